@@ -1,0 +1,37 @@
+#pragma once
+// Number conversions shared by the whole program.
+// - Whole-number conversion rounds halves to even (the tester software's
+//   CInt/CLng rule).
+// - Fixed formats such as "0.00" round halves away from zero on the exact value.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace talvo {
+
+// Rounds to the nearest whole number, halves to even. std::nullopt when the value
+// is not finite or does not fit the range [lo, hi].
+std::optional<std::int64_t> roundHalfEven(double value, std::int64_t lo, std::int64_t hi);
+
+// 16-bit conversion (CInt): nullopt on overflow or NaN.
+inline std::optional<std::int16_t> cint16(double value)
+{
+    auto r = roundHalfEven(value, -32768, 32767);
+    if (!r) return std::nullopt;
+    return static_cast<std::int16_t>(*r);
+}
+
+// 32-bit conversion (CLng): nullopt on overflow or NaN.
+inline std::optional<std::int32_t> clng32(double value)
+{
+    auto r = roundHalfEven(value, INT32_MIN, INT32_MAX);
+    if (!r) return std::nullopt;
+    return static_cast<std::int32_t>(*r);
+}
+
+// Formats value with the given number of decimals, halves away from zero
+// ("0.00" → formatFixed(v, 2)); "-0.00" never appears.
+std::string formatFixed(double value, int decimals);
+
+} // namespace talvo

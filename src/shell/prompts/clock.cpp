@@ -1,0 +1,65 @@
+#include "clock.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QThread>
+
+namespace talvo {
+namespace {
+
+class RealClock final : public Clock {
+public:
+    RealClock() { timer_.start(); }
+    QDateTime now() const override { return QDateTime::currentDateTime(); }
+    qint64 monotonicMs() const override { return timer_.elapsed(); }
+    void pause(double seconds) override
+    {
+        const qint64 start = monotonicMs();
+        const qint64 wait = qint64(seconds * 1000.0);
+        while (monotonicMs() - start < wait) {
+            if (QCoreApplication::instance())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            const qint64 left = wait - (monotonicMs() - start);
+            if (left > 0)
+                QThread::msleep(quint64(qMin<qint64>(left, 5)));
+        }
+    }
+
+private:
+    QElapsedTimer timer_;
+};
+
+RealClock& realClock()
+{
+    static RealClock c;
+    return c;
+}
+
+Clock* g_clock = nullptr;
+
+} // namespace
+
+Clock& clock() { return g_clock ? *g_clock : realClock(); }
+void installClock(Clock* c) { g_clock = c; }
+
+FakeClock::FakeClock(QDateTime start) : wall_(std::move(start)) { installClock(this); }
+FakeClock::~FakeClock() { installClock(nullptr); }
+QDateTime FakeClock::now() const { return wall_; }
+
+void FakeClock::advance(double seconds)
+{
+    const qint64 ms = qint64(seconds * 1000.0);
+    mono_ += ms;
+    wall_ = wall_.addMSecs(ms);
+}
+
+void FakeClock::pause(double seconds)
+{
+    paused_ += seconds;
+    advance(seconds);
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
+} // namespace talvo

@@ -1,0 +1,72 @@
+#pragma once
+// The program's in-memory settings: what the settings window edits and what the
+// rest of the program reads while it runs. The settings store saves a key by
+// taking its value from here, and start-up fills it from the database.
+// Text fields keep the text the operator typed (the window's boxes); check boxes
+// are bools; the few process-wide values (current device model, port, board,
+// thresholds) sit beside them.
+
+#include <QString>
+
+namespace talvo {
+
+struct SettingsModel {
+    // Display settings
+    QString displayUnits = QStringLiteral("Metric");      // cbx_DisplayUnits
+    QString defaultChart;                                  // cbx_defaultchart text
+    QString customLegend;                                  // cbx_customlegend
+    bool chartZeroLeft = false;                            // chk_ChartZeroLeft
+    bool chartLegend = true;                               // chk_chartlegend
+    bool showMinMaxScore = false;                          // chk_show_minmax_score
+    bool showOverallScore = true;                          // chk_show_overall_score
+
+    // Test settings
+    bool enableMultitest = false;                          // chk_enable_multitest
+    QString cyclesMultitest = QStringLiteral("10");        // tb_cycles_multitest
+    bool gripTester = false;                               // chk_griptester
+    QString gripTestDuration = QStringLiteral("20");       // tb_griptestduration
+    QString sampleFreq = QStringLiteral("100");            // tb_samplefreq
+    bool roughnessTester = false;                          // chk_roughnesstester
+    bool wearTestMode = false;                             // chk_weartest_mode
+    bool acceptRejectMode = false;                         // chk_AcceptRejectMode
+    QString scoreType = QStringLiteral("Average");         // cbx_ScoreType
+    QString acceptabilityLimitHighLabel;                   // lbl_AcceptabilityLimitHigh
+
+    // Device settings
+    QString commPortText;                                  // tb_commportnum
+    QString loadCellOffset;                                // tb_loadcelloffset
+    QString loadCellGain;                                  // tb_loadcell_gain
+    QString boardNumText;                                  // tb_boardnum
+
+    // Admin settings
+    QString language;                                      // cbx_language
+    QString databasePathText = QStringLiteral("<click to use an alternative database>"); // tb_DatabasePath
+    QString defaultDevice;                                 // Cbx_defaultdevice
+    QString sharpScoreText;                                // tb_SharpScore
+    QString verySharpScoreText;                            // tb_VerySharpScore
+    QString extremelySharpScoreText;                       // tb_ExtremelySharpScore
+    QString acceptabilityLimit;                            // tb_AcceptabilityLimit
+    QString company;                                       // tb_Company
+    QString site;                                          // tb_Site
+    QString dashboardUsername;                             // tb_DashboardUsername
+    QString dashboardPassword;                             // tb_DashboardPassword
+    bool autoUploadData = true;                            // chk_auto_upload_data
+    bool askBeforeUploading = false;                       // chk_AskBeforeUploading
+    bool enableEditLists = true;                           // chk_EnableEditLists
+    bool lockCustomFields = true;                          // chk_lockCustomFields
+    bool autoSave = false;                                 // chk_AutoSave
+
+    // Process-wide values
+    QString curDeviceModel;                                // CurDeviceModel
+    int boardNum = 1;                                      // BoardNum
+    int commPortNum = 6;                                   // CommPortNum
+    float sharpThreshold = 8.0f;                           // SharpThreshold
+    float verySharpThreshold = 9.0f;                       // VerySharpThreshold
+    float extremelySharpThreshold = 9.5f;                  // ExtremelySharpThreshold
+    QString curScoreType = QStringLiteral("Average");      // CurScoreType
+    QString columnOrderText;                               // ColumnOrderText
+    QString curAdminPasswordHash;                          // CurAdminPassword, kept hashed
+    bool adminUnlocked = false;                            // AdminUnlocked
+};
+
+} // namespace talvo
