@@ -67,6 +67,7 @@ struct SettingsModel {
     QString columnOrderText;                               // ColumnOrderText
     QString curAdminPasswordHash;                          // CurAdminPassword, kept hashed
     bool adminUnlocked = false;                            // AdminUnlocked
+    QString curTestType = QStringLiteral("Sharpness");     // CurTestType (test kind of the run / filter)
 };
 
 } // namespace talvo

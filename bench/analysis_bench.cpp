@@ -1,0 +1,100 @@
+// Speed of the curve analysis: a realistic sharpness test, the worst-case start-flat
+// scan, and a roughness scan analysed as a new test and as a stored test.
+#include "analysis/analysis.h"
+#include "analysis/sample_curves.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace talvo;
+
+// Clean curve, peaks, score curve and knife score of one just-captured test.
+void analyseNewTest(AnalysisState& st, const AnalysisContext& ctx, const PointArray& raw)
+{
+    SilentNotifier note;
+    CurveAnalysis a(st, ctx, note);
+    st.RawPoints = raw;
+    a.DetectPeaks();
+    a.GenerateScores(ctx.CurTestType);
+    bool ignoreTip = false;
+    benchmark::DoNotOptimize(a.CalculateKnifeScore(&ignoreTip, std::string("Average"), std::string("1"), "EDG300"));
+}
+
+void BM_SharpnessTest2000(benchmark::State& state)
+{
+    const PointArray raw = asDumpPoints(makeSharpnessCurve(2000));
+    AnalysisState st;
+    AnalysisContext ctx;
+    ctx.NewTestData = true;
+    ctx.CurTestType = "Sharpness";
+    for (auto _ : state)
+        analyseNewTest(st, ctx, raw);
+    state.counters["peaks"] = upperBound(st.PeakPoints);
+}
+BENCHMARK(BM_SharpnessTest2000)->Unit(benchmark::kMicrosecond);
+
+// A 5000-point curve whose start flat never ends: all 230 passes of the scan.
+void BM_FlatCurve5000WorstCase(benchmark::State& state)
+{
+    const PointArray raw = asDumpPoints(makeFlatCurve(5000, 2.0f));
+    AnalysisState st;
+    AnalysisContext ctx;
+    ctx.NewTestData = true;
+    ctx.WearMode = true; // no preload warning
+    for (auto _ : state)
+        analyseNewTest(st, ctx, raw);
+    state.counters["startFlat"] = st.SummaryStartFlat.value_or(-1);
+}
+BENCHMARK(BM_FlatCurve5000WorstCase)->Unit(benchmark::kMillisecond);
+
+// The same at the usual preload level (the scan stops in its third pass).
+void BM_FlatCurve5000AtPreload(benchmark::State& state)
+{
+    const PointArray raw = asDumpPoints(makeFlatCurve(5000, 2000.0f));
+    AnalysisState st;
+    AnalysisContext ctx;
+    ctx.NewTestData = true;
+    for (auto _ : state)
+        analyseNewTest(st, ctx, raw);
+}
+BENCHMARK(BM_FlatCurve5000AtPreload)->Unit(benchmark::kMillisecond);
+
+// A just-captured roughness scan (indices 0..4999; sharpness rules, peak-by-peak scores).
+void BM_RoughnessScan5000New(benchmark::State& state)
+{
+    const auto samples = makeRoughnessScan(5000);
+    const PointArray raw(samples.begin(), samples.end());
+    AnalysisState st;
+    AnalysisContext ctx;
+    ctx.NewTestData = true;
+    ctx.CurTestType = "Roughness";
+    for (auto _ : state) {
+        analyseNewTest(st, ctx, raw);
+        SilentNotifier note;
+        CurveAnalysis a(st, ctx, note);
+        benchmark::DoNotOptimize(a.AverageScore());
+    }
+}
+BENCHMARK(BM_RoughnessScan5000New)->Unit(benchmark::kMillisecond);
+
+// The same scan loaded as a stored roughness test (cut end, deviations, smoothing, moving mean).
+void BM_RoughnessScan5000Stored(benchmark::State& state)
+{
+    AnalysisState base;
+    appendTickedTest(base, makeRoughnessScan(5000), TestRecord{"1", "Test 1", 0, 0, 0.0f, "No", "", "Roughness"});
+    AnalysisContext ctx;
+    for (auto _ : state) {
+        AnalysisState st = base;
+        SilentNotifier note;
+        CurveAnalysis a(st, ctx, note);
+        a.DetectPeaks();
+        a.GenerateScores("Roughness");
+        benchmark::DoNotOptimize(a.AverageScore());
+    }
+}
+BENCHMARK(BM_RoughnessScan5000Stored)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,151 @@
+#pragma once
+// Curve analysis and scoring: preload and start flat, cut end, peak detection, score
+// curve, knife score. Plain C++ (no Qt).
+//
+// CurveAnalysis works on an AnalysisState that the caller owns, reads what it needs
+// from the windows through an AnalysisContext and reports to the operator through an
+// AnalysisNotifier. Indices are RawPoints / CleanPoints / PeakPoints indices as
+// described in points.h.
+//
+// Typical use:
+//   talvo::CurveAnalysis a(state, context, notifier);
+//   a.DetectPeaks();
+//   a.GenerateScores(context.CurTestType);
+//   float score = a.CalculateKnifeScore();
+
+#include "analysis_context.h"
+#include "points.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace talvo {
+
+// ---- Score formulas and helpers that need no state --------------------------------
+
+// Sharpness score of a peak force F (kg, peak scale): 10 × (1.1 / F)^0.5, 0 for F <= 0,
+// at most 10.
+float SharpnessScoreFromForce(double F);
+
+// Roughness score of a peak force F (kg, peak scale): 10 × (1.1 / (2F − 1.1))^2.95,
+// 0 for F <= 0, at most 10. std::nullopt where the formula is undefined
+// (0 < F <= 0.55), which callers treat as a failure.
+std::optional<float> RoughnessScoreFromForce(double F);
+
+// x / sin(45°).
+double DivBySin45(double x);
+
+// Whether distance a lies beyond b by the travel offset (0.4 × DivBySin45(2.4), a fifth
+// of that for the model "EDG410eQRTV").
+bool IsPastTravelOffset(double a, double b, const std::string& model = {});
+
+// Half-width of the moving mean that smooths a roughness peak run of n + 1 entries:
+// 100, or n / 4 rounded (halves to even) when n < 200.
+std::int32_t peakSmoothingHalfWidth(std::int32_t n);
+
+// Half-width of the moving mean of the stored-roughness score curve for a run whose
+// last - first is span: 50, or span / 4 rounded (halves to even) when span <= 50.
+std::int32_t scoreMeanHalfWidth(std::int32_t span);
+
+// Tip plateau of a sharpness peak run PeakPoints(first..last): the entries up to the
+// highest peak of the rising tip region take its force (not when ignoreTip).
+void applyTipPlateau(PointArray& peaks, std::int32_t first, std::int32_t last, bool ignoreTip);
+
+// Dip fill of a sharpness peak run: an entry well below both neighbours (on the peak
+// scale, less than 0.75 of each) becomes their mean. In place, in index order.
+void fillDips(PointArray& peaks, std::int32_t first, std::int32_t last);
+
+// Tip length (mm) for a blade of the given length: 0 for "EDG410eQRTV", else 5 up to
+// 30 mm, 15 up to 75 mm, 25 above.
+std::int16_t TipLengthFor(double length, const std::string& model);
+
+// ---- The analysis -----------------------------------------------------------------
+
+class CurveAnalysis {
+public:
+    CurveAnalysis(AnalysisState& state, const AnalysisContext& context, AnalysisNotifier& notifier);
+
+    AnalysisState& state() { return st_; }
+    const AnalysisContext& context() const { return ctx_; }
+
+    // -- Preload, start flat and cut end --
+    // Preload (raw force units) of the ten samples after start, -99 when none.
+    float CalculatePreload(std::int32_t start);
+    // Whether the force rises by more than 10 in each of the six steps after start.
+    bool TipTouchingAtStart(std::int32_t start);
+    // Index of the first sample after the start flat; -99 when no preload is found.
+    float FindStartFlatEnd(std::int32_t start, std::int32_t end, const std::string& model = {},
+                           const std::optional<std::string>& testID = std::nullopt,
+                           const std::string& testType = {});
+    // Index of the last sample of the cut (backward scan); -99 / -9 when not found.
+    float FindCutEnd(std::int32_t start, std::int32_t end, const std::string& model = {},
+                     const std::optional<std::string>& testID = std::nullopt,
+                     const std::string& testType = {});
+    // Sets TestPreload and rebuilds CleanPoints from RawPoints(start..end).
+    void RemoveStartFlatAndPreload(std::int32_t start, std::int32_t end, const std::string& model,
+                                   const std::optional<std::string>& testID,
+                                   const std::string& testType);
+
+    // -- Peak detection --
+    // Peak lists of the just-captured test or of every ticked test.
+    void DetectPeaks();
+    // Analyses RawPoints(start..end) as ticked test k and appends its peaks to
+    // PeakPoints. Returns false when it failed (the caller reports it).
+    bool AnalyseTestPeaks(std::int32_t k, std::int32_t start, std::int32_t end, bool ignoreTip,
+                          const std::string& model, const std::string& testType);
+
+    // The two rule sets AnalyseTestPeaks applies to CleanPoints (with TestPreload and the
+    // preload-window values as RemoveStartFlatAndPreload left them). The run starts at
+    // PeakPoints(first), which must exist. start: the test's first raw index.
+    enum class RunOutcome { Done, LimitReached, Failed };
+    RunOutcome appendSharpnessPeaks(std::int32_t first, bool ignoreTip, const std::string& model,
+                                    std::int32_t start);
+    RunOutcome appendRoughnessPoints(std::int32_t first);
+    // Lowest CleanPoints force in the window round centre.
+    double GetWindowMinimum(std::int32_t centre, double halfWidth) const;
+    // Mean CleanPoints force over first..last (indices outside count but add nothing).
+    double MeanCleanForce(std::int32_t first, std::int32_t last) const;
+    // Mean PeakPoints force over first..last; nullopt when the range is empty or
+    // leaves PeakPoints.
+    std::optional<double> MeanPeakForce(std::int32_t first, std::int32_t last) const;
+
+    // -- Score curve --
+    // Builds ScorePoints from PeakPoints (just-captured test or every analysed ticked test).
+    void GenerateScores(const std::string& testType);
+    // Mean of PeakPoints(first..last).Force / 1000; nullopt when empty or out of range.
+    std::optional<float> MeanPeakForceKg(std::int32_t first, std::int32_t last) const;
+    // Mean score of ScorePoints(1..upper bound); 0 when there is none.
+    double AverageScore() const;
+
+    // -- Knife score --
+    // Knife score 0..10 rounded to two decimals (or the highest clean force in kg for a
+    // score type other than "Average"). ignoreTip may be null (= false); when given it
+    // may be set to true from the ignore-tip box. scoreType nullopt = "Average".
+    float CalculateKnifeScore(bool* ignoreTip = nullptr,
+                              const std::optional<std::string>& scoreType = std::nullopt,
+                              const std::optional<std::string>& testID = std::nullopt,
+                              const std::string& model = {});
+    // Sets TipLength for a blade of the given length (mm).
+    void SetTipLength(double length, const std::string& model);
+
+private:
+    struct PreloadEval;
+    struct TipEval {
+        bool ok = true;
+        bool touching = false;
+    };
+    TipEval evalTip(std::int32_t start) const;
+    bool applyTip(const TipEval& e);
+    PreloadEval evalPreload(std::int32_t start) const;
+    float applyPreload(const PreloadEval& e, bool showNoForceMessage = true);
+    float scanForEdge(bool forward, std::int32_t start, std::int32_t end, bool& failed);
+    void showPreloadWarning(const std::string& text);
+    void failBox(const std::string& text, const std::string& title, MessageIcon icon);
+
+    AnalysisState& st_;
+    const AnalysisContext& ctx_;
+    AnalysisNotifier& note_;
+};
+
+} // namespace talvo

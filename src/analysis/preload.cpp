@@ -1,0 +1,394 @@
+// Preload, start flat and cut end of a raw curve, and the clean curve between them.
+#include "analysis.h"
+#include "numeric.h"
+
+#include <cmath>
+#include <vector>
+
+namespace talvo {
+
+namespace {
+
+constexpr float kNotFound = -9.0f;
+constexpr float kNoPreload = -99.0f;
+
+// Whole-number index from a float holding one; nullopt when it is not a valid index.
+std::optional<std::int32_t> indexFrom(float v, std::int32_t ub)
+{
+    auto i = clng32(v);
+    if (!i || *i < 0 || *i > ub)
+        return std::nullopt;
+    return i;
+}
+
+} // namespace
+
+struct CurveAnalysis::PreloadEval {
+    enum Kind { Ok, NoForce, OutOfRange } kind = Ok;
+    float value = kNoPreload;
+    double windowMax = 0.0;
+    double windowMin = 10000.0;
+    bool tipCalled = false;
+    TipEval tip;
+};
+
+CurveAnalysis::CurveAnalysis(AnalysisState& state, const AnalysisContext& context,
+                             AnalysisNotifier& notifier)
+    : st_(state), ctx_(context), note_(notifier)
+{
+}
+
+void CurveAnalysis::failBox(const std::string& text, const std::string& title, MessageIcon icon)
+{
+    note_.busy(false);
+    AnalysisMessage m;
+    m.text = text;
+    m.title = title;
+    m.icon = icon;
+    note_.message(m);
+}
+
+void CurveAnalysis::showPreloadWarning(const std::string& text)
+{
+    AnalysisMessage m;
+    m.plain = true;
+    m.text = text;
+    note_.message(m);
+}
+
+// ---- TipTouchingAtStart --------------------------------------------------------------
+
+CurveAnalysis::TipEval CurveAnalysis::evalTip(std::int32_t start) const
+{
+    const auto& raw = st_.RawPoints;
+    const std::int32_t ub = upperBound(raw);
+    const std::int32_t first = start < 1 ? 1 : start;
+    TipEval e;
+    int rising = 0;
+    for (std::int32_t i = first + 1; i <= first + 6; ++i) {
+        if (i > ub) {
+            e.ok = false;
+            return e;
+        }
+        if (raw[static_cast<std::size_t>(i)].Force > raw[static_cast<std::size_t>(i - 1)].Force + 10.0f)
+            ++rising;
+    }
+    e.touching = static_cast<double>(rising) / 7.0 >= 0.8;
+    return e;
+}
+
+bool CurveAnalysis::applyTip(const TipEval& e)
+{
+    if (e.ok)
+        return e.touching;
+    note_.busy(false);
+    if (ctx_.UpdatingScores)
+        return false;
+    AnalysisMessage m;
+    m.text = "Error determining whether the tip is touching the media at the start of the test. ";
+    m.title = "Tip Touch Detection Error";
+    m.icon = MessageIcon::Critical;
+    note_.message(m);
+    return true;
+}
+
+bool CurveAnalysis::TipTouchingAtStart(std::int32_t start)
+{
+    return applyTip(evalTip(start));
+}
+
+// ---- CalculatePreload ----------------------------------------------------------------
+
+CurveAnalysis::PreloadEval CurveAnalysis::evalPreload(std::int32_t start) const
+{
+    const auto& raw = st_.RawPoints;
+    const std::int32_t ub = upperBound(raw);
+    std::int32_t lo = start + 1;
+    if (lo < 1)
+        lo = 1;
+    PreloadEval e;
+    float firstPositive = 0.0f;
+    double sum = 0.0;
+    int count = 0;
+    for (std::int32_t i = lo; i <= lo + 9; ++i) {
+        if (i > ub) {
+            e.kind = PreloadEval::OutOfRange;
+            return e;
+        }
+        const float f = raw[static_cast<std::size_t>(i)].Force;
+        if (f > 0.0f) {
+            if (count == 0)
+                firstPositive = f;
+            sum += f;
+            ++count;
+            if (f > e.windowMax)
+                e.windowMax = f;
+            if (f < e.windowMin)
+                e.windowMin = f;
+        }
+    }
+    if (sum == 0.0) {
+        e.kind = PreloadEval::NoForce;
+        return e;
+    }
+    e.tipCalled = true;
+    e.tip = evalTip(start);
+    const bool touching = e.tip.ok ? e.tip.touching : !ctx_.UpdatingScores;
+    e.value = touching ? firstPositive : static_cast<float>(sum / count);
+    return e;
+}
+
+float CurveAnalysis::applyPreload(const PreloadEval& e, bool showNoForceMessage)
+{
+    st_.PreloadWindowMax = e.windowMax;
+    st_.PreloadWindowMin = e.windowMin;
+    switch (e.kind) {
+    case PreloadEval::OutOfRange:
+        return kNoPreload;
+    case PreloadEval::NoForce:
+        note_.busy(false);
+        if (!ctx_.UpdatingScores && showNoForceMessage) {
+            AnalysisMessage m;
+            m.text = "Error calculating preload. No force data";
+            m.title = "Pre-load Detection Error";
+            m.icon = MessageIcon::Critical;
+            note_.message(m);
+        }
+        return kNoPreload;
+    case PreloadEval::Ok:
+        break;
+    }
+    if (e.tipCalled)
+        applyTip(e.tip);
+    st_.SummaryPreload = e.value;
+    return e.value;
+}
+
+float CurveAnalysis::CalculatePreload(std::int32_t start)
+{
+    return applyPreload(evalPreload(start));
+}
+
+// ---- FindStartFlatEnd / FindCutEnd ---------------------------------------------------
+//
+// Both scans repeat over the same indices with a threshold factor that shrinks by 0.99
+// per pass (at most 230 passes). The preload window, its threshold and the three-point
+// mean of an index do not depend on the factor, so they are worked out once per index
+// and reused by later passes; only the comparison with factor × threshold is repeated.
+// The process-wide preload-window values and SummaryPreload end up as the last
+// CalculatePreload call of the last pass would have left them.
+
+namespace {
+
+struct ScanEntry {
+    bool ready = false;
+    bool meanOk = false;
+    float mean3 = 0.0f;
+    double threshold = 0.0;
+};
+
+} // namespace
+
+float CurveAnalysis::scanForEdge(bool forward, std::int32_t start, std::int32_t end, bool& failed)
+{
+    failed = false;
+    const auto& raw = st_.RawPoints;
+    const std::int32_t ub = upperBound(raw);
+    const std::int32_t from = forward ? start + 12 : end - 11;
+    const std::int32_t to = forward ? end - 2 : start + 2;
+    const std::int32_t step = forward ? 1 : -1;
+    const std::int32_t count = forward ? (to - from + 1) : (from - to + 1);
+
+    std::vector<ScanEntry> entries(static_cast<std::size_t>(count > 0 ? count : 0));
+    std::vector<PreloadEval> evals(entries.size());
+    const PreloadEval baseEval = evalPreload(start + 1);
+
+    float result = kNotFound;
+    double factor = 1.0;
+    bool noForceShown = false;
+    while (result == kNotFound) {
+        // CalculatePreload(base) at the top of every pass.
+        if (applyPreload(baseEval) == kNoPreload)
+            return kNoPreload;
+        const PreloadEval* last = &baseEval;
+        std::optional<float> lastOk = baseEval.value;
+        for (std::int32_t n = 0; n < count; ++n) {
+            const std::int32_t i = from + n * step;
+            ScanEntry& se = entries[static_cast<std::size_t>(n)];
+            PreloadEval& pe = evals[static_cast<std::size_t>(n)];
+            if (!se.ready) {
+                pe = evalPreload(i - 11);
+                const double spread = pe.windowMax - pe.windowMin;
+                const double margin = 1.2 * spread > 25.0 ? 1.2 * spread : 25.0;
+                se.threshold = static_cast<double>(pe.value) + margin;
+                if (i >= 0 && i + 2 <= ub) {
+                    se.meanOk = true;
+                    se.mean3 = (raw[static_cast<std::size_t>(i)].Force + raw[static_cast<std::size_t>(i + 1)].Force
+                                + raw[static_cast<std::size_t>(i + 2)].Force)
+                        / 3.0f;
+                }
+                se.ready = true;
+            }
+            last = &pe;
+            if (pe.kind == PreloadEval::Ok) {
+                lastOk = pe.value;
+            } else {
+                if (!forward) {
+                    // The backward scan gives up at a window without preload.
+                    applyPreload(pe);
+                    return kNotFound;
+                }
+                if (pe.kind == PreloadEval::NoForce && !noForceShown) {
+                    // The forward scan carries on; the operator is told once per scan.
+                    applyPreload(pe);
+                    noForceShown = true;
+                }
+            }
+            if (!se.meanOk) {
+                failed = true;
+                st_.PreloadWindowMax = pe.windowMax;
+                st_.PreloadWindowMin = pe.windowMin;
+                if (lastOk)
+                    st_.SummaryPreload = *lastOk;
+                return kNoPreload;
+            }
+            if (static_cast<double>(se.mean3) > factor * se.threshold) {
+                result = static_cast<float>(i);
+                break;
+            }
+        }
+        st_.PreloadWindowMax = last->windowMax;
+        st_.PreloadWindowMin = last->windowMin;
+        if (lastOk)
+            st_.SummaryPreload = *lastOk;
+        factor *= 0.99;
+        if (factor <= 0.1)
+            result = static_cast<float>(forward ? start + 2 : end - 1);
+    }
+    return result;
+}
+
+float CurveAnalysis::FindStartFlatEnd(std::int32_t start, std::int32_t end, const std::string& model,
+                                      const std::optional<std::string>& testID,
+                                      const std::string& testType)
+{
+    bool failed = false;
+    const float result = scanForEdge(true, start, end, failed);
+    if (result == kNoPreload)
+        return kNoPreload;
+    st_.SummaryStartFlat = result;
+
+    if (!ctx_.UpdatingScores) {
+        const std::string name = testID ? "Test " + *testID : std::string("the new test");
+        const float p = static_cast<float>(CalculatePreload(start) / 1000.0);
+        if (testType != "Roughness" && ctx_.CurTestType != "Roughness" && !ctx_.MultiTestEnabled
+            && !ctx_.WearMode && model.substr(0, 3) != "RGS" && (p > 2.35 || p < 1.85)) {
+            showPreloadWarning(ctx_.Lvar_PreloadOutsideRangeMessage1 + name
+                               + ctx_.Lvar_PreloadOutsideRangeMessage2 + "1.85" + " - " + "2.35"
+                               + ctx_.Lvar_PreloadOutsideRangeMessage3);
+        }
+    }
+    return result;
+}
+
+float CurveAnalysis::FindCutEnd(std::int32_t start, std::int32_t end, const std::string& /*model*/,
+                                const std::optional<std::string>& testID, const std::string& testType)
+{
+    bool failed = false;
+    const float result = scanForEdge(false, start, end, failed);
+    if (result == kNoPreload || result == kNotFound)
+        return result;
+
+    if (!ctx_.UpdatingScores) {
+        const std::string name = testID ? "Test " + *testID : std::string("the new test");
+        const auto idx = indexFrom(result, upperBound(st_.RawPoints));
+        if (!idx)
+            return kNoPreload;
+        const float f = static_cast<float>(st_.RawPoints[static_cast<std::size_t>(*idx)].Force / 1000.0);
+        if (testType != "Roughness" && ctx_.CurTestType != "Roughness" && !ctx_.MultiTestEnabled
+            && !ctx_.WearMode && (f > 2.35 || f < 1.85)) {
+            showPreloadWarning("Media preload for " + name + " is outside the recommended range of "
+                               + "1.85" + " - " + "2.35" + " kg. Treat results with caution.");
+        }
+    }
+    return result;
+}
+
+// ---- RemoveStartFlatAndPreload -------------------------------------------------------
+
+void CurveAnalysis::RemoveStartFlatAndPreload(std::int32_t start, std::int32_t end,
+                                              const std::string& model,
+                                              const std::optional<std::string>& testID,
+                                              const std::string& testType)
+{
+    note_.busy(true);
+    redim(st_.CleanPoints, 1);
+    auto& raw = st_.RawPoints;
+    const std::int32_t ub = upperBound(raw);
+    auto fail = [&] {
+        failBox("Error when removing Start Flat and/or Preload", "Start Flat or Preload Error",
+                MessageIcon::Critical);
+    };
+
+    if (start < 0 || start > ub) {
+        fail();
+        return;
+    }
+    if (raw[static_cast<std::size_t>(start)].Force == 0.0f) {
+        if (start + 1 > ub) {
+            fail();
+            return;
+        }
+        raw[static_cast<std::size_t>(start)].Force = raw[static_cast<std::size_t>(start + 1)].Force;
+    }
+
+    st_.TestPreload = CalculatePreload(start);
+    if (st_.TestPreload == kNoPreload) {
+        note_.busy(false);
+        return;
+    }
+
+    const float sf = TipTouchingAtStart(start) ? static_cast<float>(start)
+                                                : FindStartFlatEnd(start, end, model, testID, testType);
+    const float ce = (testType == "Grip" || testType == "Roughness")
+        ? FindCutEnd(start, end, model, testID, testType)
+        : static_cast<float>(end);
+    if (sf == kNoPreload || sf == kNotFound || ce == kNoPreload || ce == kNotFound) {
+        fail();
+        return;
+    }
+    const auto sfi = indexFrom(sf, ub);
+    const auto cei = indexFrom(ce, ub);
+    if (!sfi || !cei) {
+        fail();
+        return;
+    }
+
+    const float x0 = raw[static_cast<std::size_t>(*sfi)].Distance;
+    const float xe = raw[static_cast<std::size_t>(*cei)].Distance;
+    auto& clean = st_.CleanPoints;
+    clean[0].Distance = 0.0f;
+    clean[0].Force = raw[static_cast<std::size_t>(*sfi)].Force;
+    const bool qrtv = model == "EDG410eQRTV";
+    std::int32_t k = 0;
+    for (std::int32_t i = start; i <= end; ++i) {
+        if (i > ub) {
+            fail();
+            return;
+        }
+        const DataPoint& rp = raw[static_cast<std::size_t>(i)];
+        if (x0 < rp.Distance && rp.Distance < xe) {
+            ++k;
+            if (k > upperBound(clean))
+                redimPreserve(clean, k);
+            float d = rp.Distance - x0;
+            if (qrtv)
+                d = static_cast<float>(static_cast<double>(d) * 0.28);
+            clean[static_cast<std::size_t>(k)].Distance = d;
+            clean[static_cast<std::size_t>(k)].Force = rp.Force;
+        }
+    }
+    note_.busy(false);
+}
+
+} // namespace talvo

@@ -1,0 +1,157 @@
+#pragma once
+// The main window frmMain: the tester tabs, the results list, the status line
+// and the progress bar, with the chart view inside the tester tabs. It is the
+// program's feedback sink (status line, busy pointer, progress bar), runs the
+// start-up load sequence (Form_Load) and the shutdown, owns the secondary
+// windows and lays itself out on resize (ScaleMainForm).
+
+#include "shell/main_layout.h"
+#include "shell/prompts/feedback.h"
+#include "shell/startup_hooks.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+
+class QCustomPlot;
+class QDateTimeEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+class QTreeWidget;
+
+namespace talvo {
+
+struct AnalysisState;
+struct SettingsModel;
+struct ShellGlobals;
+class FBorderDemo1;
+class NewTestPanel;
+class frmSplash;
+
+class frmMain : public QMainWindow, public Feedback {
+    Q_OBJECT
+public:
+    frmMain(SettingsModel& settings, ShellGlobals& globals, StartupHooks hooks = {},
+            QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // ---- status line, pointer, progress bar ----
+    void UpdateStatusBar(const QString& msg) override;   // " " + msg
+    void StatusBarReady() override;                      // "Ready..."
+    void ShowHourglass() override;
+    void ShowDefaultPointer() override;
+    void SetProgressBar(double fraction) override;       // 0..1
+    void ResetProgressBar() override;
+    double progressFraction() const;
+
+    // The new-test screen's test-mode label from the settings model.
+    void UpdateTestModeLabel();
+
+    // ---- start-up and shutdown ----
+    // The load sequence; commandLine is the program's arguments as one text.
+    void Form_Load(const QString& commandLine);
+    // Fills the new-test screen and the remaining settings (called by Form_Load).
+    void EnterDefaultData();
+    // The tester tab just shown is prepared (start-up, tab changes).
+    void TabSpecificTasks();
+    // The end of the program was asked for while it was loading or running.
+    bool unloading() const { return unloading_; }
+    // The program is ending (the database could not be opened, an upgrade
+    // asks for a restart): the rest of the load sequence is skipped.
+    void stopLoading() { loadStopped_ = true; }
+    bool loadStopped() const { return loadStopped_; }
+
+    // ---- secondary windows (created by Form_Load, kept until the end) ----
+    QWidget* secondaryWindow(const QString& name) const;
+    QList<QWidget*> secondaryWindows() const;
+    frmSplash* splash();                 // created on demand when not there yet
+    FBorderDemo1* borderHost() const { return borderHost_; }
+    // Windows of the program that are visible now, this one included.
+    static int visibleWindowCount();
+
+    // ---- layout ----
+    void ScaleMainForm();
+    double dotsPerInch() const;
+
+    // ---- controls ----
+    QTabWidget* testerTabs() const { return SSTab_tester_; }
+    QTreeWidget* testList() const { return lbx_tests_; }
+    QLabel* statusLine() const { return lbl_statusbar_; }
+    QProgressBar* progressBar() const { return ProgBar_export_; }
+    QLabel* testModeLabel() const { return lbl_testmode_; }
+    QTabWidget* chartTabs() const { return SSTab_chart_; }
+    QGroupBox* chartFrame() const { return fme_charts_; }
+    QCustomPlot* chart() const { return cht_eddata_; }
+    QTimer* acquisitionTimer() const { return tmrConvert_; }
+    QTimer* preloadTimer() const { return tmr_preload_check_; }
+    NewTestPanel* newTestPanel() const { return newTestPanel_; }
+    QWidget* clientArea() const { return client_; }
+    StartupHooks& hooks() { return hooks_; }
+    SettingsModel& settings() { return settings_; }
+    void setAnalysisState(AnalysisState* state) { analysis_ = state; }
+
+    // Link-specific controls of the new-test tab (per-model configuration).
+    void showSerialControls();
+    void showDaqControls();
+
+signals:
+    // The main window has been unloaded: the program ends.
+    void programEnded();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildTesterTabs();
+    void buildChartView(QWidget* page);
+    void createSecondaryWindows();
+    QWidget* addSecondary(QWidget* w);
+    void startDashboardUtility();
+    void layoutChartView();
+    void unloadAll();
+
+    SettingsModel& settings_;
+    ShellGlobals& globals_;
+    StartupHooks hooks_;
+    AnalysisState* analysis_ = nullptr;
+
+    QWidget* client_ = nullptr;
+    QTabWidget* SSTab_tester_ = nullptr;
+    QTreeWidget* lbx_tests_ = nullptr;
+    QLabel* lbl_statusbar_ = nullptr;
+    QProgressBar* ProgBar_export_ = nullptr;
+    QLabel* lbl_testmode_ = nullptr;
+    NewTestPanel* newTestPanel_ = nullptr;
+    QPushButton* cb_preload_ = nullptr;
+    QLineEdit* tb_preload_ = nullptr;
+    QPushButton* cb_get_test_data_ = nullptr;
+    QPushButton* cb_get_version_ = nullptr;
+    QPushButton* cb_updategraph_ = nullptr;
+    QPushButton* cb_updategraph_bottom_ = nullptr;
+    QDateTimeEdit* DT_exportStart_ = nullptr;
+    QDateTimeEdit* DT_exportStop_ = nullptr;
+    QTabWidget* SSTab_chart_ = nullptr;
+    QGroupBox* fme_charts_ = nullptr;
+    QCustomPlot* cht_eddata_ = nullptr;
+    QPushButton* cb_chartit_ = nullptr;
+    QTimer* tmrConvert_ = nullptr;
+    QTimer* tmr_preload_check_ = nullptr;
+
+    MainFormLayout layout_;   // the last layout, in twips
+    QList<QPointer<QWidget>> secondary_;
+    QPointer<frmSplash> splash_;
+    FBorderDemo1* borderHost_ = nullptr;
+    bool unloading_ = false;
+    bool loadStopped_ = false;
+    bool restoringFromMinimize_ = false;
+};
+
+} // namespace talvo

@@ -1,0 +1,196 @@
+#include "program.h"
+
+#include "analysis/points.h"
+#include "instrument/instrument_hooks.h"
+#include "instrument/link_config.h"
+#include "instrument/run_flags.h"
+#include "shell/main_window.h"
+#include "shell/prompts/feedback.h"
+#include "shell/prompts/prompts.h"
+#include "shell/shell_globals.h"
+#include "shell/splash_window.h"
+#include "store/database.h"
+#include "store/path_file.h"
+#include "store/settings_model.h"
+#include "store/settings_store.h"
+#include "store/store_hooks.h"
+#include "testinfo/new_test_panel.h"
+#include "testinfo/testinfo_hooks.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <cstdlib>
+
+namespace talvo {
+
+Program::Program() : Program(Options{}) {}
+
+Program::Program(Options options)
+    : options_(std::move(options)),
+      settings_(std::make_unique<SettingsModel>()),
+      globals_(std::make_unique<ShellGlobals>()),
+      analysis_(std::make_unique<AnalysisState>()),
+      runFlags_(std::make_unique<RunFlags>()),
+      linkConfig_(std::make_unique<LinkConfig>())
+{
+    installSettingsModel(settings_.get());
+    installShellGlobals(globals_.get());
+    installRunFlags(runFlags_.get());
+    installLinkConfig(linkConfig_.get());
+    setDeviceModelSource([this] { return settings_->curDeviceModel; });
+}
+
+Program::~Program()
+{
+    unwireHooks();
+    if (main_ && &feedback() == static_cast<Feedback*>(main_.get()))
+        installFeedback(nullptr);
+    main_.reset();
+    releaseDBaseConnection();
+    setDeviceModelSource({});
+    installLinkConfig(nullptr);
+    installRunFlags(nullptr);
+    installShellGlobals(nullptr);
+    installSettingsModel(nullptr);
+}
+
+QString Program::commandLineFrom(const QStringList& arguments)
+{
+    return arguments.mid(1).join(QLatin1Char(' '));
+}
+
+frmMain* Program::start()
+{
+    StartupHooks hooks = options_.hooks;
+    if (!hooks.ConfigurePorts)
+        hooks.ConfigurePorts = [] { ConfigurePorts(); };
+    main_ = std::make_unique<frmMain>(*settings_, *globals_, std::move(hooks));
+    main_->setAnalysisState(analysis_.get());
+    installFeedback(main_.get());
+    connect(main_.get(), &frmMain::programEnded, this, [this] {
+        ended_ = true;
+        emit finished();
+    });
+    wireHooks();
+
+    main_->Form_Load(options_.commandLine);
+
+    if (exitedAtOnce_) {
+        // Nothing is unloaded or saved.
+        ended_ = true;
+        emit finished();
+    } else if (endRequested_) {
+        // The program was asked to end while it was loading: unload now.
+        main_->close();
+    } else if (options_.showMainWindow) {
+        main_->show();
+        main_->ScaleMainForm();
+    }
+    return main_.get();
+}
+
+void Program::requestEnd()
+{
+    endRequested_ = true;
+    if (main_ && globals_->StartupInProgress)
+        main_->stopLoading();
+    // Ends once the running event is over.
+    if (main_ && main_->isVisible())
+        QTimer::singleShot(0, main_.get(), [this] {
+            if (main_)
+                main_->close();
+        });
+}
+
+void Program::browseDatabaseDefault()
+{
+    const QString chosen = QFileDialog::getOpenFileName(
+        main_.get(), QStringLiteral("Select the test database"), QDir::currentPath(),
+        QStringLiteral("Test databases (*.tlv);;All files (*)"));
+    if (chosen.isEmpty())
+        return;
+    setDBasePath(chosen);
+    settings_->databasePathText = chosen;
+    WriteConfigFile();
+}
+
+void Program::wireHooks()
+{
+    frmMain* w = main_.get();
+
+    StoreHooks& s = storeHooks();
+    s.requestQuit = [this] { requestEnd(); };
+    s.requestImmediateExit = [this] {
+        endRequested_ = true;
+        exitedAtOnce_ = true;
+        if (main_)
+            main_->stopLoading();
+        if (options_.immediateExit)
+            options_.immediateExit();
+        else
+            std::_Exit(1);
+    };
+    s.browseDatabasePath = [this] {
+        if (options_.browseDatabase)
+            options_.browseDatabase();
+        else
+            browseDatabaseDefault();
+    };
+    s.configurePorts = [w] {
+        if (w->hooks().ConfigurePorts)
+            w->hooks().ConfigurePorts();
+    };
+    s.splashShow = [w] { w->splash()->show(); };
+    s.splashProgress = [w](const QString& name, int step) { w->splash()->UpdateSplashProgress(name, step); };
+    s.splashHide = [w] { w->splash()->hide(); };
+    s.tickGripTester = [this, w] {
+        settings_->gripTester = true;
+        if (w->hooks().setGripTesterBox)
+            w->hooks().setGripTesterBox(true);
+    };
+
+    InstrumentHooks& i = instrumentHooks();
+    i.stopAcquisitionTimer = [w] { w->acquisitionTimer()->stop(); };
+    i.stopPreloadTimer = [w] { w->preloadTimer()->stop(); };
+    i.ShowSerialControls = [w] { w->showSerialControls(); };
+    i.ShowDaqControls = [w] { w->showDaqControls(); };
+    i.setPreloadButtonEnabled = [w](bool enabled) {
+        if (auto* b = w->findChild<QPushButton*>(QStringLiteral("cb_preload")))
+            b->setEnabled(enabled);
+    };
+    i.showChartTab = [w](int tab) { w->chartTabs()->setCurrentIndex(tab); };
+    i.setStartCaption = [w](const QString& caption) {
+        if (w->newTestPanel())
+            w->newTestPanel()->startButton()->setText(caption);
+    };
+    i.showNewTestData = [w] {
+        if (NewTestPanel* p = w->newTestPanel()) {
+            p->stopButton()->setEnabled(false);
+            p->saveButton()->setEnabled(true);
+            p->saveButton()->setFocus();
+        }
+        w->testerTabs()->setCurrentIndex(5);
+    };
+    i.setGripTesterBox = [this, w](bool ticked) {
+        settings_->gripTester = ticked;
+        if (w->hooks().setGripTesterBox)
+            w->hooks().setGripTesterBox(ticked);
+    };
+    i.setCommPortNumText = [this](const QString& text) { settings_->commPortText = text; };
+
+    TestInfoHooks& t = testInfoHooks();
+    t.editMode = [this] { return globals_->EditMode; };
+}
+
+void Program::unwireHooks()
+{
+    storeHooks() = StoreHooks{};
+    instrumentHooks() = InstrumentHooks{};
+    testInfoHooks() = TestInfoHooks{};
+}
+
+} // namespace talvo

@@ -1,0 +1,55 @@
+#pragma once
+// Re-scoring every stored test: each test's points are read back, analysed
+// again and the new score (and for tests that are not roughness tests the tip,
+// non-tip, preload and force values) written into its row.
+
+#include "analysis/analysis_context.h"
+#include "analysis/points.h"
+
+#include <QString>
+
+namespace talvo {
+
+struct RescoreContext {
+    AnalysisState& state;          // the program's analysis state (its arrays are reused)
+    AnalysisContext& context;      // UpdatingScores is set while the run lasts
+    AnalysisNotifier& notifier;    // the analysis' own boxes
+    // A just-captured test that has not been saved is on screen: the run asks
+    // first and puts that test back afterwards.
+    bool unsavedTestOnScreen = false;
+    // Tests per write transaction.
+    int testsPerTransaction = 200;
+};
+
+// What one run did (for callers and tests).
+struct RescoreResult {
+    bool ran = false;              // false: declined, or the database could not be opened
+    bool completed = false;        // every test was handled
+    int rescored = 0;              // tests whose row was written
+    int skippedWithoutPoints = 0;  // tests without data points (left as they were)
+    qint64 failedTestID = 0;       // the test at which a failed run stopped
+    QString error;
+};
+
+// The menu command: UpdatingScores on, the ticked set emptied, every test
+// re-scored, UpdatingScores off (also when the run fails part-way).
+RescoreResult UpdateAllScores(RescoreContext& ctx);
+// Walks the tests in TestID order and reports at the end.
+RescoreResult RescoreAllTests(RescoreContext& ctx);
+
+// Loads the points of one test into state.RawPoints (1..n). Returns the number
+// of points, 0 when the test has none, -1 on failure (error set).
+int loadTestPoints(AnalysisState& state, qint64 testID, QString* error = nullptr);
+// Re-analyses the test whose points are in RawPoints; returns its knife score.
+// ok (when given) is false when the peak analysis failed.
+float RescoreSharpnessTest(RescoreContext& ctx, qint64 testID, bool ignorePeak, const QString& model,
+                           const QString& testType, const QString& scoreType, bool* ok = nullptr);
+// Re-analyses the roughness test whose points are in RawPoints; returns its mean score.
+float RescoreRoughnessTest(RescoreContext& ctx, qint64 testID, bool ignorePeak, const QString& model,
+                           const QString& testType, const QString& scoreType, bool* ok = nullptr);
+// Writes the results of the test just analysed into its row. False (error set)
+// when the row was not written.
+bool SaveRescoredValues(RescoreContext& ctx, qint64 testID, const QString& testRef, float score,
+                        QString* error = nullptr);
+
+} // namespace talvo

@@ -1,0 +1,44 @@
+#pragma once
+// Writing a new test: one row of t_KnifeTests and its points in
+// t_KnifeTestData, in one transaction; the new TestID comes back.
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+
+#include <optional>
+#include <vector>
+
+namespace talvo {
+
+struct DataPoint;
+
+// The values of one new t_KnifeTests row. Numbers are bound as numbers; the
+// caller rounds them as it wants them stored.
+struct NewTestRow {
+    QString TestRef;
+    QDate TestDate;
+    QTime TestTime;
+    QString KnifeID, KnifeCond, PersonID, PlantID, DepartID, SpeciesID, TaskID;
+    QString Referredby, TroubleTask;
+    double Score = 0;
+    QString GrindMethod, StoneMethod, SteelMethod;
+    QString IgnorePeak;                 // "Yes" / "No"
+    QString DeviceModelUsed;
+    QString AcceptDecision;
+    double AcceptLimitHigh = 0;
+    QString TestType;                   // "Standard Mode" / "Acceptance Mode"
+    QString ScoreType;
+    double MaxForce = 0, AvgForce = 0, PreLoadForce = 0, TipScore = 0, NonTipScore = 0;
+    bool Exported = false;
+    QString TestMemo;
+};
+
+// Inserts the row and the points points[firstIndex..] (SortKey = the index;
+// Distance and Force rounded to whole numbers, halves to even) in one
+// transaction. Returns the new TestID, or std::nullopt with error set (nothing
+// is stored then). The connection must be open.
+std::optional<qint64> insertTestWithPoints(const NewTestRow& row, const std::vector<DataPoint>& points,
+                                           std::size_t firstIndex = 1, QString* error = nullptr);
+
+} // namespace talvo

@@ -1,0 +1,414 @@
+#include "testinfo/new_test_panel.h"
+
+#include "shell/prompts/clock.h"
+#include "shell/prompts/prompts.h"
+#include "store/database.h"
+#include "store/pick_lists.h"
+#include "store/settings_store.h"
+#include "testinfo/pick_list_combo.h"
+#include "testinfo/test_info_store.h"
+#include "testinfo/testinfo_hooks.h"
+
+#include <QAbstractItemModel>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQueryModel>
+#include <QSignalBlocker>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+namespace talvo {
+
+namespace {
+
+int idx(InfoField f) { return static_cast<int>(f); }
+
+// Captions the frame's labels carry until the language file or the settings
+// give them theirs.
+QString designCaption(InfoField f)
+{
+    switch (f) {
+    case InfoField::Date: return QStringLiteral("Date");
+    case InfoField::Time: return QStringLiteral("Time");
+    case InfoField::Person: return QStringLiteral("Person");
+    case InfoField::Blade: return QStringLiteral("Blade");
+    case InfoField::BladeCondition: return QStringLiteral("Blade Condition");
+    case InfoField::Memo: return QStringLiteral("Memo");
+    case InfoField::Score: return QStringLiteral("Score");
+    default: break;
+    }
+    // The custom labels: the settings column's own name, as a fresh settings row holds.
+    return labelKeyOf(f);
+}
+
+const QString kTooltipPrefix = QStringLiteral("  Enter the ");
+const QString kTooltipSuffix = QStringLiteral("  ");
+const QString kTwoBlanks = QStringLiteral("  ");
+
+} // namespace
+
+NewTestPanel::NewTestPanel(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("NewTestPanel"));
+    auto* outer = new QVBoxLayout(this);
+    buildFrame();
+    outer->addWidget(frame_);
+    buttonRow_ = new QHBoxLayout;
+    outer->addLayout(buttonRow_);
+    buildButtons();
+    outer->addStretch(1);
+
+    connect(newTest_, &QPushButton::clicked, this, [this] { cb_newtest_Click(); });
+
+    setTestDateTime(clock().now());
+}
+
+NewTestPanel::~NewTestPanel() = default;
+
+void NewTestPanel::buildFrame()
+{
+    frame_ = new QGroupBox(QStringLiteral("Test Information"), this);
+    frame_->setObjectName(QStringLiteral("fme_testinfo"));
+    grid_ = new QGridLayout(frame_);
+
+    int pair = 0;   // label/control pairs, two to a row
+    auto place = [&](QLabel* lbl, QWidget* w) {
+        const int row = pair / 2;
+        const int col = (pair % 2) * 2;
+        if (lbl) grid_->addWidget(lbl, row, col);
+        grid_->addWidget(w, row, col + 1);
+        ++pair;
+    };
+
+    for (const auto& spec : infoFields()) {
+        const InfoField f = spec.field;
+        QLabel* lbl = nullptr;
+        if (spec.labelControl) {
+            lbl = new QLabel(designCaption(f), frame_);
+            lbl->setObjectName(qtext(spec.labelControl));
+            labels_[idx(f)] = lbl;
+        }
+        QWidget* w = nullptr;
+        switch (spec.entryKind) {
+        case EntryKind::DatePicker:
+            date_ = new QDateEdit(frame_);
+            date_->setDisplayFormat(QStringLiteral("M/d/yyyy"));
+            date_->setCalendarPopup(true);
+            w = date_;
+            break;
+        case EntryKind::TimePicker:
+            time_ = new QTimeEdit(frame_);
+            time_->setDisplayFormat(QStringLiteral("hh:mm:ss") + kTwoBlanks);
+            w = time_;
+            break;
+        case EntryKind::ListCombo:
+        case EntryKind::PlainCombo: {
+            auto* c = new QComboBox(frame_);
+            c->setEditable(true);
+            c->setInsertPolicy(QComboBox::NoInsert);
+            if (spec.entryKind == EntryKind::PlainCombo)
+                c->addItems(bladeConditionItems());
+            c->setCurrentIndex(-1);
+            c->setEditText(QString());
+            w = c;
+            break;
+        }
+        case EntryKind::CheckBox:
+            ignoreTip_ = new QCheckBox(QStringLiteral("Ignore Tip"), frame_);
+            w = ignoreTip_;
+            break;
+        case EntryKind::TextBox:
+            memo_ = new QLineEdit(frame_);
+            w = memo_;
+            break;
+        case EntryKind::DisplayBox:
+            score_ = new QLineEdit(frame_);
+            score_->setReadOnly(true);
+            w = score_;
+            break;
+        }
+        w->setObjectName(qtext(spec.entryControl));
+        entries_[idx(f)] = w;
+        if (lbl) lbl->setBuddy(w);
+        if (f == InfoField::Memo) {
+            // The memo takes a whole row of its own.
+            if (pair % 2) ++pair;
+            const int row = pair / 2;
+            grid_->addWidget(lbl, row, 0);
+            grid_->addWidget(w, row, 1, 1, 3);
+            pair += 2;
+        } else {
+            place(lbl, w);
+        }
+    }
+    grid_->setColumnStretch(1, 1);
+    grid_->setColumnStretch(3, 1);
+}
+
+void NewTestPanel::buildButtons()
+{
+    auto make = [this](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        buttonRow_->addWidget(b);
+        return b;
+    };
+    newTest_ = make("cb_newtest", QStringLiteral("Enable Info Boxes"));
+    newTest_->setToolTip(QStringLiteral("Click to enable the test information boxes"));
+    start_ = make("cb_Start", QStringLiteral("Start &Test "));
+    stop_ = make("cb_stop", QStringLiteral("STO&P Test"));
+    retract_ = make("cb_retractknife", QStringLiteral("R&etract Blade"));
+    cancel_ = make("cb_canceltest", QStringLiteral("&Cancel Test"));
+    save_ = make("cb_savedata", QStringLiteral("Sa&ve Test"));
+    buttonRow_->addStretch(1);
+}
+
+// ---- controls ----
+
+QWidget* NewTestPanel::entryControl(InfoField f) const { return entries_[idx(f)]; }
+
+QLabel* NewTestPanel::label(InfoField f) const { return labels_[idx(f)]; }
+
+QComboBox* NewTestPanel::combo(InfoField f) const
+{
+    return qobject_cast<QComboBox*>(entries_[idx(f)]);
+}
+
+// ---- values ----
+
+QString NewTestPanel::fieldText(InfoField f) const
+{
+    switch (infoField(f).entryKind) {
+    case EntryKind::DatePicker: return date_->text();
+    case EntryKind::TimePicker: return time_->text();
+    case EntryKind::ListCombo:
+    case EntryKind::PlainCombo: return combo(f)->currentText();
+    case EntryKind::CheckBox: return ignoreTip_->isChecked() ? QStringLiteral("Yes") : QStringLiteral("No");
+    case EntryKind::TextBox: return memo_->text();
+    case EntryKind::DisplayBox: return score_->text();
+    }
+    return {};
+}
+
+void NewTestPanel::setFieldText(InfoField f, const QString& text)
+{
+    switch (infoField(f).entryKind) {
+    case EntryKind::DatePicker: {
+        const QDate d = storedDate(text);
+        if (d.isValid()) date_->setDate(d);
+        break;
+    }
+    case EntryKind::TimePicker: {
+        const QTime t = storedTime(text);
+        if (t.isValid()) time_->setTime(t);
+        break;
+    }
+    case EntryKind::ListCombo:
+    case EntryKind::PlainCombo: setComboText(combo(f), text); break;
+    case EntryKind::CheckBox: ignoreTip_->setChecked(text == QLatin1String("Yes")); break;
+    case EntryKind::TextBox: memo_->setText(text); break;
+    case EntryKind::DisplayBox: score_->setText(text); break;
+    }
+}
+
+QDate NewTestPanel::testDate() const { return date_->date(); }
+
+QTime NewTestPanel::testTime() const { return time_->time(); }
+
+void NewTestPanel::setTestDateTime(const QDateTime& when)
+{
+    date_->setDate(when.date());
+    time_->setTime(when.time());
+}
+
+bool NewTestPanel::ignoreTip() const { return ignoreTip_->isChecked(); }
+
+void NewTestPanel::setComboText(QComboBox* c, const QString& text)
+{
+    setPickListComboText(c, text);
+}
+
+// ---- operations ----
+
+void NewTestPanel::cb_newtest_Click()
+{
+    EnableTestInfoEntry();
+    QString error;
+    const std::optional<qint32> id = GetMostRecentTestID(&error);
+    if (id) {
+        LoadTestInfo(*id);
+    } else if (!error.isEmpty()) {
+        msgBox(QStringLiteral("Error reading the most recent test.\r\n\r\n") + error, PromptButtons::Ok,
+               PromptIcon::Exclamation);
+    }
+    // With no stored test the entries keep what they hold.
+    score_->setText(QString());
+    setTestDateTime(clock().now());
+}
+
+void NewTestPanel::clearNewTestInfoBoxes()
+{
+    setTestDateTime(clock().now());
+    for (InfoField f : listComboFields())
+        setComboText(combo(f), QString());
+    ignoreTip_->setChecked(false);
+    memo_->setText(QString());
+    score_->setText(QStringLiteral("0"));
+}
+
+void NewTestPanel::setNewTestScreen()
+{
+    frame_->setTitle(testInfoText(QStringLiteral("LVar_fme_TestInfoCaption_NewTest")));
+    cancel_->setText(testInfoText(QStringLiteral("LVar_cb_canceltest")));
+    cancel_->setEnabled(false);
+    save_->setText(testInfoText(QStringLiteral("LVar_cb_savedata")));
+    save_->setEnabled(false);
+    start_->setVisible(true);
+    retract_->setVisible(true);
+    stop_->setVisible(true);
+    stop_->setText(testInfoText(QStringLiteral("LVar_cb_stop")));
+    newTest_->setVisible(true);
+    cancel_->setVisible(true);
+    newTest_->setText(testInfoText(QStringLiteral("LVar_cb_newtest")));
+}
+
+void NewTestPanel::setEntryEnabled(bool enabled)
+{
+    for (const auto& spec : infoFields()) {
+        entries_[idx(spec.field)]->setEnabled(enabled);
+        if (QLabel* l = labels_[idx(spec.field)]) l->setEnabled(enabled);
+    }
+}
+
+void NewTestPanel::EnableTestInfoEntry()
+{
+    frame_->setEnabled(true);
+    if (!testInfoEditMode())
+        frame_->setTitle(testInfoText(QStringLiteral("LVar_fme_TestInfoCaption_NewTest")));
+    setEntryEnabled(true);
+    score_->setEnabled(false);
+    newTest_->setText(testInfoText(QStringLiteral("LVar_cb_newtest")));
+}
+
+void NewTestPanel::DisableTestInfoEntry()
+{
+    frame_->setEnabled(false);
+    frame_->setTitle(testInfoText(QStringLiteral("LVar_fme_TestInfoCaption_NewTest")));
+    setEntryEnabled(false);
+}
+
+bool NewTestPanel::LoadTestInfo(qint32 TestID)
+{
+    QString error;
+    const std::optional<StoredTestInfo> info = readStoredTestInfo(TestID, &error);
+    if (!info) {
+        if (!error.isEmpty())
+            msgBox(QStringLiteral("Error loading the information of test %1.\r\n\r\n").arg(TestID) + error,
+                   PromptButtons::Ok, PromptIcon::Exclamation);
+        return false;
+    }
+    const QDate d = storedDate(info->value(InfoField::Date));
+    if (d.isValid()) date_->setDate(d);
+    const QTime t = storedTime(info->value(InfoField::Time));
+    if (t.isValid()) time_->setTime(t);
+    for (const auto& spec : infoFields()) {
+        const QVariant& v = info->value(spec.field);
+        switch (spec.entryKind) {
+        case EntryKind::ListCombo:
+        case EntryKind::PlainCombo: setComboText(combo(spec.field), v.toString()); break;
+        case EntryKind::CheckBox: ignoreTip_->setChecked(v.toString() == QLatin1String("Yes")); break;
+        case EntryKind::TextBox: memo_->setText(v.toString()); break;
+        case EntryKind::DisplayBox: score_->setText(scoreText(v)); break;
+        case EntryKind::DatePicker:
+        case EntryKind::TimePicker: break;
+        }
+    }
+    return true;
+}
+
+void NewTestPanel::SetInfoFieldTooltips(QWidget* filterArea)
+{
+    QWidget* area = filterArea ? filterArea : window();
+    auto find = [area](const QString& name) -> QWidget* {
+        if (name.isEmpty()) return nullptr;
+        if (area->objectName() == name) return area;
+        return area->findChild<QWidget*>(name);
+    };
+    auto caption = [&](const QString& labelName) -> std::optional<QString> {
+        if (auto* l = qobject_cast<QLabel*>(find(labelName))) return l->text();
+        return std::nullopt;
+    };
+    auto setTip = [&](const QString& name, const QString& tip) {
+        if (QWidget* w = find(name)) w->setToolTip(tip);
+    };
+    auto entryTip = [this](InfoField f) { return entryControl(f)->toolTip(); };
+
+    // Date, time, person, blade, condition: from their labels; the filters copy.
+    for (InfoField f : {InfoField::Date, InfoField::Time, InfoField::Person, InfoField::Blade,
+                        InfoField::BladeCondition}) {
+        entryControl(f)->setToolTip(kTooltipPrefix + label(f)->text() + kTooltipSuffix);
+        setTip(filterControlOf(f), entryTip(f));
+    }
+    // Memo.
+    memo_->setToolTip(kTwoBlanks + label(InfoField::Memo)->text() + kTooltipSuffix);
+    setTip(filterControlOf(InfoField::Memo), entryTip(InfoField::Memo));
+    // Ignore tip: from its own caption.
+    ignoreTip_->setToolTip(kTwoBlanks + ignoreTip_->text() + kTooltipSuffix);
+    setTip(filterControlOf(InfoField::IgnoreTip), entryTip(InfoField::IgnoreTip));
+    // Score, and its filter wraps the score box's tooltip once more.
+    score_->setToolTip(kTwoBlanks + label(InfoField::Score)->text() + kTooltipSuffix);
+    setTip(filterControlOf(InfoField::Score), kTwoBlanks + score_->toolTip() + kTooltipSuffix);
+    // The filters that have no entry control.
+    if (const auto c = caption(QStringLiteral("lbl_viewtesttype")))
+        setTip(QStringLiteral("cbx_testtype_view"), kTwoBlanks + *c + kTooltipSuffix);
+    if (const auto c = caption(QStringLiteral("lbl_testID_view")))
+        setTip(QStringLiteral("tb_testID_view"), kTwoBlanks + *c + kTooltipSuffix);
+    if (auto* box = qobject_cast<QCheckBox*>(find(QStringLiteral("chk_viewalltests"))))
+        box->setToolTip(kTwoBlanks + box->text() + kTooltipSuffix);
+    // The nine custom fields: entry and filter both from the field's label.
+    for (InfoField f : listComboFields()) {
+        if (labelKeyOf(f).isEmpty()) continue;   // person and blade are done above
+        const QString tip = kTooltipPrefix + label(f)->text() + kTooltipSuffix;
+        entryControl(f)->setToolTip(tip);
+        setTip(filterControlOf(f), tip);
+    }
+}
+
+void NewTestPanel::SetRoughnessTaskText()
+{
+    setComboText(combo(InfoField::Custom6), QStringLiteral("roughness test"));
+}
+
+void NewTestPanel::SetSharpnessTaskText()
+{
+    setComboText(combo(InfoField::Custom6), QStringLiteral("Sharpness Test"));
+}
+
+void NewTestPanel::applyCustomLabels()
+{
+    for (const auto& spec : infoFields())
+        if (spec.labelKey)
+            labels_[idx(spec.field)]->setText(GetDefaultSetting(qtext(spec.labelKey)));
+}
+
+void NewTestPanel::bindPickLists()
+{
+    for (InfoField f : listComboFields())
+        bindPickList(f, pickListModel(listTableOf(f)));
+}
+
+void NewTestPanel::bindPickList(InfoField f, QAbstractItemModel* model)
+{
+    if (QComboBox* c = combo(f); c && infoField(f).entryKind == EntryKind::ListCombo)
+        bindPickListCombo(c, model);
+}
+
+} // namespace talvo

@@ -1,0 +1,66 @@
+#include "testinfo/test_info_store.h"
+
+#include "store/database.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace talvo {
+
+std::optional<qint32> GetMostRecentTestID(QString* error)
+{
+    if (!OpenDBaseConnection())
+        return std::nullopt;   // already reported by the connection
+    QString err;
+    QSqlQuery q = selectBound(QStringLiteral(" SELECT Max(TestID)  as mostrcntid FROM t_KnifeTests "), {}, &err);
+    std::optional<qint32> id;
+    if (!q.isActive()) {
+        if (error) *error = err;
+    } else if (q.next()) {
+        const QVariant v = q.value(QStringLiteral("mostrcntid"));
+        if (!v.isNull()) {
+            bool ok = false;
+            const qlonglong n = v.toLongLong(&ok);
+            if (ok) id = static_cast<qint32>(n);
+        }
+    }
+    q.finish();
+    CloseDBaseConnection();
+    return id;
+}
+
+std::optional<StoredTestInfo> readStoredTestInfo(qint32 TestID, QString* error)
+{
+    if (!OpenDBaseConnection())
+        return std::nullopt;   // already reported by the connection
+    QStringList columns;
+    for (const auto& f : infoFields())
+        columns << QString::fromLatin1(f.column);
+    const QString sql = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "))
+                        + QStringLiteral(" FROM t_KnifeTests WHERE TestID = ?");
+    QString err;
+    QSqlQuery q = selectBound(sql, {TestID}, &err);
+    std::optional<StoredTestInfo> out;
+    if (!q.isActive()) {
+        if (error) *error = err;
+    } else if (q.next()) {
+        StoredTestInfo info;
+        info.testId = TestID;
+        for (int i = 0; i < kInfoFieldCount; ++i)
+            info.values[i] = q.value(i);
+        out = info;
+    }
+    q.finish();
+    CloseDBaseConnection();
+    return out;
+}
+
+QString scoreText(const QVariant& stored)
+{
+    if (stored.isNull()) return {};
+    if (const auto n = storedNumber(stored))
+        return QString::number(static_cast<double>(static_cast<float>(*n)), 'g', 7);
+    return stored.toString();
+}
+
+} // namespace talvo

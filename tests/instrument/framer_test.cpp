@@ -1,0 +1,233 @@
+// The reply framer: its rules in order, one complete reply at a time, the dump
+// requested once per finished test, and chunk sizes that change nothing.
+#include "instrument/reply_framer.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+using namespace talvo;
+
+namespace {
+
+struct Recorder {
+    QStringList events;
+    ReplyFramer framer;
+    RunFlags flags;
+    std::function<void()> onRequest;   // runs inside the dump request (the 1 s wait)
+
+    Recorder() : framer(&flags)
+    {
+        ReplyFramer::Actions a;
+        a.processReply = [this](QString& t) { events << QStringLiteral("reply:") + t; t.clear(); };
+        a.requestDump = [this] {
+            events << QStringLiteral("requestDump");
+            if (onRequest) onRequest();
+        };
+        a.calibrationDone = [this](bool zero) { events << (zero ? QStringLiteral("cal0") : QStringLiteral("cal2")); };
+        a.multiTestCheck = [this] { events << QStringLiteral("multiTestCheck"); };
+        a.overflow = [this](qsizetype n, bool lost) {
+            events << QStringLiteral("overflow:%1:%2").arg(n).arg(lost ? "lost" : "kept");
+        };
+        framer.setActions(a);
+    }
+    void feed(const QString& s) { framer.append(s); }
+    void feedBytes(const QString& s)
+    {
+        for (QChar c : s) framer.append(QStringView(&c, 1));
+    }
+};
+
+struct RuleCase {
+    const char* name;
+    bool awaiting, ident, live, retract;
+    const char* input;
+    QStringList events;
+    const char* rest;
+};
+
+TEST(ReplyFramer, RulesApplyInOrder)
+{
+    const RuleCase cases[] = {
+        // 1: CR LF alone is dropped.
+        {"crlf alone", false, true, false, false, "\r\n", {}, ""},
+        // 2: a line beginning with "E" ends a retract and marks the end report.
+        {"end report", false, true, false, true, "E\r\n", {}, ""},
+        // 3: calibration reports, whatever else is waited for.
+        {"zero calibrated", true, true, true, false, "0kg calibrated\r\n", {"cal0"}, ""},
+        {"2 kg calibrated", false, false, false, false, "2kg calibrated\r\n", {"cal2"}, ""},
+        // 4: finished test: a dump is requested, or a retract ends, or it is dropped.
+        {"finished, test running", true, false, false, false, "F\r\n", {"requestDump"}, ""},
+        {"stored, test running", true, false, false, false, "1000 datapoints stored\r\n", {"requestDump"}, ""},
+        {"finished, retract", false, false, false, true, "F\r\n", {"multiTestCheck"}, ""},
+        {"finished, idle", false, false, false, false, "F\r\n", {}, ""},
+        // 5: the dump, only while one is awaited.
+        {"dump", true, false, false, false, "01234,00250\r\nZ\r\n", {"reply:01234,00250\r\nZ\r\n"}, ""},
+        {"dump not awaited", false, false, false, false, "01234,00250\r\nZ\r\n", {}, "01234,00250\r\nZ\r\n"},
+        // 6: one line while an identification or live readings are awaited.
+        {"identification", false, true, false, false, "Talvo X auto\r\n", {"reply:Talvo X auto\r\n"}, ""},
+        {"live reading", false, false, true, false, "00100,01500\r\n", {"reply:00100,01500\r\n"}, ""},
+        {"roughness report", false, true, false, false, "\r\nr12\r\n", {"reply:\r\nr12\r\n"}, ""},
+        {"line not awaited", false, false, false, false, "Talvo X auto\r\n", {}, "Talvo X auto\r\n"},
+        // 7: anything incomplete waits.
+        {"partial line", false, true, false, false, "Talvo X a", {}, "Talvo X a"},
+        {"partial dump", true, false, false, false, "01234,00250\r\n", {}, "01234,00250\r\n"},
+    };
+    for (const auto& c : cases) {
+        Recorder r;
+        r.flags.AwaitingTestData = c.awaiting;
+        r.flags.IdentAwaited = c.ident;
+        r.flags.LiveForceOn = c.live;
+        r.flags.RetractInProgress = c.retract;
+        r.feed(QString::fromLatin1(c.input));
+        EXPECT_EQ(r.events, c.events) << c.name;
+        EXPECT_EQ(r.framer.RxStr(), QString::fromLatin1(c.rest)) << c.name;
+    }
+}
+
+TEST(ReplyFramer, EndReportSetsFlagsAndLineRepliesClearIt)
+{
+    Recorder r;
+    r.flags.RetractInProgress = true;
+    r.feed(QStringLiteral("E\r\n"));
+    EXPECT_FALSE(r.flags.RetractInProgress);
+    EXPECT_TRUE(r.flags.DeviceEndReceived);
+    // A dump after the end report runs the multi-test check and keeps the flag.
+    r.flags.AwaitingTestData = true;
+    r.feed(QStringLiteral("00010,00020\r\nZ\r\n"));
+    EXPECT_EQ(r.events, (QStringList{"reply:00010,00020\r\nZ\r\n", "multiTestCheck"}));
+    EXPECT_FALSE(r.flags.AwaitingTestData);
+    EXPECT_TRUE(r.flags.DeviceEndReceived);
+    // A line reply clears it.
+    r.flags.IdentAwaited = true;
+    r.feed(QStringLiteral("Talvo auto\r\n"));
+    EXPECT_FALSE(r.flags.DeviceEndReceived);
+}
+
+TEST(ReplyFramer, EndAndFinishedInOneChunkAreBothSeen)
+{
+    Recorder r;
+    r.flags.AwaitingTestData = true;
+    r.feed(QStringLiteral("E\r\nF\r\n"));
+    EXPECT_TRUE(r.flags.DeviceEndReceived);
+    EXPECT_EQ(r.events, QStringList{"requestDump"});
+    EXPECT_TRUE(r.framer.RxStr().isEmpty());
+}
+
+TEST(ReplyFramer, TwoLinesInOneChunkAreTwoReplies)
+{
+    Recorder r;
+    r.flags.LiveForceOn = true;
+    r.feed(QStringLiteral("00100,01500\r\n00125,01525\r\n001"));
+    EXPECT_EQ(r.events, (QStringList{"reply:00100,01500\r\n", "reply:00125,01525\r\n"}));
+    EXPECT_EQ(r.framer.RxStr(), QStringLiteral("001"));
+}
+
+TEST(ReplyFramer, DumpIsRequestedOncePerFinishedTest)
+{
+    // "F" CR LF and "datapoints stored" both arrive: in one chunk, in two, and
+    // during the wait before "D".
+    for (int variant = 0; variant < 3; ++variant) {
+        Recorder r;
+        r.flags.AwaitingTestData = true;
+        if (variant == 0) {
+            r.feed(QStringLiteral("F\r\n1000 datapoints stored\r\n"));
+        } else if (variant == 1) {
+            r.onRequest = [&] { r.framer.commandSent(QStringLiteral("D")); };
+            r.feed(QStringLiteral("F\r\n"));
+            r.feed(QStringLiteral("1000 datapoints stored\r\n"));
+        } else {
+            r.onRequest = [&] { r.feed(QStringLiteral("1000 datapoints stored\r\n")); };
+            r.feed(QStringLiteral("F\r\n"));
+        }
+        EXPECT_EQ(r.events.count(QStringLiteral("requestDump")), 1) << variant << r.events.join('|').toStdString();
+    }
+    // The next test asks again.
+    Recorder r;
+    r.flags.AwaitingTestData = true;
+    r.onRequest = [&] { r.framer.commandSent(QStringLiteral("D")); };
+    r.feed(QStringLiteral("F\r\n"));
+    r.feed(QStringLiteral("00010,00020\r\nZ\r\n"));
+    r.framer.commandSent(QStringLiteral("T"));
+    r.flags.AwaitingTestData = true;
+    r.feed(QStringLiteral("F\r\n"));
+    EXPECT_EQ(r.events.count(QStringLiteral("requestDump")), 2);
+}
+
+TEST(ReplyFramer, DumpBeginningWithFinishedReportIsNotRequestedAgain)
+{
+    Recorder r;
+    r.flags.AwaitingTestData = true;
+    r.framer.commandSent(QStringLiteral("D"));
+    r.feed(QStringLiteral("F\r\n01234,00250\r\nZ\r\n"));
+    EXPECT_EQ(r.events, QStringList{"reply:01234,00250\r\nZ\r\n"});
+}
+
+TEST(ReplyFramer, ByteByByteGivesTheSameRepliesAsOneChunk)
+{
+    const QString stream = QStringLiteral("E\r\nF\r\n") + QStringLiteral("00000,02000\r\n").repeated(50)
+                           + QStringLiteral("Z\r\n");
+    Recorder whole, bytes;
+    for (Recorder* r : {&whole, &bytes}) {
+        r->flags.AwaitingTestData = true;
+        r->onRequest = [r] { r->framer.commandSent(QStringLiteral("D")); };
+    }
+    whole.feed(stream);
+    bytes.feedBytes(stream);
+    EXPECT_EQ(whole.events, bytes.events);
+    ASSERT_EQ(bytes.events.size(), 3);
+    EXPECT_EQ(bytes.events[0], QStringLiteral("requestDump"));
+    EXPECT_TRUE(bytes.events[1].endsWith(QStringLiteral("Z\r\n")));
+}
+
+TEST(ReplyFramer, MarksSplitAcrossChunksAreFound)
+{
+    Recorder r;
+    r.feed(QStringLiteral("2kg cal"));
+    EXPECT_TRUE(r.events.isEmpty());
+    r.feed(QStringLiteral("ibrated\r"));
+    r.feed(QStringLiteral("\n"));
+    EXPECT_EQ(r.events, QStringList{"cal2"});
+    EXPECT_TRUE(r.framer.RxStr().isEmpty());
+}
+
+TEST(ReplyFramer, StrayLineEndBeforeAReplyIsDropped)
+{
+    Recorder r;
+    r.flags.IdentAwaited = true;
+    r.feed(QStringLiteral("\r\nTalvo auto\r\n"));
+    EXPECT_EQ(r.events, QStringList{"reply:Talvo auto\r\n"});
+}
+
+TEST(ReplyFramer, OverflowIsReportedAndTheBufferReset)
+{
+    Recorder r;
+    r.framer.setLimit(100);
+    r.feed(QString(60, QLatin1Char('#')));
+    EXPECT_TRUE(r.events.isEmpty());
+    r.feed(QString(60, QLatin1Char('#')));
+    EXPECT_EQ(r.events, QStringList{"overflow:120:kept"});
+    EXPECT_TRUE(r.framer.RxStr().isEmpty());
+
+    // While a dump is coming, the dump is lost and no longer counted as requested.
+    Recorder d;
+    d.framer.setLimit(100);
+    d.flags.AwaitingTestData = true;
+    d.framer.commandSent(QStringLiteral("D"));
+    d.feed(QStringLiteral("00000,02000\r\n").repeated(10));
+    EXPECT_EQ(d.events, QStringList{"overflow:130:lost"});
+    EXPECT_FALSE(d.framer.dumpRequested());
+}
+
+TEST(ReplyFramer, ClearEmptiesTheBufferAndItsMarks)
+{
+    Recorder r;
+    r.feed(QStringLiteral("01234,00250\r\nZ\r\n"));
+    r.framer.clear();
+    r.flags.AwaitingTestData = true;
+    r.feed(QStringLiteral("0"));
+    EXPECT_TRUE(r.events.isEmpty());
+    EXPECT_EQ(r.framer.RxStr(), QStringLiteral("0"));
+}
+
+} // namespace

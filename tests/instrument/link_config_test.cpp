@@ -1,0 +1,270 @@
+// Per-model link configuration: every row of the table, the roughness path,
+// the failure questions and the device-model apply.
+#include "instrument_fixture.h"
+
+using namespace talvo;
+using namespace talvo::test;
+
+namespace {
+
+MotorCommand c16(int v) { return MotorCommand(std::int16_t(v)); }
+MotorCommand txt(const char* t) { return MotorCommand(QString::fromLatin1(t)); }
+
+struct RowCase {
+    const char* model;
+    bool serial, daq;
+    bool configuresPort;
+    MotorCommand stop, up, down;
+    int rate, gain;                // -1: left as it was
+    std::optional<bool> preload;
+    const char* controls;          // "serial", "daq" or ""
+};
+
+class ConfigurePortsTest : public InstrumentTest {
+protected:
+    void SetUp() override
+    {
+        InstrumentTest::SetUp();
+        instrumentHooks().setPreloadButtonEnabled = [this](bool on) { preload = on; };
+        instrumentHooks().ShowSerialControls = [this] { controls = "serial"; };
+        instrumentHooks().ShowDaqControls = [this] { controls = "daq"; };
+        instrumentHooks().stopPreloadTimer = [this] { preloadTimerStopped = true; };
+    }
+    // Values a row leaves untouched keep these markers.
+    void mark()
+    {
+        link.MotorStopCmd = link.MotorUpCmd = link.MotorDownCmd = txt("old");
+        link.SampleRateHz = 77;
+        link.DAQGain = 55;
+        link.SerialLinkInUse = false;
+        link.DaqInUse = true;
+        preload.reset();
+        controls.clear();
+    }
+    std::optional<bool> preload;
+    std::string controls;
+    bool preloadTimerStopped = false;
+};
+
+TEST_F(ConfigurePortsTest, EveryModelRowOfTheSharpnessTable)
+{
+    const MotorCommand old = txt("old");
+    const RowCase rows[] = {
+        {"EDG410", false, true, true, c16(254), c16(243), c16(251), -1, -1, true, "daq"},
+        {"EDG410c", false, true, true, c16(0), c16(4), c16(12), -1, -1, true, "daq"},
+        {"EDG410d", false, false, false, c16(0), c16(4), c16(12), -1, 0, true, ""},
+        {"GRV-62", false, true, true, c16(0), c16(4), c16(12), 20, 1, true, "daq"},
+        {"RGS-85", false, true, true, c16(0), c16(4), c16(12), 20, 1, std::nullopt, "daq"},
+        {"EDG410e", true, false, false, txt("S"), txt("U"), txt("W"), -1, -1, false, "serial"},
+        {"EDG520e", true, false, false, txt("S"), txt("U"), txt("W"), -1, -1, false, "serial"},
+        {"EDG410eQRTV", true, false, false, txt("S"), txt("U"), txt("W"), -1, -1, false, "serial"},
+        {"EDG-MRX520", true, false, false, txt("S"), txt("U"), txt("W"), -1, -1, false, "serial"},
+        {"TNX-275", true, false, false, txt("S"), txt("U"), txt("W"), -1, -1, false, "serial"},
+        {"Temvix", true, false, false, txt("S"), old, old, -1, -1, false, "serial"},
+        {"EDG410eHz", true, false, false, old, old, old, -1, -1, std::nullopt, ""},
+        {"Unknown-1", true, false, false, old, old, old, -1, -1, std::nullopt, ""},
+        {"edg520e", true, false, false, old, old, old, -1, -1, std::nullopt, ""},   // names match with case
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.model);
+        settings.curDeviceModel = QString::fromLatin1(r.model);
+        mark();
+        const std::size_t configuredBefore = board.configuredPorts().size();
+        ConfigurePorts();
+        EXPECT_EQ(link.SerialLinkInUse, r.serial);
+        EXPECT_EQ(link.DaqInUse, r.daq);
+        EXPECT_EQ(board.configuredPorts().size() - configuredBefore, r.configuresPort ? 1u : 0u);
+        EXPECT_TRUE(link.MotorStopCmd == r.stop);
+        EXPECT_TRUE(link.MotorUpCmd == r.up);
+        EXPECT_TRUE(link.MotorDownCmd == r.down);
+        EXPECT_EQ(link.SampleRateHz, r.rate < 0 ? 77 : r.rate);
+        EXPECT_EQ(link.DAQGain, r.gain < 0 ? 55 : r.gain);
+        EXPECT_EQ(preload, r.preload);
+        EXPECT_EQ(controls, r.controls);
+    }
+    EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
+    ASSERT_FALSE(board.configuredPorts().empty());
+    EXPECT_EQ(board.configuredPorts().front(), std::make_pair(10, 1));
+}
+
+TEST_F(ConfigurePortsTest, RoughnessUsesTheBoardForEveryModel)
+{
+    settings.curTestType = QStringLiteral("Roughness");
+    settings.curDeviceModel = QStringLiteral("EDG520e");
+    mark();
+    ConfigurePorts();
+    EXPECT_FALSE(link.SerialLinkInUse);
+    EXPECT_TRUE(link.DaqInUse);
+    EXPECT_EQ(link.SampleRateHz, 500);
+    EXPECT_EQ(link.DAQGain, 0);
+    EXPECT_TRUE(link.MotorUpCmd == txt("old"));   // the model's codes stay
+    EXPECT_EQ(controls, "daq");
+    EXPECT_FALSE(preload.has_value());
+}
+
+TEST_F(ConfigurePortsTest, CadenceLeavesOnlyTheDefaults)
+{
+    settings.curTestType = QStringLiteral("Cadence");
+    settings.curDeviceModel = QStringLiteral("Temvix");
+    mark();
+    ConfigurePorts();
+    EXPECT_TRUE(link.SerialLinkInUse);
+    EXPECT_FALSE(link.DaqInUse);
+    EXPECT_TRUE(link.MotorStopCmd == txt("old"));
+    EXPECT_EQ(controls, "");
+}
+
+TEST_F(ConfigurePortsTest, YesToTheBoardQuestionEndsWithTheErrorAndNoCodes)
+{
+    settings.curDeviceModel = QStringLiteral("GRV-62");
+    settings.boardNum = 3;
+    board.scriptStatus("cbDConfigPort", 1);
+    prompts.expect(PromptAnswer::Yes, QStringLiteral("Is the Board Number correct for the PCMCIA Card?  The Board Number is currently set to 3"))
+        .expect(PromptAnswer::Ok, QStringLiteral("Error configuring ports."));
+    mark();
+    ConfigurePorts();
+    EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
+    EXPECT_FALSE(link.SerialLinkInUse);
+    EXPECT_TRUE(link.DaqInUse);
+    EXPECT_EQ(preload, std::optional<bool>(true));   // set before the port
+    EXPECT_TRUE(link.MotorUpCmd == txt("old"));
+    EXPECT_EQ(link.SampleRateHz, 77);
+    EXPECT_EQ(controls, "");
+}
+
+TEST_F(ConfigurePortsTest, NoGivesTheBoardNumberPromptThenTheRestOfTheRow)
+{
+    settings.curDeviceModel = QStringLiteral("EDG410");
+    board.scriptStatus("cbDConfigPort", 1);
+    QStringList written;
+    instrumentHooks().setBoardNumText = [&](const QString& t) { written << t; };
+    prompts.expect(PromptAnswer::No, QStringLiteral("PCMCIA"))
+        .expectInput(QStringLiteral("2"), QStringLiteral("Enter the correct Board Number for the PCMCIA Card."));
+    mark();
+    ConfigurePorts();
+    EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
+    EXPECT_EQ(written, QStringList{"2"});
+    EXPECT_EQ(settings.boardNumText, QStringLiteral("2"));
+    EXPECT_TRUE(link.MotorUpCmd == c16(243));
+    EXPECT_EQ(controls, "daq");
+}
+
+TEST_F(ConfigurePortsTest, RgsWithoutBoardAsksTwiceAndCanGoOn)
+{
+    settings.curDeviceModel = QStringLiteral("RGS-85");
+    for (PromptAnswer second : {PromptAnswer::Yes, PromptAnswer::No}) {
+        board.scriptStatus("cbDConfigPort", 1);
+        prompts.clear();
+        prompts.expect(PromptAnswer::Yes, QStringLiteral("PCMCIA"))
+            .expect(second, QStringLiteral("The RGS-85 does not seem to be connected.  Do you still want to continue?"));
+        if (second == PromptAnswer::No)
+            prompts.expect(PromptAnswer::Ok, QStringLiteral("Error configuring ports."));
+        mark();
+        ConfigurePorts();
+        EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
+        EXPECT_EQ(link.SampleRateHz, second == PromptAnswer::Yes ? 20 : 77);
+        EXPECT_TRUE(link.MotorDownCmd == (second == PromptAnswer::Yes ? c16(12) : txt("old")));
+    }
+}
+
+TEST_F(ConfigurePortsTest, RoughnessQuestionStopsThePreloadTimerFirst)
+{
+    settings.curTestType = QStringLiteral("Roughness");
+    board.scriptStatus("cbDConfigPort", 1);
+    prompts.expect(PromptAnswer::Yes, QStringLiteral("Is the Board Number correct for the USB DAQ Board?"))
+        .expect(PromptAnswer::Ok, QStringLiteral("Error configuring ports."));
+    mark();
+    ConfigurePorts();
+    EXPECT_TRUE(preloadTimerStopped);
+    EXPECT_TRUE(prompts.clean());
+    EXPECT_EQ(link.SampleRateHz, 77);
+
+    // A cancelled prompt writes the empty text and goes on.
+    board.scriptStatus("cbDConfigPort", 1);
+    prompts.clear();
+    prompts.expect(PromptAnswer::No, QStringLiteral("USB DAQ"));
+    prompts.expect(PromptAnswer::Cancel, QStringLiteral("Enter the correct Board Number"));
+    settings.boardNumText = QStringLiteral("1");
+    ConfigurePorts();
+    EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
+    EXPECT_EQ(settings.boardNumText, QString());
+    EXPECT_EQ(link.SampleRateHz, 500);
+}
+
+TEST(ModelTable, StartUpAndAppliedValuesPerModel)
+{
+    struct Case {
+        const char* model;
+        int rate;
+        int startStroke;   // -1: unchanged
+        bool startGrip;
+        int appliedStroke;
+        bool appliedGrip;
+        bool listed;
+    };
+    const Case cases[] = {
+        {"GRV-62", 20, -1, true, 220, true, true},        {"RGS-85", 500, 220, false, 220, false, true},
+        {"EDG410", 50, 220, false, 220, false, false},    {"EDG410c", 50, -1, false, 220, false, false},
+        {"EDG410d", 50, -1, false, 220, false, false},    {"EDG410e", 50, 220, false, 220, false, true},
+        {"EDG410eQRTV", 50, 220, false, 220, false, true}, {"EDG410eHz", 50, -1, false, 220, false, true},
+        {"EDG520e", 50, 300, false, 300, false, true},    {"EDG-MRX520", 50, 300, false, 300, false, true},
+        {"TNX-275", 50, -1, false, 220, false, true},     {"Temvix", 50, 20, true, 220, true, true},
+    };
+    EXPECT_EQ(modelTable().size(), std::size(cases));
+    for (const auto& c : cases) {
+        const ModelRow* r = findModelRow(QString::fromLatin1(c.model));
+        ASSERT_NE(r, nullptr) << c.model;
+        EXPECT_EQ(r->startupSampleRate, c.rate) << c.model;
+        EXPECT_EQ(r->startupStrokeLength.value_or(-1), c.startStroke) << c.model;
+        EXPECT_EQ(r->startupGripTester, c.startGrip) << c.model;
+        EXPECT_EQ(r->appliedStrokeLength, c.appliedStroke) << c.model;
+        EXPECT_EQ(r->appliedGripTester, c.appliedGrip) << c.model;
+        EXPECT_EQ(r->inModelList, c.listed) << c.model;
+        EXPECT_EQ(deviceModelList().contains(QString::fromLatin1(c.model)), c.listed) << c.model;
+    }
+    EXPECT_TRUE(findModelRow(QStringLiteral("RGS-85"))->startupRoughness);
+    EXPECT_EQ(deviceModelList().first(), QStringLiteral("RGS-85"));
+    EXPECT_EQ(deviceModelList().last(), QStringLiteral("Temvix"));
+}
+
+TEST_F(ConfigurePortsTest, ApplyingAModelSetsGripBoxAndStroke)
+{
+    useDatabase();
+    std::optional<bool> grip;
+    instrumentHooks().setGripTesterBox = [&](bool on) { grip = on; };
+    struct Case {
+        const char* model;
+        bool grip;
+        int stroke;
+        bool boardInit;
+    };
+    const Case cases[] = {{"EDG520e", false, 300, false}, {"GRV-62", true, 220, true},
+                          {"EDG410d", false, 220, false}, {"Temvix", true, 220, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        settings.defaultDevice = QString::fromLatin1(c.model);
+        settings.curDeviceModel = settings.defaultDevice;   // what the store sets after saving
+        const auto calls = board.callLog().size();
+        cbx_deflt_dev_validate();
+        EXPECT_EQ(grip, std::optional<bool>(c.grip));
+        EXPECT_EQ(settings.gripTester, c.grip);
+        EXPECT_EQ(link.StrokeLength, c.stroke);
+        const bool errHandling = std::find(board.callLog().begin() + long(calls), board.callLog().end(),
+                                           std::string("cbErrHandling")) != board.callLog().end();
+        EXPECT_EQ(errHandling, c.boardInit);
+        EXPECT_EQ(GetDefaultSetting(QStringLiteral("devicemodel")), settings.defaultDevice);
+    }
+    EXPECT_FLOAT_EQ(board.declaredRevision(), 5.24f);
+    EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
+
+    // A failing board initialisation leaves the box and the stroke as they were.
+    settings.defaultDevice = settings.curDeviceModel = QStringLiteral("GRV-62");
+    link.StrokeLength = 123;
+    board.scriptStatus("cbErrHandling", 7);
+    prompts.expect(PromptAnswer::Ok, QStringLiteral("Error updating and/or validating default device"));
+    cbx_deflt_dev_validate();
+    EXPECT_EQ(link.StrokeLength, 123);
+    EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
+}
+
+} // namespace

@@ -1,0 +1,227 @@
+// The status line, pointer, progress bar, test-mode label, splash progress,
+// message helper and pause.
+
+#include "shell/main_window.h"
+#include "shell/prompts/clock.h"
+#include "shell/prompts/prompts.h"
+#include "shell/prompts/scripted_prompter.h"
+#include "shell/shell_globals.h"
+#include "shell/splash_window.h"
+#include "shell/window_style.h"
+#include "store/settings_model.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QtTest>
+
+using namespace talvo;
+
+class HelpersTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void statusLine()
+    {
+        SettingsModel m;
+        ShellGlobals g;
+        frmMain w(m, g);
+        auto* label = w.findChild<QLabel*>(QStringLiteral("lbl_statusbar"));
+        QVERIFY(label);
+        w.UpdateStatusBar(QStringLiteral("Ready..."));
+        QCOMPARE(label->text(), QStringLiteral(" Ready..."));
+        w.StatusBarReady();
+        QCOMPARE(label->text(), QStringLiteral("Ready..."));
+        w.UpdateStatusBar(QString());
+        QCOMPARE(label->text(), QStringLiteral(" "));
+
+        // Through the program's feedback sink once the window is installed.
+        installFeedback(&w);
+        feedback().UpdateStatusBar(QStringLiteral("Checking Database..."));
+        QCOMPARE(label->text(), QStringLiteral(" Checking Database..."));
+        installFeedback(nullptr);
+    }
+
+    void progressBar_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<double>("shown");
+        QTest::newRow("half") << 0.5 << 0.5;
+        QTest::newRow("none") << 0.0 << 0.0;
+        QTest::newRow("full") << 1.0 << 1.0;
+        QTest::newRow("one of three") << 1.0 / 3.0 << 0.3333;
+        QTest::newRow("above the range") << 1.7 << 1.0;
+        QTest::newRow("below the range") << -0.2 << 0.0;
+        QTest::newRow("not a number") << std::nan("") << 0.0;
+        QTest::newRow("infinite") << HUGE_VAL << 0.0;
+    }
+    void progressBar()
+    {
+        QFETCH(double, value);
+        QFETCH(double, shown);
+        SettingsModel m;
+        ShellGlobals g;
+        frmMain w(m, g);
+        w.SetProgressBar(value);
+        QVERIFY2(qAbs(w.progressFraction() - shown) < 1e-4,
+                 qPrintable(QString::number(w.progressFraction())));
+        w.ResetProgressBar();
+        QCOMPARE(w.progressFraction(), 0.0);
+        QCOMPARE(w.progressBar()->objectName(), QStringLiteral("ProgBar_export"));
+    }
+
+    void pointerIsTheWindowsOwnAndUnevenCallsDoNotStack()
+    {
+        SettingsModel m;
+        ShellGlobals g;
+        frmMain w(m, g);
+        w.ShowHourglass();
+        w.ShowHourglass();
+        QCOMPARE(w.cursor().shape(), Qt::WaitCursor);
+        QVERIFY(!QGuiApplication::overrideCursor());
+        w.ShowDefaultPointer();
+        QCOMPARE(w.cursor().shape(), Qt::ArrowCursor);
+        w.ShowDefaultPointer();
+        QCOMPARE(w.cursor().shape(), Qt::ArrowCursor);
+    }
+
+    void testModeLabel_data()
+    {
+        QTest::addColumn<bool>("wear");
+        QTest::addColumn<bool>("multi");
+        QTest::addColumn<QString>("cycles");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("wear off, multi on, 5")
+            << false << true << "5" << "Wear mode = OFF   |   Multi-test (5) = ON";
+        QTest::newRow("wear on, multi off")
+            << true << false << "10" << "Wear mode = ON   |   Multi-test (10) = OFF";
+        QTest::newRow("empty cycle box") << false << false << "" << "Wear mode = OFF   |   Multi-test () = OFF";
+    }
+    void testModeLabel()
+    {
+        QFETCH(bool, wear);
+        QFETCH(bool, multi);
+        QFETCH(QString, cycles);
+        QFETCH(QString, expected);
+        SettingsModel m;
+        m.wearTestMode = wear;
+        m.enableMultitest = multi;
+        m.cyclesMultitest = cycles;
+        ShellGlobals g;
+        frmMain w(m, g);
+        w.UpdateTestModeLabel();
+        auto* label = w.findChild<QLabel*>(QStringLiteral("lbl_testmode"));
+        QVERIFY(label);
+        QCOMPARE(label->text(), expected);
+    }
+
+    void splashProgress_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<double>("fraction");
+        QTest::newRow("first list") << 0 << 1.0 / 13.0;
+        QTest::newRow("fields") << 11 << 12.0 / 13.0;
+        QTest::newRow("last") << 12 << 1.0;
+        QTest::newRow("beyond the end") << 20 << 1.0;
+    }
+    void splashProgress()
+    {
+        QFETCH(int, step);
+        QFETCH(double, fraction);
+        frmSplash s;
+        s.UpdateSplashProgress(QStringLiteral("fields"), step);
+        QVERIFY2(qAbs(s.progressFraction() - fraction) < 1e-4, qPrintable(QString::number(s.progressFraction())));
+        QCOMPARE(s.statusText(), QStringLiteral("Updating... Step ") + QString::number(step));
+        auto* bar = s.findChild<QProgressBar*>(QStringLiteral("ProgBar_splash"));
+        QVERIFY(bar);
+        QVERIFY(s.findChild<QStatusBar*>(QStringLiteral("StatusBar_splash")));
+        QCOMPARE(s.findChild<QLabel*>(QStringLiteral("lbl_ProductName"))->text(), QStringLiteral("Talvo EDG"));
+        QCOMPARE(s.findChild<QLabel*>(QStringLiteral("lbl_Title"))->text(),
+                 QStringLiteral("Operating Analysis Software"));
+        QVERIFY(s.findChild<QLabel*>(QStringLiteral("lblMessage"))->text().startsWith(
+            QStringLiteral("Your database is being updated to the latest version.  Your data is safe")));
+    }
+
+    void showMessageKinds()
+    {
+        ScriptedPrompter p;
+        p.allowUnexpected();
+        setDeviceModelSource([] { return QStringLiteral("EDG520e"); });
+        ShowMessage(QStringLiteral("no device"));
+        ShowMessage(QStringLiteral("justmessage"), QStringLiteral("Hello  there"));
+        ShowMessage(QStringLiteral("something else"), QStringLiteral("ignored"));
+        setDeviceModelSource({});
+        QCOMPARE(p.shown().size(), 3);
+        QCOMPARE(p.shown()[0].text,
+                 QStringLiteral("There is no EDG520e attached!  \r\n"
+                                "Please check that the correct device is attached and switched ON.\r\n"
+                                "You may need to manually set the Port number in the Options screen."));
+        QCOMPARE(p.shown()[1].text, QStringLiteral("Hello  there"));
+        QCOMPARE(p.shown()[2].text, QString());
+        for (const PromptRequest& r : p.shown()) {
+            QCOMPARE(r.buttons, PromptButtons::Ok);
+            QCOMPARE(r.icon, PromptIcon::None);
+            QVERIFY(r.title.isEmpty());   // the program's title
+        }
+    }
+
+    void formBorderMinimizeButton()
+    {
+        QWidget window;
+        QWidget child(&window);
+        CFormBorder border;
+        border.setClient(&child);   // not a window: left unbound
+        QVERIFY(!border.client());
+        border.setMinButton(false);   // nothing to change, no failure
+        QVERIFY(!border.minButton());
+
+        border.setClient(&window);
+        QCOMPARE(border.client(), &window);
+        window.show();
+        QVERIFY(border.minButton());
+        border.setMinButton(false);
+        QVERIFY(window.isVisible());   // shown again after the frame changed
+        QVERIFY(minimizeRemoved(&window));
+        QVERIFY(!border.minButton());
+        QVERIFY(window.windowFlags() & Qt::WindowCloseButtonHint);
+        QVERIFY(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+        border.setMinButton(true);   // and back
+        QVERIFY(border.minButton());
+        QVERIFY(window.windowFlags() & Qt::WindowMinimizeButtonHint);
+
+        FBorderDemo1 host(&window);
+        QCOMPARE(host.objectName(), QStringLiteral("FBorderDemo1"));
+        QVERIFY(!host.isVisible());
+        host.ShowMinimizeButton(false);
+        QVERIFY(minimizeRemoved(&window));
+    }
+
+    void pauseAcrossMidnightKeepsEventsRunning()
+    {
+        FakeClock clock(QDateTime(QDate(2026, 3, 1), QTime(23, 59, 59)));
+        bool fired = false;
+        QTimer::singleShot(0, [&] { fired = true; });
+        Pause(2);
+        QVERIFY(fired);   // the wait let the event loop run
+        QCOMPARE(talvo::clock().now(), QDateTime(QDate(2026, 3, 2), QTime(0, 0, 1)));
+        QCOMPARE(talvo::clock().monotonicMs(), qint64(2000));
+    }
+
+    void realPauseWaitsAndYields()
+    {
+        installClock(nullptr);
+        int ticks = 0;
+        QTimer t;
+        t.setInterval(5);
+        connect(&t, &QTimer::timeout, [&] { ++ticks; });
+        t.start();
+        const qint64 start = talvo::clock().monotonicMs();
+        Pause(0.1);
+        QVERIFY(talvo::clock().monotonicMs() - start >= 100);
+        QVERIFY(ticks > 0);
+    }
+};
+
+QTEST_MAIN(HelpersTest)
+#include "helpers_qtest.moc"

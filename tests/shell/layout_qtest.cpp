@@ -1,0 +1,168 @@
+// The main window's layout on resize, measured on the real widgets.
+
+#include "shell/main_window.h"
+#include "shell/shell_globals.h"
+#include "store/settings_model.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QtTest>
+#include <qcustomplot.h>
+
+using namespace talvo;
+
+namespace {
+
+// Resizes the window so that its inner area (below the menu bar) has the size.
+void setInnerSize(frmMain& w, QSize inner)
+{
+    for (int i = 0; i < 3 && w.clientArea()->size() != inner; ++i) {
+        const QSize diff = w.size() - w.clientArea()->size();
+        w.resize(inner + diff);
+        QCoreApplication::processEvents();
+    }
+}
+
+} // namespace
+
+class LayoutTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        SettingsModel m;
+        ShellGlobals g;
+        frmMain w(m, g);
+        if (w.dotsPerInch() != 96)
+            QSKIP("the numbers below are for a 96 dpi screen");
+    }
+
+    void largeWindow()
+    {
+        SettingsModel m;
+        ShellGlobals g;
+        frmMain w(m, g);
+        w.show();
+        // 800 x 750 px at 96 dpi: W = 12000, H = 11250 twips.
+        setInnerSize(w, QSize(800, 750));
+        QCOMPARE(w.clientArea()->size(), QSize(800, 750));
+        QCOMPARE(w.statusLine()->height(), 22);   // S = 330 twips
+
+        // Tester tabs: H × 0.5 = 5625 twips = 375 px.
+        QCOMPARE(w.testerTabs()->geometry(), QRect(0, 0, 800, 375));
+        // List: top 5625, height 11250 − (5625 + 330 + 40) = 5255 twips.
+        QCOMPARE(w.testList()->geometry(), QRect(0, 375, 800, 350));
+        // Status line: top 5625 + 5255 + 40 = 10920 twips, width 3000 twips.
+        QCOMPARE(w.statusLine()->geometry(), QRect(0, 728, 200, 22));
+        // Progress bar: left 3040, width 8960 twips.
+        QCOMPARE(w.progressBar()->geometry(), QRect(203, 728, 597, 22));
+        // The status row ends at the window's bottom.
+        QCOMPARE(w.statusLine()->geometry().bottom(), 749);
+    }
+
+    void minimumTabsHeight_data()
+    {
+        QTest::addColumn<int>("innerHeight");
+        QTest::addColumn<int>("tabsHeight");
+        QTest::newRow("9375 twips: the minimum 4690") << 625 << 313;
+        QTest::newRow("10005 twips: half") << 667 << 334;
+        QTest::newRow("6000 twips: the minimum") << 400 << 313;
+    }
+    void minimumTabsHeight()
+    {
+        QFETCH(int, innerHeight);
+        QFETCH(int, tabsHeight);
+        SettingsModel m;
+        ShellGlobals g;
+        frmMain w(m, g);
+        w.show();
+        setInnerSize(w, QSize(800, innerHeight));
+        QCOMPARE(w.testerTabs()->height(), tabsHeight);
+        QCOMPARE(w.testList()->y(), tabsHeight);
+    }
+
+    void tooLowKeepsTheListHeightAndStatusFollowsTheList()
+    {
+        SettingsModel m;
+        ShellGlobals g;
+        frmMain w(m, g);
+        w.show();
+        setInnerSize(w, QSize(800, 600));
+        const int listHeight = w.testList()->height();
+        QVERIFY(listHeight > 14);
+        // 340 px = 5100 twips < 4690 + 330 + 40 + 200.
+        setInnerSize(w, QSize(800, 340));
+        QCOMPARE(w.testList()->height(), listHeight);
+        QCOMPARE(w.testList()->y(), 313);
+        // Status top = 4690 + list height + 40 twips = 315 px + list height.
+        QCOMPARE(w.statusLine()->y(), 315 + listHeight);
+    }
+
+    void chartViewInsideTheTabs()
+    {
+        SettingsModel m;
+        ShellGlobals g;
+        frmMain w(m, g);
+        w.show();
+        w.testerTabs()->setCurrentIndex(5);
+        setInnerSize(w, QSize(1000, 800));
+        auto* chartTabs = w.chartTabs();
+        auto* frame = w.chartFrame();
+        auto* chart = w.chart();
+        QVERIFY(chartTabs->isVisible() && frame->isVisible() && chart->isVisible());
+        // Everything stays inside its holder.
+        QWidget* page = chartTabs->parentWidget();
+        QVERIFY(page->rect().contains(chartTabs->geometry()));
+        QVERIFY(chartTabs->rect().contains(frame->geometry()));
+        QVERIFY(frame->rect().contains(chart->geometry()));
+        // W = 15000 twips: chart tab 14960 (997 px, kept inside its page),
+        // frame 14720 (981 px), chart 14400 (960 px).
+        QCOMPARE(chartTabs->width(), qMin(997, page->width() - 2));
+        QCOMPARE(frame->width(), 981);
+        QCOMPARE(chart->width(), 960);
+        QVERIFY(chart->height() > 200);
+    }
+
+    void tinyAndOddSizesDoNotBreakAnything()
+    {
+        SettingsModel m;
+        ShellGlobals g;
+        frmMain w(m, g);
+        w.show();
+        const QList<QSize> sizes = {QSize(1, 1), QSize(0, 0), QSize(30, 2000), QSize(2000, 30),
+                                    QSize(5, 5), QSize(640, 480)};
+        for (const QSize& s : sizes) {
+            w.resize(s);
+            QCoreApplication::processEvents();
+            for (QWidget* c : {static_cast<QWidget*>(w.testerTabs()), static_cast<QWidget*>(w.testList()),
+                               static_cast<QWidget*>(w.statusLine()), static_cast<QWidget*>(w.progressBar()),
+                               static_cast<QWidget*>(w.chartTabs()), static_cast<QWidget*>(w.chartFrame()),
+                               static_cast<QWidget*>(w.chart())}) {
+                QVERIFY2(c->width() >= 0 && c->height() >= 0, qPrintable(c->objectName()));
+            }
+        }
+        QVERIFY(!w.grab().isNull());
+    }
+
+    void minimisedWindowIsNotLaidOut()
+    {
+        SettingsModel m;
+        ShellGlobals g;
+        frmMain w(m, g);
+        w.show();
+        setInnerSize(w, QSize(800, 750));
+        const QRect before = w.testList()->geometry();
+        w.setWindowState(Qt::WindowMinimized);
+        QCoreApplication::processEvents();
+        QCOMPARE(w.testList()->geometry(), before);
+    }
+};
+
+QTEST_MAIN(LayoutTest)
+#include "layout_qtest.moc"

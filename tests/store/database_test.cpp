@@ -1,0 +1,206 @@
+#include "store_fixture.h"
+
+using namespace talvo;
+using namespace talvo::test;
+
+namespace {
+
+const QString kOpenError = QStringLiteral("Error opening database.  Please ensure that the correct database path is available.");
+const QString kFindAlternative = QStringLiteral("Do you want to find an alternative file now?");
+
+class DatabaseTest : public StoreTest {};
+
+TEST(CleanedInputQuotes, DoublesEverySingleQuote)
+{
+    EXPECT_EQ(cleaned_input_quotes(QStringLiteral("O'Brien")), QStringLiteral("O''Brien"));
+    EXPECT_EQ(cleaned_input_quotes(QStringLiteral("''")), QStringLiteral("''''"));
+    EXPECT_EQ(cleaned_input_quotes(QStringLiteral("plain \"text\"")), QStringLiteral("plain \"text\""));
+    EXPECT_EQ(cleaned_input_quotes(QString()), QString());
+}
+
+TEST_F(DatabaseTest, EmptyPathOpensTheDefaultFileOfTheWorkingFolder)
+{
+    QString error;
+    ASSERT_TRUE(createDatabase(path(kDefaultDatabaseName), &error)) << error.toStdString();
+    releaseDBaseConnection();
+    setDBasePath(QString());
+    ASSERT_TRUE(OpenDBaseConnection());
+    EXPECT_EQ(dbase().databaseName(), QDir(tmp_.path()).absoluteFilePath(kDefaultDatabaseName));
+    EXPECT_TRUE(prompter_.shown().isEmpty());
+}
+
+TEST_F(DatabaseTest, OpenIsCheapAndCloseNeverReports)
+{
+    makeCurrentDatabase();
+    CloseDBaseConnection();  // before any open
+    ASSERT_TRUE(OpenDBaseConnection());
+    ASSERT_TRUE(OpenDBaseConnection());
+    CloseDBaseConnection();
+    CloseDBaseConnection();
+    EXPECT_TRUE(prompter_.shown().isEmpty());
+}
+
+TEST_F(DatabaseTest, EngineSettingsAreApplied)
+{
+    makeCurrentDatabase();
+    EXPECT_EQ(scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+    EXPECT_EQ(scalar(QStringLiteral("PRAGMA synchronous")).toInt(), 2);  // FULL
+    EXPECT_GT(scalar(QStringLiteral("PRAGMA busy_timeout")).toInt(), 0);
+}
+
+// Each file that cannot be opened gives the two boxes and is left as it was.
+struct BadFile {
+    const char* name;
+    QByteArray content;  // null: no file at all
+    bool folder = false;
+};
+
+TEST_F(DatabaseTest, FilesThatAreNotDatabasesAreReportedAndNeverReplaced)
+{
+    QByteArray truncated;
+    {
+        // A real database cut short after its header.
+        const QString full = path(QStringLiteral("full.tlv"));
+        ASSERT_TRUE(createDatabase(full));
+        releaseDBaseConnection();
+        QFile f(full);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        truncated = f.read(1500);
+    }
+    const BadFile cases[] = {
+        {"missing.tlv", QByteArray()},
+        {"empty.tlv", QByteArray("")},
+        {"text.tlv", QByteArray("DatabasePath=this is not a database\r\n")},
+        {"truncated.tlv", truncated},
+        {"folder.tlv", QByteArray(), true},
+    };
+    for (const BadFile& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString p = path(QString::fromLatin1(c.name));
+        if (c.folder) QDir().mkpath(p);
+        else if (!c.content.isNull()) {
+            QFile f(p);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.content);
+        }
+        setDBasePath(p);
+        prompter_.clear();
+        hooks_ = HookLog();
+        prompter_.expect(PromptAnswer::Ok, kOpenError).expect(PromptAnswer::No, kFindAlternative);
+        EXPECT_FALSE(OpenDBaseConnection());
+        EXPECT_TRUE(prompter_.clean()) << prompter_.unexpected().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(hooks_.exitNow, 1);
+        EXPECT_EQ(hooks_.quit, 0);
+        // The box names the file and why.
+        ASSERT_GE(prompter_.shown().size(), 1);
+        EXPECT_TRUE(prompter_.shown()[0].text.startsWith(kOpenError + QStringLiteral("\n\n")));
+        EXPECT_TRUE(prompter_.shown()[0].text.contains(p));
+        if (c.folder) continue;
+        if (c.content.isNull()) {
+            EXPECT_FALSE(QFile::exists(p)) << "a missing file must not be created";
+        } else {
+            QFile f(p);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), c.content) << "the file must be left as it was";
+        }
+    }
+}
+
+TEST_F(DatabaseTest, YesToFindAnotherFileBrowsesThenQuits)
+{
+    setDBasePath(path(QStringLiteral("gone.tlv")));
+    prompter_.expect(PromptAnswer::Ok, kOpenError).expect(PromptAnswer::Yes, kFindAlternative);
+    EXPECT_FALSE(OpenDBaseConnection());
+    EXPECT_TRUE(prompter_.clean());
+    EXPECT_EQ(hooks_.browse, 1);
+    EXPECT_EQ(hooks_.quit, 1);
+    EXPECT_EQ(hooks_.exitNow, 0);
+}
+
+TEST_F(DatabaseTest, ChangingThePathSwitchesFiles)
+{
+    const QString a = makeCurrentDatabase(QStringLiteral("a.tlv"));
+    const QString b = makeCurrentDatabase(QStringLiteral("b.tlv"));
+    setDBasePath(a);
+    sql(QStringLiteral("INSERT INTO t_KnifeTests (KnifeID) VALUES (?)"), {QStringLiteral("in a")});
+    setDBasePath(b);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM t_KnifeTests")).toInt(), 0);
+    setDBasePath(a);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT KnifeID FROM t_KnifeTests")).toString(), QStringLiteral("in a"));
+}
+
+TEST_F(DatabaseTest, AnOuterQueryKeepsReadingAcrossNestedOperations)
+{
+    makeCurrentDatabase();
+    for (int i = 0; i < 5; ++i) sql(QStringLiteral("INSERT INTO t_KnifeTests (Score) VALUES (?)"), {i});
+    ASSERT_TRUE(OpenDBaseConnection());
+    QSqlQuery outer = selectBound(QStringLiteral("SELECT TestID FROM t_KnifeTests ORDER BY TestID"));
+    int rows = 0;
+    while (outer.next()) {
+        ++rows;
+        // A nested operation opens, writes and closes.
+        ASSERT_TRUE(OpenDBaseConnection());
+        ASSERT_TRUE(execBound(QStringLiteral("UPDATE t_KnifeTests SET Score = Score + 10 WHERE TestID = ?"),
+                              {outer.value(0)}));
+        CloseDBaseConnection();
+    }
+    EXPECT_EQ(rows, 5);
+    outer = QSqlQuery();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT min(Score) FROM t_KnifeTests")).toInt(), 10);
+}
+
+TEST_F(DatabaseTest, KeysAreNeverReused)
+{
+    makeCurrentDatabase();
+    sql(QStringLiteral("INSERT INTO t_KnifeTests (Score) VALUES (1)"));
+    sql(QStringLiteral("INSERT INTO t_KnifeTests (Score) VALUES (2)"));
+    sql(QStringLiteral("DELETE FROM t_KnifeTests WHERE TestID = 2"));
+    sql(QStringLiteral("INSERT INTO t_KnifeTests (Score) VALUES (3)"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT max(TestID) FROM t_KnifeTests")).toInt(), 3);
+}
+
+TEST_F(DatabaseTest, TextComparesWithoutCase)
+{
+    makeCurrentDatabase();
+    sql(QStringLiteral("INSERT INTO t_KnifeTests (KnifeID) VALUES (?)"), {QStringLiteral("Blade A")});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM t_KnifeTests WHERE KnifeID = ?"), {QStringLiteral("BLADE a")}).toInt(), 1);
+}
+
+TEST_F(DatabaseTest, TransactionsRollBackUnlessCommitted)
+{
+    makeCurrentDatabase();
+    ASSERT_TRUE(OpenDBaseConnection());
+    {
+        DbTransaction tx;
+        ASSERT_TRUE(tx.active());
+        ASSERT_TRUE(execBound(QStringLiteral("INSERT INTO t_KnifeTests (Score) VALUES (1)")));
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM t_KnifeTests")).toInt(), 0);
+    {
+        DbTransaction outer;
+        {
+            DbTransaction inner;  // joins the outer one
+            ASSERT_TRUE(execBound(QStringLiteral("INSERT INTO t_KnifeTests (Score) VALUES (1)")));
+            EXPECT_TRUE(inner.commit());
+        }
+        EXPECT_TRUE(outer.commit());
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM t_KnifeTests")).toInt(), 1);
+}
+
+TEST(StoredValues, NumbersAndDatesConvertAtTheEdges)
+{
+    EXPECT_EQ(storedNumber(QVariant(qlonglong(850))), 850.0);
+    EXPECT_EQ(storedNumber(QVariant(QStringLiteral(" 8.25 "))), 8.25);
+    EXPECT_FALSE(storedNumber(QVariant(QStringLiteral("8,25"))));
+    EXPECT_FALSE(storedNumber(QVariant(QStringLiteral("abc"))));
+    EXPECT_FALSE(storedNumber(QVariant()));
+    EXPECT_FALSE(storedNumber(QVariant(QString())));
+    EXPECT_EQ(toStoredDate(QDate(2026, 3, 4)), QStringLiteral("2026-03-04"));
+    EXPECT_EQ(toStoredTime(QTime(7, 5, 9)), QStringLiteral("07:05:09"));
+    EXPECT_EQ(storedDate(QStringLiteral("2026-03-04")), QDate(2026, 3, 4));
+    EXPECT_EQ(storedTime(QStringLiteral("07:05:09")), QTime(7, 5, 9));
+    EXPECT_FALSE(storedDate(QStringLiteral("03/04/2026")).isValid());
+}
+
+} // namespace

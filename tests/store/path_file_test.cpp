@@ -1,0 +1,129 @@
+#include "store_fixture.h"
+
+using namespace talvo;
+using namespace talvo::test;
+
+namespace {
+
+class PathFileTest : public StoreTest {
+protected:
+    void writePathFile(const QByteArray& content)
+    {
+        QFile f(pathFilePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    QByteArray pathFileContent()
+    {
+        QFile f(pathFilePath());
+        if (!f.open(QIODevice::ReadOnly)) return QByteArray("<missing>");
+        return f.readAll();
+    }
+    QString defaultDb() const { return QDir(tmp_.path()).absoluteFilePath(kDefaultDatabaseName); }
+};
+
+TEST_F(PathFileTest, TheFileIsInTheWorkingFolder)
+{
+    EXPECT_EQ(pathFilePath(), QDir(tmp_.path()).absoluteFilePath(QStringLiteral("config.dat")));
+}
+
+// The forms a path file can take, and what reading it leaves behind.
+TEST_F(PathFileTest, ReadsEveryFormOfThePathFile)
+{
+    const QString shown = model_.databasePathText;  // what the settings window shows before
+    struct Case {
+        const char* name;
+        QByteArray content;
+        QString expectedPath;          // DBasePath afterwards
+        QByteArray expectedFile;       // the path file afterwards
+        QString expectedShown;         // settings model's databasePathText
+    };
+    const QString other = path(QStringLiteral("other dir/my data.tlv "));  // trailing blank kept
+    const QByteArray def = "DatabasePath=" + defaultDb().toUtf8() + "\r\n";
+    const Case cases[] = {
+        {"path line", "DatabasePath=" + other.toUtf8() + "\r\n", other, "DatabasePath=" + other.toUtf8() + "\r\n", other},
+        {"path line without line end", "DatabasePath=" + other.toUtf8(), other, "DatabasePath=" + other.toUtf8() + "\r\n", other},
+        {"other lines first", "# comment\r\nfoo=bar\nDatabasePath=" + other.toUtf8() + "\r\nDatabasePath=/second\r\n", other,
+         "DatabasePath=" + other.toUtf8() + "\r\n", other},
+        {"empty path", "DatabasePath=\r\n", defaultDb(), def, shown},
+        {"wrong case", "databasepath=/x/y.tlv\r\n", defaultDb(), def, shown},
+        {"no path line", "hello\r\n", defaultDb(), def, shown},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setDBasePath(QString());
+        model_.databasePathText = shown;
+        writePathFile(c.content);
+        EXPECT_TRUE(ReadConfigFile());
+        EXPECT_EQ(DBasePath(), c.expectedPath);
+        EXPECT_EQ(pathFileContent(), c.expectedFile);
+        EXPECT_EQ(model_.databasePathText, c.expectedShown);
+    }
+    EXPECT_TRUE(prompter_.shown().isEmpty());
+    EXPECT_FALSE(QFile::exists(defaultDb())) << "a path file means this is no fresh machine";
+}
+
+TEST_F(PathFileTest, AZeroByteFileIsDeletedAndThePathKept)
+{
+    writePathFile(QByteArray());
+    setDBasePath(QString());
+    EXPECT_TRUE(ReadConfigFile());
+    EXPECT_TRUE(DBasePath().isEmpty());
+    EXPECT_FALSE(QFile::exists(pathFilePath()));
+    // The next read (start-up reads twice) finds no file: the default path.
+    // The default database exists here, so nothing is created.
+    ASSERT_TRUE(createDatabase(defaultDb()));
+    EXPECT_TRUE(ReadConfigFile());
+    EXPECT_EQ(DBasePath(), defaultDb());
+    EXPECT_EQ(pathFileContent(), "DatabasePath=" + defaultDb().toUtf8() + "\r\n");
+}
+
+TEST_F(PathFileTest, AFreshMachineGetsANewCurrentDatabase)
+{
+    ASSERT_FALSE(QFile::exists(pathFilePath()));
+    ASSERT_FALSE(QFile::exists(defaultDb()));
+    EXPECT_TRUE(ReadConfigFile());
+    EXPECT_EQ(DBasePath(), defaultDb());
+    EXPECT_EQ(model_.databasePathText, defaultDb());
+    EXPECT_EQ(pathFileContent(), "DatabasePath=" + defaultDb().toUtf8() + "\r\n");
+    ASSERT_TRUE(QFile::exists(defaultDb()));
+    // It opens without any box, holds its one settings row and is current.
+    ASSERT_TRUE(OpenDBaseConnection());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM t_default_settings")).toInt(), 1);
+    EXPECT_TRUE(databaseIsCurrent());
+    EXPECT_TRUE(prompter_.shown().isEmpty());
+}
+
+TEST_F(PathFileTest, AConfiguredPathThatIsMissingIsNotCreated)
+{
+    const QString gone = path(QStringLiteral("gone.tlv"));
+    writePathFile("DatabasePath=" + gone.toUtf8() + "\r\n");
+    EXPECT_TRUE(ReadConfigFile());
+    EXPECT_EQ(DBasePath(), gone);
+    prompter_.expect(PromptAnswer::Ok, QStringLiteral("Error opening database.")).expect(PromptAnswer::No);
+    EXPECT_FALSE(OpenDBaseConnection());
+    EXPECT_TRUE(prompter_.clean());
+    EXPECT_FALSE(QFile::exists(gone));
+    EXPECT_FALSE(QFile::exists(defaultDb()));
+}
+
+TEST_F(PathFileTest, WriteStoresOneLine)
+{
+    setDBasePath(QStringLiteral("/data/x.tlv"));
+    QString error;
+    ASSERT_TRUE(WriteConfigFile(&error)) << error.toStdString();
+    EXPECT_EQ(pathFileContent(), "DatabasePath=/data/x.tlv\r\n");
+}
+
+TEST_F(PathFileTest, AnUnwritableFolderIsReportedToTheCaller)
+{
+    writePathFile("DatabasePath=/data/x.tlv\r\n");
+    if (!makeReadOnly(tmp_.path(), true)) GTEST_SKIP() << "cannot make a folder read-only here";
+    QString error;
+    EXPECT_FALSE(WriteConfigFile(&error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(ReadConfigFile());
+    EXPECT_EQ(DBasePath(), defaultDb());
+}
+
+} // namespace

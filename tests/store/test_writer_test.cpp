@@ -1,0 +1,113 @@
+#include "store_fixture.h"
+
+#include "analysis/points.h"
+#include "store/test_writer.h"
+
+#include <cmath>
+
+using namespace talvo;
+using namespace talvo::test;
+
+namespace {
+
+class TestWriterTest : public StoreTest {
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        makeCurrentDatabase();
+        ASSERT_TRUE(OpenDBaseConnection());
+    }
+    static NewTestRow row()
+    {
+        NewTestRow r;
+        r.TestRef = QStringLiteral("Sharpness");
+        r.TestDate = QDate(2026, 2, 3);
+        r.TestTime = QTime(14, 5, 6);
+        r.KnifeID = QStringLiteral("O'Hara's knife");
+        r.KnifeCond = QStringLiteral("New");
+        r.PersonID = QStringLiteral("Ann");
+        r.Referredby = QStringLiteral("not given");
+        r.Score = 8.13;
+        r.IgnorePeak = QStringLiteral("No");
+        r.DeviceModelUsed = QStringLiteral("EDG520e");
+        r.AcceptDecision = QStringLiteral("N-A");
+        r.AcceptLimitHigh = 8.0;
+        r.TestType = QStringLiteral("Standard Mode");
+        r.ScoreType = QStringLiteral("Average");
+        r.MaxForce = 2.5;
+        r.TestMemo = QStringLiteral(" ");
+        return r;
+    }
+    static std::vector<DataPoint> points(std::initializer_list<std::pair<float, float>> v)
+    {
+        std::vector<DataPoint> p;
+        for (auto [d, f] : v) {
+            DataPoint x;
+            x.Distance = d;
+            x.Force = f;
+            p.push_back(x);
+        }
+        return p;
+    }
+};
+
+TEST_F(TestWriterTest, StoresTheRowAndItsPointsFromIndexOne)
+{
+    QString error;
+    const auto pts = points({{99, 99}, {0.5f, 1.5f}, {2.5f, -2.5f}, {1000.4f, 3.5f}});
+    const auto id = insertTestWithPoints(row(), pts, 1, &error);
+    ASSERT_TRUE(id) << error.toStdString();
+    EXPECT_EQ(*id, 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT KnifeID FROM t_KnifeTests WHERE TestID = ?"), {*id}).toString(), QStringLiteral("O'Hara's knife"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT TestDate || ' ' || TestTime FROM t_KnifeTests")).toString(), QStringLiteral("2026-02-03 14:05:06"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT typeof(Score) || ':' || Score FROM t_KnifeTests")).toString(), QStringLiteral("real:8.13"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT TestMemo FROM t_KnifeTests")).toString(), QStringLiteral(" "));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Exported FROM t_KnifeTests")).toInt(), 0);
+    // Index 0 holds no sample; whole numbers with halves to even.
+    EXPECT_EQ(column(QStringLiteral("SELECT Distance || ',' || Force || ',' || SortKey FROM t_KnifeTestData WHERE TestID = 1 ORDER BY SortKey")),
+              (QStringList{"0,2,1", "2,-2,2", "1000,4,3"}));
+    const auto second = insertTestWithPoints(row(), points({{0, 0}, {1, 1}}), 1, &error);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(*second, 2);
+}
+
+TEST_F(TestWriterTest, ARoughnessScanStoresIndexZeroToo)
+{
+    const auto id = insertTestWithPoints(row(), points({{0, 10}, {2, 20}, {4, 30}}), 0);
+    ASSERT_TRUE(id);
+    EXPECT_EQ(column(QStringLiteral("SELECT SortKey FROM t_KnifeTestData ORDER BY SortKey")), (QStringList{"0", "1", "2"}));
+}
+
+TEST_F(TestWriterTest, ManyPointsGoInWhole)
+{
+    std::vector<DataPoint> pts(5001);
+    for (size_t i = 0; i < pts.size(); ++i) pts[i].Distance = float(i), pts[i].Force = float(i * 2);
+    const auto id = insertTestWithPoints(row(), pts, 1);
+    ASSERT_TRUE(id);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) || ',' || min(SortKey) || ',' || max(SortKey) || ',' || sum(Force = 2 * Distance) FROM t_KnifeTestData")).toString(),
+              QStringLiteral("5000,1,5000,5000"));
+}
+
+TEST_F(TestWriterTest, AFailureStoresNothing)
+{
+    ASSERT_TRUE(insertTestWithPoints(row(), points({{0, 0}, {1, 1}})));
+    QString error;
+    // A value that cannot be stored.
+    EXPECT_FALSE(insertTestWithPoints(row(), points({{0, 0}, {1, 1}, {NAN, 1}}), 1, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("Point 2")));
+    // A full disk half-way through the points.
+    const int pages = scalar(QStringLiteral("PRAGMA page_count")).toInt();
+    scalar(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 2));
+    std::vector<DataPoint> many(20000);
+    error.clear();
+    EXPECT_FALSE(insertTestWithPoints(row(), many, 1, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM t_KnifeTests")).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM t_KnifeTestData")).toInt(), 1);
+    // Not open: refused.
+    releaseDBaseConnection();
+    EXPECT_FALSE(insertTestWithPoints(row(), points({{0, 0}}), 1, &error));
+}
+
+} // namespace

@@ -1,0 +1,327 @@
+// The new-test panel on a real database: "Enable Info Boxes" pre-filling from
+// the newest stored test, loading a stored test, the pick lists bound to the
+// database in use, and the custom labels from the settings.
+
+#include "analysis/points.h"
+#include "shell/prompts/clock.h"
+#include "shell/prompts/scripted_prompter.h"
+#include "store/database.h"
+#include "store/pick_lists.h"
+#include "store/schema.h"
+#include "store/settings_store.h"
+#include "store/test_writer.h"
+#include "testinfo/new_test_panel.h"
+#include "testinfo/test_info_store.h"
+#include "testinfo/testinfo_hooks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace talvo;
+
+namespace {
+
+NewTestRow makeRow(const QString& tag)
+{
+    NewTestRow r;
+    r.TestRef = QStringLiteral("Sharpness");
+    r.TestDate = QDate(2016, 3, 5);
+    r.TestTime = QTime(15, 7, 9);
+    r.KnifeID = tag + QStringLiteral("-knife");
+    r.KnifeCond = QStringLiteral("Brand New");
+    r.PersonID = tag + QStringLiteral("-person");
+    r.PlantID = tag + QStringLiteral("-plant");
+    r.DepartID = tag + QStringLiteral("-depart");
+    r.SpeciesID = tag + QStringLiteral("-species");
+    r.TaskID = tag + QStringLiteral("-task");
+    r.Referredby = tag + QStringLiteral("-referred");
+    r.TroubleTask = tag + QStringLiteral("-trouble");
+    r.Score = 6.5;
+    r.GrindMethod = tag + QStringLiteral("-grind");
+    r.StoneMethod = tag + QStringLiteral("-stone");
+    r.SteelMethod = tag + QStringLiteral("-steel");
+    r.IgnorePeak = QStringLiteral("No");
+    r.DeviceModelUsed = QStringLiteral("EDG410e");
+    r.AcceptDecision = QStringLiteral("N-A");
+    r.TestType = QStringLiteral("Standard Mode");
+    r.ScoreType = QStringLiteral("Average");
+    r.TestMemo = tag + QStringLiteral(" memo");
+    return r;
+}
+
+qint32 storeTest(const NewTestRow& row)
+{
+    std::vector<DataPoint> points(3);
+    points[1].Distance = 1000;
+    points[2].Distance = 2000;
+    QString error;
+    const auto id = insertTestWithPoints(row, points, 1, &error);
+    if (!id) qWarning() << "insert failed:" << error;
+    return id ? qint32(*id) : -1;
+}
+
+QStringList items(const QComboBox* c)
+{
+    QStringList out;
+    for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
+    return out;
+}
+
+} // namespace
+
+class NewTestPanelDbTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void enableInfoBoxesCopiesNewestTest_data();
+    void enableInfoBoxesCopiesNewestTest();
+    void enableInfoBoxesWithNoStoredTest();
+    void loadTestInfoOfMissingTest();
+    void nullsAndOddValuesLoad();
+    void pickListsFollowDatabaseInUse();
+    void refreshKeepsComboTextSilently();
+    void customLabelsFromSettings();
+
+private:
+    QString makeDatabase(const QString& name);
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<ScriptedPrompter> prompter_;
+    std::unique_ptr<FakeClock> clock_;
+    const QDateTime now_{QDate(2026, 7, 1), QTime(10, 11, 12)};
+};
+
+QString NewTestPanelDbTest::makeDatabase(const QString& name)
+{
+    const QString path = dir_->filePath(name);
+    QString error;
+    if (!createDatabase(path, &error)) qWarning() << "createDatabase:" << error;
+    return path;
+}
+
+void NewTestPanelDbTest::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    prompter_ = std::make_unique<ScriptedPrompter>();
+    clock_ = std::make_unique<FakeClock>(now_);
+    installClock(clock_.get());
+    testInfoHooks().translatedText = [](const QString& n) { return QStringLiteral("<%1>").arg(n); };
+    setDBasePath(makeDatabase(QStringLiteral("knifedata.tlv")));
+    QVERIFY(OpenDBaseConnection());
+}
+
+void NewTestPanelDbTest::cleanup()
+{
+    QVERIFY2(prompter_->clean(), qPrintable(prompter_->unexpected().join('\n')));
+    prompter_.reset();
+    releaseDBaseConnection();
+    setDBasePath(QString());
+    installClock(nullptr);
+    clock_.reset();
+    testInfoHooks() = {};
+    dir_.reset();
+}
+
+void NewTestPanelDbTest::enableInfoBoxesCopiesNewestTest_data()
+{
+    QTest::addColumn<QString>("ignorePeak");
+    QTest::addColumn<bool>("ticked");
+    QTest::newRow("Yes") << QStringLiteral("Yes") << true;
+    QTest::newRow("yes in other case") << QStringLiteral("yes") << false;
+    QTest::newRow("No") << QStringLiteral("No") << false;
+}
+
+void NewTestPanelDbTest::enableInfoBoxesCopiesNewestTest()
+{
+    QFETCH(QString, ignorePeak);
+    QFETCH(bool, ticked);
+
+    NewTestRow older = makeRow(QStringLiteral("old"));
+    older.IgnorePeak = ticked ? QStringLiteral("No") : QStringLiteral("Yes");
+    NewTestRow newer = makeRow(QStringLiteral("new"));
+    newer.TestDate = QDate(2019, 12, 31);
+    newer.TestTime = QTime(23, 30, 1);
+    newer.KnifeCond = QStringLiteral("Used");
+    newer.IgnorePeak = ignorePeak;
+    newer.Score = 8.25;
+    QVERIFY(storeTest(older) > 0);
+    const qint32 newest = storeTest(newer);
+    QVERIFY(newest > 0);
+    // An older test stored later does not count: the highest TestID does.
+    QCOMPARE(GetMostRecentTestID(), std::optional<qint32>(newest));
+
+    NewTestPanel p;
+    p.DisableTestInfoEntry();
+    p.scoreBox()->setText(QStringLiteral("3"));
+    QTest::mouseClick(p.newTestButton(), Qt::LeftButton);
+
+    QVERIFY(p.frame()->isEnabled());
+    QVERIFY(p.combo(InfoField::Person)->isEnabled());
+    QVERIFY(!p.scoreBox()->isEnabled());
+    const QList<std::pair<InfoField, QString>> expected{
+        {InfoField::Person, newer.PersonID},       {InfoField::Blade, newer.KnifeID},
+        {InfoField::BladeCondition, newer.KnifeCond}, {InfoField::Custom1, newer.TaskID},
+        {InfoField::Custom2, newer.SpeciesID},     {InfoField::Custom3, newer.DepartID},
+        {InfoField::Custom4, newer.PlantID},       {InfoField::Custom5, newer.Referredby},
+        {InfoField::Custom6, newer.TroubleTask},   {InfoField::Custom7, newer.GrindMethod},
+        {InfoField::Custom8, newer.StoneMethod},   {InfoField::Custom9, newer.SteelMethod},
+        {InfoField::Memo, newer.TestMemo},
+    };
+    for (const auto& [field, text] : expected)
+        QCOMPARE(p.fieldText(field), text);
+    QCOMPARE(p.ignoreTipBox()->isChecked(), ticked);
+    // Score blanked, date and time the present moment, not the stored test's.
+    QCOMPARE(p.scoreBox()->text(), QString());
+    QCOMPARE(p.testDate(), now_.date());
+    QCOMPARE(p.testTime(), now_.time());
+
+    // The same test loaded directly (as the edit command will) shows its own
+    // date, time and score.
+    QVERIFY(p.LoadTestInfo(newest));
+    QCOMPARE(p.testDate(), newer.TestDate);
+    QCOMPARE(p.testTime(), newer.TestTime);
+    QCOMPARE(p.scoreBox()->text(), QStringLiteral("8.25"));
+}
+
+void NewTestPanelDbTest::enableInfoBoxesWithNoStoredTest()
+{
+    QCOMPARE(GetMostRecentTestID(), std::optional<qint32>());
+    NewTestPanel p;
+    p.setFieldText(InfoField::Person, QStringLiteral("Ann"));
+    p.memoBox()->setText(QStringLiteral("keep"));
+    p.scoreBox()->setText(QStringLiteral("5"));
+    p.DisableTestInfoEntry();
+
+    p.cb_newtest_Click();
+
+    QVERIFY(p.frame()->isEnabled());
+    QCOMPARE(p.fieldText(InfoField::Person), QStringLiteral("Ann"));
+    QCOMPARE(p.memoBox()->text(), QStringLiteral("keep"));
+    QCOMPARE(p.scoreBox()->text(), QString());
+    QCOMPARE(p.testDate(), now_.date());
+    QVERIFY(prompter_->shown().isEmpty());
+}
+
+void NewTestPanelDbTest::loadTestInfoOfMissingTest()
+{
+    const qint32 id = storeTest(makeRow(QStringLiteral("a")));
+    NewTestPanel p;
+    p.setFieldText(InfoField::Blade, QStringLiteral("K-1"));
+    QVERIFY(!p.LoadTestInfo(id + 100));
+    QCOMPARE(p.fieldText(InfoField::Blade), QStringLiteral("K-1"));
+    QVERIFY(prompter_->shown().isEmpty());
+}
+
+void NewTestPanelDbTest::nullsAndOddValuesLoad()
+{
+    // A row left with nulls (an old file before its repair) and a quote in a value.
+    const qint32 id = storeTest(makeRow(QStringLiteral("O'Neil")));
+    QVERIFY(execBound(QStringLiteral("UPDATE t_KnifeTests SET KnifeCond = NULL, TestMemo = NULL, Score = NULL "
+                                     "WHERE TestID = ?"),
+                      {id}));
+    NewTestPanel p;
+    p.setFieldText(InfoField::BladeCondition, QStringLiteral("Used"));
+    p.memoBox()->setText(QStringLiteral("x"));
+    QVERIFY(p.LoadTestInfo(id));
+    QCOMPARE(p.fieldText(InfoField::Person), QStringLiteral("O'Neil-person"));
+    QCOMPARE(p.fieldText(InfoField::BladeCondition), QString());
+    QCOMPARE(p.memoBox()->text(), QString());
+    QCOMPARE(p.scoreBox()->text(), QString());
+}
+
+void NewTestPanelDbTest::pickListsFollowDatabaseInUse()
+{
+    auto addValues = [](const QString& table, const QString& column, const QStringList& values) {
+        for (const QString& v : values)
+            QVERIFY(execBound(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(table, column), {v}));
+    };
+    addValues(QStringLiteral("t_person"), QStringLiteral("person_value"), {QStringLiteral("Zoe"), QStringLiteral("Ann")});
+    addValues(QStringLiteral("t_custom5"), QStringLiteral("custom5_value"), {QStringLiteral("Sales")});
+    QVERIFY(RefreshListTables());
+
+    NewTestPanel p;
+    p.bindPickLists();
+    QCOMPARE(items(p.combo(InfoField::Person)), (QStringList{QStringLiteral("Ann"), QStringLiteral("Zoe")}));
+    QCOMPARE(items(p.combo(InfoField::Custom5)), QStringList{QStringLiteral("Sales")});
+    QCOMPARE(items(p.combo(InfoField::Blade)), QStringList());
+    // Binding selects nothing by itself: the required check still sees them empty.
+    QCOMPARE(p.fieldText(InfoField::Person), QString());
+    QCOMPARE(p.fieldText(InfoField::Custom5), QString());
+
+    // Another database put in use: the same combos list its values after the refresh.
+    releaseDBaseConnection();
+    setDBasePath(makeDatabase(QStringLiteral("other.tlv")));
+    QVERIFY(OpenDBaseConnection());
+    addValues(QStringLiteral("t_person"), QStringLiteral("person_value"), {QStringLiteral("Bea")});
+    addValues(QStringLiteral("t_blade"), QStringLiteral("blade_value"), {QStringLiteral("B7"), QStringLiteral("A1")});
+    QVERIFY(RefreshListTables());
+    QCOMPARE(items(p.combo(InfoField::Person)), QStringList{QStringLiteral("Bea")});
+    QCOMPARE(items(p.combo(InfoField::Blade)), (QStringList{QStringLiteral("A1"), QStringLiteral("B7")}));
+    QCOMPARE(items(p.combo(InfoField::Custom5)), QStringList());
+}
+
+void NewTestPanelDbTest::refreshKeepsComboTextSilently()
+{
+    QVERIFY(execBound(QStringLiteral("INSERT INTO t_blade (blade_value) VALUES (?)"), {QStringLiteral("K-2")}));
+    QVERIFY(RefreshListTables());
+    NewTestPanel p;
+    p.bindPickLists();
+    QComboBox* blade = p.combo(InfoField::Blade);
+    QComboBox* person = p.combo(InfoField::Person);
+    QComboBox* task = p.combo(InfoField::Custom1);
+    p.setFieldText(InfoField::Blade, QStringLiteral("K-2"));               // in the list
+    p.setFieldText(InfoField::Person, QStringLiteral("Not Listed"));       // typed, not in the list
+    QCOMPARE(task->currentText(), QString());                             // empty stays empty
+
+    QSignalSpy bladeText(blade, &QComboBox::editTextChanged);
+    QSignalSpy bladeIndex(blade, &QComboBox::currentIndexChanged);
+    QSignalSpy personText(person, &QComboBox::editTextChanged);
+    QSignalSpy taskText(task, &QComboBox::currentTextChanged);
+
+    // New values arrive (the first rows of an empty list included) and the lists re-read.
+    QVERIFY(execBound(QStringLiteral("INSERT INTO t_blade (blade_value) VALUES (?)"), {QStringLiteral("K-1")}));
+    QVERIFY(execBound(QStringLiteral("INSERT INTO t_custom1 (custom1_value) VALUES (?)"), {QStringLiteral("Boning")}));
+    QVERIFY(RefreshListTables());
+    QVERIFY(RefreshListTables());
+
+    QCOMPARE(items(blade), (QStringList{QStringLiteral("K-1"), QStringLiteral("K-2")}));
+    QCOMPARE(blade->currentText(), QStringLiteral("K-2"));
+    QCOMPARE(person->currentText(), QStringLiteral("Not Listed"));
+    QCOMPARE(items(task), QStringList{QStringLiteral("Boning")});
+    QCOMPARE(task->currentText(), QString());
+    QCOMPARE(bladeText.count(), 0);
+    QCOMPARE(bladeIndex.count(), 0);
+    QCOMPARE(personText.count(), 0);
+    QCOMPARE(taskText.count(), 0);
+    // The combos' own signals work again after the refresh.
+    blade->setEditText(QStringLiteral("K-9"));
+    QCOMPARE(bladeText.count(), 1);
+}
+
+void NewTestPanelDbTest::customLabelsFromSettings()
+{
+    QVERIFY(SaveDefaultSetting(QStringLiteral("CustomLabel9"), QStringLiteral("Referred by")));
+    QVERIFY(SaveDefaultSetting(QStringLiteral("CustomLabel5"), QStringLiteral("Trouble Task")));
+    QVERIFY(SaveDefaultSetting(QStringLiteral("CustomLabel1"), QStringLiteral("Task")));
+    NewTestPanel p;
+    p.applyCustomLabels();
+    QCOMPARE(p.findChild<QLabel*>(QStringLiteral("lbl_referred"))->text(), QStringLiteral("Referred by"));
+    QCOMPARE(p.findChild<QLabel*>(QStringLiteral("lbl_5"))->text(), QStringLiteral("Trouble Task"));
+    QCOMPARE(p.findChild<QLabel*>(QStringLiteral("lbl_1"))->text(), QStringLiteral("Task"));
+    // A label never renamed shows what the fresh settings row holds for it.
+    QCOMPARE(p.findChild<QLabel*>(QStringLiteral("lbl_8"))->text(), GetDefaultSetting(QStringLiteral("CustomLabel8")));
+    QVERIFY(!p.findChild<QLabel*>(QStringLiteral("lbl_8"))->text().isEmpty());
+}
+
+QTEST_MAIN(NewTestPanelDbTest)
+#include "new_test_panel_db_qtest.moc"
