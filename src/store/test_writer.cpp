@@ -79,4 +79,15 @@ std::optional<qint64> insertTestWithPoints(const NewTestRow& r, const std::vecto
     return id;
 }
 
+bool deleteTestWithPoints(qint64 testID, QString* error)
+{
+    if (!dbaseIsOpen()) {
+        if (error) *error = QStringLiteral("The database is not open.");
+        return false;
+    }
+    DbTransaction tx;
+    return tx.active() && execBound(QStringLiteral("DELETE FROM t_KnifeTestData WHERE TestID = ?"), {testID}, error)
+           && execBound(QStringLiteral("DELETE FROM t_KnifeTests WHERE TestID = ?"), {testID}, error) && tx.commit(error);
+}
+
 } // namespace talvo

@@ -1,6 +1,7 @@
 #pragma once
 // Writing a new test: one row of t_KnifeTests and its points in
-// t_KnifeTestData, in one transaction; the new TestID comes back.
+// t_KnifeTestData, in one transaction; the new TestID comes back. Deleting a
+// test takes its points with it.
 
 #include <QDate>
 #include <QString>
@@ -40,5 +41,9 @@ struct NewTestRow {
 // is stored then). The connection must be open.
 std::optional<qint64> insertTestWithPoints(const NewTestRow& row, const std::vector<DataPoint>& points,
                                            std::size_t firstIndex = 1, QString* error = nullptr);
+
+// Deletes one test and its points in one transaction. False (error set) on
+// failure, when nothing is deleted; a test that does not exist is no failure.
+bool deleteTestWithPoints(qint64 testID, QString* error = nullptr);
 
 } // namespace talvo

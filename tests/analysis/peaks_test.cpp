@@ -142,6 +142,20 @@ TEST_F(PeaksTest, NoiseMarginFollowsThePreloadWindowSpread)
     EXPECT_FLOAT_EQ(st.CleanPoints[6].LocalNoiseThreshold, 1220.0f); // examined, rejected
 }
 
+TEST_F(PeaksTest, QrtvLooksAtTheNeighbourOnly)
+{
+    // 3020 stands 20 above its neighbours but 1020 above the baseline: with the usual
+    // window (±4) the level is 2000 - 2000 + 1125 and it is a peak; the QRTV window
+    // (c - 1, c) puts the level at 3000 - 2000 + 1125 = 2125 > 2120.
+    setClean({2000, 2000, 2000, 3000, 3020, 3000, 2000, 2000});
+    a.appendSharpnessPeaks(1, false, "EDG300", 1);
+    EXPECT_EQ(upperBound(st.PeakPoints), 3);
+    redim(st.PeakPoints, 1);
+    a.appendSharpnessPeaks(1, false, "EDG410eQRTV", 1);
+    EXPECT_EQ(upperBound(st.PeakPoints), 2);
+    EXPECT_FLOAT_EQ(st.CleanPoints[4].LocalNoiseThreshold, 2125.0f);
+}
+
 // ---- Tip plateau and dip fill ------------------------------------------------------------
 
 struct PlateauCase {

@@ -88,6 +88,22 @@ TEST_F(WholeCurveTest, HandWorkedSharpnessStroke)
     EXPECT_FALSE(note.isBusy);
 }
 
+TEST_F(WholeCurveTest, JustCapturedTestTakesTheIgnoreTipBoxAndOnlySomeKinds)
+{
+    setRaw(handSharpness());
+    ctx.NewTestData = true;
+    ctx.IgnoreTipChecked = true;
+    a.DetectPeaks();
+    EXPECT_EQ(peakForces(1, 4), (std::vector<float>{2700, 2700, 3100, 2900})); // no plateau
+
+    for (const char* kind : {"Cadence", "Wear", "Grip"}) {
+        ctx.CurTestType = kind;
+        a.DetectPeaks();
+        ASSERT_EQ(st.PeakPoints.size(), 2u) << kind;
+        EXPECT_FLOAT_EQ(st.PeakPoints[1].Force, 0.0f);
+    }
+}
+
 TEST_F(WholeCurveTest, JustCapturedRoughnessIsAnalysedByTheSharpnessRules)
 {
     setRaw(handSharpness());

@@ -149,7 +149,7 @@ TEST_F(RescoreTest, StoredTestsGetTheScoresTheAnalysisGives)
     EXPECT_TRUE(r.completed);
     EXPECT_EQ(r.rescored, int(specs.size()));
 
-    for (int i = 0; i < specs.size(); ++i) {
+    for (int i = 0; i < int(specs.size()); ++i) {
         SCOPED_TRACE(QStringLiteral("test %1 (%2)").arg(ids[i]).arg(specs[size_t(i)].kind).toStdString());
         const Expected e = analyseDirectly(specs[size_t(i)], ids[i]);
         const QVariantMap row = rowOf(ids[i]);

@@ -221,6 +221,33 @@ TEST_F(SchemaTest, ANullRepairThatFailsIsReportedAndChangesNothing)
     EXPECT_FLOAT_EQ(feedback_.progress, 0.0f);
 }
 
+TEST_F(SchemaTest, NullsAreRepairedByTheDeclaredType)
+{
+    makeCurrentDatabase();
+    struct Case {
+        const char* column;
+        const char* expected;  // typeof/value
+    };
+    const Case cases[] = {
+        {"AskBeforeUploading", "integer/1"},  // BYTE
+        {"ShowMinMaxScore", "integer/1"},     // BYTE
+        {"SharpScore", "integer/0"},          // Single
+        {"CalibrationMulti_m", "integer/0"},  // single
+        {"COMPortNum", "integer/0"},          // integer
+        {"MaxTravel", "integer/0"},           // Integer
+        {"Lang", "text/"},                    // TEXT(50)
+        {"CustomLegendLabel", "text/"},       // TEXT (100)
+        {"UpdatedByVersion", "text/"},        // TEXT
+    };
+    for (const Case& c : cases) sql(QStringLiteral("UPDATE t_default_settings SET %1 = NULL").arg(QLatin1String(c.column)));
+    RemoveNullValues(QStringLiteral("t_default_settings"));
+    EXPECT_TRUE(prompter_.shown().isEmpty());
+    for (const Case& c : cases)
+        EXPECT_EQ(scalar(QStringLiteral("SELECT typeof(%1) || '/' || %1 FROM t_default_settings").arg(QLatin1String(c.column))).toString(),
+                  QLatin1String(c.expected))
+            << c.column;
+}
+
 TEST_F(SchemaTest, CreateListTableMakesTheSettingsTableWithItsRow)
 {
     makeCurrentDatabase();

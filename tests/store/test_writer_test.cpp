@@ -110,4 +110,19 @@ TEST_F(TestWriterTest, AFailureStoresNothing)
     EXPECT_FALSE(insertTestWithPoints(row(), points({{0, 0}}), 1, &error));
 }
 
+TEST_F(TestWriterTest, DeletingATestTakesItsPointsAndNothingElse)
+{
+    const auto a = insertTestWithPoints(row(), points({{0, 0}, {1, 1}, {2, 2}}));
+    const auto b = insertTestWithPoints(row(), points({{0, 0}, {5, 5}}));
+    ASSERT_TRUE(a && b);
+    QString error;
+    EXPECT_TRUE(deleteTestWithPoints(*a, &error)) << error.toStdString();
+    EXPECT_EQ(column(QStringLiteral("SELECT TestID FROM t_KnifeTests")), QStringList{QString::number(*b)});
+    EXPECT_EQ(column(QStringLiteral("SELECT DISTINCT TestID FROM t_KnifeTestData")), QStringList{QString::number(*b)});
+    // A failure keeps both.
+    sql(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON t_KnifeTests BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+    EXPECT_FALSE(deleteTestWithPoints(*b, &error));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM t_KnifeTestData")).toInt(), 1);
+}
+
 } // namespace

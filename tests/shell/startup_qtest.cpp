@@ -1,0 +1,593 @@
+// Start-up of the real main window on a fresh and on an existing database,
+// the settings it reads, failing steps, bad input and the command-line switch.
+
+#include "shell_fixture.h"
+
+#include "instrument/link_config.h"
+#include "shell/main_window.h"
+#include "shell/program.h"
+#include "shell/shell_globals.h"
+#include "shell/splash_window.h"
+#include "shell/window_style.h"
+#include "store/schema.h"
+#include "store/settings_model.h"
+#include "store/store_hooks.h"
+
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QTimer>
+
+using namespace talvo;
+using namespace talvo::testing;
+
+namespace {
+
+const QStringList kSecondaryWindows = {
+    QStringLiteral("frm_AcceptDecision"), QStringLiteral("frmAbout"), QStringLiteral("frmRoughAnalysis"),
+    QStringLiteral("frmOptions"), QStringLiteral("frm_changepassword"), QStringLiteral("frm_EnterPassword"),
+    QStringLiteral("FBorderDemo1")};
+
+std::unique_ptr<Program> startProgram(Program::Options options = {})
+{
+    auto p = std::make_unique<Program>(std::move(options));
+    p->start();
+    return p;
+}
+
+// Creates the default database of the working folder by one ordinary start.
+void createDatabase()
+{
+    ScriptedPrompter prompter;
+    prompter.allowUnexpected();
+    startProgram();
+}
+
+QString db() { return QDir::current().absoluteFilePath(QStringLiteral("knifedata.tlv")); }
+
+QStringList formLoadErrors(const ScriptedPrompter& p)
+{
+    return boxesStartingWith(p, QStringLiteral("Form Load error while "));
+}
+
+} // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void freshMachineGetsANewEmptyDatabase()
+    {
+        WorkFolder folder;
+        FakeClock clock(QDateTime(QDate(2026, 5, 20), QTime(9, 30, 0)));
+        ScriptedPrompter prompter;
+        auto program = startProgram();
+        QVERIFY2(prompter.clean(), qPrintable(prompter.unexpected().join('\n')));
+
+        QVERIFY(QFile::exists(folder.file("knifedata.tlv")));
+        QCOMPARE(readAll(folder.file("config.dat")),
+                 QByteArray("DatabasePath=") + folder.file("knifedata.tlv").toUtf8() + "\r\n");
+        frmMain* w = program->mainWindow();
+        QVERIFY(w->isVisible());
+        QVERIFY(!program->globals().StartupInProgress);
+        QCOMPARE(valueOn(db(), "SELECT count(*) FROM t_KnifeTests").toInt(), 0);
+        // An empty language setting is replaced by the first language and stored.
+        QCOMPARE(program->settings().language, QStringLiteral("EN-English"));
+        QCOMPARE(valueOn(db(), "SELECT Lang FROM t_default_settings").toString(), QStringLiteral("EN-English"));
+        QCOMPARE(program->settings().sharpScoreText, QStringLiteral("8.00"));
+        QCOMPARE(program->settings().curScoreType, QStringLiteral("Average"));
+        QCOMPARE(program->settings().customLegend, QStringLiteral("Test ID"));
+        // Export range: the last 60 days.
+        auto* stop = w->findChild<QDateTimeEdit*>(QStringLiteral("DT_exportStop"));
+        auto* start = w->findChild<QDateTimeEdit*>(QStringLiteral("DT_exportStart"));
+        QVERIFY(stop && start);
+        QCOMPARE(stop->date(), QDate(2026, 5, 20));
+        QCOMPARE(start->date(), QDate(2026, 3, 21));
+        QCOMPARE(w->testerTabs()->currentIndex(), 0);
+        QCOMPARE(w->testerTabs()->count(), 7);
+
+        // Every secondary window exists, hidden.
+        for (const QString& name : kSecondaryWindows) {
+            QWidget* s = w->secondaryWindow(name);
+            QVERIFY2(s, qPrintable(name));
+            QVERIFY2(!s->isVisible(), qPrintable(name));
+            QVERIFY(s->isWindow());
+        }
+        QVERIFY(w->findChild<frmSplash*>(QStringLiteral("frmSplash")));
+        QCOMPARE(w->secondaryWindow(QStringLiteral("frmRoughAnalysis"))->windowTitle(),
+                 QStringLiteral("Roughness Analysis"));
+    }
+
+    void secondRunReusesTheDatabase()
+    {
+        WorkFolder folder;
+        FakeClock clock;
+        createDatabase();
+        const QByteArray pathFile = readAll(folder.file("config.dat"));
+        QVERIFY(execOn(db(), {"INSERT INTO t_KnifeTests (TestRef, PersonID) VALUES ('Sharpness', 'Ann')"}));
+
+        ScriptedPrompter prompter;
+        auto program = startProgram();
+        QVERIFY2(prompter.clean(), qPrintable(prompter.unexpected().join('\n')));
+        QVERIFY(program->mainWindow()->isVisible());
+        QCOMPARE(readAll(folder.file("config.dat")), pathFile);
+        program.reset();
+        QCOMPARE(valueOn(db(), "SELECT count(*) FROM t_KnifeTests").toInt(), 1);
+        QCOMPARE(valueOn(db(), "SELECT PersonID FROM t_KnifeTests").toString(), QStringLiteral("Ann"));
+    }
+
+    void settingsAndTheirConversions()
+    {
+        WorkFolder folder;
+        FakeClock clock;
+        createDatabase();
+        QVERIFY(execOn(db(), {"UPDATE t_default_settings SET TopPosition = 12, MaxTravel = 240, "
+                              "ScoreType = '', COMPortNum = 7, SharpScore = 850, "
+                              "CalibrationMulti_m = 2.5, CustomLabel1 = 'Line'"}));
+        {
+            ScriptedPrompter prompter;
+            auto program = startProgram();
+            QVERIFY2(prompter.clean(), qPrintable(prompter.unexpected().join('\n')));
+            QCOMPARE(program->globals().MinTrav, std::int16_t(30));
+            QCOMPARE(program->globals().MaxTrav, std::int16_t(240));
+            QCOMPARE(program->settings().curScoreType, QStringLiteral("Average"));
+            QCOMPARE(program->settings().commPortNum, 7);
+            QCOMPARE(program->settings().commPortText, QStringLiteral("7"));
+            QCOMPARE(program->settings().sharpScoreText, QStringLiteral("8.50"));
+            QCOMPARE(program->settings().sharpThreshold, 8.5f);
+            QCOMPARE(linkConfig().LoadCellGain, 2.5f);
+            QCOMPARE(program->settings().loadCellGain, QStringLiteral("2.5"));
+            auto* label = program->mainWindow()->findChild<QLabel*>(QStringLiteral("lbl_1"));
+            QVERIFY(label);
+            QCOMPARE(label->text(), QStringLiteral("Line"));
+        }
+        // The thresholds were stored back as hundredths.
+        QCOMPARE(valueOn(db(), "SELECT SharpScore FROM t_default_settings").toDouble(), 850.0);
+        QVERIFY(execOn(db(), {"UPDATE t_default_settings SET TopPosition = 45"}));
+        ScriptedPrompter prompter;
+        auto program = startProgram();
+        QCOMPARE(program->globals().MinTrav, std::int16_t(45));
+    }
+
+    void deviceModels_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("testKind");
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<int>("tab");
+        QTest::newRow("RGS-85") << "RGS-85" << "Roughness" << 500 << 2 << 0;
+        QTest::newRow("GRV-62") << "GRV-62" << "Sharpness" << 20 << 50 << 0;
+        QTest::newRow("EDG-MRX520") << "EDG-MRX520" << "Sharpness" << 50 << 20 << 1;
+        QTest::newRow("EDG520e") << "EDG520e" << "Sharpness" << 50 << 20 << 0;
+        QTest::newRow("unknown model") << "XQ-9000" << "Sharpness" << 50 << 20 << 0;
+        QTest::newRow("model with a quote") << "EDG'410" << "Sharpness" << 50 << 20 << 0;
+    }
+    void deviceModels()
+    {
+        QFETCH(QString, model);
+        QFETCH(QString, testKind);
+        QFETCH(int, rate);
+        QFETCH(int, interval);
+        QFETCH(int, tab);
+        WorkFolder folder;
+        FakeClock clock;
+        createDatabase();
+        QString error;
+        QVERIFY2(execOn(db(), {QStringLiteral("UPDATE t_default_settings SET DeviceModel = '%1'")
+                                   .arg(QString(model).replace("'", "''"))}, &error),
+                 qPrintable(error));
+        ScriptedPrompter prompter;
+        prompter.allowUnexpected();   // board models may ask about the board number
+        auto program = startProgram();
+        QVERIFY2(formLoadErrors(prompter).isEmpty(), qPrintable(prompter.texts().join('\n')));
+        frmMain* w = program->mainWindow();
+        QCOMPARE(program->settings().curDeviceModel, model);
+        QCOMPARE(program->settings().curTestType, testKind);
+        QCOMPARE(int(linkConfig().SampleRateHz), rate);
+        QCOMPARE(w->acquisitionTimer()->interval(), interval);
+        QVERIFY(!w->acquisitionTimer()->isActive());
+        QCOMPARE(w->testerTabs()->currentIndex(), tab);
+        QVERIFY(w->isVisible());
+    }
+
+    void aFailingStepIsReportedAndStartUpGoesOn()
+    {
+        WorkFolder folder;
+        FakeClock clock;
+        createDatabase();
+        ScriptedPrompter prompter;
+        prompter.expect(PromptAnswer::Ok, QStringLiteral("Form Load error while setting language"));
+        QStringList order;
+        Program::Options o;
+        Program* self = nullptr;
+        o.hooks.ApplyLanguage = [&] {
+            order << "language";
+            self->mainWindow()->SetProgressBar(0.5);
+            throw std::runtime_error("no language file");
+        };
+        o.hooks.update_testlist_headers = [&] { order << "headers"; };
+        o.hooks.SetColumnPositions = [&] { order << "columns"; };
+        o.hooks.ConfigurePorts = [&] { order << "ports"; };
+        o.hooks.mnu_new_test_Click = [&] { order << "new test"; };
+        o.hooks.TabSpecificTasks = [&] { order << "tab"; };
+        o.hooks.SetTestSettingsEnablingForDevice = [&] {
+            order << (shellGlobals().StartupInProgress ? "enabling" : "enabling after start-up");
+        };
+        auto program = std::make_unique<Program>(std::move(o));
+        self = program.get();
+        program->start();
+        QVERIFY2(prompter.clean(), qPrintable(prompter.texts().join('\n') + prompter.unexpected().join('\n')));
+        QCOMPARE(prompter.shown().first().text, QStringLiteral("Form Load error while setting language"));
+        QCOMPARE(prompter.shown().first().buttons, PromptButtons::Ok);
+        QVERIFY(prompter.shown().first().title.isEmpty());
+        QCOMPARE(order, (QStringList{"language", "headers", "columns", "ports", "new test", "tab", "enabling"}));
+        QVERIFY(!program->globals().StartupInProgress);
+        QCOMPARE(program->mainWindow()->progressFraction(), 0.0);   // reset after the failure
+        QCOMPARE(program->settings().sharpScoreText, QStringLiteral("8.00"));   // later steps ran
+        QVERIFY(program->mainWindow()->isVisible());
+    }
+
+    void brokenSettingsGiveOneBoxEachAndTheRestIsRead()
+    {
+        WorkFolder folder;
+        FakeClock clock;
+        createDatabase();
+        QVERIFY(execOn(db(), {"UPDATE t_default_settings SET BrdNumber = 'abc', COMPortNum = 9, "
+                              "TopPosition = 99999, AutoSave = 7, DeviceModel = 'EDG520e'"}));
+        ScriptedPrompter prompter;
+        prompter.allowUnexpected();
+        auto program = startProgram();
+        const QStringList errors = formLoadErrors(prompter);
+        // AutoSave (not a check-box value) in "setting defaults"; mintrav out of
+        // the 16-bit range in "configuring ports". (A board number that is not a
+        // number is the settings store's own box; its default is used.)
+        QCOMPARE(errors, (QStringList{"Form Load error while setting defaults",
+                                      "Form Load error while configuring ports"}));
+        QCOMPARE(program->settings().boardNum, 1);
+        QCOMPARE(program->settings().commPortNum, 9);
+        QCOMPARE(program->settings().curDeviceModel, QStringLiteral("EDG520e"));
+        QCOMPARE(program->settings().language, QStringLiteral("EN-English"));
+        QVERIFY(program->mainWindow()->isVisible());
+        program.reset();
+        // Nothing stored was changed by the failures.
+        QCOMPARE(valueOn(db(), "SELECT BrdNumber FROM t_default_settings").toString(), QStringLiteral("abc"));
+        QCOMPARE(valueOn(db(), "SELECT TopPosition FROM t_default_settings").toInt(), 99999);
+    }
+
+    void badDefaultDataGetsItsOwnBox()
+    {
+        WorkFolder folder;
+        FakeClock clock;
+        createDatabase();
+        QVERIFY(execOn(db(), {"UPDATE t_default_settings SET DefaultChart = '7', GraphZeroLeft = 5, "
+                              "DeviceModel = 'EDG520e'"}));
+        ScriptedPrompter prompter;
+        prompter.allowUnexpected();
+        auto program = startProgram();
+        const QStringList boxes = boxesStartingWith(prompter, QStringLiteral("Error entering default data"));
+        QCOMPARE(boxes.size(), 2);   // the chart position and the check box, each once
+        for (const PromptRequest& r : prompter.shown()) {
+            if (!r.text.startsWith(QStringLiteral("Error entering default data")))
+                continue;
+            QCOMPARE(r.text, QStringLiteral("Error entering default data.  Please check data and data types"));
+            QCOMPARE(r.icon, PromptIcon::Critical);
+            QCOMPARE(r.title, QStringLiteral("Error Entering Default Data"));
+        }
+        QVERIFY(formLoadErrors(prompter).isEmpty());
+        // The statements after the failing ones still ran.
+        QCOMPARE(program->settings().defaultDevice, QStringLiteral("EDG520e"));
+        QCOMPARE(linkConfig().StrokeLength, std::int16_t(300));
+        QCOMPARE(program->globals().DefaultChartTab, std::int16_t(2));
+        QVERIFY(program->mainWindow()->isVisible());
+    }
+
+    void dashboardUtility_data()
+    {
+        QTest::addColumn<int>("autoUpload");
+        QTest::addColumn<int>("ask");
+        QTest::addColumn<bool>("starts");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<QString>("argument");
+        QTest::newRow("asks first") << 1 << 1 << true << true << "-yes";
+        QTest::newRow("uploads at once") << 1 << 0 << true << true << "-no";
+        QTest::newRow("not found") << 1 << 0 << true << false << "-no";
+        QTest::newRow("upload off") << 0 << 1 << false << true << "";
+    }
+    void dashboardUtility()
+    {
+        QFETCH(int, autoUpload);
+        QFETCH(int, ask);
+        QFETCH(bool, starts);
+        QFETCH(bool, result);
+        QFETCH(QString, argument);
+        WorkFolder folder;
+        FakeClock clock;
+        createDatabase();
+        QVERIFY(execOn(db(), {QStringLiteral("UPDATE t_default_settings SET AutoUploadData = %1, "
+                                             "AskBeforeUploading = %2").arg(autoUpload).arg(ask)}));
+        ScriptedPrompter prompter;
+        QStringList started;
+        Program::Options o;
+        o.hooks.startProgram = [&](const QString& program, const QStringList& args) {
+            started << program << args;
+            return result;
+        };
+        auto program = startProgram(std::move(o));
+        QVERIFY2(prompter.clean(), qPrintable(prompter.texts().join('\n') + prompter.unexpected().join('\n')));
+        if (!starts) {
+            QVERIFY(started.isEmpty());
+            return;
+        }
+        QCOMPARE(started.size(), 2);
+        QCOMPARE(started[0], QDir(QCoreApplication::applicationDirPath()).filePath("EDGTestDataExportUtility.exe"));
+        QCOMPARE(started[1], argument);
+        QCOMPARE(program->mainWindow()->statusLine()->text(),
+                 result ? QStringLiteral("Ready...") : QStringLiteral(" Dashboard export utility not found"));
+    }
+
+    void missingDatabaseGivesTheStoreBoxesAndEndsAtOnce_data()
+    {
+        QTest::addColumn<QByteArray>("target");   // what the path file points at
+        QTest::addColumn<QByteArray>("content");  // the target's content ("" = no file)
+        QTest::newRow("nowhere") << QByteArray("/nonexistent/folder/knifedata.tlv") << QByteArray();
+        QTest::newRow("not a database") << QByteArray("notes.tlv") << QByteArray("These are my notes.\n");
+        QTest::newRow("empty file") << QByteArray("empty.tlv") << QByteArray();
+    }
+    void missingDatabaseGivesTheStoreBoxesAndEndsAtOnce()
+    {
+        QFETCH(QByteArray, target);
+        QFETCH(QByteArray, content);
+        WorkFolder folder;
+        FakeClock clock;
+        QString path = QString::fromUtf8(target);
+        if (!path.startsWith('/')) {
+            path = folder.file(path);
+            QVERIFY(writeAll(path, content));
+        }
+        const QByteArray pathFile = "DatabasePath=" + path.toUtf8() + "\r\n";
+        QVERIFY(writeAll(folder.file("config.dat"), pathFile));
+
+        ScriptedPrompter prompter;
+        prompter.expect(PromptAnswer::Ok, QStringLiteral("Error opening database.  Please ensure that the correct database path is available."));
+        prompter.expect(PromptAnswer::No, QStringLiteral("Do you want to find an alternative file now?"));
+        int exits = 0;
+        Program::Options o;
+        o.immediateExit = [&] { ++exits; };
+        auto program = startProgram(std::move(o));
+        QVERIFY2(prompter.clean(), qPrintable(prompter.texts().join('\n') + prompter.unexpected().join('\n')));
+        QCOMPARE(exits, 1);
+        QVERIFY(program->exitedAtOnce());
+        QVERIFY(!program->mainWindow()->isVisible());
+        // Nothing was replaced or created.
+        QCOMPARE(readAll(folder.file("config.dat")), pathFile);
+        if (!content.isNull() || QFile::exists(path))
+            QCOMPARE(readAll(path), content);
+        QVERIFY(!QFile::exists(folder.file("knifedata.tlv")));
+    }
+
+    void alternativeFileChosenEndsTheProgramForARestart()
+    {
+        WorkFolder folder;
+        FakeClock clock;
+        QVERIFY(writeAll(folder.file("config.dat"), "DatabasePath=/nonexistent/x.tlv\r\n"));
+        ScriptedPrompter prompter;
+        prompter.expect(PromptAnswer::Ok, QStringLiteral("Error opening database."));
+        prompter.expect(PromptAnswer::Yes, QStringLiteral("Do you want to find an alternative file now?"));
+        int browsed = 0;
+        Program::Options o;
+        o.browseDatabase = [&] { ++browsed; };
+        auto program = startProgram(std::move(o));
+        QVERIFY2(prompter.clean(), qPrintable(prompter.texts().join('\n') + prompter.unexpected().join('\n')));
+        QCOMPARE(browsed, 1);
+        QVERIFY(program->ended());
+        QVERIFY(!program->exitedAtOnce());
+        QVERIFY(!program->mainWindow()->isVisible());
+    }
+
+    void junkPathFileFallsBackToTheDefaultDatabase()
+    {
+        WorkFolder folder;
+        FakeClock clock;
+        createDatabase();
+        QVERIFY(execOn(db(), {"INSERT INTO t_KnifeTests (TestRef) VALUES ('Sharpness')"}));
+        QVERIFY(writeAll(folder.file("config.dat"),
+                         QByteArray("\x00\xff\xfe junk\r\ndatabasepath=/elsewhere/x.tlv\r\n\x01\x02", 41)));
+        ScriptedPrompter prompter;
+        auto program = startProgram();
+        QVERIFY2(prompter.clean(), qPrintable(prompter.texts().join('\n') + prompter.unexpected().join('\n')));
+        QVERIFY(program->mainWindow()->isVisible());
+        QCOMPARE(readAll(folder.file("config.dat")),
+                 QByteArray("DatabasePath=") + folder.file("knifedata.tlv").toUtf8() + "\r\n");
+        program.reset();
+        QCOMPARE(valueOn(db(), "SELECT count(*) FROM t_KnifeTests").toInt(), 1);
+    }
+
+    void minimizeSwitch_data()
+    {
+        QTest::addColumn<QString>("commandLine");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("switch") << "-disable_min" << true;
+        QTest::newRow("inside a word") << "x-disable_miny" << true;
+        QTest::newRow("none") << "" << false;
+        QTest::newRow("other case") << "-DISABLE_MIN" << false;
+        QTest::newRow("garbage") << QString::fromUtf8("--weird \xc3\xa9 ;|& $(x) \"'") << false;
+    }
+    void minimizeSwitch()
+    {
+        QFETCH(QString, commandLine);
+        QFETCH(bool, removed);
+        WorkFolder folder;
+        FakeClock clock;
+        ScriptedPrompter prompter;
+        Program::Options o;
+        o.commandLine = commandLine;
+        auto program = startProgram(std::move(o));
+        QVERIFY2(prompter.clean(), qPrintable(prompter.unexpected().join('\n')));
+        frmMain* w = program->mainWindow();
+        QVERIFY(w->isVisible());
+        QCOMPARE(minimizeRemoved(w), removed);
+        QCOMPARE(bool(w->windowFlags() & Qt::WindowMinimizeButtonHint), !removed);
+        QVERIFY(w->windowFlags() & Qt::WindowCloseButtonHint);
+        QCOMPARE(w->borderHost()->border().minButton(), !removed);
+
+        // A minimize that reaches the window anyway is undone when the switch is on.
+        w->setWindowState(Qt::WindowMinimized);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        if (removed)
+            QVERIFY(!(w->windowState() & Qt::WindowMinimized));
+    }
+
+    void hideOrEndRule()
+    {
+        WorkFolder folder;
+        FakeClock clock;
+        ScriptedPrompter prompter;
+        auto program = startProgram();
+        QSignalSpy finished(program.get(), &Program::finished);
+        frmMain* w = program->mainWindow();
+
+        // With the main window visible, closing a secondary window hides it.
+        for (const QString& name : kSecondaryWindows) {
+            QWidget* s = w->secondaryWindow(name);
+            s->show();
+            QVERIFY(s->close() == false || !s->isVisible());
+            QVERIFY2(!s->isVisible(), qPrintable(name));
+            QVERIFY(w->isVisible());
+            QCOMPARE(w->secondaryWindow(name), s);   // still there
+        }
+        QCOMPARE(finished.count(), 0);
+
+        // Two secondary windows shown, main window hidden: the first close hides,
+        // the last visible window's close ends the program.
+        QWidget* about = w->secondaryWindow(QStringLiteral("frmAbout"));
+        QWidget* options = w->secondaryWindow(QStringLiteral("frmOptions"));
+        about->show();
+        options->show();
+        w->hide();
+        options->close();
+        QVERIFY(!options->isVisible());
+        QCOMPARE(finished.count(), 0);
+        about->close();
+        QCOMPARE(finished.count(), 1);
+        QVERIFY(program->ended());
+        QVERIFY(!about->isVisible());
+        QVERIFY2(prompter.clean(), qPrintable(prompter.unexpected().join('\n')));
+    }
+
+    void closingTheMainWindowEndsTheProgram()
+    {
+        WorkFolder folder;
+        FakeClock clock;
+        createDatabase();
+        QVERIFY(execOn(db(), {"UPDATE t_default_settings SET DeviceModel = 'EDG410'"}));
+        ScriptedPrompter prompter;
+        prompter.allowUnexpected();
+        int saved = 0;
+        Program::Options o;
+        o.hooks.SaveColumnPositions = [&] { ++saved; throw std::runtime_error("skipped"); };
+        auto program = startProgram(std::move(o));
+        QSignalSpy finished(program.get(), &Program::finished);
+        frmMain* w = program->mainWindow();
+        w->secondaryWindow(QStringLiteral("frmOptions"))->show();
+        prompter.clear();
+        prompter.expect(PromptAnswer::Ok, QStringLiteral("Please ensure the EDG410 is in MANUAL mode prior to clicking OK."));
+        QVERIFY(w->close());
+        QVERIFY2(prompter.clean(), qPrintable(prompter.texts().join('\n') + prompter.unexpected().join('\n')));
+        QCOMPARE(saved, 1);
+        QCOMPARE(finished.count(), 1);
+        QVERIFY(!w->isVisible());
+        for (QWidget* s : w->secondaryWindows())
+            QVERIFY2(!s->isVisible(), qPrintable(s->objectName()));
+    }
+
+    void quitRequestedByTheStoreDuringStartUpEndsAfterLoading()
+    {
+        WorkFolder folder;
+        FakeClock clock;
+        ScriptedPrompter prompter;
+        QStringList order;
+        Program::Options o;
+        o.hooks.ApplyLanguage = [&] {
+            order << "language";
+            storeHooks().requestQuit();
+        };
+        o.hooks.update_testlist_headers = [&] { order << "headers"; };
+        auto program = startProgram(std::move(o));
+        QCOMPARE(order, QStringList{"language"});   // nothing more was loaded
+        QVERIFY(program->ended());
+        QVERIFY(!program->mainWindow()->isVisible());
+    }
+
+    void olderDatabaseIsUpgradedWithTheSplashAndTheProgramEnds()
+    {
+        WorkFolder folder;
+        FakeClock clock;
+        QString error;
+        QVERIFY2(createBaseDatabase(db(), &error), qPrintable(error));
+        QVERIFY(execOn(db(), {"INSERT INTO t_KnifeTests (TestRef, PersonID) VALUES ('Sharpness', 'Ann  ')"}));
+        ScriptedPrompter prompter;
+        prompter.expect(PromptAnswer::Ok, QStringLiteral("Database updated.  Please restart program to apply changes."));
+        QStringList later;
+        Program::Options o;
+        o.hooks.ApplyLanguage = [&] { later << "language"; };
+        o.hooks.SaveColumnPositions = [&] { later << "column order saved"; };
+        auto program = startProgram(std::move(o));
+        QVERIFY2(prompter.clean(), qPrintable(prompter.texts().join('\n') + prompter.unexpected().join('\n')));
+        QCOMPARE(prompter.shown().last().title, QStringLiteral("Database Updated"));
+        frmSplash* s = program->mainWindow()->splash();
+        QCOMPARE(s->statusText(), QStringLiteral("Updating... Step 11"));
+        QVERIFY(qAbs(s->progressFraction() - 12.0 / 13.0) < 1e-4);
+        QVERIFY(!s->isVisible());
+        QVERIFY(clock.totalPaused() >= 13);
+        // The program ends for the restart: nothing after the check was loaded.
+        QVERIFY(program->ended());
+        QVERIFY(later.isEmpty());
+        QVERIFY(!program->mainWindow()->isVisible());
+        program.reset();
+        QCOMPARE(valueOn(db(), "SELECT UpdatedByVersion FROM t_default_settings").toString(), programVersion());
+        QCOMPARE(valueOn(db(), "SELECT person_value FROM t_person").toString(), QStringLiteral("Ann"));
+
+        // The next start finds the database current and opens normally.
+        ScriptedPrompter again;
+        auto second = startProgram();
+        QVERIFY2(again.clean(), qPrintable(again.texts().join('\n') + again.unexpected().join('\n')));
+        QVERIFY(second->mainWindow()->isVisible());
+    }
+
+    void quitRequestedWhileRunningClosesAfterTheCurrentEvent()
+    {
+        WorkFolder folder;
+        FakeClock clock;
+        ScriptedPrompter prompter;
+        auto program = startProgram();
+        QSignalSpy finished(program.get(), &Program::finished);
+        storeHooks().requestQuit();
+        QVERIFY(program->mainWindow()->isVisible());   // not inside the running event
+        QCOMPARE(finished.count(), 0);
+        QTRY_COMPARE(finished.count(), 1);
+        QVERIFY(!program->mainWindow()->isVisible());
+    }
+
+    void splashHooksDriveTheSplashWindow()
+    {
+        WorkFolder folder;
+        FakeClock clock;
+        ScriptedPrompter prompter;
+        auto program = startProgram();
+        StoreHooks& hooks = storeHooks();
+        QVERIFY(hooks.splashShow && hooks.splashProgress && hooks.splashHide);
+        hooks.splashShow();
+        frmSplash* s = program->mainWindow()->splash();
+        QVERIFY(s->isVisible());
+        hooks.splashProgress(QStringLiteral("fields"), 11);
+        QCOMPARE(s->statusText(), QStringLiteral("Updating... Step 11"));
+        hooks.splashHide();
+        QVERIFY(!s->isVisible());
+    }
+};
+
+QTEST_MAIN(StartupTest)
+#include "startup_qtest.moc"
