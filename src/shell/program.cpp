@@ -4,6 +4,8 @@
 #include "instrument/instrument_hooks.h"
 #include "instrument/link_config.h"
 #include "instrument/run_flags.h"
+#include "instrument/serial_link.h"
+#include "shell/analysis_bridge.h"
 #include "shell/main_window.h"
 #include "shell/prompts/feedback.h"
 #include "shell/prompts/prompts.h"
@@ -35,12 +37,16 @@ Program::Program(Options options)
       globals_(std::make_unique<ShellGlobals>()),
       analysis_(std::make_unique<AnalysisState>()),
       runFlags_(std::make_unique<RunFlags>()),
-      linkConfig_(std::make_unique<LinkConfig>())
+      linkConfig_(std::make_unique<LinkConfig>()),
+      serial_(std::make_unique<SerialLink>()),
+      notifier_(std::make_unique<PromptAnalysisNotifier>())
 {
     installSettingsModel(settings_.get());
     installShellGlobals(globals_.get());
     installRunFlags(runFlags_.get());
     installLinkConfig(linkConfig_.get());
+    installAnalysisState(analysis_.get());
+    installSerialLink(serial_.get());
     setDeviceModelSource([this] { return settings_->curDeviceModel; });
 }
 
@@ -52,6 +58,8 @@ Program::~Program()
     main_.reset();
     releaseDBaseConnection();
     setDeviceModelSource({});
+    installSerialLink(nullptr);
+    installAnalysisState(nullptr);
     installLinkConfig(nullptr);
     installRunFlags(nullptr);
     installShellGlobals(nullptr);
@@ -181,6 +189,9 @@ void Program::wireHooks()
             w->hooks().setGripTesterBox(ticked);
     };
     i.setCommPortNumText = [this](const QString& text) { settings_->commPortText = text; };
+
+    if (auto* version = w->findChild<QPushButton*>(QStringLiteral("cb_get_version")))
+        connect(version, &QPushButton::clicked, serial_.get(), [this] { serial_->cb_get_version_Click(); });
 
     TestInfoHooks& t = testInfoHooks();
     t.editMode = [this] { return globals_->EditMode; };

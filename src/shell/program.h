@@ -20,6 +20,8 @@ struct ShellGlobals;
 struct AnalysisState;
 struct RunFlags;
 struct LinkConfig;
+class SerialLink;
+class PromptAnalysisNotifier;
 
 class Program : public QObject {
     Q_OBJECT
@@ -51,6 +53,9 @@ public:
     SettingsModel& settings() { return *settings_; }
     ShellGlobals& globals() { return *globals_; }
     AnalysisState& analysis() { return *analysis_; }
+    SerialLink& serial() { return *serial_; }
+    // Where the curve analysis shows its boxes and busy pointer.
+    PromptAnalysisNotifier& analysisNotifier() { return *notifier_; }
     // True once the program was asked to end (quit hook, last window closed).
     bool endRequested() const { return endRequested_; }
     bool ended() const { return ended_; }
@@ -76,6 +81,8 @@ private:
     std::unique_ptr<AnalysisState> analysis_;
     std::unique_ptr<RunFlags> runFlags_;
     std::unique_ptr<LinkConfig> linkConfig_;
+    std::unique_ptr<SerialLink> serial_;
+    std::unique_ptr<PromptAnalysisNotifier> notifier_;
     std::unique_ptr<frmMain> main_;
     bool endRequested_ = false;
     bool ended_ = false;

@@ -1,0 +1,55 @@
+#include "analysis_bridge.h"
+
+#include "instrument/run_flags.h"
+#include "shell/prompts/feedback.h"
+#include "shell/prompts/prompts.h"
+#include "store/settings_model.h"
+
+namespace talvo {
+
+namespace {
+PromptIcon toPromptIcon(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Information: return PromptIcon::Information;
+    case MessageIcon::Exclamation: return PromptIcon::Exclamation;
+    case MessageIcon::Critical: return PromptIcon::Critical;
+    case MessageIcon::None: break;
+    }
+    return PromptIcon::None;
+}
+} // namespace
+
+void PromptAnalysisNotifier::message(const AnalysisMessage& msg)
+{
+    const QString text = QString::fromStdString(msg.text);
+    if (msg.plain) {
+        ShowMessage(QStringLiteral("justmessage"), text);
+        return;
+    }
+    msgBox(text, PromptButtons::Ok, toPromptIcon(msg.icon), QString::fromStdString(msg.title));
+}
+
+void PromptAnalysisNotifier::busy(bool on)
+{
+    if (on)
+        feedback().ShowHourglass();
+    else
+        feedback().ShowDefaultPointer();
+}
+
+AnalysisContext analysisContextFor(const SettingsModel& settings, const RunFlags& flags,
+                                   bool ignoreTipTicked, bool updatingScores)
+{
+    AnalysisContext c;
+    c.CurTestType = settings.curTestType.toStdString();
+    c.WearMode = settings.wearTestMode;
+    c.UpdatingScores = updatingScores;
+    c.NewTestData = flags.NewTestData;
+    c.IgnoreTipChecked = ignoreTipTicked;
+    c.DefaultDevice = settings.defaultDevice.toStdString();
+    c.MultiTestEnabled = settings.enableMultitest;
+    return c;
+}
+
+} // namespace talvo

@@ -1,0 +1,25 @@
+#pragma once
+// How the curve analysis reaches the operator and what it reads of the windows:
+// its message boxes go through the prompt layer, its busy pointer through the
+// main window's feedback, and its context is filled from the in-memory settings.
+
+#include "analysis/analysis_context.h"
+
+namespace talvo {
+
+struct SettingsModel;
+struct RunFlags;
+
+class PromptAnalysisNotifier final : public AnalysisNotifier {
+public:
+    void message(const AnalysisMessage& msg) override;
+    void busy(bool on) override;
+};
+
+// The analysis context for the current state of the program: test kind, wear and
+// multi-test boxes, device model, whether a just-captured test is on screen and
+// the ignore-tip box of the new-test screen.
+AnalysisContext analysisContextFor(const SettingsModel& settings, const RunFlags& flags,
+                                   bool ignoreTipTicked, bool updatingScores = false);
+
+} // namespace talvo

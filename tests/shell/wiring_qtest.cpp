@@ -1,0 +1,117 @@
+// The application object wires the lower modules to the windows: the tester
+// link answers the main window's Device Version button over a real
+// pseudo-terminal, and the curve analysis shows its boxes and busy pointer
+// through the prompt layer and the main window.
+
+#include "shell_fixture.h"
+
+#include "analysis/analysis_context.h"
+#include "instrument/run_flags.h"
+#include "instrument/serial_link.h"
+#include "shell/analysis_bridge.h"
+#include "shell/main_window.h"
+#include "shell/program.h"
+#include "store/settings_model.h"
+#include "store/settings_store.h"
+#include "tester_sim.h"
+
+#include <QElapsedTimer>
+#include <QPushButton>
+
+using namespace talvo;
+using namespace talvo::testing;
+
+namespace {
+bool waitFor(const std::function<bool()>& pred, int ms = 4000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!pred() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return pred();
+}
+} // namespace
+
+class WiringTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void deviceVersionButtonAsksTheTesterOnTheStoredPort()
+    {
+        WorkFolder folder;
+        QTemporaryDir ports;
+        qputenv("TALVO_EDG_PORT_DIR", ports.path().toUtf8());
+        sim::Options o;
+        o.folder = ports.path().toStdString();
+        o.port = 7;
+        sim::TesterSim tester(o);
+        std::string error;
+        QVERIFY2(tester.start(&error), error.c_str());
+
+        ScriptedPrompter prompter;
+        prompter.allowUnexpected();
+        Program program;
+        program.start();
+        program.settings().commPortNum = 7;
+        program.settings().curDeviceModel = QStringLiteral("EDG520e");
+        prompter.clear();
+        prompter.allowUnexpected(false);
+        prompter.expect(PromptAnswer::Ok, QStringLiteral("attached to Comm Port 7"));
+
+        auto* button = program.mainWindow()->findChild<QPushButton*>(QStringLiteral("cb_get_version"));
+        QVERIFY(button);
+        button->click();
+        QVERIFY(waitFor([&] { return !prompter.shown().isEmpty(); }));
+        QVERIFY2(prompter.clean(), qPrintable(prompter.unexpected().join('\n')));
+        QVERIFY(prompter.texts().first().contains(QStringLiteral("Talvo EDG520e V2.07 auto")));
+        QCOMPARE(QString::fromStdString(tester.received()), QStringLiteral("V"));
+        QVERIFY(!runFlags().IdentAwaited);
+        qunsetenv("TALVO_EDG_PORT_DIR");
+    }
+
+    void analysisBoxesAndPointerReachTheOperator()
+    {
+        WorkFolder folder;
+        ScriptedPrompter prompter;
+        prompter.allowUnexpected();
+        Program program;
+        program.start();
+        prompter.clear();
+        prompter.allowUnexpected(false);
+        prompter.expect(PromptAnswer::Ok, QStringLiteral("No force data"));
+        prompter.expect(PromptAnswer::Ok, QStringLiteral("plain text"));
+
+        AnalysisNotifier& n = program.analysisNotifier();
+        n.message({false, "Error calculating preload. No force data", "Preload Error", MessageIcon::Exclamation});
+        n.message({true, "plain text", "", MessageIcon::None});
+        QVERIFY2(prompter.clean(), qPrintable(prompter.unexpected().join('\n')));
+        QCOMPARE(prompter.shown()[0].title, QStringLiteral("Preload Error"));
+        QCOMPARE(prompter.shown()[0].icon, PromptIcon::Exclamation);
+        QCOMPARE(prompter.shown()[1].title, QString()); // the program's title
+        QCOMPARE(prompter.shown()[1].icon, PromptIcon::None);
+
+        frmMain* w = program.mainWindow();
+        n.busy(true);
+        QCOMPARE(w->cursor().shape(), Qt::WaitCursor);
+        n.busy(false);
+        QCOMPARE(w->cursor().shape(), Qt::ArrowCursor);
+    }
+
+    void analysisContextFollowsTheSettings()
+    {
+        SettingsModel s;
+        RunFlags f;
+        s.curTestType = QStringLiteral("Roughness");
+        s.wearTestMode = true;
+        s.enableMultitest = true;
+        s.defaultDevice = QStringLiteral("EDG410eQRTV");
+        f.NewTestData = true;
+        const AnalysisContext c = analysisContextFor(s, f, true, true);
+        QCOMPARE(c.CurTestType, std::string("Roughness"));
+        QVERIFY(c.WearMode && c.MultiTestEnabled && c.NewTestData && c.IgnoreTipChecked && c.UpdatingScores);
+        QCOMPARE(c.DefaultDevice, std::string("EDG410eQRTV"));
+    }
+};
+
+QTEST_MAIN(WiringTest)
+#include "wiring_qtest.moc"
