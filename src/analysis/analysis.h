@@ -135,9 +135,10 @@ private:
         bool ok = true;
         bool touching = false;
     };
-    TipEval evalTip(std::int32_t start) const;
+    // 64-bit start: the scans pass indices derived from any 32-bit start and end.
+    TipEval evalTip(std::int64_t start) const;
     bool applyTip(const TipEval& e);
-    PreloadEval evalPreload(std::int32_t start) const;
+    PreloadEval evalPreload(std::int64_t start) const;
     float applyPreload(const PreloadEval& e, bool showNoForceMessage = true);
     float scanForEdge(bool forward, std::int32_t start, std::int32_t end, bool& failed);
     void showPreloadWarning(const std::string& text);

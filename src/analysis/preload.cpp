@@ -58,14 +58,14 @@ void CurveAnalysis::showPreloadWarning(const std::string& text)
 
 // ---- TipTouchingAtStart --------------------------------------------------------------
 
-CurveAnalysis::TipEval CurveAnalysis::evalTip(std::int32_t start) const
+CurveAnalysis::TipEval CurveAnalysis::evalTip(std::int64_t start) const
 {
     const auto& raw = st_.RawPoints;
     const std::int32_t ub = upperBound(raw);
-    const std::int32_t first = start < 1 ? 1 : start;
+    const std::int64_t first = start < 1 ? 1 : start;
     TipEval e;
     int rising = 0;
-    for (std::int32_t i = first + 1; i <= first + 6; ++i) {
+    for (std::int64_t i = first + 1; i <= first + 6; ++i) {
         if (i > ub) {
             e.ok = false;
             return e;
@@ -99,18 +99,18 @@ bool CurveAnalysis::TipTouchingAtStart(std::int32_t start)
 
 // ---- CalculatePreload ----------------------------------------------------------------
 
-CurveAnalysis::PreloadEval CurveAnalysis::evalPreload(std::int32_t start) const
+CurveAnalysis::PreloadEval CurveAnalysis::evalPreload(std::int64_t start) const
 {
     const auto& raw = st_.RawPoints;
     const std::int32_t ub = upperBound(raw);
-    std::int32_t lo = start + 1;
+    std::int64_t lo = start + 1;
     if (lo < 1)
         lo = 1;
     PreloadEval e;
     float firstPositive = 0.0f;
     double sum = 0.0;
     int count = 0;
-    for (std::int32_t i = lo; i <= lo + 9; ++i) {
+    for (std::int64_t i = lo; i <= lo + 9; ++i) {
         if (i > ub) {
             e.kind = PreloadEval::OutOfRange;
             return e;
@@ -194,14 +194,18 @@ float CurveAnalysis::scanForEdge(bool forward, std::int32_t start, std::int32_t 
     failed = false;
     const auto& raw = st_.RawPoints;
     const std::int32_t ub = upperBound(raw);
-    const std::int32_t from = forward ? start + 12 : end - 11;
-    const std::int32_t to = forward ? end - 2 : start + 2;
-    const std::int32_t step = forward ? 1 : -1;
-    const std::int32_t count = forward ? (to - from + 1) : (from - to + 1);
+    // 64-bit index arithmetic: start and end may be any 32-bit values.
+    const std::int64_t from = forward ? std::int64_t{start} + 12 : std::int64_t{end} - 11;
+    const std::int64_t to = forward ? std::int64_t{end} - 2 : std::int64_t{start} + 2;
+    const std::int64_t step = forward ? 1 : -1;
+    const std::int64_t count = forward ? (to - from + 1) : (from - to + 1);
 
-    std::vector<ScanEntry> entries(static_cast<std::size_t>(count > 0 ? count : 0));
-    std::vector<PreloadEval> evals(entries.size());
-    const PreloadEval baseEval = evalPreload(start + 1);
+    // Filled as the scan reaches each index: a range reaching far past the end of
+    // RawPoints stops at the first index it cannot read, so it never costs more
+    // entries than the curve has points.
+    std::vector<ScanEntry> entries;
+    std::vector<PreloadEval> evals;
+    const PreloadEval baseEval = evalPreload(std::int64_t{start} + 1);
 
     float result = kNotFound;
     double factor = 1.0;
@@ -212,8 +216,12 @@ float CurveAnalysis::scanForEdge(bool forward, std::int32_t start, std::int32_t 
             return kNoPreload;
         const PreloadEval* last = &baseEval;
         std::optional<float> lastOk = baseEval.value;
-        for (std::int32_t n = 0; n < count; ++n) {
-            const std::int32_t i = from + n * step;
+        for (std::int64_t n = 0; n < count; ++n) {
+            const std::int64_t i = from + n * step;
+            if (static_cast<std::size_t>(n) == entries.size()) {
+                entries.emplace_back();
+                evals.emplace_back();
+            }
             ScanEntry& se = entries[static_cast<std::size_t>(n)];
             PreloadEval& pe = evals[static_cast<std::size_t>(n)];
             if (!se.ready) {
@@ -263,7 +271,7 @@ float CurveAnalysis::scanForEdge(bool forward, std::int32_t start, std::int32_t 
             st_.SummaryPreload = *lastOk;
         factor *= 0.99;
         if (factor <= 0.1)
-            result = static_cast<float>(forward ? start + 2 : end - 1);
+            result = static_cast<float>(forward ? std::int64_t{start} + 2 : std::int64_t{end} - 1);
     }
     return result;
 }

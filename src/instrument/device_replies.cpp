@@ -98,12 +98,12 @@ void handleDump(const QString& text, bool temvix)
     f.LastDumpBad = parsed.bad();
     if (h.PerformChartClickOperations)
         h.PerformChartClickOperations();
-    if (h.showNewTestData)
-        h.showNewTestData();
 
     if (parsed.bad()) {
-        // Damaged records are left out, never filled in from their neighbours,
-        // and such a test is not saved without the operator's say.
+        // Damaged records are left out, never filled in from their neighbours.
+        // The curve stays on the chart as received, but such a test is not
+        // saved: neither automatically nor through the Save button, which is
+        // not offered for it.
         const int total = n + parsed.badRecords;
         QString why = parsed.badRecords > 0
                           ? QStringLiteral("The test data received from the device is damaged: %1 of %2 records could not be read.")
@@ -113,6 +113,9 @@ void handleDump(const QString& text, bool temvix)
                PromptButtons::Ok, PromptIcon::Exclamation, QStringLiteral("Test Data Error"));
         return;
     }
+
+    if (h.showNewTestData)
+        h.showNewTestData();
 
     if (!s.acceptRejectMode) {
         if (s.enableMultitest || s.autoSave) {

@@ -40,6 +40,7 @@ ModelRow serialRow(const char* name, bool motion)
         r.downCmd = text("W");
     }
     r.preloadEnabled = false;
+    r.preloadBeforePort = true;   // right after the link flags
     r.controls = CT::Serial;
     return r;
 }

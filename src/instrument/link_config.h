@@ -58,7 +58,8 @@ struct ModelRow {
     std::optional<std::int16_t> sampleRateHz;
     std::optional<std::int16_t> daqGain;
     std::optional<bool> preloadEnabled;       // cb_preload enabled state; empty = left as it is
-    bool preloadBeforePort = false;           // the preload button is set before the port setup
+    bool preloadBeforePort = false;           // the preload button is set right after the link flags
+                                              // (before the port setup); else last
     Controls controls = Controls::Unchanged;
 
     // Values the start-up sequence sets for the model.

@@ -167,8 +167,15 @@ bool ReplyFramer::frameOne()
     if (dumpEnd_ >= 0 && f.AwaitingTestData) {
         QString reply = buf_.left(dumpEnd_ + kDumpEnd.size());
         consume(reply.size());
-        if (actions_.processReply)
-            actions_.processReply(reply);
+        {
+            struct InHand {
+                bool& b;
+                explicit InHand(bool& flag) : b(flag) { b = true; }
+                ~InHand() { b = false; }
+            } inHand(dumpInHand_);
+            if (actions_.processReply)
+                actions_.processReply(reply);
+        }
         f.AwaitingTestData = false;
         dumpRequested_ = false;
         if (f.DeviceEndReceived && actions_.multiTestCheck)

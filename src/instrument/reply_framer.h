@@ -54,6 +54,9 @@ public:
     bool dumpRequested() const { return dumpRequested_ || dumpRequestPending_; }
     // Forget a requested dump (cut off, port lost).
     void abandonDump() { dumpRequested_ = false; dumpRequestPending_ = false; }
+    // The requested dump is still on its way: asked for, its end mark not yet seen.
+    // (While the complete dump is being handled, save question included, it is not.)
+    bool dumpArriving() const { return dumpRequested() && !dumpInHand_; }
 
 private:
     RunFlags& flags() const;
@@ -75,6 +78,7 @@ private:
     qsizetype cal2_ = -1;            // index of "2kg calibrated"
     bool dumpRequestPending_ = false;  // inside the 1 s wait before "D"
     bool dumpRequested_ = false;       // "D" sent, dump not yet complete
+    bool dumpInHand_ = false;          // the complete dump is with the parser
     int depth_ = 0;
 };
 

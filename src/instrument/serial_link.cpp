@@ -29,7 +29,7 @@ SerialLink::SerialLink(QObject* parent) : QObject(parent)
     connect(&searchTimer_, &QTimer::timeout, this, &SerialLink::tmr_checkcommports_Timer);
     dumpWatchdog_.setSingleShot(true);
     connect(&dumpWatchdog_, &QTimer::timeout, this, [this] {
-        if (runFlags().AwaitingTestData && framer_.dumpRequested())
+        if (runFlags().AwaitingTestData && framer_.dumpArriving())
             failDump(QStringLiteral("The data transfer from the device stopped before it was complete."));
     });
     connect(&port_, &QSerialPort::readyRead, this, &SerialLink::MSComm_device_OnComm);
@@ -176,7 +176,7 @@ void SerialLink::onError(QSerialPort::SerialPortError e)
         port_.clearError();
         openPort_ = 0;
     });
-    if (runFlags().AwaitingTestData && framer_.dumpRequested())
+    if (runFlags().AwaitingTestData && framer_.dumpArriving())
         failDump(QStringLiteral("The connection to the device was lost."));
 }
 

@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
@@ -93,6 +94,9 @@ frmMain::frmMain(SettingsModel& settings, ShellGlobals& globals, StartupHooks ho
     lbx_tests_->header()->setSectionsMovable(true);
     lbx_tests_->header()->setDefaultSectionSize(90);
     lbx_tests_->header()->setStretchLastSection(false);
+    // Wide enough for each caption.
+    for (int c = 0; c < lbx_tests_->columnCount(); ++c)
+        lbx_tests_->header()->resizeSection(c, qMax(90, lbx_tests_->header()->sectionSizeHint(c)));
 
     lbl_statusbar_ = new QLabel(QStringLiteral("Ready..."), client_);
     lbl_statusbar_->setObjectName(QStringLiteral("lbl_statusbar"));
@@ -185,10 +189,26 @@ void frmMain::buildTesterTabs()
 
     // Tab 0: the test-mode label, the test information and the test buttons.
     {
-        auto* box = new QVBoxLayout(pages[0]);
+        // The tab can be lower than its content (the tester tabs keep to their
+        // minimum height on a low window): the content then scrolls instead of
+        // being squeezed.
+        auto* pageBox = new QVBoxLayout(pages[0]);
+        pageBox->setContentsMargins(0, 0, 0, 0);
+        auto* scroll = new QScrollArea(pages[0]);
+        scroll->setObjectName(QStringLiteral("SSTab_tester_page0_scroll"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        pageBox->addWidget(scroll);
+        auto* content = new QWidget;
+        content->setObjectName(QStringLiteral("SSTab_tester_page0_content"));
+        scroll->setWidget(content);
+        // The tab page's own background shows through.
+        scroll->viewport()->setAutoFillBackground(false);
+        content->setAutoFillBackground(false);
+        auto* box = new QVBoxLayout(content);
         box->setContentsMargins(8, 4, 8, 4);
         box->setSpacing(4);
-        lbl_testmode_ = new QLabel(pages[0]);
+        lbl_testmode_ = new QLabel(content);
         lbl_testmode_->setObjectName(QStringLiteral("lbl_testmode"));
         lbl_testmode_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         QFont f = lbl_testmode_->font();
@@ -196,19 +216,19 @@ void frmMain::buildTesterTabs()
         lbl_testmode_->setFont(f);
         box->addWidget(lbl_testmode_);
 
-        newTestPanel_ = new NewTestPanel(pages[0]);
+        newTestPanel_ = new NewTestPanel(content);
         newTestPanel_->setObjectName(QStringLiteral("NewTestPanel"));
         box->addWidget(newTestPanel_, 1);
 
-        cb_preload_ = new QPushButton(QStringLiteral("PreLoad"), pages[0]);
+        cb_preload_ = new QPushButton(QStringLiteral("PreLoad"), content);
         cb_preload_->setObjectName(QStringLiteral("cb_preload"));
-        tb_preload_ = new QLineEdit(pages[0]);
+        tb_preload_ = new QLineEdit(content);
         tb_preload_->setObjectName(QStringLiteral("tb_preload"));
         tb_preload_->setReadOnly(true);
         tb_preload_->setMaximumWidth(80);
-        cb_get_test_data_ = new QPushButton(QStringLiteral("Get Test Data"), pages[0]);
+        cb_get_test_data_ = new QPushButton(QStringLiteral("Get Test Data"), content);
         cb_get_test_data_->setObjectName(QStringLiteral("cb_get_test_data"));
-        cb_get_version_ = new QPushButton(QStringLiteral("Device Version"), pages[0]);
+        cb_get_version_ = new QPushButton(QStringLiteral("Device Version"), content);
         cb_get_version_->setObjectName(QStringLiteral("cb_get_version"));
         if (QHBoxLayout* row = newTestPanel_->buttonRow()) {
             row->addWidget(cb_preload_);
@@ -234,6 +254,7 @@ void frmMain::buildTesterTabs()
     {
         auto* form = new QFormLayout(pages[4]);
         form->setContentsMargins(12, 12, 12, 12);
+        form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
         DT_exportStart_ = new QDateTimeEdit(pages[4]);
         DT_exportStart_->setObjectName(QStringLiteral("DT_exportStart"));
         DT_exportStart_->setCalendarPopup(true);

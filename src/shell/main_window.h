@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
+
 class QCustomPlot;
 class QDateTimeEdit;
 class QGroupBox;
@@ -112,7 +114,8 @@ private:
     void buildMenus();
     void buildTesterTabs();
     void buildChartView(QWidget* page);
-    void createSecondaryWindows();
+    // Each window is made through run, which reports a failure and goes on.
+    void createSecondaryWindows(const std::function<void(const std::function<void()>&)>& run);
     QWidget* addSecondary(QWidget* w);
     void startDashboardUtility();
     void layoutChartView();

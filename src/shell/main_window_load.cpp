@@ -104,13 +104,17 @@ void frmMain::Form_Load(const QString& commandLine)
     seq.run([] { OpenDBaseConnection(); });
     seq.run([] { CloseDBaseConnection(); });
 
-    // 2. The secondary windows, hidden.
-    seq.run([this] { createSecondaryWindows(); });
+    // 2. The secondary windows, hidden; each one on its own, so that a window
+    // that cannot be made does not keep the others from being made.
+    createSecondaryWindows([&seq](const std::function<void()>& make) { seq.run(make); });
 
     // 3. The minimize switch.
     seq.run([this, &commandLine] {
-        if (commandLineDisablesMinimize(commandLine))
-            borderHost_->ShowMinimizeButton(false);
+        if (!commandLineDisablesMinimize(commandLine))
+            return;
+        if (!borderHost_)
+            throw std::runtime_error("no window-style host");
+        borderHost_->ShowMinimizeButton(false);
     });
 
     // 4. The path once more.
@@ -238,14 +242,11 @@ void frmMain::Form_Load(const QString& commandLine)
     seq.step(QStringLiteral("configuring ports"));
     seq.run([this] { callOptional(hooks_.ConfigurePorts); });
     seq.run([&] {
-        if (m.curDeviceModel == QLatin1String("GRV-62")) {
-            linkConfig().SampleRateHz = 20;
-        } else if (m.curDeviceModel == QLatin1String("RGS-85")) {
-            linkConfig().SampleRateHz = 500;
+        // The per-model start-up values live in the link's model table.
+        const ModelRow* row = findModelRow(m.curDeviceModel);
+        linkConfig().SampleRateHz = row ? row->startupSampleRate : 50;
+        if (row && row->startupRoughness)
             m.curTestType = QStringLiteral("Roughness");
-        } else {
-            linkConfig().SampleRateHz = 50;
-        }
     });
     seq.run([&] { g.MaxTrav = textToInt16(GetDefaultSetting(QStringLiteral("maxtrav"))); });
     seq.run([&] {
@@ -377,38 +378,21 @@ void frmMain::EnterDefaultData()
 
     // 7. Per-model start-up values.
     defaultDataStatement([&] {
-        const QString model = m.curDeviceModel;
-        bool grip = false;
-        int preload = -1;   // -1 unchanged, 0 hidden, 1 visible
-        if (model == QLatin1String("GRV-62")) {
-            grip = true;
-        } else if (model == QLatin1String("RGS-85")) {
-            linkConfig().StrokeLength = 220;
-        } else if (model == QLatin1String("EDG410")) {
-            linkConfig().StrokeLength = 220;
-            preload = 1;
-        } else if (model == QLatin1String("EDG410e") || model == QLatin1String("EDG410eQRTV")) {
-            linkConfig().StrokeLength = 220;
-            preload = 0;
-        } else if (model == QLatin1String("EDG520e") || model == QLatin1String("EDG-MRX520")) {
-            linkConfig().StrokeLength = 300;
-            preload = 0;
-        } else if (model == QLatin1String("Temvix")) {
-            linkConfig().StrokeLength = 20;
-            grip = true;
-            preload = 0;
-        }
+        const ModelRow* row = findModelRow(m.curDeviceModel);
+        if (row && row->startupStrokeLength)
+            linkConfig().StrokeLength = *row->startupStrokeLength;
+        const bool grip = row && row->startupGripTester;
         m.gripTester = grip;
         if (hooks_.setGripTesterBox)
             hooks_.setGripTesterBox(grip);
-        if (preload >= 0) {
-            cb_preload_->setVisible(preload == 1);
-            tb_preload_->setVisible(preload == 1);
+        if (row && row->startupPreloadVisible) {
+            cb_preload_->setVisible(*row->startupPreloadVisible);
+            tb_preload_->setVisible(*row->startupPreloadVisible);
         }
     });
 }
 
-void frmMain::createSecondaryWindows()
+void frmMain::createSecondaryWindows(const std::function<void(const std::function<void()>&)>& run)
 {
     auto plain = [this](const QString& name, const QString& caption) {
         auto* w = new QWidget(this, Qt::Window);
@@ -429,19 +413,27 @@ void frmMain::createSecondaryWindows()
         addSecondary(w);
     };
 
-    make(hooks_.makeAcceptDecisionWindow, QStringLiteral("frm_AcceptDecision"), QStringLiteral("Decision"));
+    run([&] {
+        make(hooks_.makeAcceptDecisionWindow, QStringLiteral("frm_AcceptDecision"), QStringLiteral("Decision"));
+    });
     // The accept/reject window brings the About window with it.
-    make(hooks_.makeAboutWindow, QStringLiteral("frmAbout"), QStringLiteral("About ") + kProgramTitle);
-    make({}, QStringLiteral("frmRoughAnalysis"), QStringLiteral("Roughness Analysis"));
-    make(hooks_.makeOptionsWindow, QStringLiteral("frmOptions"), QStringLiteral("Settings"));
-    make(hooks_.makeChangePasswordWindow, QStringLiteral("frm_changepassword"), QStringLiteral("Change Password"));
-    make(hooks_.makeEnterPasswordWindow, QStringLiteral("frm_EnterPassword"),
-         QStringLiteral("Password required to access Admin Settings"));
-    if (!borderHost_) {
-        borderHost_ = new FBorderDemo1(this, this);
-        addSecondary(borderHost_);
-    }
-    splash();
+    run([&] { make(hooks_.makeAboutWindow, QStringLiteral("frmAbout"), QStringLiteral("About ") + kProgramTitle); });
+    run([&] { make({}, QStringLiteral("frmRoughAnalysis"), QStringLiteral("Roughness Analysis")); });
+    run([&] { make(hooks_.makeOptionsWindow, QStringLiteral("frmOptions"), QStringLiteral("Settings")); });
+    run([&] {
+        make(hooks_.makeChangePasswordWindow, QStringLiteral("frm_changepassword"), QStringLiteral("Change Password"));
+    });
+    run([&] {
+        make(hooks_.makeEnterPasswordWindow, QStringLiteral("frm_EnterPassword"),
+             QStringLiteral("Password required to access Admin Settings"));
+    });
+    run([&] {
+        if (!borderHost_) {
+            borderHost_ = new FBorderDemo1(this, this);
+            addSecondary(borderHost_);
+        }
+    });
+    run([&] { splash(); });
 }
 
 } // namespace talvo

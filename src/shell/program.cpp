@@ -6,6 +6,7 @@
 #include "instrument/run_flags.h"
 #include "instrument/serial_link.h"
 #include "shell/analysis_bridge.h"
+#include "shell/builtin_texts.h"
 #include "shell/main_window.h"
 #include "shell/prompts/feedback.h"
 #include "shell/prompts/prompts.h"
@@ -189,12 +190,16 @@ void Program::wireHooks()
             w->hooks().setGripTesterBox(ticked);
     };
     i.setCommPortNumText = [this](const QString& text) { settings_->commPortText = text; };
+    // Until a language file is loaded, captions the windows rewrite keep their English text.
+    i.translate = [](const QString& key) { return builtInEnglishText(key); };
 
     if (auto* version = w->findChild<QPushButton*>(QStringLiteral("cb_get_version")))
         connect(version, &QPushButton::clicked, serial_.get(), [this] { serial_->cb_get_version_Click(); });
 
     TestInfoHooks& t = testInfoHooks();
     t.editMode = [this] { return globals_->EditMode; };
+    // One source of translated texts for every module.
+    t.translatedText = [](const QString& name) { return translated(name); };
 }
 
 void Program::unwireHooks()

@@ -35,11 +35,14 @@ bool ReadConfigFile()
 {
     QFile f(pathFilePath());
     if (!f.open(QIODevice::ReadOnly)) {
-        // No path file: the default database. On a fresh machine (no default
-        // database either) it is created with the current schema.
+        // No path file (or one that cannot be read): the default database. Only
+        // on a fresh machine (no path file and no default database) is it
+        // created with the current schema; a path file that is there but cannot
+        // be read is no sign of a fresh machine.
+        const bool freshMachine = !f.exists();
         setDBasePath(defaultDatabasePath());
         settingsModel().databasePathText = DBasePath();
-        if (!QFile::exists(DBasePath())) createDatabase(DBasePath());
+        if (freshMachine && !QFile::exists(DBasePath())) createDatabase(DBasePath());
         const bool ok = WriteConfigFile();
         CloseDBaseConnection();
         return ok;

@@ -285,10 +285,17 @@ void runUpgrade(bool fixLists, bool interactive, QStringList* errors)
         Pause(1);
     }
     addColumns(kSettingsTable, std::begin(kSettingsColumns), std::end(kSettingsColumns));
-    // 10: nulls.
+    // 10: nulls, each table as the null repair does it (its own box on failure).
     QString error;
-    if (!removeNulls(kSettingsTable, &error)) noteUpgradeError(error);
-    if (!removeNulls(kTestsTable, &error)) noteUpgradeError(error);
+    for (const QString& table : {kSettingsTable, kTestsTable}) {
+        feedback().ResetProgressBar();
+        if (removeNulls(table, &error)) continue;
+        noteUpgradeError(error);
+        feedback().ResetProgressBar();
+        if (interactive)
+            msgBox(QStringLiteral("Error removing Null values from test info table"), PromptButtons::Ok,
+                   PromptIcon::None);
+    }
     feedback().ResetProgressBar();
 
     const bool complete = errors->isEmpty();

@@ -79,10 +79,13 @@ void NewTestPanel::buildFrame()
     frame_->setObjectName(QStringLiteral("fme_testinfo"));
     grid_ = new QGridLayout(frame_);
 
-    int pair = 0;   // label/control pairs, two to a row
+    // Label/control pairs, three to a row, so that the frame fits the tester
+    // tabs at their lowest.
+    constexpr int kPairsPerRow = 3;
+    int pair = 0;
     auto place = [&](QLabel* lbl, QWidget* w) {
-        const int row = pair / 2;
-        const int col = (pair % 2) * 2;
+        const int row = pair / kPairsPerRow;
+        const int col = (pair % kPairsPerRow) * 2;
         if (lbl) grid_->addWidget(lbl, row, col);
         grid_->addWidget(w, row, col + 1);
         ++pair;
@@ -139,9 +142,9 @@ void NewTestPanel::buildFrame()
         entries_[idx(f)] = w;
         if (lbl) lbl->setBuddy(w);
         if (f == InfoField::Memo) {
-            // The memo takes a whole row of its own.
-            if (pair % 2) ++pair;
-            const int row = pair / 2;
+            // The memo starts a row and takes the room of two pairs.
+            if (pair % kPairsPerRow) pair += kPairsPerRow - pair % kPairsPerRow;
+            const int row = pair / kPairsPerRow;
             grid_->addWidget(lbl, row, 0);
             grid_->addWidget(w, row, 1, 1, 3);
             pair += 2;
@@ -149,8 +152,8 @@ void NewTestPanel::buildFrame()
             place(lbl, w);
         }
     }
-    grid_->setColumnStretch(1, 1);
-    grid_->setColumnStretch(3, 1);
+    for (int c = 1; c < 2 * kPairsPerRow; c += 2)
+        grid_->setColumnStretch(c, 1);
 }
 
 void NewTestPanel::buildButtons()

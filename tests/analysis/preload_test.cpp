@@ -405,6 +405,50 @@ TEST_F(PreloadTest, NoPreloadLeavesTwoEmptyCleanPoints)
     EXPECT_EQ(note.titles(), std::vector<std::string>{"Pre-load Detection Error"});
 }
 
+TEST_F(PreloadTest, NoUsablePointsBetweenStartFlatAndCutEndLeaveTwoElements)
+{
+    // A single 3000 at raw 20 in a flat 2000 curve: the start flat ends at 18 (mean of
+    // 18..20 = 2333 > 2025) and the backward scan stops at 20 (window 10..19 flat). The
+    // only point between them, raw 19, lies at the start-flat distance and is not copied.
+    auto f = repeat(2000, 45);
+    f[19] = 3000;
+    setRaw(f);
+    st.RawPoints[19].Distance = st.RawPoints[18].Distance;
+    st.CleanPoints.assign(10, DataPoint{1, 1});
+    a.RemoveStartFlatAndPreload(1, 45, "", std::string("4"), "Roughness");
+    EXPECT_FLOAT_EQ(st.TestPreload, 2000.0f);
+    EXPECT_DOUBLE_EQ(*st.SummaryStartFlat, 18.0);
+    EXPECT_FLOAT_EQ(a.FindCutEnd(1, 45, "", std::string("4"), "Roughness"), 20.0f);
+    ASSERT_EQ(st.CleanPoints.size(), 2u);
+    EXPECT_FLOAT_EQ(st.CleanPoints[0].Distance, 0.0f);
+    EXPECT_FLOAT_EQ(st.CleanPoints[0].Force, 2000.0f);
+    EXPECT_FLOAT_EQ(st.CleanPoints[1].Distance, 0.0f);
+    EXPECT_FLOAT_EQ(st.CleanPoints[1].Force, 0.0f);
+    EXPECT_TRUE(note.messages.empty());
+}
+
+TEST_F(PreloadTest, RangesFarPastTheCurveFailWithoutReadingOrAllocatingForThem)
+{
+    setRaw(flatThenTeeth(2000));
+    // The start flat still ends at 29; the copy of the clean curve then runs off the
+    // end of RawPoints, and the backward scan's first window lies outside it.
+    ctx.UpdatingScores = true;
+    for (std::int32_t end : {1'000'000'000, INT32_MAX}) {
+        note.clear();
+        a.RemoveStartFlatAndPreload(1, end, "", std::string("8"), "Sharpness");
+        EXPECT_EQ(note.titles(), std::vector<std::string>{"Start Flat or Preload Error"}) << end;
+        EXPECT_FLOAT_EQ(a.FindStartFlatEnd(1, end), 29.0f) << end;
+        EXPECT_FLOAT_EQ(a.FindCutEnd(1, end), -9.0f) << end;
+    }
+    // starts at the far ends of the range
+    note.clear();
+    EXPECT_FLOAT_EQ(a.FindStartFlatEnd(INT32_MIN, 40), -99.0f);
+    EXPECT_FLOAT_EQ(a.FindStartFlatEnd(INT32_MAX, INT32_MAX), -99.0f);
+    EXPECT_FLOAT_EQ(a.CalculatePreload(INT32_MAX), -99.0f);
+    EXPECT_FALSE(a.TipTouchingAtStart(INT32_MAX)); // silent while re-scoring
+    EXPECT_TRUE(note.messages.empty());
+}
+
 TEST_F(PreloadTest, RemovalFailuresShowTheirMessageAlsoWhileRescoring)
 {
     ctx.UpdatingScores = true;

@@ -41,7 +41,8 @@ protected:
 //   mean of 2000, 2000, 2400 = 2133 clears it -> 29. Clean curve = raw 30..60, so clean
 //   index k lies at k mm and U = 31.
 // - Peaks (peak scale = force - baseline + 1100, noise margin 25):
-//     clean  5 (3600): baseline 2000 -> 2700, level min(1..9) = 2000 -> 1125: peak
+//     clean  5 (3600): baseline 2000 -> 2700, level min(4..9) = 2200 -> 1325: peak
+//       (near the start the window of half-width 4 begins at c - 1)
 //     clean 10 (4000): 3100 (level 1325): peak
 //     clean 15 (3800): 2900 < 3100: peak, and the tip region ends
 //     clean 20, 25, 30 (3800): baseline now the minimum of ±12 samples = 2200 -> 2700
@@ -193,6 +194,11 @@ TEST_F(WholeCurveTest, TickedTestsGetConsecutiveRunsAndSkippedKindsLeaveAGap)
 // - Smoothing: 38 entries after the first -> half-width round(9.5) = 10; the first
 //   entry becomes the mean of entries 1..11 = 1100 + (515.625 + 550 × (1/17 + ... + 1/26)) / 11
 //   = 1170.56.
+// - Score curve: last - first = 38 -> half-width round(9.5) = 10. Entries 1..11 all take
+//   the window 1..21 (entry 11 is not below first + 10, but its own window is the same),
+//   entries 30..39 the window 19..39; so the first eleven scores are equal, and so are the
+//   last ten. Working the means through the roughness formula gives scores of 9.001 at
+//   the start rising to 9.850 at the end, a mean score of 9.4782.
 TEST_F(WholeCurveTest, HandWorkedRoughnessScan)
 {
     std::vector<float> f(20, 2000.0f);
@@ -228,6 +234,14 @@ TEST_F(WholeCurveTest, HandWorkedRoughnessScan)
         EXPECT_GT(st.ScorePoints[p].Force, 7.0f); // 1.17 kg at most -> 7.8 at least
         EXPECT_LE(st.ScorePoints[p].Force, 10.0f);
     }
+    for (int p = 2; p <= 11; ++p)
+        EXPECT_FLOAT_EQ(st.ScorePoints[p].Force, st.ScorePoints[1].Force) << p;
+    for (int p = 31; p <= 39; ++p)
+        EXPECT_FLOAT_EQ(st.ScorePoints[p].Force, st.ScorePoints[30].Force) << p;
+    EXPECT_GT(st.ScorePoints[12].Force, st.ScorePoints[11].Force);
+    EXPECT_NEAR(st.ScorePoints[1].Force, 9.0010, 1e-3);
+    EXPECT_NEAR(st.ScorePoints[39].Force, 9.8495, 1e-3);
+    EXPECT_NEAR(a.AverageScore(), 9.4782, 1e-3);
     EXPECT_TRUE(note.messages.empty());
 }
 

@@ -72,6 +72,16 @@ TEST(ReplyFramer, RulesApplyInOrder)
         // 7: anything incomplete waits.
         {"partial line", false, true, false, false, "Talvo X a", {}, "Talvo X a"},
         {"partial dump", true, false, false, false, "01234,00250\r\n", {}, "01234,00250\r\n"},
+        // When several rules could apply, the earlier one decides.
+        {"1 before 6: CR LF alone is no live reading", false, true, true, false, "\r\n", {}, ""},
+        {"2 before 3: an end report naming a calibration", true, true, false, false, "E0kg calibrated\r\n", {}, ""},
+        {"2 before 4: an end report is no finished test", true, false, false, true, "E 1000 datapoints stored\r\n", {}, ""},
+        {"3 before 4: calibration empties a finished report", true, false, false, false, "F\r\n2kg calibrated\r\n", {"cal2"}, ""},
+        {"3 before 6: calibration is no identification", false, true, true, false, "Talvo 0kg calibrated\r\n", {"cal0"}, ""},
+        {"4 before 6: finished is no identification", true, true, false, false, "F\r\n", {"requestDump"}, ""},
+        {"4 before 6: stored is no live reading", false, false, true, false, "1000 datapoints stored\r\n", {}, ""},
+        {"5 before 6: a whole dump is one reply", true, true, true, false, "01234,00250\r\n00010,00020\r\nZ\r\n",
+         {"reply:01234,00250\r\n00010,00020\r\nZ\r\n"}, ""},
     };
     for (const auto& c : cases) {
         Recorder r;

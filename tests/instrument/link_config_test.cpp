@@ -87,6 +87,76 @@ TEST_F(ConfigurePortsTest, EveryModelRowOfTheSharpnessTable)
     EXPECT_EQ(board.configuredPorts().front(), std::make_pair(10, 1));
 }
 
+TEST_F(ConfigurePortsTest, PreloadButtonIsSetAtItsPlaceInTheRow)
+{
+    // Right after the link flags (before the port set-up and the codes), except
+    // for EDG410d, whose row sets it last.
+    struct Case {
+        const char* model;
+        bool beforeCodes;
+    };
+    const Case cases[] = {{"EDG410", true},  {"EDG410c", true}, {"GRV-62", true},     {"EDG410d", false},
+                          {"EDG410e", true}, {"EDG520e", true}, {"EDG410eQRTV", true}, {"EDG-MRX520", true},
+                          {"TNX-275", true}, {"Temvix", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        settings.curDeviceModel = QString::fromLatin1(c.model);
+        mark();
+        std::optional<bool> sawOldCodes, sawPortConfigured, sawControls;
+        const std::size_t configuredBefore = board.configuredPorts().size();
+        instrumentHooks().setPreloadButtonEnabled = [&](bool) {
+            sawOldCodes = link.MotorStopCmd == txt("old");
+            sawPortConfigured = board.configuredPorts().size() > configuredBefore;
+            sawControls = !controls.empty();
+        };
+        ConfigurePorts();
+        ASSERT_TRUE(sawOldCodes.has_value());
+        EXPECT_EQ(*sawOldCodes, c.beforeCodes);
+        EXPECT_EQ(*sawPortConfigured, false);
+        EXPECT_EQ(*sawControls, false);
+        EXPECT_FALSE(link.MotorStopCmd == txt("old"));
+    }
+}
+
+TEST_F(ConfigurePortsTest, EachBoardRowAsksItsFailureQuestion)
+{
+    // A board that does not answer, and the operator says the number is right.
+    struct Case {
+        const char* model;
+        bool secondQuestion;               // RGS-85 asks whether to go on anyway
+        std::optional<bool> preloadSet;    // what stays set of the row
+    };
+    const Case cases[] = {{"EDG410", false, true}, {"EDG410c", false, true}, {"GRV-62", false, true},
+                          {"RGS-85", true, std::nullopt}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        settings.curDeviceModel = QString::fromLatin1(c.model);
+        settings.boardNum = 4;
+        board.scriptStatus("cbDConfigPort", 1);
+        prompts.clear();
+        prompts.expect(PromptAnswer::Yes, QStringLiteral("Is the Board Number correct for the PCMCIA Card?  "
+                                                         "The Board Number is currently set to 4"));
+        if (c.secondQuestion)
+            prompts.expect(PromptAnswer::No, QStringLiteral("The ") + settings.curDeviceModel
+                                                 + QStringLiteral(" does not seem to be connected.  Do you still want to continue?"));
+        prompts.expect(PromptAnswer::Ok, QStringLiteral("Error configuring ports."));
+        mark();
+        ConfigurePorts();
+        EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
+        for (const PromptRequest& r : prompts.shown()) {
+            EXPECT_EQ(r.title, QString());   // the program's title
+            EXPECT_EQ(r.icon, PromptIcon::None);
+        }
+        EXPECT_FALSE(link.SerialLinkInUse);
+        EXPECT_TRUE(link.DaqInUse);
+        EXPECT_EQ(preload, c.preloadSet);
+        EXPECT_TRUE(link.MotorStopCmd == txt("old"));
+        EXPECT_EQ(link.SampleRateHz, 77);
+        EXPECT_EQ(link.DAQGain, 55);
+        EXPECT_EQ(controls, "");
+    }
+}
+
 TEST_F(ConfigurePortsTest, RoughnessUsesTheBoardForEveryModel)
 {
     settings.curTestType = QStringLiteral("Roughness");
@@ -198,17 +268,24 @@ TEST(ModelTable, StartUpAndAppliedValuesPerModel)
         int rate;
         int startStroke;   // -1: unchanged
         bool startGrip;
+        int startPreload;  // cb_preload and tb_preload: 1 visible, 0 hidden, -1 unchanged
         int appliedStroke;
         bool appliedGrip;
         bool listed;
     };
     const Case cases[] = {
-        {"GRV-62", 20, -1, true, 220, true, true},        {"RGS-85", 500, 220, false, 220, false, true},
-        {"EDG410", 50, 220, false, 220, false, false},    {"EDG410c", 50, -1, false, 220, false, false},
-        {"EDG410d", 50, -1, false, 220, false, false},    {"EDG410e", 50, 220, false, 220, false, true},
-        {"EDG410eQRTV", 50, 220, false, 220, false, true}, {"EDG410eHz", 50, -1, false, 220, false, true},
-        {"EDG520e", 50, 300, false, 300, false, true},    {"EDG-MRX520", 50, 300, false, 300, false, true},
-        {"TNX-275", 50, -1, false, 220, false, true},     {"Temvix", 50, 20, true, 220, true, true},
+        {"GRV-62", 20, -1, true, -1, 220, true, true},
+        {"RGS-85", 500, 220, false, -1, 220, false, true},
+        {"EDG410", 50, 220, false, 1, 220, false, false},
+        {"EDG410c", 50, -1, false, -1, 220, false, false},
+        {"EDG410d", 50, -1, false, -1, 220, false, false},
+        {"EDG410e", 50, 220, false, 0, 220, false, true},
+        {"EDG410eQRTV", 50, 220, false, 0, 220, false, true},
+        {"EDG410eHz", 50, -1, false, -1, 220, false, true},
+        {"EDG520e", 50, 300, false, 0, 300, false, true},
+        {"EDG-MRX520", 50, 300, false, 0, 300, false, true},
+        {"TNX-275", 50, -1, false, -1, 220, false, true},
+        {"Temvix", 50, 20, true, 0, 220, true, true},
     };
     EXPECT_EQ(modelTable().size(), std::size(cases));
     for (const auto& c : cases) {
@@ -217,6 +294,7 @@ TEST(ModelTable, StartUpAndAppliedValuesPerModel)
         EXPECT_EQ(r->startupSampleRate, c.rate) << c.model;
         EXPECT_EQ(r->startupStrokeLength.value_or(-1), c.startStroke) << c.model;
         EXPECT_EQ(r->startupGripTester, c.startGrip) << c.model;
+        EXPECT_EQ(r->startupPreloadVisible ? int(*r->startupPreloadVisible) : -1, c.startPreload) << c.model;
         EXPECT_EQ(r->appliedStrokeLength, c.appliedStroke) << c.model;
         EXPECT_EQ(r->appliedGripTester, c.appliedGrip) << c.model;
         EXPECT_EQ(r->inModelList, c.listed) << c.model;

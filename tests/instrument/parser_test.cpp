@@ -217,6 +217,9 @@ TEST_F(ParserTest, DamagedDumpIsMarkedToldAndNeverSaved)
             EXPECT_TRUE(flags.LastDumpBad);
             EXPECT_FALSE(calls.contains(QStringLiteral("savetestdata"))) << d;
             EXPECT_FALSE(calls.contains(QStringLiteral("acceptWindow"))) << d;
+            // The curve is charted as received, but Save is not offered for it.
+            EXPECT_TRUE(calls.contains(QStringLiteral("chart"))) << d;
+            EXPECT_FALSE(calls.contains(QStringLiteral("showNewTestData"))) << d;
             for (std::size_t i = 1; i < analysis.RawPoints.size(); ++i)
                 EXPECT_NE(analysis.RawPoints[i].Force, 2100.0f);
         }

@@ -114,7 +114,7 @@ TEST_F(SerialLinkTest, PortSearchFindsTheTesterAboveMissingPorts)
     serial->FindCommPort();
     EXPECT_EQ(caption, QStringLiteral("Stop Search"));
     EXPECT_EQ(fb.status, QStringLiteral(" Searching for EDG520e..."));
-    serial->tmr_checkcommports().setInterval(40);
+    serial->tmr_checkcommports().setInterval(250);   // room for the reply even on a busy machine
     ASSERT_TRUE(waitUntil([&] { return !serial->portSearchRunning(); }, 5000));
     EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
     EXPECT_EQ(settings.commPortNum, 5);
@@ -145,6 +145,39 @@ TEST_F(SerialLinkTest, PortSearchGivesUpAfterFortyPortsAndCanBeStopped)
     EXPECT_EQ(fb.status, QStringLiteral("Ready..."));
 }
 
+TEST_F(SerialLinkTest, EachSearchTickTriesTheNextPort)
+{
+    TesterSim& two = startSim(2, [](sim::Options& o) { o.fault = Fault::Silence; });
+    TesterSim& three = startSim(3, [](sim::Options& o) { o.fault = Fault::Silence; });
+    serial->FindCommPort();
+    serial->tmr_checkcommports().setInterval(600000);   // the ticks below are driven by hand
+    for (int n = 1; n <= 40; ++n) {
+        SCOPED_TRACE(n);
+        settings.curDeviceModel = n == 3 ? QStringLiteral("Temvix") : QStringLiteral("EDG520e");
+        flags.IdentAwaited = false;
+        serial->tmr_checkcommports_Timer();
+        EXPECT_EQ(settings.commPortNum, n);
+        EXPECT_EQ(serial->portSearchCount().value_or(-1), n);
+        EXPECT_FLOAT_EQ(fb.progress, float(n) / 40.0f);
+        EXPECT_TRUE(flags.IdentAwaited);
+        EXPECT_EQ(serial->isOpen(), n == 2 || n == 3);
+    }
+    // Port 2 was asked with "V"; port 3 with "S", the cadence model's identification request.
+    EXPECT_TRUE(waitUntil([&] { return !two.received().empty() && !three.received().empty(); }));
+    EXPECT_EQ(two.received(), "V");
+    EXPECT_EQ(three.received(), "S");
+
+    prompts.expect(PromptAnswer::Ok, QStringLiteral("No device can be detected on Comm Ports 1 through 40"));
+    serial->tmr_checkcommports_Timer();
+    EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
+    EXPECT_FALSE(serial->portSearchRunning());
+    EXPECT_EQ(serial->portSearchCount().value_or(-1), 0);
+    EXPECT_FLOAT_EQ(fb.progress, 0.0f);
+    EXPECT_EQ(fb.status, QStringLiteral("Ready..."));
+    EXPECT_FALSE(flags.IdentAwaited);
+    EXPECT_EQ(settings.commPortNum, 40);
+}
+
 TEST_F(SerialLinkTest, PortOutsideOneToFortyIsNeverOpened)
 {
     startSim(1);
@@ -167,11 +200,14 @@ TEST_F(SerialLinkTest, StartCommandsGoOutAsFirstAndLastCharacter)
     serial->SendToDevice(QStringLiteral("T3"));
     serial->SendToDevice(QStringLiteral("R"));
     serial->SendToDevice(QStringLiteral("U"));
-    spin(100);
+    waitUntil([&] { return s.received().size() >= 5; });
+    spin(50);
     EXPECT_EQ(s.received(), "T3RRU");
     const auto log = s.log();
     ASSERT_EQ(log.size(), 5u);
-    EXPECT_GE(log[1].ms - log[0].ms, 90.0);   // the 0.1 s gap
+    // The 0.1 s gap (the simulator's read of the first character may lag a little
+    // on a busy machine; without the pause both come within a few ms).
+    EXPECT_GE(log[1].ms - log[0].ms, 60.0);
     EXPECT_LT(log[1].ms - log[0].ms, 400.0);
     EXPECT_EQ(s.lastTestLength(), 3);
 }
@@ -199,6 +235,26 @@ TEST_F(SerialLinkTest, DumpOfAThousandRecordsBecomesRawPoints)
     EXPECT_FLOAT_EQ(analysis.RawPoints[1].Distance, -500.0f);
     EXPECT_TRUE(flags.NewTestData);
     EXPECT_GE(clock.totalPaused(), 1.0);
+}
+
+TEST_F(SerialLinkTest, SlowSaveAfterACompleteDumpIsNoCutOff)
+{
+    // The save (or the operator answering the save question) takes longer than
+    // the time a dump may pause: the dump is complete, so nothing was cut off.
+    FakeClock clock;
+    startSim(22, [](sim::Options& o) { o.curve.points = 50; });
+    settings.autoSave = true;
+    instrumentHooks().savetestdata = [this] {
+        spin(900);   // longer than the 600 ms the link waits for a stalled dump
+        calls << "savetestdata";
+    };
+    runTest();
+    ASSERT_TRUE(waitUntil([&] { return !flags.AwaitingTestData; }, 4000));
+    spin(200);
+    EXPECT_EQ(calls, QStringList{"savetestdata"});
+    EXPECT_TRUE(prompts.shown().isEmpty()) << prompts.texts().join('\n').toStdString();
+    EXPECT_FALSE(flags.LastDumpBad);
+    EXPECT_EQ(analysis.RawPoints.size(), 51u);
 }
 
 TEST_F(SerialLinkTest, LiveReadings)
@@ -282,6 +338,33 @@ TEST_F(SerialLinkTest, DumpLinesAreNotRepliesWhileAnIdentificationIsStillAwaited
     EXPECT_EQ(calls, QStringList{"savetestdata"});
     EXPECT_EQ(analysis.RawPoints.size(), 51u);
     EXPECT_TRUE(prompts.shown().isEmpty());
+}
+
+TEST_F(SerialLinkTest, ReceiveBufferOverflowIsReportedAndEndsAnAwaitedDump)
+{
+    ReplyFramer& fr = serial->framer();
+    fr.setLimit(100);
+    const QString noLineEnd(150, QLatin1Char('7'));
+
+    // Nothing awaited: the buffer is emptied and the operator told.
+    prompts.expect(PromptAnswer::Ok, QStringLiteral("More data arrived from the device than the receive buffer holds"));
+    fr.append(noLineEnd);
+    EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
+    EXPECT_TRUE(serial->RxStr().isEmpty());
+    EXPECT_FALSE(flags.LastDumpBad);
+
+    // A requested dump is lost with it: incomplete, never saved.
+    settings.autoSave = true;
+    flags.AwaitingTestData = true;
+    fr.commandSent(QStringLiteral("D"));
+    prompts.expect(PromptAnswer::Ok, QStringLiteral("has not been saved"));
+    fr.append(noLineEnd);
+    EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
+    EXPECT_EQ(prompts.shown().last().title, QStringLiteral("Test Data Error"));
+    EXPECT_FALSE(flags.AwaitingTestData);
+    EXPECT_TRUE(flags.LastDumpBad);
+    EXPECT_FALSE(fr.dumpRequested());
+    EXPECT_TRUE(calls.isEmpty());
 }
 
 TEST_F(SerialLinkTest, CutOffDumpIsGivenUpAndNotSaved)

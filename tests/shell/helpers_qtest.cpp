@@ -208,6 +208,37 @@ private slots:
         QCOMPARE(talvo::clock().monotonicMs(), qint64(2000));
     }
 
+    void pauseWithoutAUsableLength_data()
+    {
+        QTest::addColumn<double>("seconds");
+        QTest::newRow("zero") << 0.0;
+        QTest::newRow("negative") << -5.0;
+        QTest::newRow("not a number") << std::nan("");
+        QTest::newRow("minus infinity") << -HUGE_VAL;
+    }
+    void pauseWithoutAUsableLength()
+    {
+        QFETCH(double, seconds);
+        installClock(nullptr);
+        const qint64 start = talvo::clock().monotonicMs();
+        Pause(seconds);
+        QVERIFY(talvo::clock().monotonicMs() - start < 50);
+
+        FakeClock fake;
+        Pause(seconds);
+        QCOMPARE(fake.monotonicMs(), qint64(0));
+        QCOMPARE(fake.totalPaused(), 0.0);
+    }
+
+    void pauseTooLongForTheMillisecondCountIsBounded()
+    {
+        FakeClock fake;
+        Pause(1e300);
+        QCOMPARE(fake.monotonicMs(), qint64(86400) * 1000);
+        Pause(HUGE_VAL);
+        QCOMPARE(fake.monotonicMs(), qint64(2) * 86400 * 1000);
+    }
+
     void realPauseWaitsAndYields()
     {
         installClock(nullptr);

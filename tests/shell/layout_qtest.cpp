@@ -3,12 +3,15 @@
 #include "shell/main_window.h"
 #include "shell/shell_globals.h"
 #include "store/settings_model.h"
+#include "testinfo/new_test_panel.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QtTest>
@@ -64,6 +67,12 @@ private slots:
         QCOMPARE(w.progressBar()->geometry(), QRect(203, 728, 597, 22));
         // The status row ends at the window's bottom.
         QCOMPARE(w.statusLine()->geometry().bottom(), 749);
+        // The lower "Update Graph" button: top 5625 − 1050 = 4575 twips (305 px)
+        // in the window, height 310 twips (21 px).
+        auto* bottomButton = w.findChild<QPushButton*>(QStringLiteral("cb_updategraph_bottom"));
+        QVERIFY(bottomButton);
+        QCOMPARE(bottomButton->mapTo(w.clientArea(), QPoint(0, 0)).y(), 305);
+        QCOMPARE(bottomButton->height(), 21);
     }
 
     void minimumTabsHeight_data()
@@ -102,6 +111,31 @@ private slots:
         QCOMPARE(w.testList()->y(), 313);
         // Status top = 4690 + list height + 40 twips = 315 px + list height.
         QCOMPARE(w.statusLine()->y(), 315 + listHeight);
+    }
+
+    void newTestScreenFitsTheLowestTabs()
+    {
+        SettingsModel m;
+        ShellGlobals g;
+        frmMain w(m, g);
+        w.show();
+        w.testerTabs()->setCurrentIndex(0);
+        // 400 px: the tester tabs at their minimum of 4690 twips.
+        setInnerSize(w, QSize(1000, 400));
+        QCoreApplication::processEvents();
+        QCOMPARE(w.testerTabs()->height(), 313);
+        auto* scroll = w.findChild<QScrollArea*>(QStringLiteral("SSTab_tester_page0_scroll"));
+        QVERIFY(scroll);
+        QVERIFY(!scroll->verticalScrollBar()->isVisible());
+        QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+        // No entry control is squeezed below its natural height.
+        const QList<QWidget*> controls = w.newTestPanel()->frame()->findChildren<QWidget*>();
+        QVERIFY(controls.size() > 17);
+        for (QWidget* c : controls) {
+            if (c->isWindow() || !c->isVisible() || c->parentWidget() != w.newTestPanel()->frame())
+                continue;
+            QVERIFY2(c->height() >= c->sizeHint().height(), qPrintable(c->objectName()));
+        }
     }
 
     void chartViewInsideTheTabs()

@@ -12,9 +12,14 @@
 #include "store/schema.h"
 #include "store/settings_model.h"
 #include "store/store_hooks.h"
+#include "testinfo/new_test_panel.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -123,8 +128,9 @@ private slots:
         FakeClock clock;
         createDatabase();
         QVERIFY(execOn(db(), {"UPDATE t_default_settings SET TopPosition = 12, MaxTravel = 240, "
-                              "ScoreType = '', COMPortNum = 7, SharpScore = 850, "
-                              "CalibrationMulti_m = 2.5, CustomLabel1 = 'Line'"}));
+                              "ScoreType = '', COMPortNum = 7, SharpScore = 850, VerySharpScore = 0, "
+                              "CalibrationMulti_m = 2.5, CalibrationConst_C = -0.25, CustomLabel1 = 'Line', "
+                              "CustomLabel5 = 'Trouble', CustomLabel9 = 'Referred', AcceptLimitHigh = 7.5"}));
         {
             ScriptedPrompter prompter;
             auto program = startProgram();
@@ -138,12 +144,26 @@ private slots:
             QCOMPARE(program->settings().sharpThreshold, 8.5f);
             QCOMPARE(linkConfig().LoadCellGain, 2.5f);
             QCOMPARE(program->settings().loadCellGain, QStringLiteral("2.5"));
-            auto* label = program->mainWindow()->findChild<QLabel*>(QStringLiteral("lbl_1"));
-            QVERIFY(label);
-            QCOMPARE(label->text(), QStringLiteral("Line"));
+            QCOMPARE(linkConfig().LoadCellOffset, -0.25f);
+            QCOMPARE(program->settings().loadCellOffset, QStringLiteral("-0.25"));
+            // A stored 0 reads as the default threshold.
+            QCOMPARE(program->settings().verySharpScoreText, QStringLiteral("9.00"));
+            QCOMPARE(program->globals().AcceptLimit, 7.5f);
+            QCOMPARE(program->settings().acceptabilityLimit, QStringLiteral("7.5"));
+            // No language file: the label's leading text is empty.
+            QCOMPARE(program->settings().acceptabilityLimitHighLabel, QStringLiteral(" = 7.50kg."));
+            // Field 6 is labelled by CustomLabel5, field 5 by CustomLabel9.
+            const QList<std::pair<const char*, const char*>> labels = {
+                {"lbl_1", "Line"}, {"lbl_5", "Trouble"}, {"lbl_referred", "Referred"}};
+            for (const auto& [name, caption] : labels) {
+                auto* label = program->mainWindow()->findChild<QLabel*>(QString::fromLatin1(name));
+                QVERIFY2(label, name);
+                QCOMPARE(label->text(), QString::fromLatin1(caption));
+            }
         }
-        // The thresholds were stored back as hundredths.
+        // The thresholds were stored back at once, as hundredths.
         QCOMPARE(valueOn(db(), "SELECT SharpScore FROM t_default_settings").toDouble(), 850.0);
+        QCOMPARE(valueOn(db(), "SELECT VerySharpScore FROM t_default_settings").toDouble(), 900.0);
         QVERIFY(execOn(db(), {"UPDATE t_default_settings SET TopPosition = 45"}));
         ScriptedPrompter prompter;
         auto program = startProgram();
@@ -157,12 +177,19 @@ private slots:
         QTest::addColumn<int>("rate");
         QTest::addColumn<int>("interval");
         QTest::addColumn<int>("tab");
-        QTest::newRow("RGS-85") << "RGS-85" << "Roughness" << 500 << 2 << 0;
-        QTest::newRow("GRV-62") << "GRV-62" << "Sharpness" << 20 << 50 << 0;
-        QTest::newRow("EDG-MRX520") << "EDG-MRX520" << "Sharpness" << 50 << 20 << 1;
-        QTest::newRow("EDG520e") << "EDG520e" << "Sharpness" << 50 << 20 << 0;
-        QTest::newRow("unknown model") << "XQ-9000" << "Sharpness" << 50 << 20 << 0;
-        QTest::newRow("model with a quote") << "EDG'410" << "Sharpness" << 50 << 20 << 0;
+        QTest::addColumn<int>("stroke");     // 0: left as it was
+        QTest::addColumn<bool>("grip");
+        QTest::addColumn<QString>("preload"); // "shown", "hidden" or "" (left as it was)
+        QTest::newRow("RGS-85") << "RGS-85" << "Roughness" << 500 << 2 << 0 << 220 << false << "";
+        QTest::newRow("GRV-62") << "GRV-62" << "Sharpness" << 20 << 50 << 0 << 0 << true << "";
+        QTest::newRow("EDG-MRX520") << "EDG-MRX520" << "Sharpness" << 50 << 20 << 1 << 300 << false << "hidden";
+        QTest::newRow("EDG520e") << "EDG520e" << "Sharpness" << 50 << 20 << 0 << 300 << false << "hidden";
+        QTest::newRow("EDG410") << "EDG410" << "Sharpness" << 50 << 20 << 0 << 220 << false << "shown";
+        QTest::newRow("EDG410e") << "EDG410e" << "Sharpness" << 50 << 20 << 0 << 220 << false << "hidden";
+        QTest::newRow("Temvix") << "Temvix" << "Sharpness" << 50 << 20 << 0 << 20 << true << "hidden";
+        QTest::newRow("TNX-275") << "TNX-275" << "Sharpness" << 50 << 20 << 0 << 0 << false << "";
+        QTest::newRow("unknown model") << "XQ-9000" << "Sharpness" << 50 << 20 << 0 << 0 << false << "";
+        QTest::newRow("model with a quote") << "EDG'410" << "Sharpness" << 50 << 20 << 0 << 0 << false << "";
     }
     void deviceModels()
     {
@@ -171,6 +198,9 @@ private slots:
         QFETCH(int, rate);
         QFETCH(int, interval);
         QFETCH(int, tab);
+        QFETCH(int, stroke);
+        QFETCH(bool, grip);
+        QFETCH(QString, preload);
         WorkFolder folder;
         FakeClock clock;
         createDatabase();
@@ -180,7 +210,21 @@ private slots:
                  qPrintable(error));
         ScriptedPrompter prompter;
         prompter.allowUnexpected();   // board models may ask about the board number
-        auto program = startProgram();
+        int tabTasks = 0;
+        int tabSeen = -1;
+        Program::Options o;
+        Program* self = nullptr;
+        o.hooks.TabSpecificTasks = [&] {
+            ++tabTasks;
+            tabSeen = self->mainWindow()->testerTabs()->currentIndex();
+        };
+        bool gripBox = !grip;
+        o.hooks.setGripTesterBox = [&](bool ticked) { gripBox = ticked; };
+        // The stroke length a model leaves alone keeps what the link had.
+        const std::int16_t strokeBefore = LinkConfig{}.StrokeLength;
+        auto program = std::make_unique<Program>(std::move(o));
+        self = program.get();
+        program->start();
         QVERIFY2(formLoadErrors(prompter).isEmpty(), qPrintable(prompter.texts().join('\n')));
         frmMain* w = program->mainWindow();
         QCOMPARE(program->settings().curDeviceModel, model);
@@ -189,44 +233,143 @@ private slots:
         QCOMPARE(w->acquisitionTimer()->interval(), interval);
         QVERIFY(!w->acquisitionTimer()->isActive());
         QCOMPARE(w->testerTabs()->currentIndex(), tab);
+        // The opening tab is prepared once, after it is shown.
+        QCOMPARE(tabTasks, 1);
+        QCOMPARE(tabSeen, tab);
+        QCOMPARE(int(linkConfig().StrokeLength), stroke ? stroke : int(strokeBefore));
+        QCOMPARE(program->settings().gripTester, grip);
+        QCOMPARE(gripBox, grip);
+        auto* preloadButton = w->findChild<QPushButton*>(QStringLiteral("cb_preload"));
+        auto* preloadBox = w->findChild<QLineEdit*>(QStringLiteral("tb_preload"));
+        QVERIFY(preloadButton && preloadBox);
+        if (!preload.isEmpty()) {
+            QCOMPARE(preloadButton->isVisible(), preload == QLatin1String("shown"));
+            QCOMPARE(preloadBox->isVisible(), preload == QLatin1String("shown"));
+        }
         QVERIFY(w->isVisible());
     }
 
-    void aFailingStepIsReportedAndStartUpGoesOn()
+    // A failure in each place of the load sequence names the step that was
+    // set last; the rest of the sequence still runs and the window opens.
+    void eachFailureNamesItsStep_data()
     {
+        QTest::addColumn<QString>("failing");       // the hook that throws
+        QTest::addColumn<QString>("settings");      // SET clause for t_default_settings, or ""
+        QTest::addColumn<QString>("commandLine");
+        QTest::addColumn<QString>("step");
+        QTest::newRow("a secondary window") << "makeOptionsWindow" << "" << "-disable_min"
+                                            << "obtaining database path";
+        QTest::newRow("list editing off") << "disableListEdit" << "EnableEditLists = 0" << ""
+                                          << "setting defaults";
+        QTest::newRow("language") << "ApplyLanguage" << "" << "" << "setting language";
+        QTest::newRow("list headers") << "update_testlist_headers" << "" << ""
+                                      << "setting list header and legend options";
+        QTest::newRow("column order") << "SetColumnPositions" << "" << ""
+                                      << "setting list header and legend options";
+        QTest::newRow("ports") << "ConfigurePorts" << "" << "" << "configuring ports";
+        // The steps after the timer set no name of their own.
+        QTest::newRow("opening tab") << "TabSpecificTasks" << "" << "" << "setting timer";
+        QTest::newRow("settings enabling") << "SetTestSettingsEnablingForDevice" << "" << ""
+                                           << "setting timer";
+        QTest::newRow("dashboard utility") << "startProgram" << "AutoUploadData = 1" << ""
+                                           << "opening dashboard export utility";
+    }
+    void eachFailureNamesItsStep()
+    {
+        QFETCH(QString, failing);
+        QFETCH(QString, settings);
+        QFETCH(QString, commandLine);
+        QFETCH(QString, step);
         WorkFolder folder;
         FakeClock clock;
         createDatabase();
-        ScriptedPrompter prompter;
-        prompter.expect(PromptAnswer::Ok, QStringLiteral("Form Load error while setting language"));
-        QStringList order;
+        // A model without board or link questions of its own.
+        QVERIFY(execOn(db(), {QStringLiteral("UPDATE t_default_settings SET EnableEditLists = 1, "
+                                             "AutoUploadData = 0")}));
+        if (!settings.isEmpty())
+            QVERIFY(execOn(db(), {QStringLiteral("UPDATE t_default_settings SET ") + settings}));
+
+        auto fail = [failing](const char* name) {
+            if (failing == QLatin1String(name))
+                throw std::runtime_error(name);
+        };
+        QStringList ran;
         Program::Options o;
-        Program* self = nullptr;
-        o.hooks.ApplyLanguage = [&] {
-            order << "language";
-            self->mainWindow()->SetProgressBar(0.5);
-            throw std::runtime_error("no language file");
+        o.commandLine = commandLine;
+        o.hooks.makeOptionsWindow = [&](QWidget*) -> QWidget* {
+            fail("makeOptionsWindow");
+            return nullptr;
         };
-        o.hooks.update_testlist_headers = [&] { order << "headers"; };
-        o.hooks.SetColumnPositions = [&] { order << "columns"; };
-        o.hooks.ConfigurePorts = [&] { order << "ports"; };
-        o.hooks.mnu_new_test_Click = [&] { order << "new test"; };
-        o.hooks.TabSpecificTasks = [&] { order << "tab"; };
+        o.hooks.disableListEdit = [&] { fail("disableListEdit"); };
+        o.hooks.ApplyLanguage = [&] { fail("ApplyLanguage"); };
+        o.hooks.update_testlist_headers = [&] { fail("update_testlist_headers"); };
+        o.hooks.SetColumnPositions = [&] { fail("SetColumnPositions"); };
+        o.hooks.ConfigurePorts = [&] { fail("ConfigurePorts"); };
+        o.hooks.TabSpecificTasks = [&] { fail("TabSpecificTasks"); };
         o.hooks.SetTestSettingsEnablingForDevice = [&] {
-            order << (shellGlobals().StartupInProgress ? "enabling" : "enabling after start-up");
+            ran << "enabling";
+            fail("SetTestSettingsEnablingForDevice");
         };
-        auto program = std::make_unique<Program>(std::move(o));
-        self = program.get();
-        program->start();
+        o.hooks.startProgram = [&](const QString&, const QStringList&) {
+            fail("startProgram");
+            return true;
+        };
+        ScriptedPrompter prompter;
+        prompter.expect(PromptAnswer::Ok, QStringLiteral("Form Load error while ") + step);
+        auto program = startProgram(std::move(o));
         QVERIFY2(prompter.clean(), qPrintable(prompter.texts().join('\n') + prompter.unexpected().join('\n')));
-        QCOMPARE(prompter.shown().first().text, QStringLiteral("Form Load error while setting language"));
-        QCOMPARE(prompter.shown().first().buttons, PromptButtons::Ok);
-        QVERIFY(prompter.shown().first().title.isEmpty());
-        QCOMPARE(order, (QStringList{"language", "headers", "columns", "ports", "new test", "tab", "enabling"}));
+        QCOMPARE(formLoadErrors(prompter), QStringList{QStringLiteral("Form Load error while ") + step});
+
+        frmMain* w = program->mainWindow();
+        QVERIFY(w->isVisible());
         QVERIFY(!program->globals().StartupInProgress);
-        QCOMPARE(program->mainWindow()->progressFraction(), 0.0);   // reset after the failure
-        QCOMPARE(program->settings().sharpScoreText, QStringLiteral("8.00"));   // later steps ran
-        QVERIFY(program->mainWindow()->isVisible());
+        QCOMPARE(ran, QStringList{"enabling"});
+        QCOMPARE(w->acquisitionTimer()->interval(), 20);
+        // The windows that could be made were made, the failing one excepted.
+        for (const QString& name : kSecondaryWindows)
+            QCOMPARE(bool(w->secondaryWindow(name)),
+                     !(failing == QLatin1String("makeOptionsWindow") && name == QLatin1String("frmOptions")));
+        QCOMPARE(minimizeRemoved(w), !commandLine.isEmpty());
+    }
+
+    // In the started program: the list combos offer the store's pick lists and
+    // "Enable Info Boxes" copies the newest stored test.
+    void newTestScreenOnAnExistingDatabase()
+    {
+        WorkFolder folder;
+        FakeClock clock(QDateTime(QDate(2026, 5, 20), QTime(9, 30, 0)));
+        createDatabase();
+        QVERIFY(execOn(db(), {"INSERT INTO t_person (person_value) VALUES ('Bea')",
+                              "INSERT INTO t_person (person_value) VALUES ('Ann')",
+                              "INSERT INTO t_KnifeTests (TestRef, TestDate, PersonID, KnifeID, TaskID, "
+                              "Referredby, IgnorePeak, TestMemo, Score) VALUES ('Sharpness', '2026-01-02', "
+                              "'Ann', 'K1', 'Boning', 'Vet', 'No', 'old', 5)",
+                              "INSERT INTO t_KnifeTests (TestRef, TestDate, PersonID, KnifeID, TaskID, "
+                              "Referredby, IgnorePeak, TestMemo, Score) VALUES ('Sharpness', '2026-01-01', "
+                              "'Bea', 'K2', 'Trim', 'Doc', 'Yes', 'new', 7)"}));
+        ScriptedPrompter prompter;
+        auto program = startProgram();
+        QVERIFY2(prompter.clean(), qPrintable(prompter.texts().join('\n') + prompter.unexpected().join('\n')));
+        NewTestPanel* panel = program->mainWindow()->newTestPanel();
+        QComboBox* person = panel->combo(InfoField::Person);
+        QCOMPARE(person->objectName(), QStringLiteral("cbx_personID"));
+        QStringList offered;
+        for (int i = 0; i < person->count(); ++i)
+            offered << person->itemText(i);
+        QVERIFY2(offered.contains("Ann") && offered.contains("Bea"), qPrintable(offered.join(',')));
+        QCOMPARE(offered, [&] { QStringList sorted = offered; sorted.sort(); return sorted; }());
+
+        clock.advance(90);
+        QTest::mouseClick(panel->newTestButton(), Qt::LeftButton);
+        QCOMPARE(panel->fieldText(InfoField::Person), QStringLiteral("Bea"));
+        QCOMPARE(panel->fieldText(InfoField::Blade), QStringLiteral("K2"));
+        QCOMPARE(panel->fieldText(InfoField::Custom1), QStringLiteral("Trim"));
+        QCOMPARE(panel->fieldText(InfoField::Custom5), QStringLiteral("Doc"));
+        QCOMPARE(panel->fieldText(InfoField::Memo), QStringLiteral("new"));
+        QVERIFY(panel->ignoreTipBox()->isChecked());
+        QCOMPARE(panel->scoreBox()->text(), QString());
+        QCOMPARE(panel->testDate(), QDate(2026, 5, 20));
+        QCOMPARE(panel->testTime(), QTime(9, 31, 30));
     }
 
     void brokenSettingsGiveOneBoxEachAndTheRestIsRead()

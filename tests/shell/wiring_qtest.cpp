@@ -13,9 +13,12 @@
 #include "shell/program.h"
 #include "store/settings_model.h"
 #include "store/settings_store.h"
+#include "instrument/instrument_hooks.h"
+#include "testinfo/new_test_panel.h"
 #include "tester_sim.h"
 
 #include <QElapsedTimer>
+#include <QGroupBox>
 #include <QPushButton>
 
 using namespace talvo;
@@ -95,6 +98,31 @@ private slots:
         QCOMPARE(w->cursor().shape(), Qt::WaitCursor);
         n.busy(false);
         QCOMPARE(w->cursor().shape(), Qt::ArrowCursor);
+    }
+
+    void newTestScreenTakesTheSharedTranslatedTexts()
+    {
+        WorkFolder folder;
+        FakeClock clock;
+        ScriptedPrompter prompter;
+        prompter.allowUnexpected();
+        Program program;
+        program.start();
+        NewTestPanel* panel = program.mainWindow()->newTestPanel();
+
+        // No language file loaded yet: the rewritten captions keep their English text.
+        panel->cb_newtest_Click();
+        QCOMPARE(panel->newTestButton()->text(), QStringLiteral("Enable Info Boxes"));
+        QCOMPARE(panel->frame()->title(), QStringLiteral("Test Information"));
+        panel->setNewTestScreen();
+        QCOMPARE(panel->stopButton()->text(), QStringLiteral("STO&P Test"));
+        QCOMPARE(panel->saveButton()->text(), QStringLiteral("Sa&ve Test"));
+
+        instrumentHooks().translate = [](const QString& key) { return QStringLiteral("<%1>").arg(key); };
+        panel->setNewTestScreen();
+        QCOMPARE(panel->newTestButton()->text(), QStringLiteral("<LVar_cb_newtest>"));
+        QCOMPARE(panel->frame()->title(), QStringLiteral("<LVar_fme_TestInfoCaption_NewTest>"));
+        instrumentHooks().translate = {};
     }
 
     void analysisContextFollowsTheSettings()

@@ -107,6 +107,19 @@ TEST_F(PathFileTest, AConfiguredPathThatIsMissingIsNotCreated)
     EXPECT_FALSE(QFile::exists(defaultDb()));
 }
 
+TEST_F(PathFileTest, APathFileThatCannotBeReadIsNoFreshMachine)
+{
+    // Something is there under the path file's name, but it cannot be read as
+    // a file: the default path is taken, but no empty database is made in
+    // place of the one the operator had configured.
+    ASSERT_TRUE(QDir().mkpath(pathFilePath()));
+    EXPECT_FALSE(ReadConfigFile()) << "the path file cannot be written either: the caller reports it";
+    EXPECT_EQ(DBasePath(), defaultDb());
+    EXPECT_EQ(model_.databasePathText, defaultDb());
+    EXPECT_FALSE(QFile::exists(defaultDb()));
+    EXPECT_TRUE(prompter_.shown().isEmpty());
+}
+
 TEST_F(PathFileTest, WriteStoresOneLine)
 {
     setDBasePath(QStringLiteral("/data/x.tlv"));

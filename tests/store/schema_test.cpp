@@ -123,6 +123,57 @@ TEST_F(SchemaTest, UpgradingAnOldFileAddsEverythingFillsListsAndRepairsNulls)
     EXPECT_EQ(GetDefaultSetting(QStringLiteral("SharpScore")), QStringLiteral("8.00"));
 }
 
+// The columns the upgrade adds to an old file come in their order, with the
+// type words as the program spells them.
+TEST_F(SchemaTest, AnUpgradeAddsTheColumnsInOrderWithTheirTypes)
+{
+    makeBaseDatabase();
+    runUpgradeExpectingRestart(false);
+    auto declared = [this](const QString& table) {
+        QStringList out;
+        for (const QString& row : column(QStringLiteral("SELECT name || ' ' || type FROM pragma_table_info(?) ORDER BY cid"), {table}))
+            out << row;
+        return out;
+    };
+    QStringList settings = {"default_settings_id INTEGER", "UpdatedByVersion TEXT", "MaxTravel Integer",
+                            "PlantName text(50)", "DefaultChart text(50)", "BrdNumber integer", "COMPortNum integer",
+                            "TopPosition integer", "CalibrationConst_C single", "CalibrationMulti_m single",
+                            "DeviceModel text(50)", "GraphZeroLeft integer", "TestType TEXT(50)", "ScoreType TEXT(50)",
+                            "AcceptRejectMode Integer", "AcceptLimitHigh Single"};
+    for (int i = 1; i <= 9; ++i) settings << QStringLiteral("CustomLabel%1 TEXT(50)").arg(i);
+    settings << "Lang TEXT(50)" << "DatabasePath TEXT(255)" << "CustomLegendLabel TEXT (100)" << "CompanyName TEXT (50)"
+             << "SiteName TEXT (100)" << "AutoSave integer" << "AdminPassword TEXT (50)" << "SharpScore Single"
+             << "VerySharpScore Single" << "ExtremelySharpScore Single" << "DisplayUnits TEXT (50)"
+             << "DashboardUserName TEXT (50)" << "DashboardPassword TEXT (50)" << "ListColumnOrder TEXT(200)"
+             << "AutoUploadData BYTE" << "ShowMinMaxScore BYTE" << "EnableEditLists BYTE" << "TestDuration Single"
+             << "SampleRate Single" << "AskBeforeUploading BYTE";
+    // (the engine writes the INTEGER keyword in capitals; the rest as sent)
+    EXPECT_EQ(declared(QStringLiteral("t_default_settings")).join(QLatin1Char('|')).toLower().toStdString(),
+              settings.join(QLatin1Char('|')).toLower().toStdString());
+
+    const QStringList tests = declared(QStringLiteral("t_KnifeTests"));
+    const QStringList added = {"IgnorePeak TEXT(20)", "DeviceModelUsed TEXT(50)", "TestType TEXT(50)",
+                               "AcceptDecision TEXT(50)", "AcceptLimitHigh Single", "ScoreType TEXT(50)",
+                               "MaxForce Single", "AvgForce Single", "PreLoadForce Single", "TipScore Single",
+                               "NonTipScore Single", "LastExportDate DATETIME", "Exported YESNO"};
+    ASSERT_GE(tests.size(), added.size());
+    EXPECT_EQ(tests.mid(tests.size() - added.size()).join(QLatin1Char('|')).toStdString(),
+              added.join(QLatin1Char('|')).toStdString());
+    // The defaults each added settings column brings, as the bare word or number.
+    struct Default {
+        const char* column;
+        const char* value;
+    };
+    for (const Default& d : {Default{"DefaultChart", "Score"}, Default{"CustomLabel1", "CustomLabel1"},
+                             Default{"CustomLabel9", "CustomLabel9"}, Default{"AutoSave", "0"},
+                             Default{"AutoUploadData", "1"}, Default{"ShowMinMaxScore", "1"},
+                             Default{"EnableEditLists", "0"}, Default{"TestDuration", "10"},
+                             Default{"SampleRate", "50"}, Default{"AskBeforeUploading", "1"}})
+        EXPECT_EQ(scalar(QStringLiteral("SELECT %1 FROM t_default_settings").arg(QLatin1String(d.column))).toString(),
+                  QLatin1String(d.value))
+            << d.column;
+}
+
 TEST_F(SchemaTest, ASecondUpgradeIsANoOpAndANewVersionAddsOnlyNewValues)
 {
     makeBaseDatabase();
@@ -163,7 +214,10 @@ TEST_F(SchemaTest, AFullDiskDuringTheUpgradeKeepsTheDataAndTheOldVersion)
     const int pages = scalar(QStringLiteral("PRAGMA page_count")).toInt();
     scalar(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 1));
 
-    prompter_.expect(PromptAnswer::Ok, QStringLiteral("The database could not be fully updated:")).expect(PromptAnswer::Ok, kRestart);
+    // The null repair is what runs out of room here: its own box, then the summary.
+    prompter_.expect(PromptAnswer::Ok, QStringLiteral("Error removing Null values from test info table"))
+        .expect(PromptAnswer::Ok, QStringLiteral("The database could not be fully updated:"))
+        .expect(PromptAnswer::Ok, kRestart);
     UpdateDatabase(true);
     EXPECT_TRUE(prompter_.clean()) << prompter_.texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_NE(scalar(QStringLiteral("SELECT UpdatedByVersion FROM t_default_settings")).toString(), programVersion());

@@ -13,6 +13,9 @@ protected:
     {
         StoreTest::SetUp();
         makeCurrentDatabase();
+        // These tests change the program settings: never in the user's own file.
+        const QString conf = programSettings()->fileName();
+        ASSERT_TRUE(conf.contains(QStringLiteral("/.qttest/"))) << conf.toStdString();
         programSettings()->remove(QStringLiteral("admin/DefaultPassword"));
     }
     void TearDown() override
@@ -117,6 +120,66 @@ TEST_F(SettingsStoreTest, EveryKeyIsWrittenFromTheModelAndReadBackWithItsDefault
             << "key without a case: " << k.key.toStdString();
     }
     EXPECT_TRUE(prompter_.shown().isEmpty()) << prompter_.texts().join(QLatin1Char('\n')).toStdString();
+}
+
+// The whole key table: every key, in order, names its column, and that column
+// exists in a current database. Keys match with case, columns without.
+TEST_F(SettingsStoreTest, EveryKeyNamesItsColumn)
+{
+    QList<QPair<QString, QString>> expected = {
+        {"language", "Lang"},
+        {"maxtrav", "MaxTravel"},
+        {"mintrav", "TopPosition"},
+        {"plant", "PlantName"},
+        {"devicemodel", "DeviceModel"},
+        {"calibration_const_C", "CalibrationConst_C"},
+        {"calibration_const_m", "CalibrationMulti_m"},
+        {"chart", "DefaultChart"},
+        {"BoardNum", "BrdNumber"},
+        {"commport", "COMPortNum"},
+        {"GraphZeroLeft", "GraphZeroLeft"},
+        {"AcceptRejectMode", "AcceptRejectMode"},
+        {"AcceptLimitHigh", "AcceptLimitHigh"},
+        {"ScoreType", "ScoreType"},
+        {"customlegend", "CustomLegendLabel"},
+        {"dbasepath", "DatabasePath"},
+    };
+    for (int i = 1; i <= 9; ++i) expected.append({QStringLiteral("CustomLabel%1").arg(i), QStringLiteral("CustomLabel%1").arg(i)});
+    expected += QList<QPair<QString, QString>>{
+        {"CompanyName", "CompanyName"},
+        {"SiteName", "SiteName"},
+        {"AutoSave", "AutoSave"},
+        {"AdminPassword", "AdminPassword"},
+        {"SharpScore", "SharpScore"},
+        {"VerySharpScore", "VerySharpScore"},
+        {"ExtremelySharpScore", "ExtremelySharpScore"},
+        {"DisplayUnits", "DisplayUnits"},
+        {"DashboardUsername", "DashboardUsername"},
+        {"DashboardPassword", "DashboardPassword"},
+        {"ListColumnOrder", "ListColumnOrder"},
+        {"AutoUploadData", "AutoUploadData"},
+        {"ShowMinMaxScore", "ShowMinMaxScore"},
+        {"EnableEditLists", "EnableEditLists"},
+        {"TestDuration", "TestDuration"},
+        {"SampleRate", "SampleRate"},
+        {"AskBeforeUploading", "AskBeforeUploading"},
+        {"UpdatedByVersion", "UpdatedByVersion"},
+    };
+    const QList<SettingKey>& keys = settingKeys();
+    ASSERT_EQ(keys.size(), expected.size());
+    QSet<QString> columns;
+    for (const QString& c : column(QStringLiteral("SELECT name FROM pragma_table_info('t_default_settings')")))
+        columns.insert(c.toLower());
+    for (int i = 0; i < keys.size(); ++i) {
+        SCOPED_TRACE(expected[i].first.toStdString());
+        EXPECT_EQ(keys[i].key, expected[i].first);
+        EXPECT_EQ(keys[i].column.toLower(), expected[i].second.toLower());
+        EXPECT_TRUE(columns.contains(keys[i].column.toLower()));
+        EXPECT_EQ(findSettingKey(expected[i].first.toUpper()), nullptr);
+    }
+    // The settings row's TestType column has no key.
+    EXPECT_TRUE(columns.contains(QStringLiteral("testtype")));
+    for (const SettingKey& k : keys) EXPECT_NE(k.column.compare(QStringLiteral("TestType"), Qt::CaseInsensitive), 0);
 }
 
 TEST_F(SettingsStoreTest, ReadingConvertsScoresDurationsAndCharts)

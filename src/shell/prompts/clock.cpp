@@ -5,8 +5,20 @@
 #include <QEventLoop>
 #include <QThread>
 
+#include <algorithm>
+#include <cmath>
+
 namespace talvo {
 namespace {
+
+// Milliseconds to wait: nothing for a negative or non-numeric value, and at most a
+// day, so that no value can overflow the millisecond count.
+qint64 waitMs(double seconds)
+{
+    if (!(seconds > 0.0))
+        return 0;
+    return qint64(std::min(seconds, 86400.0) * 1000.0);
+}
 
 class RealClock final : public Clock {
 public:
@@ -16,7 +28,7 @@ public:
     void pause(double seconds) override
     {
         const qint64 start = monotonicMs();
-        const qint64 wait = qint64(seconds * 1000.0);
+        const qint64 wait = waitMs(seconds);
         while (monotonicMs() - start < wait) {
             if (QCoreApplication::instance())
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -49,6 +61,8 @@ QDateTime FakeClock::now() const { return wall_; }
 
 void FakeClock::advance(double seconds)
 {
+    if (!std::isfinite(seconds) || std::fabs(seconds) > 1e12)
+        return;
     const qint64 ms = qint64(seconds * 1000.0);
     mono_ += ms;
     wall_ = wall_.addMSecs(ms);
@@ -56,6 +70,10 @@ void FakeClock::advance(double seconds)
 
 void FakeClock::pause(double seconds)
 {
+    // The same bounds as the real wait: nothing for a negative or non-numeric value.
+    if (!(seconds > 0.0))
+        seconds = 0.0;
+    seconds = std::min(seconds, 86400.0);
     paused_ += seconds;
     advance(seconds);
     if (QCoreApplication::instance())
