@@ -2,6 +2,7 @@
 #include "analysis.h"
 #include "numeric.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -205,6 +206,11 @@ float CurveAnalysis::scanForEdge(bool forward, std::int32_t start, std::int32_t 
     // entries than the curve has points.
     std::vector<ScanEntry> entries;
     std::vector<PreloadEval> evals;
+    const std::int64_t readable = std::min<std::int64_t>(count, std::int64_t{ub} + 2);
+    if (readable > 0) {
+        entries.reserve(static_cast<std::size_t>(readable));
+        evals.reserve(static_cast<std::size_t>(readable));
+    }
     const PreloadEval baseEval = evalPreload(std::int64_t{start} + 1);
 
     float result = kNotFound;
