@@ -94,15 +94,20 @@ void frmMain::Form_Load(const QString& commandLine)
     ShellGlobals& g = globals_;
     SettingsModel& m = settings_;
 
+    // The path file read and the database opened and closed once (steps 1 and 4).
+    const auto readPathAndTestOpen = [&seq] {
+        seq.step(QStringLiteral("obtaining database path"));
+        seq.run([] {
+            if (!ReadConfigFile())
+                throw std::runtime_error("path file");
+        });
+        seq.run([] { OpenDBaseConnection(); });
+        seq.run([] { CloseDBaseConnection(); });
+    };
+
     // 1. The database path, and the database opened once.
     g.StartupInProgress = true;
-    seq.step(QStringLiteral("obtaining database path"));
-    seq.run([] {
-        if (!ReadConfigFile())
-            throw std::runtime_error("path file");
-    });
-    seq.run([] { OpenDBaseConnection(); });
-    seq.run([] { CloseDBaseConnection(); });
+    readPathAndTestOpen();
 
     // 2. The secondary windows, hidden; each one on its own, so that a window
     // that cannot be made does not keep the others from being made.
@@ -118,13 +123,7 @@ void frmMain::Form_Load(const QString& commandLine)
     });
 
     // 4. The path once more.
-    seq.step(QStringLiteral("obtaining database path"));
-    seq.run([] {
-        if (!ReadConfigFile())
-            throw std::runtime_error("path file");
-    });
-    seq.run([] { OpenDBaseConnection(); });
-    seq.run([] { CloseDBaseConnection(); });
+    readPathAndTestOpen();
 
     // 5. Schema check and null repair.
     seq.step(QStringLiteral("performing database checks"));
