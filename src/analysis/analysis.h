@@ -142,6 +142,8 @@ private:
     float applyPreload(const PreloadEval& e, bool showNoForceMessage = true);
     float scanForEdge(bool forward, std::int32_t start, std::int32_t end, bool& failed);
     void showPreloadWarning(const std::string& text);
+    // A box with a title and an icon; failBox first puts the pointer back.
+    void showBox(const std::string& text, const std::string& title, MessageIcon icon);
     void failBox(const std::string& text, const std::string& title, MessageIcon icon);
 
     AnalysisState& st_;

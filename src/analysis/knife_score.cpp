@@ -32,11 +32,8 @@ float CurveAnalysis::CalculateKnifeScore(bool* ignoreTipArg, const std::optional
     const std::string scoreType = scoreTypeArg.value_or("Average");
     const std::string testID = testIDArg.value_or("<Test ID not provided>");
     auto fail = [&]() -> float {
-        AnalysisMessage m;
-        m.text = "There is insufficient information to calculate the Knife Score for Test " + testID;
-        m.title = "Error generating graphs";
-        m.icon = MessageIcon::Information;
-        note_.message(m);
+        showBox("There is insufficient information to calculate the Knife Score for Test " + testID,
+                "Error generating graphs", MessageIcon::Information);
         return 0.0f;
     };
 

@@ -39,14 +39,19 @@ CurveAnalysis::CurveAnalysis(AnalysisState& state, const AnalysisContext& contex
 {
 }
 
-void CurveAnalysis::failBox(const std::string& text, const std::string& title, MessageIcon icon)
+void CurveAnalysis::showBox(const std::string& text, const std::string& title, MessageIcon icon)
 {
-    note_.busy(false);
     AnalysisMessage m;
     m.text = text;
     m.title = title;
     m.icon = icon;
     note_.message(m);
+}
+
+void CurveAnalysis::failBox(const std::string& text, const std::string& title, MessageIcon icon)
+{
+    note_.busy(false);
+    showBox(text, title, icon);
 }
 
 void CurveAnalysis::showPreloadWarning(const std::string& text)
@@ -85,11 +90,8 @@ bool CurveAnalysis::applyTip(const TipEval& e)
     note_.busy(false);
     if (ctx_.UpdatingScores)
         return false;
-    AnalysisMessage m;
-    m.text = "Error determining whether the tip is touching the media at the start of the test. ";
-    m.title = "Tip Touch Detection Error";
-    m.icon = MessageIcon::Critical;
-    note_.message(m);
+    showBox("Error determining whether the tip is touching the media at the start of the test. ",
+            "Tip Touch Detection Error", MessageIcon::Critical);
     return true;
 }
 
@@ -148,13 +150,8 @@ float CurveAnalysis::applyPreload(const PreloadEval& e, bool showNoForceMessage)
         return kNoPreload;
     case PreloadEval::NoForce:
         note_.busy(false);
-        if (!ctx_.UpdatingScores && showNoForceMessage) {
-            AnalysisMessage m;
-            m.text = "Error calculating preload. No force data";
-            m.title = "Pre-load Detection Error";
-            m.icon = MessageIcon::Critical;
-            note_.message(m);
-        }
+        if (!ctx_.UpdatingScores && showNoForceMessage)
+            showBox("Error calculating preload. No force data", "Pre-load Detection Error", MessageIcon::Critical);
         return kNoPreload;
     case PreloadEval::Ok:
         break;

@@ -202,8 +202,7 @@ std::optional<float> readChannel(int channel)
     }
     if (channel == 0) {
         msgBox(QStringLiteral("Error obtaining force data.  Please check connections"));
-        if (instrumentHooks().stopAcquisitionTimer)
-            instrumentHooks().stopAcquisitionTimer();
+        callHook(instrumentHooks().stopAcquisitionTimer);
     } else {
         msgBox(QStringLiteral("Error obtaining position data.  Please check connections"));
     }

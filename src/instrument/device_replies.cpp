@@ -49,12 +49,10 @@ void handleIdentification(const QString& text)
     f.DeviceIdent = ident;
     if (ident.endsWith(QLatin1String("auto"))) {
         f.StartAfterIdent = false;
-        if (f.LoadSettingsPending) {
-            if (h.LoadEDGSettings)
-                h.LoadEDGSettings();
-        } else if (h.StartTest) {
-            h.StartTest();
-        }
+        if (f.LoadSettingsPending)
+            callHook(h.LoadEDGSettings);
+        else
+            callHook(h.StartTest);
         return;
     }
     feedback().ShowDefaultPointer();
@@ -96,8 +94,7 @@ void handleDump(const QString& text, bool temvix)
     }
     f.NewTestData = true;
     f.LastDumpBad = parsed.bad();
-    if (h.PerformChartClickOperations)
-        h.PerformChartClickOperations();
+    callHook(h.PerformChartClickOperations);
 
     if (parsed.bad()) {
         // Damaged records are left out, never filled in from their neighbours.
@@ -114,13 +111,11 @@ void handleDump(const QString& text, bool temvix)
         return;
     }
 
-    if (h.showNewTestData)
-        h.showNewTestData();
+    callHook(h.showNewTestData);
 
     if (!s.acceptRejectMode) {
         if (s.enableMultitest || s.autoSave) {
-            if (h.savetestdata)
-                h.savetestdata();
+            callHook(h.savetestdata);
             return;
         }
         PromptAnswer a;
@@ -132,14 +127,11 @@ void handleDump(const QString& text, bool temvix)
             h.savetestdata();
         return;
     }
-    if (h.savetestdata)
-        h.savetestdata();
-    if (h.MakeAcceptRejectDecision)
-        h.MakeAcceptRejectDecision();
+    callHook(h.savetestdata);
+    callHook(h.MakeAcceptRejectDecision);
     if (h.showChartTab)
         h.showChartTab(0);
-    if (h.showAcceptRejectWindow)
-        h.showAcceptRejectWindow();
+    callHook(h.showAcceptRejectWindow);
 }
 
 } // namespace

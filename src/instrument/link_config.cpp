@@ -133,8 +133,7 @@ bool configurePortA(Question q)
     if (daqBoard().cbDConfigPort(board, kFirstPortA, kDigitalOut) == kDaqNoError)
         return true;
     if (q == Question::Q3) {
-        if (instrumentHooks().stopPreloadTimer)
-            instrumentHooks().stopPreloadTimer();
+        callHook(instrumentHooks().stopPreloadTimer);
         if (msgBox(QStringLiteral("Is the Board Number correct for the USB DAQ Board?  The Board Number is currently set to %1")
                        .arg(board), PromptButtons::YesNo) == PromptAnswer::Yes) {
             configurationError();
@@ -235,8 +234,7 @@ void ConfigurePorts()
                 return;
             lc.SampleRateHz = 500;
             lc.DAQGain = kRangeBip5Volts;
-            if (instrumentHooks().ShowDaqControls)
-                instrumentHooks().ShowDaqControls();
+            callHook(instrumentHooks().ShowDaqControls);
         }
     } catch (const std::exception&) {
         configurationError();

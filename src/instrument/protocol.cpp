@@ -1,9 +1,8 @@
 #include "protocol.h"
 
 #include "analysis/numeric.h"
+#include "store/number_text.h"
 
-#include <QLocale>
-#include <cmath>
 
 namespace talvo {
 
@@ -23,11 +22,7 @@ std::optional<double> decimalValue(QStringView text)
         if (!ok)
             return std::nullopt;
     }
-    bool ok = false;
-    const double v = QLocale::c().toDouble(t, &ok);
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
+    return cLocaleNumber(t);
 }
 
 // Splits text into CR LF-terminated lines; rest = what follows the last CR LF.

@@ -92,7 +92,6 @@ qsizetype ReplyFramer::lineEndAfter(qsizetype pos) const
 
 void ReplyFramer::checkRxStr()
 {
-    ++depth_;
     try {
         while (frameOne()) {
         }
@@ -100,7 +99,6 @@ void ReplyFramer::checkRxStr()
         if (actions_.framerError)
             actions_.framerError();
     }
-    --depth_;
 }
 
 bool ReplyFramer::frameOne()

@@ -79,7 +79,6 @@ private:
     bool dumpRequestPending_ = false;  // inside the 1 s wait before "D"
     bool dumpRequested_ = false;       // "D" sent, dump not yet complete
     bool dumpInHand_ = false;          // the complete dump is with the parser
-    int depth_ = 0;
 };
 
 } // namespace talvo

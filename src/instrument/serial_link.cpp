@@ -13,8 +13,6 @@ namespace talvo {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 SerialLink* g_link = nullptr;
 SerialLink* g_builtin = nullptr;
 
@@ -123,8 +121,7 @@ void SerialLink::SendToDevice(const QString& cmd)
         if (!value || status != kDaqNoError) {
             msgBox(QStringLiteral("Error sending data to the device.\r\n") + description
                    + QStringLiteral("\r\nPlease check that the device is properly connected"));
-            if (instrumentHooks().stopAcquisitionTimer)
-                instrumentHooks().stopAcquisitionTimer();
+            callHook(instrumentHooks().stopAcquisitionTimer);
         }
         return;
     }
@@ -313,8 +310,7 @@ ReplyFramer::Actions standardFramerActions()
         msgBox(zero ? QStringLiteral("Calibration Zero complete") : QStringLiteral("Calibration 2 kg complete"));
     };
     a.multiTestCheck = [] {
-        if (instrumentHooks().MultiTestCheck)
-            instrumentHooks().MultiTestCheck();
+        callHook(instrumentHooks().MultiTestCheck);
     };
     a.overflow = [](qsizetype size, bool dumpLost) {
         QString text = QStringLiteral("More data arrived from the device than the receive buffer holds (%1 characters); "

@@ -45,16 +45,11 @@ const char* const kDesignColumnCaptions[] = {
     "Decision", "High Limit", "Test Mode", "Score Type", "Max Force", "Avg Force",
     "Preload Force", "Tip Score", "Non-Tip Score"};
 
-QAction* addMenuAction(QMenu* menu, const QString& name, const QString& caption)
+// A named action on a menu or on the menu bar itself.
+template <class Host>
+QAction* addNamedAction(Host* host, const QString& name, const QString& caption)
 {
-    QAction* a = menu->addAction(caption);
-    a->setObjectName(name);
-    return a;
-}
-
-QAction* addBarAction(QMenuBar* bar, const QString& name, const QString& caption)
-{
-    QAction* a = bar->addAction(caption);
+    QAction* a = host->addAction(caption);
     a->setObjectName(name);
     return a;
 }
@@ -137,36 +132,36 @@ void frmMain::buildMenus()
     QMenuBar* bar = menuBar();
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnu_file"));
-    addMenuAction(file, QStringLiteral("mnu_Print_Graphs"), QStringLiteral("&Print"));
-    addMenuAction(file, QStringLiteral("mnu_dashboardexport"), QStringLiteral("&Dashboard Export"));
-    addMenuAction(file, QStringLiteral("mnu_Export_data"), QStringLiteral("&Export"));
-    addMenuAction(file, QStringLiteral("mnu_compactdbase"), QStringLiteral("&Compact Database"));
-    addMenuAction(file, QStringLiteral("mnuBackupRestore"), QStringLiteral("&Backup / Restore"));
+    addNamedAction(file, QStringLiteral("mnu_Print_Graphs"), QStringLiteral("&Print"));
+    addNamedAction(file, QStringLiteral("mnu_dashboardexport"), QStringLiteral("&Dashboard Export"));
+    addNamedAction(file, QStringLiteral("mnu_Export_data"), QStringLiteral("&Export"));
+    addNamedAction(file, QStringLiteral("mnu_compactdbase"), QStringLiteral("&Compact Database"));
+    addNamedAction(file, QStringLiteral("mnuBackupRestore"), QStringLiteral("&Backup / Restore"));
     file->addSeparator();
-    QAction* exit = addMenuAction(file, QStringLiteral("mnu_Exit_application"), QStringLiteral("E&xit"));
+    QAction* exit = addNamedAction(file, QStringLiteral("mnu_Exit_application"), QStringLiteral("E&xit"));
     connect(exit, &QAction::triggered, this, &QWidget::close);
 
-    addBarAction(bar, QStringLiteral("mnu_new_test"), QStringLiteral("&Test Sharpness"));
-    addBarAction(bar, QStringLiteral("mnu_rough_test"), QStringLiteral("&Roughness Test"));
-    addBarAction(bar, QStringLiteral("mnu_search_tests"), QStringLiteral("Fin&d Tests"));
-    addBarAction(bar, QStringLiteral("mnu_view_graphs"), QStringLiteral("&View Tests"));
-    addBarAction(bar, QStringLiteral("mnu_manual_controls"), QStringLiteral("&Manual Controls"));
+    addNamedAction(bar, QStringLiteral("mnu_new_test"), QStringLiteral("&Test Sharpness"));
+    addNamedAction(bar, QStringLiteral("mnu_rough_test"), QStringLiteral("&Roughness Test"));
+    addNamedAction(bar, QStringLiteral("mnu_search_tests"), QStringLiteral("Fin&d Tests"));
+    addNamedAction(bar, QStringLiteral("mnu_view_graphs"), QStringLiteral("&View Tests"));
+    addNamedAction(bar, QStringLiteral("mnu_manual_controls"), QStringLiteral("&Manual Controls"));
 
     QMenu* tools = bar->addMenu(QStringLiteral("T&ools"));
     tools->setObjectName(QStringLiteral("mnu_tools"));
-    addMenuAction(tools, QStringLiteral("mnu_options"), QStringLiteral("Options"))->setVisible(false);
-    addMenuAction(tools, QStringLiteral("mnu_settings"), QStringLiteral("Settings"));
-    addMenuAction(tools, QStringLiteral("mnu_ConnectToEDG"), QStringLiteral("Connect to EDG"));
-    addMenuAction(tools, QStringLiteral("mnu_sql"), QStringLiteral("&SQL"));
-    addMenuAction(tools, QStringLiteral("mnu_check_dbase"), QStringLiteral("Check &Database"));
-    addMenuAction(tools, QStringLiteral("mnu_update_scores"), QStringLiteral("Update Scores"));
-    addMenuAction(tools, QStringLiteral("mnu_delete_all_tests"), QStringLiteral("Delete ALL Tests"));
+    addNamedAction(tools, QStringLiteral("mnu_options"), QStringLiteral("Options"))->setVisible(false);
+    addNamedAction(tools, QStringLiteral("mnu_settings"), QStringLiteral("Settings"));
+    addNamedAction(tools, QStringLiteral("mnu_ConnectToEDG"), QStringLiteral("Connect to EDG"));
+    addNamedAction(tools, QStringLiteral("mnu_sql"), QStringLiteral("&SQL"));
+    addNamedAction(tools, QStringLiteral("mnu_check_dbase"), QStringLiteral("Check &Database"));
+    addNamedAction(tools, QStringLiteral("mnu_update_scores"), QStringLiteral("Update Scores"));
+    addNamedAction(tools, QStringLiteral("mnu_delete_all_tests"), QStringLiteral("Delete ALL Tests"));
 
     QMenu* help = bar->addMenu(QStringLiteral("Help"));
     help->setObjectName(QStringLiteral("mnu_help"));
-    addMenuAction(help, QStringLiteral("mnu_UserManual"), QStringLiteral("User Manual"));
-    addMenuAction(help, QStringLiteral("mnu_Downloads"), QStringLiteral("Downloads"));
-    addMenuAction(help, QStringLiteral("mnu_about"), QStringLiteral("About"));
+    addNamedAction(help, QStringLiteral("mnu_UserManual"), QStringLiteral("User Manual"));
+    addNamedAction(help, QStringLiteral("mnu_Downloads"), QStringLiteral("Downloads"));
+    addNamedAction(help, QStringLiteral("mnu_about"), QStringLiteral("About"));
 }
 
 void frmMain::buildTesterTabs()

@@ -80,12 +80,6 @@ void defaultDataStatement(const std::function<void()>& statement)
     }
 }
 
-void callOptional(const std::function<void()>& f)
-{
-    if (f)
-        f();
-}
-
 } // namespace
 
 void frmMain::Form_Load(const QString& commandLine)
@@ -158,7 +152,7 @@ void frmMain::Form_Load(const QString& commandLine)
     seq.run([&] {
         m.enableEditLists = textToCheckBox(GetDefaultSetting(QStringLiteral("EnableEditLists")));
         if (!m.enableEditLists)
-            callOptional(hooks_.disableListEdit);
+            callHook(hooks_.disableListEdit);
     });
     seq.run([&] { m.gripTestDuration = GetDefaultSetting(QStringLiteral("TestDuration")); });
     seq.run([&] { m.sampleFreq = GetDefaultSetting(QStringLiteral("SampleRate")); });
@@ -195,7 +189,7 @@ void frmMain::Form_Load(const QString& commandLine)
 
     // 8. Language and the tooltips that follow the labels.
     seq.step(QStringLiteral("setting language"));
-    seq.run([this] { callOptional(hooks_.ApplyLanguage); });
+    seq.run([this] { callHook(hooks_.ApplyLanguage); });
     seq.run([this] {
         if (newTestPanel_)
             newTestPanel_->SetInfoFieldTooltips(this);
@@ -203,8 +197,8 @@ void frmMain::Form_Load(const QString& commandLine)
 
     // 9. Results list headers, column order and the legend.
     seq.step(QStringLiteral("setting list header and legend options"));
-    seq.run([this] { callOptional(hooks_.update_testlist_headers); });
-    seq.run([this] { callOptional(hooks_.SetColumnPositions); });
+    seq.run([this] { callHook(hooks_.update_testlist_headers); });
+    seq.run([this] { callHook(hooks_.SetColumnPositions); });
     seq.run([&] {
         m.customLegend = GetDefaultSetting(QStringLiteral("customlegend"));
         if (m.customLegend.isEmpty()) {
@@ -239,7 +233,7 @@ void frmMain::Form_Load(const QString& commandLine)
 
     // 11. The link to the tester.
     seq.step(QStringLiteral("configuring ports"));
-    seq.run([this] { callOptional(hooks_.ConfigurePorts); });
+    seq.run([this] { callHook(hooks_.ConfigurePorts); });
     seq.run([&] {
         // The per-model start-up values live in the link's model table.
         const ModelRow* row = findModelRow(m.curDeviceModel);
@@ -285,7 +279,7 @@ void frmMain::Form_Load(const QString& commandLine)
     seq.run([this] { TabSpecificTasks(); });
 
     // 15. The settings window follows the device.
-    seq.run([this] { callOptional(hooks_.SetTestSettingsEnablingForDevice); });
+    seq.run([this] { callHook(hooks_.SetTestSettingsEnablingForDevice); });
 
     // 16. The dashboard upload utility.
     seq.run([&] {
@@ -359,7 +353,7 @@ void frmMain::EnterDefaultData()
         g.SuppressCapture = false;
         g.SelfTestStroke = false;
     });
-    defaultDataStatement([this] { callOptional(hooks_.disable_exportoptions); });
+    defaultDataStatement([this] { callHook(hooks_.disable_exportoptions); });
     defaultDataStatement([] {
         runFlags().NewTestData = false;
         runFlags().AwaitingTestData = false;
@@ -373,7 +367,7 @@ void frmMain::EnterDefaultData()
 
     // 6. Chart tab and the new-test screen.
     defaultDataStatement([&] { SSTab_chart_->setCurrentIndex(g.DefaultChartTab); });
-    defaultDataStatement([this] { callOptional(hooks_.mnu_new_test_Click); });
+    defaultDataStatement([this] { callHook(hooks_.mnu_new_test_Click); });
 
     // 7. Per-model start-up values.
     defaultDataStatement([&] {

@@ -149,18 +149,17 @@ void Program::wireHooks()
         else
             browseDatabaseDefault();
     };
-    s.configurePorts = [w] {
-        if (w->hooks().ConfigurePorts)
-            w->hooks().ConfigurePorts();
-    };
+    s.configurePorts = [w] { callHook(w->hooks().ConfigurePorts); };
     s.splashShow = [w] { w->splash()->show(); };
     s.splashProgress = [w](const QString& name, int step) { w->splash()->UpdateSplashProgress(name, step); };
     s.splashHide = [w] { w->splash()->hide(); };
-    s.tickGripTester = [this, w] {
-        settings_->gripTester = true;
+    // chk_griptester with its click handling; the store ticks it, the link sets it.
+    const auto setGripTesterBox = [this, w](bool ticked) {
+        settings_->gripTester = ticked;
         if (w->hooks().setGripTesterBox)
-            w->hooks().setGripTesterBox(true);
+            w->hooks().setGripTesterBox(ticked);
     };
+    s.tickGripTester = [setGripTesterBox] { setGripTesterBox(true); };
 
     InstrumentHooks& i = instrumentHooks();
     i.stopAcquisitionTimer = [w] { w->acquisitionTimer()->stop(); };
@@ -184,11 +183,7 @@ void Program::wireHooks()
         }
         w->testerTabs()->setCurrentIndex(5);
     };
-    i.setGripTesterBox = [this, w](bool ticked) {
-        settings_->gripTester = ticked;
-        if (w->hooks().setGripTesterBox)
-            w->hooks().setGripTesterBox(ticked);
-    };
+    i.setGripTesterBox = setGripTesterBox;
     i.setCommPortNumText = [this](const QString& text) { settings_->commPortText = text; };
     // Until a language file is loaded, captions the windows rewrite keep their English text.
     i.translate = [](const QString& key) { return builtInEnglishText(key); };

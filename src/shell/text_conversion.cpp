@@ -2,8 +2,6 @@
 
 #include "analysis/numeric.h"
 
-#include <QLocale>
-
 #include <cmath>
 #include <limits>
 
@@ -11,11 +9,10 @@ namespace talvo {
 
 double textToDouble(const QString& text)
 {
-    bool ok = false;
-    const double v = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(v))
+    const auto v = cLocaleNumber(text);
+    if (!v)
         throw ConversionError("type mismatch: \"" + text.toStdString() + "\"");
-    return v;
+    return *v;
 }
 
 std::int16_t textToInt16(const QString& text)
@@ -40,11 +37,6 @@ bool textToCheckBox(const QString& text)
     if (v < 0 || v > 2)
         throw ConversionError("invalid check box value: \"" + text.toStdString() + "\"");
     return v != 0;
-}
-
-QString singleToText(float value)
-{
-    return QString::number(double(value), 'g', 7);
 }
 
 } // namespace talvo

@@ -4,6 +4,8 @@
 // a check-box value other than 0, 1 or 2 throws ConversionError, which the
 // start-up reports as a failure of the step that was running.
 
+#include "store/number_text.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -23,7 +25,6 @@ std::int16_t textToInt16(const QString& text);
 float textToSingle(const QString& text);
 // A check box's value: 0 unticked, 1 ticked, 2 (grayed) ticked.
 bool textToCheckBox(const QString& text);
-// A float as plain decimal text with up to 7 significant digits ("8.5", "1").
-QString singleToText(float value);
+// (singleToText, the way back for a float, comes with store/number_text.h.)
 
 } // namespace talvo

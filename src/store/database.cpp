@@ -48,10 +48,6 @@ QString sqlErrorText(const QSqlError& e)
     return t.isEmpty() ? e.text() : t;
 }
 
-namespace {
-QString describeError(const QSqlError& e) { return sqlErrorText(e); }
-} // namespace
-
 StoreHooks& storeHooks()
 {
     static StoreHooks hooks;
@@ -119,7 +115,7 @@ bool openDatabaseFile(const QString& path, QString* error)
     db.setDatabaseName(absolute);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db.open()) {
-        if (error) *error = describeError(db.lastError());
+        if (error) *error = sqlErrorText(db.lastError());
         return false;
     }
     {
@@ -132,10 +128,10 @@ bool openDatabaseFile(const QString& path, QString* error)
                 // The database writes its journal beside the file.
                 if (!folder.isWritable())
                     *error = QStringLiteral("The folder \"%1\" of the database cannot be written to: %2")
-                                 .arg(folder.absoluteFilePath(), describeError(q.lastError()));
+                                 .arg(folder.absoluteFilePath(), sqlErrorText(q.lastError()));
                 else
                     *error = QStringLiteral("The file \"%1\" is not a usable test database: %2")
-                                 .arg(absolute, describeError(q.lastError()));
+                                 .arg(absolute, sqlErrorText(q.lastError()));
             }
             q.finish();
             q = QSqlQuery();
@@ -206,12 +202,12 @@ bool execBound(const QString& sql, const QVariantList& values, QString* error, i
 {
     QSqlQuery q(connection());
     if (!q.prepare(sql)) {
-        if (error) *error = describeError(q.lastError());
+        if (error) *error = sqlErrorText(q.lastError());
         return false;
     }
     for (const QVariant& v : values) q.addBindValue(v);
     if (!q.exec()) {
-        if (error) *error = describeError(q.lastError());
+        if (error) *error = sqlErrorText(q.lastError());
         return false;
     }
     if (rowsAffected) *rowsAffected = q.numRowsAffected();
@@ -223,12 +219,12 @@ QSqlQuery selectBound(const QString& sql, const QVariantList& values, QString* e
     QSqlQuery q(connection());
     q.setForwardOnly(true);
     if (!q.prepare(sql)) {
-        if (error) *error = describeError(q.lastError());
+        if (error) *error = sqlErrorText(q.lastError());
         return QSqlQuery();
     }
     for (const QVariant& v : values) q.addBindValue(v);
     if (!q.exec()) {
-        if (error) *error = describeError(q.lastError());
+        if (error) *error = sqlErrorText(q.lastError());
         return QSqlQuery();
     }
     return q;
@@ -303,7 +299,7 @@ bool DbTransaction::commit(QString* error)
         return false;
     }
     if (!db.commit()) {
-        if (error) *error = describeError(db.lastError());
+        if (error) *error = sqlErrorText(db.lastError());
         db.rollback();
         return false;
     }

@@ -157,15 +157,6 @@ bool trimListTable(const PickListTable& t, QString* error)
     return tx.commit(error);
 }
 
-bool ensureSettingsRow(QString* error)
-{
-    QSqlQuery q = selectBound(QStringLiteral("SELECT count(*) FROM t_default_settings"), {}, error);
-    if (!q.isActive() || !q.next()) return false;
-    const bool has = q.value(0).toLongLong() > 0;
-    q = QSqlQuery();
-    return has || execBound(QStringLiteral("INSERT INTO t_default_settings DEFAULT VALUES"), {}, error);
-}
-
 // Older files may hold the administrator password in the clear: keep only its hash.
 void hashClearAdminPassword()
 {
@@ -324,6 +315,15 @@ void runUpgrade(bool fixLists, bool interactive, QStringList* errors)
 }
 
 } // namespace
+
+bool ensureSettingsRow(QString* error)
+{
+    QSqlQuery q = selectBound(QStringLiteral("SELECT count(*) FROM t_default_settings"), {}, error);
+    if (!q.isActive() || !q.next()) return false;
+    const bool has = q.value(0).toLongLong() > 0;
+    q = QSqlQuery();
+    return has || execBound(QStringLiteral("INSERT INTO t_default_settings DEFAULT VALUES"), {}, error);
+}
 
 QString programVersion()
 {

@@ -59,6 +59,10 @@ bool createBaseDatabase(const QString& path, QString* error = nullptr);
 // the program's version stored. Fails when the file exists.
 bool createDatabase(const QString& path, QString* error = nullptr);
 
+// Adds the one settings row when the settings table has none. Returns false
+// (with error) when the table cannot be read or the row cannot be added.
+bool ensureSettingsRow(QString* error = nullptr);
+
 // The version check at start-up: true when the stored version equals the
 // program's (the upgrade would do nothing).
 bool databaseIsCurrent();

@@ -1,6 +1,7 @@
 #include "settings_store.h"
 
 #include "database.h"
+#include "number_text.h"
 #include "schema.h"
 #include "store_hooks.h"
 #include "analysis/numeric.h"
@@ -30,9 +31,6 @@ const QStringList kScoreColumns = {QStringLiteral("SharpScore"), QStringLiteral(
                                    QStringLiteral("ExtremelySharpScore")};
 
 QString boolText(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
-
-// A 32-bit float as the tester software writes it: at most 7 significant digits.
-QString singleText(float f) { return QString::number(double(f), 'g', 7); }
 
 // A stored number as text: whole numbers without decimals, others in their
 // shortest exact form, always with a decimal point.
@@ -71,9 +69,9 @@ QString valueToSave(const QString& key, const QString& label, SettingsModel& m)
             m.curAdminPasswordHash = hashAdminPassword(m.curAdminPasswordHash);
         return m.curAdminPasswordHash;
     }
-    if (key == u"SharpScore") return singleText(m.sharpThreshold * 100.0f);
-    if (key == u"VerySharpScore") return singleText(m.verySharpThreshold * 100.0f);
-    if (key == u"ExtremelySharpScore") return singleText(m.extremelySharpThreshold * 100.0f);
+    if (key == u"SharpScore") return singleToText(m.sharpThreshold * 100.0f);
+    if (key == u"VerySharpScore") return singleToText(m.verySharpThreshold * 100.0f);
+    if (key == u"ExtremelySharpScore") return singleToText(m.extremelySharpThreshold * 100.0f);
     if (key == u"DisplayUnits") return m.displayUnits;
     if (key == u"DashboardUsername") return m.dashboardUsername;
     if (key == u"DashboardPassword") return m.dashboardPassword;
@@ -106,15 +104,6 @@ void settingsReadFailed()
                               "that the operating software is installed correctly"),
                PromptButtons::Ok, PromptIcon::None);
     }
-}
-
-bool ensureSettingsRow(QString* error)
-{
-    QSqlQuery q = selectBound(QStringLiteral("SELECT count(*) FROM t_default_settings"), {}, error);
-    if (!q.isActive() || !q.next()) return false;
-    if (q.value(0).toLongLong() > 0) return true;
-    q = QSqlQuery();
-    return execBound(QStringLiteral("INSERT INTO t_default_settings DEFAULT VALUES"), {}, error);
 }
 
 // Qt's PBKDF2 is not fast: this count keeps one check near 60 ms. The count is
@@ -220,11 +209,10 @@ bool SaveDefaultSetting(const QString& key, const QString& label)
         if (t.isEmpty()) {
             bound = QVariant(QMetaType(QMetaType::Double));  // null: reads back as the default
         } else {
-            bool ok = false;
-            const double d = QLocale::c().toDouble(t, &ok);
-            if (!ok || !std::isfinite(d))
+            const auto d = cLocaleNumber(t);
+            if (!d)
                 return fail(QStringLiteral("\"%1\" is not a number.").arg(value));
-            bound = d;
+            bound = *d;
         }
     } else {
         bound = value;

@@ -57,10 +57,10 @@ std::optional<qint64> insertTestWithPoints(const NewTestRow& r, const std::vecto
     };
     QSqlQuery full(dbase());
     if (rows.size() >= kBlock && !full.prepare(blockSql(kBlock))) return fail(sqlErrorText(full.lastError()));
+    QSqlQuery part(dbase());  // the short last block, when there is one
     std::size_t done = 0;
     while (done < rows.size()) {
         const std::size_t n = std::min(kBlock, rows.size() - done);
-        QSqlQuery part(dbase());
         QSqlQuery& ins = n == kBlock ? full : part;
         if (n != kBlock && !part.prepare(blockSql(n))) return fail(sqlErrorText(part.lastError()));
         for (std::size_t k = 0; k < n; ++k) {

@@ -318,21 +318,12 @@ bool NewTestPanel::LoadTestInfo(qint32 TestID)
                    PromptButtons::Ok, PromptIcon::Exclamation);
         return false;
     }
-    const QDate d = storedDate(info->value(InfoField::Date));
-    if (d.isValid()) date_->setDate(d);
-    const QTime t = storedTime(info->value(InfoField::Time));
-    if (t.isValid()) time_->setTime(t);
     for (const auto& spec : infoFields()) {
         const QVariant& v = info->value(spec.field);
-        switch (spec.entryKind) {
-        case EntryKind::ListCombo:
-        case EntryKind::PlainCombo: setComboText(combo(spec.field), v.toString()); break;
-        case EntryKind::CheckBox: ignoreTip_->setChecked(v.toString() == QLatin1String("Yes")); break;
-        case EntryKind::TextBox: memo_->setText(v.toString()); break;
-        case EntryKind::DisplayBox: score_->setText(scoreText(v)); break;
-        case EntryKind::DatePicker:
-        case EntryKind::TimePicker: break;
-        }
+        if (spec.entryKind == EntryKind::DisplayBox)
+            score_->setText(scoreText(v));
+        else
+            setFieldText(spec.field, v.toString());
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "testinfo/test_info_store.h"
 
 #include "store/database.h"
+#include "store/number_text.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -59,7 +60,7 @@ QString scoreText(const QVariant& stored)
 {
     if (stored.isNull()) return {};
     if (const auto n = storedNumber(stored))
-        return QString::number(static_cast<double>(static_cast<float>(*n)), 'g', 7);
+        return singleToText(static_cast<float>(*n));
     return stored.toString();
 }
 
