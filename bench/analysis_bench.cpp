@@ -1,7 +1,7 @@
 // Speed of the curve analysis: a realistic sharpness test, the worst-case start-flat
 // scan, and a roughness scan analysed as a new test and as a stored test.
 #include "analysis/analysis.h"
-#include "analysis/sample_curves.h"
+#include "sample_curves.h"
 
 #include <benchmark/benchmark.h>
 

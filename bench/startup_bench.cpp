@@ -4,7 +4,7 @@
 
 #include "shell/main_window.h"
 #include "shell/program.h"
-#include "shell/prompts/scripted_prompter.h"
+#include "scripted_prompter.h"
 #include "store/database.h"
 #include "store/schema.h"
 

@@ -5,14 +5,15 @@
 // temporary folder; set TALVO_STORE_BENCH_DB to a file path to keep it and
 // reuse it in later runs.
 
-#include "analysis/sample_curves.h"
+#include "fake_clock.h"
+#include "sample_curves.h"
 #include "store/database.h"
 #include "store/rescore.h"
 #include "store/schema.h"
 #include "store/test_writer.h"
-#include "shell/prompts/clock.h"
-#include "shell/prompts/feedback.h"
-#include "shell/prompts/scripted_prompter.h"
+#include "common/clock.h"
+#include "common/feedback.h"
+#include "scripted_prompter.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 // Knife score of a single test or of the ticked set.
 #include "analysis.h"
-#include "numeric.h"
+#include "common/numeric.h"
 
 #include <charconv>
 #include <cmath>

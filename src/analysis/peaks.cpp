@@ -1,6 +1,6 @@
 // Peak detection: the peak list of each analysed test in PeakPoints.
 #include "analysis.h"
-#include "numeric.h"
+#include "common/numeric.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 // Preload, start flat and cut end of a raw curve, and the clean curve between them.
 #include "analysis.h"
-#include "numeric.h"
+#include "common/numeric.h"
 
 #include <algorithm>
 #include <cmath>

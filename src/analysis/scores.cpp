@@ -1,6 +1,6 @@
 // Score formulas and the score curve.
 #include "analysis.h"
-#include "numeric.h"
+#include "common/numeric.h"
 
 #include <cmath>
 

@@ -4,8 +4,8 @@
 #include "protocol.h"
 #include "run_flags.h"
 #include "serial_link.h"
-#include "shell/prompts/feedback.h"
-#include "shell/prompts/prompts.h"
+#include "common/feedback.h"
+#include "common/prompts.h"
 #include "store/settings_store.h"
 
 namespace talvo {

@@ -2,7 +2,7 @@
 
 #include "daq_board.h"
 #include "instrument_hooks.h"
-#include "shell/prompts/prompts.h"
+#include "common/prompts.h"
 #include "store/settings_store.h"
 
 #include <exception>

@@ -1,7 +1,7 @@
 #include "protocol.h"
 
-#include "analysis/numeric.h"
-#include "store/number_text.h"
+#include "common/numeric.h"
+#include "common/number_text.h"
 
 
 namespace talvo {

@@ -4,9 +4,9 @@
 #include "instrument_hooks.h"
 #include "protocol.h"
 #include "run_flags.h"
-#include "shell/prompts/clock.h"
-#include "shell/prompts/feedback.h"
-#include "shell/prompts/prompts.h"
+#include "common/clock.h"
+#include "common/feedback.h"
+#include "common/prompts.h"
 #include "store/settings_store.h"
 
 namespace talvo {

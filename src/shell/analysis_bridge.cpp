@@ -1,8 +1,8 @@
 #include "analysis_bridge.h"
 
 #include "instrument/run_flags.h"
-#include "shell/prompts/feedback.h"
-#include "shell/prompts/prompts.h"
+#include "common/feedback.h"
+#include "common/prompts.h"
 #include "store/settings_model.h"
 
 namespace talvo {

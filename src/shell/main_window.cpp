@@ -1,7 +1,7 @@
 #include "main_window.h"
 
 #include "shell/main_layout.h"
-#include "shell/prompts/prompts.h"
+#include "common/prompts.h"
 #include "shell/shell_globals.h"
 #include "shell/splash_window.h"
 #include "shell/window_style.h"

@@ -6,7 +6,7 @@
 // windows and lays itself out on resize (ScaleMainForm).
 
 #include "shell/main_layout.h"
-#include "shell/prompts/feedback.h"
+#include "common/feedback.h"
 #include "shell/startup_hooks.h"
 
 #include <QMainWindow>

@@ -2,7 +2,7 @@
 
 #include "pick_lists.h"
 #include "store_hooks.h"
-#include "shell/prompts/prompts.h"
+#include "common/prompts.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "database.h"
 #include "schema.h"
 #include "store_hooks.h"
-#include "shell/prompts/prompts.h"
+#include "common/prompts.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

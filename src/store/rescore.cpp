@@ -2,9 +2,9 @@
 
 #include "database.h"
 #include "analysis/analysis.h"
-#include "analysis/numeric.h"
-#include "shell/prompts/feedback.h"
-#include "shell/prompts/prompts.h"
+#include "common/numeric.h"
+#include "common/feedback.h"
+#include "common/prompts.h"
 
 #include <QSqlQuery>
 

@@ -3,9 +3,9 @@
 #include "database.h"
 #include "settings_store.h"
 #include "store_hooks.h"
-#include "shell/prompts/clock.h"
-#include "shell/prompts/feedback.h"
-#include "shell/prompts/prompts.h"
+#include "common/clock.h"
+#include "common/feedback.h"
+#include "common/prompts.h"
 
 #include <QFile>
 #include <QRegularExpression>

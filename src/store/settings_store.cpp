@@ -1,11 +1,11 @@
 #include "settings_store.h"
 
 #include "database.h"
-#include "number_text.h"
+#include "common/number_text.h"
 #include "schema.h"
 #include "store_hooks.h"
-#include "analysis/numeric.h"
-#include "shell/prompts/prompts.h"
+#include "common/numeric.h"
+#include "common/prompts.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>

@@ -1,7 +1,7 @@
 #include "test_writer.h"
 
 #include "database.h"
-#include "analysis/numeric.h"
+#include "common/numeric.h"
 #include "analysis/points.h"
 
 #include <QSqlQuery>

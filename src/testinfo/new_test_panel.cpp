@@ -1,7 +1,7 @@
 #include "testinfo/new_test_panel.h"
 
-#include "shell/prompts/clock.h"
-#include "shell/prompts/prompts.h"
+#include "common/clock.h"
+#include "common/prompts.h"
 #include "store/database.h"
 #include "store/pick_lists.h"
 #include "store/settings_store.h"

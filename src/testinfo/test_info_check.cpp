@@ -1,6 +1,6 @@
 #include "testinfo/test_info_check.h"
 
-#include "shell/prompts/prompts.h"
+#include "common/prompts.h"
 #include "testinfo/new_test_panel.h"
 
 namespace talvo {

@@ -1,7 +1,7 @@
 #include "testinfo/test_info_store.h"
 
 #include "store/database.h"
-#include "store/number_text.h"
+#include "common/number_text.h"
 
 #include <QSqlQuery>
 #include <QStringList>

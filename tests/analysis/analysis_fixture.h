@@ -3,7 +3,7 @@
 // the analysis working on them.
 
 #include "analysis/analysis.h"
-#include "analysis/recording_notifier.h"
+#include "recording_notifier.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "analysis/numeric.h"
+#include "common/numeric.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Whole-curve fixtures: the full analysis (clean curve, peaks, score curve, knife score)
 // of hand-worked curves, of generated realistic curves and of bad input.
 #include "analysis_fixture.h"
-#include "analysis/sample_curves.h"
+#include "sample_curves.h"
 
 #include <cmath>
 #include <ostream>

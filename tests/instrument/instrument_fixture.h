@@ -3,10 +3,12 @@
 // settings model, analysis state, hooks, a scripted prompter, a recording
 // feedback sink and a simulated board, all installed for the test's lifetime.
 
+#include "simulated_daq_board.h"
+#include "recording_feedback.h"
 #include "instrument/instrument.h"
-#include "shell/prompts/clock.h"
-#include "shell/prompts/feedback.h"
-#include "shell/prompts/scripted_prompter.h"
+#include "common/clock.h"
+#include "common/feedback.h"
+#include "scripted_prompter.h"
 #include "store/database.h"
 #include "store/schema.h"
 #include "store/settings_store.h"

@@ -1,5 +1,6 @@
 // The real SerialLink, framer and parser against the tester simulator over a
 // pseudo-terminal.
+#include "fake_clock.h"
 #include "instrument_fixture.h"
 #include "tester_sim.h"
 

@@ -1,10 +1,11 @@
 // The status line, pointer, progress bar, test-mode label, splash progress,
 // message helper and pause.
 
+#include "fake_clock.h"
 #include "shell/main_window.h"
-#include "shell/prompts/clock.h"
-#include "shell/prompts/prompts.h"
-#include "shell/prompts/scripted_prompter.h"
+#include "common/clock.h"
+#include "common/prompts.h"
+#include "scripted_prompter.h"
 #include "shell/shell_globals.h"
 #include "shell/splash_window.h"
 #include "shell/window_style.h"

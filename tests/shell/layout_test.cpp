@@ -1,5 +1,5 @@
 #include "shell/main_layout.h"
-#include "shell/text_conversion.h"
+#include "common/text_conversion.h"
 #include "shell/window_style.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // A working folder of its own for each test, a fake clock, a scripted prompter
 // and helpers to look at or change the database behind the program's back.
 
-#include "shell/prompts/clock.h"
-#include "shell/prompts/scripted_prompter.h"
+#include "common/clock.h"
+#include "scripted_prompter.h"
 
 #include <QDir>
 #include <QFile>

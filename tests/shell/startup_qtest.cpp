@@ -1,6 +1,7 @@
 // Start-up of the real main window on a fresh and on an existing database,
 // the settings it reads, failing steps, bad input and the command-line switch.
 
+#include "fake_clock.h"
 #include "shell_fixture.h"
 
 #include "instrument/link_config.h"

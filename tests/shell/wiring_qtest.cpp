@@ -3,6 +3,7 @@
 // pseudo-terminal, and the curve analysis shows its boxes and busy pointer
 // through the prompt layer and the main window.
 
+#include "fake_clock.h"
 #include "shell_fixture.h"
 
 #include "analysis/analysis_context.h"

@@ -4,8 +4,8 @@
 #include "store_fixture.h"
 
 #include "analysis/analysis.h"
-#include "analysis/numeric.h"
-#include "analysis/sample_curves.h"
+#include "common/numeric.h"
+#include "sample_curves.h"
 #include "store/pick_lists.h"
 #include "store/rescore.h"
 #include "store/test_writer.h"

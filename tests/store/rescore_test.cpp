@@ -1,9 +1,9 @@
 #include "store_fixture.h"
 
 #include "analysis/analysis.h"
-#include "analysis/numeric.h"
-#include "analysis/recording_notifier.h"
-#include "analysis/sample_curves.h"
+#include "common/numeric.h"
+#include "recording_notifier.h"
+#include "sample_curves.h"
 #include "store/rescore.h"
 #include "store/test_writer.h"
 

@@ -3,14 +3,16 @@
 // default database live there), a scripted prompter, a fake clock, fresh hooks
 // and settings, and a helper to make real database files.
 
+#include "recording_feedback.h"
+#include "fake_clock.h"
 #include "store/database.h"
 #include "store/path_file.h"
 #include "store/schema.h"
 #include "store/settings_store.h"
 #include "store/store_hooks.h"
-#include "shell/prompts/clock.h"
-#include "shell/prompts/feedback.h"
-#include "shell/prompts/scripted_prompter.h"
+#include "common/clock.h"
+#include "common/feedback.h"
+#include "scripted_prompter.h"
 
 #include <QDir>
 #include <QFile>

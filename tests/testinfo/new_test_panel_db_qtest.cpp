@@ -2,9 +2,10 @@
 // the newest stored test, loading a stored test, the pick lists bound to the
 // database in use, and the custom labels from the settings.
 
+#include "fake_clock.h"
 #include "analysis/points.h"
-#include "shell/prompts/clock.h"
-#include "shell/prompts/scripted_prompter.h"
+#include "common/clock.h"
+#include "scripted_prompter.h"
 #include "store/database.h"
 #include "store/pick_lists.h"
 #include "store/schema.h"

@@ -1,8 +1,9 @@
 // The new-test screen's operations on the real widgets: clearing, enabling and
 // disabling the entry, the new-test look, tooltips and the fixed task texts.
 
-#include "shell/prompts/clock.h"
-#include "shell/prompts/scripted_prompter.h"
+#include "fake_clock.h"
+#include "common/clock.h"
+#include "scripted_prompter.h"
 #include "testinfo/new_test_panel.h"
 #include "testinfo/testinfo_hooks.h"
 

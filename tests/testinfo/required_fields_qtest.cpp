@@ -2,7 +2,7 @@
 // required fields left empty in turn, everything filled, and the messages the
 // callers show.
 
-#include "shell/prompts/scripted_prompter.h"
+#include "scripted_prompter.h"
 #include "testinfo/new_test_panel.h"
 #include "testinfo/test_info_check.h"
 

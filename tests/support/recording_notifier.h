@@ -1,7 +1,7 @@
 #pragma once
 // A notifier that records every message and pointer change (for tests).
 
-#include "analysis_context.h"
+#include "analysis/analysis_context.h"
 
 #include <string>
 #include <vector>

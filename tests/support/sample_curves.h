@@ -5,7 +5,7 @@
 // RawPoints array of a serial dump (index 0 empty, samples at 1..n), and
 // appendTickedTest() adds them as one more ticked stored test.
 
-#include "points.h"
+#include "analysis/points.h"
 
 #include <cstdint>
 #include <vector>

@@ -4,7 +4,7 @@
 // a check-box value other than 0, 1 or 2 throws ConversionError, which the
 // start-up reports as a failure of the step that was running.
 
-#include "store/number_text.h"
+#include "common/number_text.h"
 
 #include <QString>
 

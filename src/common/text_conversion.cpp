@@ -1,6 +1,6 @@
 #include "text_conversion.h"
 
-#include "analysis/numeric.h"
+#include "common/numeric.h"
 
 #include <cmath>
 #include <limits>

@@ -2,7 +2,7 @@
 // A prompter for tests: answers boxes from a script, records every box shown,
 // and notes any box that the script did not expect. Nothing blocks.
 
-#include "prompts.h"
+#include "common/prompts.h"
 
 #include <QList>
 #include <QStringList>
