@@ -1,10 +1,15 @@
 #pragma once
 // The program's one clock: "now" for dates and times, a monotonic counter for
-// measuring waits, and Pause, a wait that keeps the event loop running.
-// Tests install a FakeClock so waits take no real time.
+// measuring waits, timed calls on the event loop, and pause(), a wait that keeps
+// the event loop running (kept for the few places that wait for the operator).
+// Tests use a fake clock so that waits and timed calls take no real time.
 
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QObject>
 #include <QtGlobal>
+
+#include <functional>
 
 namespace talvo {
 
@@ -16,13 +21,31 @@ public:
     virtual qint64 monotonicMs() const = 0;
     // Waits the given seconds while letting events (timers, serial data, clicks) run.
     virtual void pause(double seconds) = 0;
+    // Calls fn once, on the event loop, after ms milliseconds; never when context
+    // has been destroyed meanwhile. A negative ms counts as 0.
+    virtual void callAfter(int ms, QObject* context, std::function<void()> fn) = 0;
 };
 
-Clock& clock();
-// Installs c (not owned); nullptr restores the real clock.
-void installClock(Clock* c);
+// The clock of the real world.
+class SystemClock final : public Clock {
+public:
+    SystemClock();
+    QDateTime now() const override;
+    qint64 monotonicMs() const override;
+    void pause(double seconds) override;
+    void callAfter(int ms, QObject* context, std::function<void()> fn) override;
 
-// Waits the given seconds, yielding to the event loop.
+private:
+    QElapsedTimer timer_;
+};
+
+// Milliseconds to wait for a pause of the given seconds: nothing for a negative
+// or non-numeric value, and at most a day.
+qint64 pauseMs(double seconds);
+
+// Transitional process-wide clock; modules take a Clock& instead.
+Clock& clock();
+void installClock(Clock* c);
 inline void Pause(double seconds) { clock().pause(seconds); }
 
 } // namespace talvo

@@ -1,9 +1,12 @@
 #pragma once
 // What the operator sees of work in progress: the status line, the busy pointer
-// and the progress bar. The main window implements it; until it exists (and in
-// tests of other modules) a do-nothing sink stands in.
+// and the progress bar. The main window implements it; the program hands the
+// modules a FeedbackRelay that passes everything on to the main window once it
+// exists and keeps the last values meanwhile.
 
 #include <QString>
+
+#include <optional>
 
 namespace talvo {
 
@@ -18,8 +21,34 @@ public:
     virtual void ResetProgressBar() = 0;
 };
 
+// Passes everything on to a target (not owned) and remembers the last values,
+// so that what was said before the main window existed is shown when it comes.
+class FeedbackRelay final : public Feedback {
+public:
+    void setTarget(Feedback* target);
+    Feedback* target() const { return target_; }
+
+    void UpdateStatusBar(const QString& msg) override;
+    void StatusBarReady() override;
+    void ShowHourglass() override;
+    void ShowDefaultPointer() override;
+    void SetProgressBar(double fraction) override;
+    void ResetProgressBar() override;
+
+    const QString& status() const { return status_; }
+    bool busy() const { return busy_; }
+    double progress() const { return progress_; }
+
+private:
+    Feedback* target_ = nullptr;
+    QString status_;
+    std::optional<QString> message_;   // the last status message; none: "Ready..."
+    bool busy_ = false;
+    double progress_ = 0;
+};
+
+// Transitional process-wide sink; modules take a Feedback& instead.
 Feedback& feedback();
-// Installs f (not owned); nullptr restores the default recording sink.
 void installFeedback(Feedback* f);
 
 } // namespace talvo

@@ -1,4 +1,5 @@
 #include "prompts.h"
+#include "widget_prompter.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -8,52 +9,6 @@
 
 namespace talvo {
 namespace {
-
-QMessageBox::Icon toQtIcon(PromptIcon icon)
-{
-    switch (icon) {
-    case PromptIcon::Exclamation: return QMessageBox::Warning;
-    case PromptIcon::Critical: return QMessageBox::Critical;
-    case PromptIcon::Information: return QMessageBox::Information;
-    case PromptIcon::Question: return QMessageBox::Question;
-    case PromptIcon::None: break;
-    }
-    return QMessageBox::NoIcon;
-}
-
-class WidgetPrompter final : public Prompter {
-public:
-    PromptReply show(const PromptRequest& r) override
-    {
-        const QString title = r.title.isEmpty() ? kProgramTitle : r.title;
-        QWidget* parent = QApplication::activeWindow();
-        if (r.kind == PromptRequest::Kind::Input) {
-            bool ok = false;
-            const QString text = QInputDialog::getText(
-                parent, title, r.text, r.password ? QLineEdit::Password : QLineEdit::Normal,
-                r.defaultText, &ok);
-            return ok ? PromptReply{PromptAnswer::Ok, text} : PromptReply{PromptAnswer::Cancel, {}};
-        }
-        QMessageBox box(toQtIcon(r.icon), title, r.text, QMessageBox::NoButton, parent);
-        switch (r.buttons) {
-        case PromptButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
-        case PromptButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
-        case PromptButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-        case PromptButtons::YesNoCancel:
-            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-            break;
-        }
-        if (r.kind == PromptRequest::Kind::Popup)
-            QTimer::singleShot(int(r.seconds * 1000), &box, &QMessageBox::accept);
-        const int pressed = box.exec();
-        switch (pressed) {
-        case QMessageBox::Yes: return {PromptAnswer::Yes, {}};
-        case QMessageBox::No: return {PromptAnswer::No, {}};
-        case QMessageBox::Cancel: return {PromptAnswer::Cancel, {}};
-        default: return {PromptAnswer::Ok, {}};
-        }
-    }
-};
 
 WidgetPrompter& defaultPrompter()
 {
@@ -69,18 +24,18 @@ std::function<QString()> g_deviceModel;
 Prompter& prompter() { return g_installed ? *g_installed : defaultPrompter(); }
 void installPrompter(Prompter* p) { g_installed = p; }
 
-PromptAnswer msgBox(const QString& text, PromptButtons buttons, PromptIcon icon, const QString& title)
+PromptAnswer Prompter::msgBox(const QString& text, PromptButtons buttons, PromptIcon icon, const QString& title)
 {
     PromptRequest r;
     r.text = text;
     r.buttons = buttons;
     r.icon = icon;
     r.title = title;
-    return prompter().show(r).answer;
+    return show(r).answer;
 }
 
-std::optional<QString> inputBox(const QString& promptText, const QString& title,
-                                const QString& defaultText, bool password)
+std::optional<QString> Prompter::inputBox(const QString& promptText, const QString& title,
+                                          const QString& defaultText, bool password)
 {
     PromptRequest r;
     r.kind = PromptRequest::Kind::Input;
@@ -89,13 +44,13 @@ std::optional<QString> inputBox(const QString& promptText, const QString& title,
     r.buttons = PromptButtons::OkCancel;
     r.defaultText = defaultText;
     r.password = password;
-    const PromptReply reply = prompter().show(r);
+    const PromptReply reply = show(r);
     if (reply.answer == PromptAnswer::Cancel)
         return std::nullopt;
     return reply.text;
 }
 
-void popupMessage(const QString& text, double seconds, const QString& title, PromptIcon icon)
+void Prompter::popupMessage(const QString& text, double seconds, const QString& title, PromptIcon icon)
 {
     PromptRequest r;
     r.kind = PromptRequest::Kind::Popup;
@@ -103,23 +58,45 @@ void popupMessage(const QString& text, double seconds, const QString& title, Pro
     r.title = title;
     r.icon = icon;
     r.seconds = seconds;
-    prompter().show(r);
+    show(r);
 }
 
-void setDeviceModelSource(std::function<QString()> source) { g_deviceModel = std::move(source); }
-
-void ShowMessage(const QString& msgtype, const QString& text)
+void Prompter::showMessage(const QString& msgtype, const QString& text, const QString& deviceModel)
 {
     QString shown;
     if (msgtype == QLatin1String("no device")) {
-        const QString model = g_deviceModel ? g_deviceModel() : QString();
-        shown = QStringLiteral("There is no ") + model + QStringLiteral(" attached!  \r\n")
+        shown = QStringLiteral("There is no ") + deviceModel + QStringLiteral(" attached!  \r\n")
               + QStringLiteral("Please check that the correct device is attached and switched ON.\r\n")
               + QStringLiteral("You may need to manually set the Port number in the Options screen.");
     } else if (msgtype == QLatin1String("justmessage")) {
         shown = text;
     }
     msgBox(shown);
+}
+
+// ---- transitional free helpers ------------------------------------------------
+
+PromptAnswer msgBox(const QString& text, PromptButtons buttons, PromptIcon icon, const QString& title)
+{
+    return prompter().msgBox(text, buttons, icon, title);
+}
+
+std::optional<QString> inputBox(const QString& promptText, const QString& title,
+                                const QString& defaultText, bool password)
+{
+    return prompter().inputBox(promptText, title, defaultText, password);
+}
+
+void popupMessage(const QString& text, double seconds, const QString& title, PromptIcon icon)
+{
+    prompter().popupMessage(text, seconds, title, icon);
+}
+
+void setDeviceModelSource(std::function<QString()> source) { g_deviceModel = std::move(source); }
+
+void ShowMessage(const QString& msgtype, const QString& text)
+{
+    prompter().showMessage(msgtype, text, g_deviceModel ? g_deviceModel() : QString());
 }
 
 } // namespace talvo

@@ -1,8 +1,8 @@
 #pragma once
 // The one prompt layer: every message box, yes/no question, input box and the
-// short pop-up the program shows goes through here. By default a real
-// QMessageBox/QInputDialog is shown; tests install a ScriptedPrompter that
-// answers as the test chose and records every box.
+// short pop-up the program shows goes through a Prompter. The program uses a
+// WidgetPrompter (real QMessageBox/QInputDialog); tests pass a scripted one
+// that answers as the test chose and records every box.
 
 #include <QString>
 #include <functional>
@@ -38,17 +38,28 @@ class Prompter {
 public:
     virtual ~Prompter() = default;
     virtual PromptReply show(const PromptRequest& request) = 0;
+
+    // A message box; returns the button pressed.
+    PromptAnswer msgBox(const QString& text, PromptButtons buttons = PromptButtons::Ok,
+                        PromptIcon icon = PromptIcon::None, const QString& title = {});
+    // An input box; the typed text, or std::nullopt on Cancel.
+    std::optional<QString> inputBox(const QString& prompt, const QString& title = {},
+                                    const QString& defaultText = {}, bool password = false);
+    // A pop-up that closes itself after the given seconds.
+    void popupMessage(const QString& text, double seconds, const QString& title = {},
+                      PromptIcon icon = PromptIcon::None);
+    // The message helper: kind "no device" names deviceModel; kind "justmessage"
+    // shows text as it is; any other kind shows an empty box.
+    void showMessage(const QString& msgtype, const QString& text = {}, const QString& deviceModel = {});
 };
 
-// The prompter in use (a QMessageBox-based one unless a test installed another).
+// Transitional process-wide prompter and free helpers; modules take a Prompter&
+// instead. Removed once nothing uses them.
 Prompter& prompter();
-// Installs p (not owned) as the prompter; nullptr restores the default one.
 void installPrompter(Prompter* p);
 
-// A message box; returns the button pressed.
 PromptAnswer msgBox(const QString& text, PromptButtons buttons = PromptButtons::Ok,
                     PromptIcon icon = PromptIcon::None, const QString& title = {});
-// An input box; the typed text, or std::nullopt on Cancel.
 std::optional<QString> inputBox(const QString& prompt, const QString& title = {},
                                 const QString& defaultText = {}, bool password = false);
 // A pop-up that closes itself after the given seconds.
