@@ -1,0 +1,28 @@
+#include "analysis/test_kind.h"
+
+#include <gtest/gtest.h>
+
+using namespace talvo;
+
+TEST(TestKindTest, StoredWordsRoundTripAndAnythingElseIsOther)
+{
+    for (TestKind k : {TestKind::Sharpness, TestKind::Roughness, TestKind::Wear, TestKind::Grip, TestKind::Cadence})
+        EXPECT_EQ(testKindFromText(testKindText(k)), k);
+    EXPECT_EQ(testKindText(TestKind::Wear), "Wear");
+    for (const char* other : {"", "sharpness", "Sharpness ", "Peak", "Standard Mode"})
+        EXPECT_EQ(testKindFromText(other), TestKind::Other) << other;
+    EXPECT_EQ(testKindText(TestKind::Other), "");
+}
+
+TEST(TestKindTest, DeviceTraitsByExactModelName)
+{
+    EXPECT_TRUE(deviceTraits("EDG410eQRTV").qrtvDistance);
+    EXPECT_FALSE(deviceTraits("EDG410e").qrtvDistance);
+    EXPECT_TRUE(deviceTraits("Temvix").temvixProtocol);
+    EXPECT_TRUE(deviceTraits("RGS-85").boardLink);
+    EXPECT_TRUE(deviceTraits("GRV-62").boardLink);
+    EXPECT_FALSE(deviceTraits("EDG520e").boardLink);
+    EXPECT_TRUE(deviceTraits("TNX-275").known);
+    for (const char* unknown : {"", "edg410eqrtv", "EDG410eQRTV ", "EDG999"})
+        EXPECT_FALSE(deviceTraits(unknown).known) << unknown;
+}
