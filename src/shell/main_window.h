@@ -91,6 +91,8 @@ public:
     QCustomPlot* chart() const { return cht_eddata_; }
     QTimer* acquisitionTimer() const { return tmrConvert_; }
     QTimer* preloadTimer() const { return tmr_preload_check_; }
+    QPushButton* preloadButton() const { return cb_preload_; }         // cb_preload
+    QPushButton* versionButton() const { return cb_get_version_; }     // cb_get_version
     NewTestPanel* newTestPanel() const { return newTestPanel_; }
     QWidget* clientArea() const { return client_; }
     StartupHooks& hooks() { return hooks_; }

@@ -4,9 +4,9 @@
 
 #include "common/numeric.h"
 #include "analysis/points.h"
-#include "instrument/instrument_hooks.h"
 #include "instrument/link_config.h"
 #include "instrument/run_flags.h"
+#include "instrument/transitional.h"
 #include "common/clock.h"
 #include "common/prompts.h"
 #include "shell/shell_globals.h"
@@ -237,7 +237,7 @@ void frmMain::Form_Load(const QString& commandLine)
     seq.run([&] {
         // The per-model start-up values live in the link's model table.
         const ModelRow* row = findModelRow(m.curDeviceModel);
-        linkConfig().SampleRateHz = row ? row->startupSampleRate : 50;
+        linkConfig().sampleRateHz = row ? row->startupSampleRate : 50;
         if (row && row->startupRoughness)
             m.curTestType = QStringLiteral("Roughness");
     });
@@ -247,8 +247,8 @@ void frmMain::Form_Load(const QString& commandLine)
         if (g.MinTrav < 30)
             g.MinTrav = 30;
     });
-    seq.run([&] { linkConfig().LoadCellGain = textToSingle(GetDefaultSetting(QStringLiteral("calibration_const_m"))); });
-    seq.run([&] { linkConfig().LoadCellOffset = textToSingle(GetDefaultSetting(QStringLiteral("calibration_const_C"))); });
+    seq.run([&] { linkConfig().loadCellGain = textToSingle(GetDefaultSetting(QStringLiteral("calibration_const_m"))); });
+    seq.run([&] { linkConfig().loadCellOffset = textToSingle(GetDefaultSetting(QStringLiteral("calibration_const_C"))); });
     seq.run([&] { g.MultiTestRemaining = 1; });
     seq.run([this] {
         if (analysis_) {
@@ -260,9 +260,9 @@ void frmMain::Form_Load(const QString& commandLine)
     // 12. The acquisition timer (off).
     seq.step(QStringLiteral("setting timer"));
     seq.run([&] {
-        if (linkConfig().SampleRateHz == 0)
+        if (linkConfig().sampleRateHz == 0)
             throw std::runtime_error("division by zero");
-        const auto interval = clng32(1000.0 / double(linkConfig().SampleRateHz));
+        const auto interval = clng32(1000.0 / double(linkConfig().sampleRateHz));
         tmrConvert_->setInterval(interval ? *interval : 0);
         tmrConvert_->stop();
     });
@@ -344,8 +344,8 @@ void frmMain::EnterDefaultData()
     defaultDataStatement([&] { m.gripTestDuration = GetDefaultSetting(QStringLiteral("TestDuration")); });
     defaultDataStatement([&] { m.sampleFreq = GetDefaultSetting(QStringLiteral("SampleRate")); });
     defaultDataStatement([&] {
-        m.loadCellOffset = singleToText(linkConfig().LoadCellOffset);
-        m.loadCellGain = singleToText(linkConfig().LoadCellGain);
+        m.loadCellOffset = singleToText(linkConfig().loadCellOffset);
+        m.loadCellGain = singleToText(linkConfig().loadCellGain);
     });
 
     // 5. Run state back to rest.
@@ -355,8 +355,8 @@ void frmMain::EnterDefaultData()
     });
     defaultDataStatement([this] { callHook(hooks_.disable_exportoptions); });
     defaultDataStatement([] {
-        runFlags().NewTestData = false;
-        runFlags().AwaitingTestData = false;
+        runFlags().newTestData = false;
+        runFlags().awaitingTestData = false;
     });
     defaultDataStatement([this] {
         if (analysis_) {
@@ -373,7 +373,7 @@ void frmMain::EnterDefaultData()
     defaultDataStatement([&] {
         const ModelRow* row = findModelRow(m.curDeviceModel);
         if (row && row->startupStrokeLength)
-            linkConfig().StrokeLength = *row->startupStrokeLength;
+            linkConfig().strokeLength = *row->startupStrokeLength;
         const bool grip = row && row->startupGripTester;
         m.gripTester = grip;
         if (hooks_.setGripTesterBox)

@@ -1,13 +1,13 @@
 #include "program.h"
 
 #include "analysis/points.h"
-#include "instrument/instrument_hooks.h"
-#include "instrument/link_config.h"
-#include "instrument/run_flags.h"
-#include "instrument/serial_link.h"
+#include "instrument/daq_board.h"
+#include "instrument/run_controller.h"
+#include "instrument/transitional.h"
 #include "shell/analysis_bridge.h"
-#include "shell/builtin_texts.h"
+#include "shell/instrument_host.h"
 #include "shell/main_window.h"
+#include "common/clock.h"
 #include "common/feedback.h"
 #include "common/prompts.h"
 #include "shell/shell_globals.h"
@@ -37,17 +37,15 @@ Program::Program(Options options)
       settings_(std::make_unique<SettingsModel>()),
       globals_(std::make_unique<ShellGlobals>()),
       analysis_(std::make_unique<AnalysisState>()),
-      runFlags_(std::make_unique<RunFlags>()),
-      linkConfig_(std::make_unique<LinkConfig>()),
-      serial_(std::make_unique<SerialLink>()),
+      services_{prompter(), clock(), feedback_},
+      board_(std::make_unique<NoBoard>()),
+      instrumentHost_(std::make_unique<InstrumentHost>(services_.prompter)),
+      controller_(std::make_unique<RunController>(*board_, *settings_, *analysis_, services_, *instrumentHost_)),
       notifier_(std::make_unique<PromptAnalysisNotifier>())
 {
     installSettingsModel(settings_.get());
     installShellGlobals(globals_.get());
-    installRunFlags(runFlags_.get());
-    installLinkConfig(linkConfig_.get());
-    installAnalysisState(analysis_.get());
-    installSerialLink(serial_.get());
+    registerRunController(controller_.get());
     setDeviceModelSource([this] { return settings_->curDeviceModel; });
 }
 
@@ -59,10 +57,8 @@ Program::~Program()
     main_.reset();
     releaseDBaseConnection();
     setDeviceModelSource({});
-    installSerialLink(nullptr);
-    installAnalysisState(nullptr);
-    installLinkConfig(nullptr);
-    installRunFlags(nullptr);
+    registerRunController(nullptr);
+    controller_.reset();
     installShellGlobals(nullptr);
     installSettingsModel(nullptr);
 }
@@ -76,10 +72,11 @@ frmMain* Program::start()
 {
     StartupHooks hooks = options_.hooks;
     if (!hooks.ConfigurePorts)
-        hooks.ConfigurePorts = [] { ConfigurePorts(); };
+        hooks.ConfigurePorts = [this] { controller_->configurePorts(); };
     main_ = std::make_unique<frmMain>(*settings_, *globals_, std::move(hooks));
     main_->setAnalysisState(analysis_.get());
     installFeedback(main_.get());
+    feedback_.setTarget(main_.get());
     connect(main_.get(), &frmMain::programEnded, this, [this] {
         ended_ = true;
         emit finished();
@@ -161,47 +158,21 @@ void Program::wireHooks()
     };
     s.tickGripTester = [setGripTesterBox] { setGripTesterBox(true); };
 
-    InstrumentHooks& i = instrumentHooks();
-    i.stopAcquisitionTimer = [w] { w->acquisitionTimer()->stop(); };
-    i.stopPreloadTimer = [w] { w->preloadTimer()->stop(); };
-    i.ShowSerialControls = [w] { w->showSerialControls(); };
-    i.ShowDaqControls = [w] { w->showDaqControls(); };
-    i.setPreloadButtonEnabled = [w](bool enabled) {
-        if (auto* b = w->findChild<QPushButton*>(QStringLiteral("cb_preload")))
-            b->setEnabled(enabled);
-    };
-    i.showChartTab = [w](int tab) { w->chartTabs()->setCurrentIndex(tab); };
-    i.setStartCaption = [w](const QString& caption) {
-        if (w->newTestPanel())
-            w->newTestPanel()->startButton()->setText(caption);
-    };
-    i.showNewTestData = [w] {
-        if (NewTestPanel* p = w->newTestPanel()) {
-            p->stopButton()->setEnabled(false);
-            p->saveButton()->setEnabled(true);
-            p->saveButton()->setFocus();
-        }
-        w->testerTabs()->setCurrentIndex(5);
-    };
-    i.setGripTesterBox = setGripTesterBox;
-    i.setCommPortNumText = [this](const QString& text) { settings_->commPortText = text; };
-    // Until a language file is loaded, captions the windows rewrite keep their English text.
-    i.translate = [](const QString& key) { return builtInEnglishText(key); };
-
-    if (auto* version = w->findChild<QPushButton*>(QStringLiteral("cb_get_version")))
-        connect(version, &QPushButton::clicked, serial_.get(), [this] { serial_->cb_get_version_Click(); });
+    instrumentHost_->setMainWindow(w);
+    connectRunController(*controller_, *w);
 
     TestInfoHooks& t = testInfoHooks();
     t.editMode = [this] { return globals_->EditMode; };
     // One source of translated texts for every module.
-    t.translatedText = [](const QString& name) { return translated(name); };
+    t.translatedText = [this](const QString& name) { return instrumentHost_->translate(name); };
 }
 
 void Program::unwireHooks()
 {
     storeHooks() = StoreHooks{};
-    instrumentHooks() = InstrumentHooks{};
     testInfoHooks() = TestInfoHooks{};
+    if (instrumentHost_)
+        instrumentHost_->setMainWindow(nullptr);
 }
 
 } // namespace talvo

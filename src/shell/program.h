@@ -1,10 +1,12 @@
 #pragma once
 // The application object: owns the process-wide state (settings model, analysis
-// state, run flags, link configuration, shell values), installs it for the
-// modules, wires the lower modules' hooks to the windows, creates the main
-// window and runs its load sequence. main() makes one; tests make their own.
+// state, shell values) and the run controller with its board and host, installs
+// the state for the modules, wires the lower modules to the windows, creates the
+// main window and runs its load sequence. main() makes one; tests make their own.
 
 #include "shell/startup_hooks.h"
+#include "common/feedback.h"
+#include "common/services.h"
 
 #include <QObject>
 #include <QString>
@@ -18,9 +20,9 @@ class frmMain;
 struct SettingsModel;
 struct ShellGlobals;
 struct AnalysisState;
-struct RunFlags;
-struct LinkConfig;
-class SerialLink;
+class DaqBoard;
+class InstrumentHost;
+class RunController;
 class PromptAnalysisNotifier;
 
 class Program : public QObject {
@@ -53,7 +55,8 @@ public:
     SettingsModel& settings() { return *settings_; }
     ShellGlobals& globals() { return *globals_; }
     AnalysisState& analysis() { return *analysis_; }
-    SerialLink& serial() { return *serial_; }
+    RunController& controller() { return *controller_; }
+    InstrumentHost& instrumentHost() { return *instrumentHost_; }
     // Where the curve analysis shows its boxes and busy pointer.
     PromptAnalysisNotifier& analysisNotifier() { return *notifier_; }
     // True once the program was asked to end (quit hook, last window closed).
@@ -79,9 +82,11 @@ private:
     std::unique_ptr<SettingsModel> settings_;
     std::unique_ptr<ShellGlobals> globals_;
     std::unique_ptr<AnalysisState> analysis_;
-    std::unique_ptr<RunFlags> runFlags_;
-    std::unique_ptr<LinkConfig> linkConfig_;
-    std::unique_ptr<SerialLink> serial_;
+    FeedbackRelay feedback_;
+    Services services_;
+    std::unique_ptr<DaqBoard> board_;
+    std::unique_ptr<InstrumentHost> instrumentHost_;
+    std::unique_ptr<RunController> controller_;
     std::unique_ptr<PromptAnalysisNotifier> notifier_;
     std::unique_ptr<frmMain> main_;
     bool endRequested_ = false;

@@ -52,4 +52,11 @@ struct StartupHooks {
     std::function<bool(const QString& program, const QStringList& args)> startProgram;
 };
 
+// Calls a hook when it is set.
+inline void callHook(const std::function<void()>& f)
+{
+    if (f)
+        f();
+}
+
 } // namespace talvo

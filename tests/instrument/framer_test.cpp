@@ -10,31 +10,38 @@ using namespace talvo;
 
 namespace {
 
+// Feeds a framer and writes down what it found, in order. onRequest runs when
+// a dump request is found (as the controller's timed "D" would, later).
 struct Recorder {
     QStringList events;
-    ReplyFramer framer;
     RunFlags flags;
-    std::function<void()> onRequest;   // runs inside the dump request (the 1 s wait)
+    ReplyFramer framer{flags};
+    std::function<void()> onRequest;
 
-    Recorder() : framer(&flags)
+    void take(const std::vector<FramerEvent>& found)
     {
-        ReplyFramer::Actions a;
-        a.processReply = [this](QString& t) { events << QStringLiteral("reply:") + t; t.clear(); };
-        a.requestDump = [this] {
-            events << QStringLiteral("requestDump");
-            if (onRequest) onRequest();
-        };
-        a.calibrationDone = [this](bool zero) { events << (zero ? QStringLiteral("cal0") : QStringLiteral("cal2")); };
-        a.multiTestCheck = [this] { events << QStringLiteral("multiTestCheck"); };
-        a.overflow = [this](qsizetype n, bool lost) {
-            events << QStringLiteral("overflow:%1:%2").arg(n).arg(lost ? "lost" : "kept");
-        };
-        framer.setActions(a);
+        using K = FramerEvent::Kind;
+        for (const FramerEvent& e : found) {
+            switch (e.kind) {
+            case K::Reply:
+            case K::Dump: events << QStringLiteral("reply:") + e.text; break;
+            case K::RequestDump:
+                events << QStringLiteral("requestDump");
+                if (onRequest) onRequest();
+                break;
+            case K::Calibration: events << (e.zero ? QStringLiteral("cal0") : QStringLiteral("cal2")); break;
+            case K::MultiTestCheck: events << QStringLiteral("multiTestCheck"); break;
+            case K::Overflow:
+                events << QStringLiteral("overflow:%1:%2").arg(e.size).arg(e.dumpLost ? "lost" : "kept");
+                break;
+            case K::Error: events << QStringLiteral("error"); break;
+            }
+        }
     }
-    void feed(const QString& s) { framer.append(s); }
+    void feed(const QString& s) { take(framer.append(s)); }
     void feedBytes(const QString& s)
     {
-        for (QChar c : s) framer.append(QStringView(&c, 1));
+        for (QChar c : s) take(framer.append(QStringView(&c, 1)));
     }
 };
 
@@ -85,52 +92,52 @@ TEST(ReplyFramer, RulesApplyInOrder)
     };
     for (const auto& c : cases) {
         Recorder r;
-        r.flags.AwaitingTestData = c.awaiting;
-        r.flags.IdentAwaited = c.ident;
-        r.flags.LiveForceOn = c.live;
-        r.flags.RetractInProgress = c.retract;
+        r.flags.awaitingTestData = c.awaiting;
+        r.flags.identAwaited = c.ident;
+        r.flags.liveForceOn = c.live;
+        r.flags.retractInProgress = c.retract;
         r.feed(QString::fromLatin1(c.input));
         EXPECT_EQ(r.events, c.events) << c.name;
-        EXPECT_EQ(r.framer.RxStr(), QString::fromLatin1(c.rest)) << c.name;
+        EXPECT_EQ(r.framer.rxStr(), QString::fromLatin1(c.rest)) << c.name;
     }
 }
 
 TEST(ReplyFramer, EndReportSetsFlagsAndLineRepliesClearIt)
 {
     Recorder r;
-    r.flags.RetractInProgress = true;
+    r.flags.retractInProgress = true;
     r.feed(QStringLiteral("E\r\n"));
-    EXPECT_FALSE(r.flags.RetractInProgress);
-    EXPECT_TRUE(r.flags.DeviceEndReceived);
+    EXPECT_FALSE(r.flags.retractInProgress);
+    EXPECT_TRUE(r.flags.deviceEndReceived);
     // A dump after the end report runs the multi-test check and keeps the flag.
-    r.flags.AwaitingTestData = true;
+    r.flags.awaitingTestData = true;
     r.feed(QStringLiteral("00010,00020\r\nZ\r\n"));
     EXPECT_EQ(r.events, (QStringList{"reply:00010,00020\r\nZ\r\n", "multiTestCheck"}));
-    EXPECT_FALSE(r.flags.AwaitingTestData);
-    EXPECT_TRUE(r.flags.DeviceEndReceived);
+    EXPECT_FALSE(r.flags.awaitingTestData);
+    EXPECT_TRUE(r.flags.deviceEndReceived);
     // A line reply clears it.
-    r.flags.IdentAwaited = true;
+    r.flags.identAwaited = true;
     r.feed(QStringLiteral("Talvo auto\r\n"));
-    EXPECT_FALSE(r.flags.DeviceEndReceived);
+    EXPECT_FALSE(r.flags.deviceEndReceived);
 }
 
 TEST(ReplyFramer, EndAndFinishedInOneChunkAreBothSeen)
 {
     Recorder r;
-    r.flags.AwaitingTestData = true;
+    r.flags.awaitingTestData = true;
     r.feed(QStringLiteral("E\r\nF\r\n"));
-    EXPECT_TRUE(r.flags.DeviceEndReceived);
+    EXPECT_TRUE(r.flags.deviceEndReceived);
     EXPECT_EQ(r.events, QStringList{"requestDump"});
-    EXPECT_TRUE(r.framer.RxStr().isEmpty());
+    EXPECT_TRUE(r.framer.rxStr().isEmpty());
 }
 
 TEST(ReplyFramer, TwoLinesInOneChunkAreTwoReplies)
 {
     Recorder r;
-    r.flags.LiveForceOn = true;
+    r.flags.liveForceOn = true;
     r.feed(QStringLiteral("00100,01500\r\n00125,01525\r\n001"));
     EXPECT_EQ(r.events, (QStringList{"reply:00100,01500\r\n", "reply:00125,01525\r\n"}));
-    EXPECT_EQ(r.framer.RxStr(), QStringLiteral("001"));
+    EXPECT_EQ(r.framer.rxStr(), QStringLiteral("001"));
 }
 
 TEST(ReplyFramer, DumpIsRequestedOncePerFinishedTest)
@@ -139,7 +146,7 @@ TEST(ReplyFramer, DumpIsRequestedOncePerFinishedTest)
     // during the wait before "D".
     for (int variant = 0; variant < 3; ++variant) {
         Recorder r;
-        r.flags.AwaitingTestData = true;
+        r.flags.awaitingTestData = true;
         if (variant == 0) {
             r.feed(QStringLiteral("F\r\n1000 datapoints stored\r\n"));
         } else if (variant == 1) {
@@ -154,20 +161,39 @@ TEST(ReplyFramer, DumpIsRequestedOncePerFinishedTest)
     }
     // The next test asks again.
     Recorder r;
-    r.flags.AwaitingTestData = true;
+    r.flags.awaitingTestData = true;
     r.onRequest = [&] { r.framer.commandSent(QStringLiteral("D")); };
     r.feed(QStringLiteral("F\r\n"));
     r.feed(QStringLiteral("00010,00020\r\nZ\r\n"));
     r.framer.commandSent(QStringLiteral("T"));
-    r.flags.AwaitingTestData = true;
+    r.flags.awaitingTestData = true;
     r.feed(QStringLiteral("F\r\n"));
     EXPECT_EQ(r.events.count(QStringLiteral("requestDump")), 2);
+}
+
+TEST(ReplyFramer, RequestStaysPendingUntilTheDumpCommandGoesOut)
+{
+    // Another command sent during the wait before "D" does not make a second
+    // finished report ask again; once "D" went out and the dump came, the next
+    // test asks anew.
+    Recorder r;
+    r.flags.awaitingTestData = true;
+    r.feed(QStringLiteral("F\r\n"));
+    r.framer.commandSent(QStringLiteral("G"));
+    EXPECT_TRUE(r.framer.dumpRequested());
+    r.feed(QStringLiteral("1000 datapoints stored\r\n"));
+    EXPECT_EQ(r.events, QStringList{"requestDump"});
+    r.framer.commandSent(QStringLiteral("D"));
+    EXPECT_TRUE(r.framer.dumpArriving());
+    r.feed(QStringLiteral("00010,00020\r\nZ\r\n"));
+    EXPECT_FALSE(r.framer.dumpArriving());
+    EXPECT_FALSE(r.flags.awaitingTestData);
 }
 
 TEST(ReplyFramer, DumpBeginningWithFinishedReportIsNotRequestedAgain)
 {
     Recorder r;
-    r.flags.AwaitingTestData = true;
+    r.flags.awaitingTestData = true;
     r.framer.commandSent(QStringLiteral("D"));
     r.feed(QStringLiteral("F\r\n01234,00250\r\nZ\r\n"));
     EXPECT_EQ(r.events, QStringList{"reply:01234,00250\r\nZ\r\n"});
@@ -179,7 +205,7 @@ TEST(ReplyFramer, ByteByByteGivesTheSameRepliesAsOneChunk)
                            + QStringLiteral("Z\r\n");
     Recorder whole, bytes;
     for (Recorder* r : {&whole, &bytes}) {
-        r->flags.AwaitingTestData = true;
+        r->flags.awaitingTestData = true;
         r->onRequest = [r] { r->framer.commandSent(QStringLiteral("D")); };
     }
     whole.feed(stream);
@@ -198,13 +224,13 @@ TEST(ReplyFramer, MarksSplitAcrossChunksAreFound)
     r.feed(QStringLiteral("ibrated\r"));
     r.feed(QStringLiteral("\n"));
     EXPECT_EQ(r.events, QStringList{"cal2"});
-    EXPECT_TRUE(r.framer.RxStr().isEmpty());
+    EXPECT_TRUE(r.framer.rxStr().isEmpty());
 }
 
 TEST(ReplyFramer, StrayLineEndBeforeAReplyIsDropped)
 {
     Recorder r;
-    r.flags.IdentAwaited = true;
+    r.flags.identAwaited = true;
     r.feed(QStringLiteral("\r\nTalvo auto\r\n"));
     EXPECT_EQ(r.events, QStringList{"reply:Talvo auto\r\n"});
 }
@@ -217,16 +243,18 @@ TEST(ReplyFramer, OverflowIsReportedAndTheBufferReset)
     EXPECT_TRUE(r.events.isEmpty());
     r.feed(QString(60, QLatin1Char('#')));
     EXPECT_EQ(r.events, QStringList{"overflow:120:kept"});
-    EXPECT_TRUE(r.framer.RxStr().isEmpty());
+    EXPECT_TRUE(r.framer.rxStr().isEmpty());
 
     // While a dump is coming, the dump is lost and no longer counted as requested.
     Recorder d;
     d.framer.setLimit(100);
-    d.flags.AwaitingTestData = true;
+    d.flags.awaitingTestData = true;
     d.framer.commandSent(QStringLiteral("D"));
     d.feed(QStringLiteral("00000,02000\r\n").repeated(10));
     EXPECT_EQ(d.events, QStringList{"overflow:130:lost"});
     EXPECT_FALSE(d.framer.dumpRequested());
+    EXPECT_FALSE(d.flags.awaitingTestData);
+    EXPECT_TRUE(d.flags.lastDumpBad);
 }
 
 TEST(ReplyFramer, ClearEmptiesTheBufferAndItsMarks)
@@ -234,10 +262,10 @@ TEST(ReplyFramer, ClearEmptiesTheBufferAndItsMarks)
     Recorder r;
     r.feed(QStringLiteral("01234,00250\r\nZ\r\n"));
     r.framer.clear();
-    r.flags.AwaitingTestData = true;
+    r.flags.awaitingTestData = true;
     r.feed(QStringLiteral("0"));
     EXPECT_TRUE(r.events.isEmpty());
-    EXPECT_EQ(r.framer.RxStr(), QStringLiteral("0"));
+    EXPECT_EQ(r.framer.rxStr(), QStringLiteral("0"));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "shell_fixture.h"
 
 #include "instrument/link_config.h"
+#include "instrument/run_controller.h"
 #include "shell/main_window.h"
 #include "shell/program.h"
 #include "shell/shell_globals.h"
@@ -143,9 +144,9 @@ private slots:
             QCOMPARE(program->settings().commPortText, QStringLiteral("7"));
             QCOMPARE(program->settings().sharpScoreText, QStringLiteral("8.50"));
             QCOMPARE(program->settings().sharpThreshold, 8.5f);
-            QCOMPARE(linkConfig().LoadCellGain, 2.5f);
+            QCOMPARE(program->controller().linkConfig().loadCellGain, 2.5f);
             QCOMPARE(program->settings().loadCellGain, QStringLiteral("2.5"));
-            QCOMPARE(linkConfig().LoadCellOffset, -0.25f);
+            QCOMPARE(program->controller().linkConfig().loadCellOffset, -0.25f);
             QCOMPARE(program->settings().loadCellOffset, QStringLiteral("-0.25"));
             // A stored 0 reads as the default threshold.
             QCOMPARE(program->settings().verySharpScoreText, QStringLiteral("9.00"));
@@ -222,7 +223,7 @@ private slots:
         bool gripBox = !grip;
         o.hooks.setGripTesterBox = [&](bool ticked) { gripBox = ticked; };
         // The stroke length a model leaves alone keeps what the link had.
-        const std::int16_t strokeBefore = LinkConfig{}.StrokeLength;
+        const std::int16_t strokeBefore = LinkConfig{}.strokeLength;
         auto program = std::make_unique<Program>(std::move(o));
         self = program.get();
         program->start();
@@ -230,14 +231,14 @@ private slots:
         frmMain* w = program->mainWindow();
         QCOMPARE(program->settings().curDeviceModel, model);
         QCOMPARE(program->settings().curTestType, testKind);
-        QCOMPARE(int(linkConfig().SampleRateHz), rate);
+        QCOMPARE(int(program->controller().linkConfig().sampleRateHz), rate);
         QCOMPARE(w->acquisitionTimer()->interval(), interval);
         QVERIFY(!w->acquisitionTimer()->isActive());
         QCOMPARE(w->testerTabs()->currentIndex(), tab);
         // The opening tab is prepared once, after it is shown.
         QCOMPARE(tabTasks, 1);
         QCOMPARE(tabSeen, tab);
-        QCOMPARE(int(linkConfig().StrokeLength), stroke ? stroke : int(strokeBefore));
+        QCOMPARE(int(program->controller().linkConfig().strokeLength), stroke ? stroke : int(strokeBefore));
         QCOMPARE(program->settings().gripTester, grip);
         QCOMPARE(gripBox, grip);
         auto* preloadButton = w->findChild<QPushButton*>(QStringLiteral("cb_preload"));
@@ -422,7 +423,7 @@ private slots:
         QVERIFY(formLoadErrors(prompter).isEmpty());
         // The statements after the failing ones still ran.
         QCOMPARE(program->settings().defaultDevice, QStringLiteral("EDG520e"));
-        QCOMPARE(linkConfig().StrokeLength, std::int16_t(300));
+        QCOMPARE(program->controller().linkConfig().strokeLength, std::int16_t(300));
         QCOMPARE(program->globals().DefaultChartTab, std::int16_t(2));
         QVERIFY(program->mainWindow()->isVisible());
     }

@@ -7,14 +7,13 @@
 #include "shell_fixture.h"
 
 #include "analysis/analysis_context.h"
-#include "instrument/run_flags.h"
-#include "instrument/serial_link.h"
+#include "instrument/run_controller.h"
 #include "shell/analysis_bridge.h"
+#include "shell/instrument_host.h"
 #include "shell/main_window.h"
 #include "shell/program.h"
 #include "store/settings_model.h"
 #include "store/settings_store.h"
-#include "instrument/instrument_hooks.h"
 #include "testinfo/new_test_panel.h"
 #include "tester_sim.h"
 
@@ -69,7 +68,7 @@ private slots:
         QVERIFY2(prompter.clean(), qPrintable(prompter.unexpected().join('\n')));
         QVERIFY(prompter.texts().first().contains(QStringLiteral("Talvo EDG520e V2.07 auto")));
         QCOMPARE(QString::fromStdString(tester.received()), QStringLiteral("V"));
-        QVERIFY(!runFlags().IdentAwaited);
+        QVERIFY(!program.controller().flags().identAwaited);
         qunsetenv("TALVO_EDG_PORT_DIR");
     }
 
@@ -119,11 +118,10 @@ private slots:
         QCOMPARE(panel->stopButton()->text(), QStringLiteral("STO&P Test"));
         QCOMPARE(panel->saveButton()->text(), QStringLiteral("Sa&ve Test"));
 
-        instrumentHooks().translate = [](const QString& key) { return QStringLiteral("<%1>").arg(key); };
+        program.instrumentHost().setTranslation([](const QString& key) { return QStringLiteral("<%1>").arg(key); });
         panel->setNewTestScreen();
         QCOMPARE(panel->newTestButton()->text(), QStringLiteral("<LVar_cb_newtest>"));
         QCOMPARE(panel->frame()->title(), QStringLiteral("<LVar_fme_TestInfoCaption_NewTest>"));
-        instrumentHooks().translate = {};
     }
 
     void analysisContextFollowsTheSettings()
@@ -134,7 +132,7 @@ private slots:
         s.wearTestMode = true;
         s.enableMultitest = true;
         s.defaultDevice = QStringLiteral("EDG410eQRTV");
-        f.NewTestData = true;
+        f.newTestData = true;
         const AnalysisContext c = analysisContextFor(s, f, true, true);
         QCOMPARE(c.CurTestType, std::string("Roughness"));
         QVERIFY(c.WearMode && c.MultiTestEnabled && c.NewTestData && c.IgnoreTipChecked && c.UpdatingScores);
