@@ -9,23 +9,6 @@
 
 namespace talvo {
 
-const char* runStateName(RunState state)
-{
-    switch (state) {
-    case RunState::Idle: return "idle";
-    case RunState::Identifying: return "identifying";
-    case RunState::Running: return "running";
-    case RunState::WaitingBeforeDump: return "waiting before the dump";
-    case RunState::ReceivingDump: return "receiving the dump";
-    case RunState::Saving: return "saving";
-    case RunState::Retracting: return "retracting";
-    case RunState::MultiTestWait: return "multi-test wait";
-    case RunState::LoadingSettings: return "loading settings";
-    case RunState::BoardRun: return "board run";
-    }
-    return "";
-}
-
 RunController::RunController(DaqBoard& board, SettingsModel& settings, AnalysisState& analysis,
                              Services& services, RunHost& host, QObject* parent)
     : QObject(parent),

@@ -38,7 +38,6 @@ enum class RunState {
     LoadingSettings,    // the model settings are going out to the tester
     BoardRun,           // a run read through the data-acquisition board
 };
-const char* runStateName(RunState state);
 
 // What kind of reply the parser is given: a line, or the awaited dump.
 enum class ReplyKind { Line, Dump };

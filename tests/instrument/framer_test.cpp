@@ -23,8 +23,8 @@ struct Recorder {
         using K = FramerEvent::Kind;
         for (const FramerEvent& e : found) {
             switch (e.kind) {
-            case K::Reply:
-            case K::Dump: events << QStringLiteral("reply:") + e.text; break;
+            case K::Reply: events << QStringLiteral("reply:") + e.text; break;
+            case K::Dump: events << QStringLiteral("dump:") + e.text; break;
             case K::RequestDump:
                 events << QStringLiteral("requestDump");
                 if (onRequest) onRequest();
@@ -56,39 +56,39 @@ struct RuleCase {
 TEST(ReplyFramer, RulesApplyInOrder)
 {
     const RuleCase cases[] = {
-        // 1: CR LF alone is dropped.
+        // CR LF alone is dropped.
         {"crlf alone", false, true, false, false, "\r\n", {}, ""},
-        // 2: a line beginning with "E" ends a retract and marks the end report.
+        // A line beginning with "E" ends a retract and marks the end report.
         {"end report", false, true, false, true, "E\r\n", {}, ""},
-        // 3: calibration reports, whatever else is waited for.
+        // Calibration reports, whatever else is waited for.
         {"zero calibrated", true, true, true, false, "0kg calibrated\r\n", {"cal0"}, ""},
         {"2 kg calibrated", false, false, false, false, "2kg calibrated\r\n", {"cal2"}, ""},
-        // 4: finished test: a dump is requested, or a retract ends, or it is dropped.
+        // Finished test: a dump is requested, or a retract ends, or it is dropped.
         {"finished, test running", true, false, false, false, "F\r\n", {"requestDump"}, ""},
         {"stored, test running", true, false, false, false, "1000 datapoints stored\r\n", {"requestDump"}, ""},
         {"finished, retract", false, false, false, true, "F\r\n", {"multiTestCheck"}, ""},
         {"finished, idle", false, false, false, false, "F\r\n", {}, ""},
-        // 5: the dump, only while one is awaited.
-        {"dump", true, false, false, false, "01234,00250\r\nZ\r\n", {"reply:01234,00250\r\nZ\r\n"}, ""},
+        // The dump, only while one is awaited.
+        {"dump", true, false, false, false, "01234,00250\r\nZ\r\n", {"dump:01234,00250\r\nZ\r\n"}, ""},
         {"dump not awaited", false, false, false, false, "01234,00250\r\nZ\r\n", {}, "01234,00250\r\nZ\r\n"},
-        // 6: one line while an identification or live readings are awaited.
+        // One line while an identification or live readings are awaited.
         {"identification", false, true, false, false, "Talvo X auto\r\n", {"reply:Talvo X auto\r\n"}, ""},
         {"live reading", false, false, true, false, "00100,01500\r\n", {"reply:00100,01500\r\n"}, ""},
         {"roughness report", false, true, false, false, "\r\nr12\r\n", {"reply:\r\nr12\r\n"}, ""},
         {"line not awaited", false, false, false, false, "Talvo X auto\r\n", {}, "Talvo X auto\r\n"},
-        // 7: anything incomplete waits.
+        // Anything incomplete waits.
         {"partial line", false, true, false, false, "Talvo X a", {}, "Talvo X a"},
         {"partial dump", true, false, false, false, "01234,00250\r\n", {}, "01234,00250\r\n"},
-        // When several rules could apply, the earlier one decides.
-        {"1 before 6: CR LF alone is no live reading", false, true, true, false, "\r\n", {}, ""},
-        {"2 before 3: an end report naming a calibration", true, true, false, false, "E0kg calibrated\r\n", {}, ""},
-        {"2 before 4: an end report is no finished test", true, false, false, true, "E 1000 datapoints stored\r\n", {}, ""},
-        {"3 before 4: calibration empties a finished report", true, false, false, false, "F\r\n2kg calibrated\r\n", {"cal2"}, ""},
-        {"3 before 6: calibration is no identification", false, true, true, false, "Talvo 0kg calibrated\r\n", {"cal0"}, ""},
-        {"4 before 6: finished is no identification", true, true, false, false, "F\r\n", {"requestDump"}, ""},
-        {"4 before 6: stored is no live reading", false, false, true, false, "1000 datapoints stored\r\n", {}, ""},
-        {"5 before 6: a whole dump is one reply", true, true, true, false, "01234,00250\r\n00010,00020\r\nZ\r\n",
-         {"reply:01234,00250\r\n00010,00020\r\nZ\r\n"}, ""},
+        // When several rules could apply, the one listed first above decides.
+        {"CR LF alone is no live reading", false, true, true, false, "\r\n", {}, ""},
+        {"an end report naming a calibration is an end report", true, true, false, false, "E0kg calibrated\r\n", {}, ""},
+        {"an end report is no finished test", true, false, false, true, "E 1000 datapoints stored\r\n", {}, ""},
+        {"a calibration empties a finished report", true, false, false, false, "F\r\n2kg calibrated\r\n", {"cal2"}, ""},
+        {"a calibration is no identification", false, true, true, false, "Talvo 0kg calibrated\r\n", {"cal0"}, ""},
+        {"a finished report is no identification", true, true, false, false, "F\r\n", {"requestDump"}, ""},
+        {"a stored report is no live reading", false, false, true, false, "1000 datapoints stored\r\n", {}, ""},
+        {"a whole dump is one reply, not lines", true, true, true, false, "01234,00250\r\n00010,00020\r\nZ\r\n",
+         {"dump:01234,00250\r\n00010,00020\r\nZ\r\n"}, ""},
     };
     for (const auto& c : cases) {
         Recorder r;
@@ -112,7 +112,7 @@ TEST(ReplyFramer, EndReportSetsFlagsAndLineRepliesClearIt)
     // A dump after the end report runs the multi-test check and keeps the flag.
     r.flags.awaitingTestData = true;
     r.feed(QStringLiteral("00010,00020\r\nZ\r\n"));
-    EXPECT_EQ(r.events, (QStringList{"reply:00010,00020\r\nZ\r\n", "multiTestCheck"}));
+    EXPECT_EQ(r.events, (QStringList{"dump:00010,00020\r\nZ\r\n", "multiTestCheck"}));
     EXPECT_FALSE(r.flags.awaitingTestData);
     EXPECT_TRUE(r.flags.deviceEndReceived);
     // A line reply clears it.
@@ -196,7 +196,7 @@ TEST(ReplyFramer, DumpBeginningWithFinishedReportIsNotRequestedAgain)
     r.flags.awaitingTestData = true;
     r.framer.commandSent(QStringLiteral("D"));
     r.feed(QStringLiteral("F\r\n01234,00250\r\nZ\r\n"));
-    EXPECT_EQ(r.events, QStringList{"reply:01234,00250\r\nZ\r\n"});
+    EXPECT_EQ(r.events, QStringList{"dump:01234,00250\r\nZ\r\n"});
 }
 
 TEST(ReplyFramer, ByteByByteGivesTheSameRepliesAsOneChunk)

@@ -20,6 +20,8 @@
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
 
 using namespace talvo;
 using namespace talvo::testing;
@@ -70,6 +72,94 @@ private slots:
         QCOMPARE(QString::fromStdString(tester.received()), QStringLiteral("V"));
         QVERIFY(!program.controller().flags().identAwaited);
         qunsetenv("TALVO_EDG_PORT_DIR");
+    }
+
+    void functionsNotInTheProgramYetSaySoInABox()
+    {
+        WorkFolder folder;
+        FakeClock clock;
+        ScriptedPrompter prompter;
+        prompter.allowUnexpected();
+        Program program;
+        program.start();
+        InstrumentHost& host = program.instrumentHost();
+        const QList<std::pair<QString, std::function<void()>>> calls = {
+            {QStringLiteral("The test has NOT been saved."), [&] { host.saveTestData(); }},
+            {QStringLiteral("No test has been started."), [&] { host.startTest(); }},
+            {QStringLiteral("No settings have been sent"), [&] { host.loadEdgSettings(); }},
+            {QStringLiteral("No further test will be started."), [&] { host.multiTestCheck(); }},
+            {QStringLiteral("No decision has been made."), [&] { host.makeAcceptRejectDecision(); }},
+            {QStringLiteral("has NOT been written"), [&] { host.writePeakInfoFile(QStringLiteral("\r\nP 1 2\r\n")); }},
+        };
+        for (const auto& [consequence, call] : calls) {
+            prompter.clear();
+            prompter.allowUnexpected(false);
+            prompter.expect(PromptAnswer::Ok, consequence);
+            call();
+            QVERIFY2(prompter.clean(), qPrintable(consequence + prompter.unexpected().join('\n')));
+            QVERIFY(prompter.shown().first().text.contains(QStringLiteral("is not available")));
+        }
+        // The accept/reject window is there: it is shown.
+        prompter.clear();
+        host.showAcceptRejectWindow();
+        QVERIFY(prompter.shown().isEmpty());
+        QVERIFY(program.mainWindow()->secondaryWindow(QStringLiteral("frm_AcceptDecision"))->isVisible());
+    }
+
+    void yesToTheSaveQuestionReachesTheProgramsSave()
+    {
+        WorkFolder folder;
+        FakeClock clock;
+        ScriptedPrompter prompter;
+        prompter.allowUnexpected();
+        Program program;
+        program.start();
+        for (PromptAnswer answer : {PromptAnswer::Yes, PromptAnswer::No}) {
+            prompter.clear();
+            prompter.allowUnexpected(false);
+            prompter.expect(answer, QStringLiteral("Do you want to save this test?"));
+            if (answer == PromptAnswer::Yes)
+                prompter.expect(PromptAnswer::Ok, QStringLiteral("The test has NOT been saved."));
+            QString dump = QStringLiteral("00100,02000\r\n00200,02500\r\nZ\r\n");
+            program.controller().processDeviceReply(dump, ReplyKind::Dump);
+            QVERIFY2(prompter.clean(), qPrintable(prompter.unexpected().join('\n')));
+        }
+    }
+
+    void controllerFactsReachTheMainWindow()
+    {
+        WorkFolder folder;
+        FakeClock clock;
+        ScriptedPrompter prompter;
+        prompter.allowUnexpected();
+        Program program;
+        program.start();
+        frmMain* w = program.mainWindow();
+        RunController& c = program.controller();
+        NewTestPanel* panel = w->newTestPanel();
+        QVERIFY(panel);
+
+        panel->stopButton()->setEnabled(true);
+        panel->saveButton()->setEnabled(false);
+        emit c.newTestDataReady();
+        QVERIFY(!panel->stopButton()->isEnabled());
+        QVERIFY(panel->saveButton()->isEnabled());
+        QCOMPARE(w->testerTabs()->currentIndex(), 5);
+
+        emit c.startCaptionChanged(QStringLiteral("Connecting..."));
+        QCOMPARE(panel->startButton()->text(), QStringLiteral("Connecting..."));
+        emit c.linkControlsChanged(LinkControls::Board);
+        QVERIFY(w->versionButton()->isHidden());
+        emit c.linkControlsChanged(LinkControls::Serial);
+        QVERIFY(!w->versionButton()->isHidden());
+        QVERIFY(w->preloadButton()->isHidden());
+        emit c.preloadButtonEnabledChanged(false);
+        QVERIFY(!w->preloadButton()->isEnabled());
+        emit c.chartTabWanted(0);
+        QCOMPARE(w->chartTabs()->currentIndex(), 0);
+        w->acquisitionTimer()->start(1000);
+        emit c.acquisitionStopWanted();
+        QVERIFY(!w->acquisitionTimer()->isActive());
     }
 
     void analysisBoxesAndPointerReachTheOperator()
