@@ -16,9 +16,6 @@ namespace {
 using PS = ModelRow::PortSetup;
 using CT = ModelRow::Controls;
 
-// The failure questions of the port set-up.
-enum Question { kPcmciaBoard = 1, kPcmciaBoardOrGoOn = 2, kUsbBoard = 3 };
-
 TestKind currentKind(const SettingsModel& s) { return testKindFromText(s.curTestType.toStdString()); }
 
 } // namespace
@@ -38,13 +35,13 @@ void RunController::boardNumberPrompt()
 }
 
 // Configures digital port A for output; false when the configuration is to end.
-bool RunController::configurePortA(int question)
+bool RunController::configurePortA(BoardQuestion question)
 {
     Prompter& p = services_.prompter;
     const int board = settings_.boardNum;
     if (boardReader_.board().cbDConfigPort(board, kFirstPortA, kDigitalOut) == kDaqNoError)
         return true;
-    if (question == kUsbBoard) {
+    if (question == BoardQuestion::UsbBoard) {
         emit preloadTimerStopWanted();
         if (p.msgBox(QStringLiteral("Is the Board Number correct for the USB DAQ Board?  The Board Number is currently set to %1")
                          .arg(board),
@@ -63,7 +60,7 @@ bool RunController::configurePortA(int question)
         boardNumberPrompt();
         return true;
     }
-    if (question == kPcmciaBoardOrGoOn
+    if (question == BoardQuestion::PcmciaOrGoOn
         && p.msgBox(QStringLiteral("The %1 does not seem to be connected.  Do you still want to continue?")
                         .arg(settings_.curDeviceModel),
                     PromptButtons::YesNo)
@@ -86,7 +83,7 @@ bool RunController::applyModelRow(const ModelRow& r)
     link_.daqInUse = r.daqInUse;
     if (r.preloadBeforePort)
         setPreloadButton(r);
-    if (r.portSetup != PS::None && !configurePortA(r.portSetup == PS::Question1 ? kPcmciaBoard : kPcmciaBoardOrGoOn))
+    if (r.portSetup != PS::None && !configurePortA(r.portSetup == PS::Question1 ? BoardQuestion::Pcmcia : BoardQuestion::PcmciaOrGoOn))
         return false;
     if (r.sampleRateHz)
         link_.sampleRateHz = *r.sampleRateHz;
@@ -112,7 +109,7 @@ void RunController::applyRoughnessRow()
 {
     link_.daqInUse = true;
     link_.serialLinkInUse = false;
-    if (!configurePortA(kUsbBoard))
+    if (!configurePortA(BoardQuestion::UsbBoard))
         return;
     link_.sampleRateHz = 500;
     link_.daqGain = kRangeBip5Volts;

@@ -5,6 +5,8 @@
 #include "common/services.h"
 #include "store/settings_model.h"
 
+#include <exception>
+
 namespace talvo {
 
 void RunController::findCommPort()

@@ -55,7 +55,7 @@ public:
     RunState state() const { return state_; }
     RunFlags& flags() { return flags_; }
     LinkConfig& linkConfig() { return link_; }
-    SerialLink& link() { return serial_; }
+    SerialLink& serialLink() { return serial_; }
     BoardReader& boardReader() { return boardReader_; }
     RunHost& host() { return host_; }
     // True while the serial receive handler runs.
@@ -157,7 +157,8 @@ private:
     bool applyModelRow(const ModelRow& row);
     void applyRoughnessRow();
     void setPreloadButton(const ModelRow& row);
-    bool configurePortA(int question);
+    enum class BoardQuestion { Pcmcia, PcmciaOrGoOn, UsbBoard };
+    bool configurePortA(BoardQuestion question);
     void boardNumberPrompt();
     void configurationError();
     bool initialiseBoard();

@@ -21,11 +21,11 @@ protected:
     {
         InstrumentTest::SetUp();
         ASSERT_TRUE(portDir.isValid());
-        controller.link().setPortMap(PortMap(portDir.path()));
-        controller.link().setDumpTimeoutMs(600);
+        controller.serialLink().setPortMap(PortMap(portDir.path()));
+        controller.serialLink().setDumpTimeoutMs(600);
         QObject::connect(&controller, &RunController::findCommPortCaptionChanged,
                          [this](const QString& c) { caption = c; });
-        QObject::connect(&controller.link(), &SerialLink::framed, [this](const FramerEvent&) { ++framed; });
+        QObject::connect(&controller.serialLink(), &SerialLink::framed, [this](const FramerEvent&) { ++framed; });
         useDatabase();
     }
     void TearDown() override
@@ -113,7 +113,7 @@ TEST_F(SerialLinkTest, DeviceVersionShowsTheIdentification)
     EXPECT_FALSE(flags.identAwaited);
     EXPECT_EQ(controller.state(), RunState::Idle);
     EXPECT_EQ(GetDefaultSetting(QStringLiteral("commport")), QStringLiteral("3"));
-    EXPECT_TRUE(controller.link().isOpen());
+    EXPECT_TRUE(controller.serialLink().isOpen());
 }
 
 TEST_F(SerialLinkTest, StartWaitsForAnAutoIdentification)
@@ -192,7 +192,7 @@ TEST_F(SerialLinkTest, EachSearchTickTriesTheNextPort)
         EXPECT_EQ(controller.portSearchCount().value_or(-1), n);
         EXPECT_FLOAT_EQ(fb.progress, float(n) / 40.0f);
         EXPECT_TRUE(flags.identAwaited);
-        EXPECT_EQ(controller.link().isOpen(), n == 2 || n == 3);
+        EXPECT_EQ(controller.serialLink().isOpen(), n == 2 || n == 3);
     }
     // Port 2 was asked with "V"; port 3 with "S", the cadence model's identification request.
     EXPECT_TRUE(waitUntil([&] { return !two.received().empty() && !three.received().empty(); }));
@@ -215,7 +215,7 @@ TEST_F(SerialLinkTest, PortOutsideOneToFortyIsNeverOpened)
     TesterSim& s = startSim(1);
     for (int port : {0, 41, -3}) {
         EXPECT_FALSE(controller.openCommPort(port)) << port;
-        EXPECT_FALSE(controller.link().isOpen());
+        EXPECT_FALSE(controller.serialLink().isOpen());
     }
     settings.commPortNum = 41;
     controller.sendToDevice(QStringLiteral("V"));   // nothing sent; the search starts
@@ -363,7 +363,7 @@ TEST_F(SerialLinkTest, NoBoxOpensInsideTheReceiveHandler)
     ASSERT_TRUE(boxShown(QStringLiteral("Calibration Zero complete")));
     // A dump cut off after 7 records (91 characters) goes over a limit of 60 once.
     s.setFault(Fault::CutDump);
-    controller.link().framer().setLimit(60);
+    controller.serialLink().framer().setLimit(60);
     prompts.expect(PromptAnswer::Ok, QStringLiteral("has not been saved"));
     flags.awaitingTestData = true;
     send(QStringLiteral("D"));
@@ -381,8 +381,8 @@ TEST_F(SerialLinkTest, CompleteDumpStopsTheWatchdogBeforeTheSave)
     settings.autoSave = true;
     std::optional<bool> watchdogDuringSave, dumpArrivingDuringSave;
     host.onSave = [this, &watchdogDuringSave, &dumpArrivingDuringSave] {
-        watchdogDuringSave = controller.link().dumpWatchdogActive();
-        dumpArrivingDuringSave = controller.link().framer().dumpArriving();
+        watchdogDuringSave = controller.serialLink().dumpWatchdogActive();
+        dumpArrivingDuringSave = controller.serialLink().framer().dumpArriving();
     };
     runTest();
     EXPECT_EQ(calls, QStringList{"saveTestData"});
@@ -493,7 +493,7 @@ TEST_F(SerialLinkTest, ReceiveBufferOverflowIsReportedAndEndsAnAwaitedDump)
         o.fault = Fault::CutDump;
         o.faultAt = 20;
     });
-    controller.link().framer().setLimit(20);
+    controller.serialLink().framer().setLimit(20);
 
     // Nothing awaited: the identification line stays in the buffer and goes
     // over the limit; the buffer is emptied and the operator told.
@@ -507,7 +507,7 @@ TEST_F(SerialLinkTest, ReceiveBufferOverflowIsReportedAndEndsAnAwaitedDump)
 
     // A requested dump is lost with it: incomplete, never saved (the rest of
     // it stays below the limit).
-    controller.link().framer().setLimit(200);
+    controller.serialLink().framer().setLimit(200);
     settings.autoSave = true;
     flags.awaitingTestData = true;
     prompts.expect(PromptAnswer::Ok, QStringLiteral("has not been saved"));
@@ -517,8 +517,8 @@ TEST_F(SerialLinkTest, ReceiveBufferOverflowIsReportedAndEndsAnAwaitedDump)
     EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
     EXPECT_EQ(prompts.shown().last().title, QStringLiteral("Test Data Error"));
     EXPECT_TRUE(flags.lastDumpBad);
-    EXPECT_FALSE(controller.link().framer().dumpRequested());
-    EXPECT_FALSE(controller.link().dumpWatchdogActive());
+    EXPECT_FALSE(controller.serialLink().framer().dumpRequested());
+    EXPECT_FALSE(controller.serialLink().dumpWatchdogActive());
     EXPECT_TRUE(calls.isEmpty());
 }
 
@@ -617,7 +617,7 @@ TEST_F(SerialLinkTest, BothFinishedReportsAskForTheDumpOnce)
 
 TEST_F(SerialLinkTest, UnpluggedMidDumpEndsTheRun)
 {
-    controller.link().setDumpTimeoutMs(5000);   // the lost port is noticed without the watchdog
+    controller.serialLink().setDumpTimeoutMs(5000);   // the lost port is noticed without the watchdog
     startSim(20, [](sim::Options& o) {
         o.fault = Fault::Unplug;
         o.faultAt = 300;
@@ -630,7 +630,7 @@ TEST_F(SerialLinkTest, UnpluggedMidDumpEndsTheRun)
     EXPECT_FALSE(calls.contains(QStringLiteral("saveTestData")));
 
     // The next command finds no port and starts the search instead.
-    ASSERT_TRUE(waitUntil([&] { return !controller.link().isOpen(); }));
+    ASSERT_TRUE(waitUntil([&] { return !controller.serialLink().isOpen(); }));
     controller.sendToDevice(QStringLiteral("V"));
     EXPECT_TRUE(controller.portSearchRunning());
     controller.findCommPort();
