@@ -45,10 +45,9 @@ Program::Program(Options options)
       runFlags_(std::make_unique<RunFlags>()),
       linkConfig_(std::make_unique<LinkConfig>()),
       serial_(std::make_unique<SerialLink>()),
-      notifier_(std::make_unique<PromptAnalysisNotifier>())
+      notifier_(std::make_unique<PromptAnalysisNotifier>(services_))
 {
     installSettingsModel(settings_.get());
-    installShellGlobals(globals_.get());
     installRunFlags(runFlags_.get());
     installLinkConfig(linkConfig_.get());
     installAnalysisState(analysis_.get());
@@ -71,7 +70,6 @@ Program::~Program()
     installAnalysisState(nullptr);
     installLinkConfig(nullptr);
     installRunFlags(nullptr);
-    installShellGlobals(nullptr);
     installSettingsModel(nullptr);
 }
 
