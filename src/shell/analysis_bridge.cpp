@@ -24,18 +24,18 @@ void PromptAnalysisNotifier::message(const AnalysisMessage& msg)
 {
     const QString text = QString::fromStdString(msg.text);
     if (msg.plain) {
-        ShowMessage(QStringLiteral("justmessage"), text);
+        services_.prompter.showMessage(QStringLiteral("justmessage"), text);
         return;
     }
-    msgBox(text, PromptButtons::Ok, toPromptIcon(msg.icon), QString::fromStdString(msg.title));
+    services_.prompter.msgBox(text, PromptButtons::Ok, toPromptIcon(msg.icon), QString::fromStdString(msg.title));
 }
 
 void PromptAnalysisNotifier::busy(bool on)
 {
     if (on)
-        feedback().ShowHourglass();
+        services_.feedback.ShowHourglass();
     else
-        feedback().ShowDefaultPointer();
+        services_.feedback.ShowDefaultPointer();
 }
 
 AnalysisContext analysisContextFor(const SettingsModel& settings, const RunFlags& flags,

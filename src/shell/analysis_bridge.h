@@ -4,6 +4,7 @@
 // main window's feedback, and its context is filled from the in-memory settings.
 
 #include "analysis/analysis_context.h"
+#include "common/services.h"
 
 namespace talvo {
 
@@ -12,8 +13,12 @@ struct RunFlags;
 
 class PromptAnalysisNotifier final : public AnalysisNotifier {
 public:
+    explicit PromptAnalysisNotifier(Services& services) : services_(services) {}
     void message(const AnalysisMessage& msg) override;
     void busy(bool on) override;
+
+private:
+    Services& services_;
 };
 
 // The analysis context for the current state of the program: test kind, wear and

@@ -104,10 +104,8 @@ void connectRunController(RunController& c, frmMain& w)
         }
         w.testerTabs()->setCurrentIndex(5);
     });
-    QObject::connect(&c, &RunController::gripTesterBoxChanged, &w, [&w](bool ticked) {
-        if (w.hooks().setGripTesterBox)
-            w.hooks().setGripTesterBox(ticked);
-    });
+    QObject::connect(&c, &RunController::gripTesterBoxChanged, &w,
+                     [&w](bool ticked) { w.parts().setGripTesterBox(ticked); });
 }
 
 } // namespace talvo

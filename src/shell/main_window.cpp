@@ -56,8 +56,8 @@ QAction* addNamedAction(Host* host, const QString& name, const QString& caption)
 
 } // namespace
 
-frmMain::frmMain(SettingsModel& settings, ShellGlobals& globals, StartupHooks hooks, QWidget* parent)
-    : QMainWindow(parent), settings_(settings), globals_(globals), hooks_(std::move(hooks))
+frmMain::frmMain(SettingsModel& settings, ShellGlobals& globals, ProgramParts& parts, QWidget* parent)
+    : QMainWindow(parent), settings_(settings), globals_(globals), parts_(parts)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kProgramTitle);
@@ -265,7 +265,7 @@ void frmMain::buildTesterTabs()
     // Tab 5: the chart view.
     buildChartView(pages[5]);
 
-    connect(SSTab_tester_, &QTabWidget::currentChanged, this, [this](int) { TabSpecificTasks(); });
+    connect(SSTab_tester_, &QTabWidget::currentChanged, this, [this](int) { tabSpecificTasks(); });
 }
 
 void frmMain::buildChartView(QWidget* page)
@@ -328,12 +328,10 @@ void frmMain::UpdateTestModeLabel()
     lbl_testmode_->setText(text);
 }
 
-void frmMain::TabSpecificTasks()
+void frmMain::tabSpecificTasks()
 {
-    if (hooks_.TabSpecificTasks) {
-        hooks_.TabSpecificTasks();
+    if (parts_.tabSpecificTasks())
         return;
-    }
     if (SSTab_tester_->currentIndex() == 0)
         UpdateTestModeLabel();
 }
@@ -497,8 +495,8 @@ void frmMain::closeEvent(QCloseEvent* event)
     // cut short (a restart after the upgrade, a database that cannot be
     // opened) would otherwise overwrite the stored order with the design order.
     try {
-        if (hooks_.SaveColumnPositions && !loadStopped_)
-            hooks_.SaveColumnPositions();
+        if (!loadStopped_)
+            parts_.saveColumnPositions();
     } catch (...) {
     }
     unloadAll();

@@ -1,13 +1,14 @@
 #pragma once
 // The main window frmMain: the tester tabs, the results list, the status line
 // and the progress bar, with the chart view inside the tester tabs. It is the
-// program's feedback sink (status line, busy pointer, progress bar), runs the
-// start-up load sequence (Form_Load) and the shutdown, owns the secondary
-// windows and lays itself out on resize (ScaleMainForm).
+// program's feedback sink (status line, busy pointer, progress bar), carries
+// out the widget work of the start-up sequence, runs the shutdown, owns the
+// secondary windows and lays itself out on resize (ScaleMainForm).
 
 #include "shell/main_layout.h"
 #include "common/feedback.h"
-#include "shell/startup_hooks.h"
+#include "shell/program_parts.h"
+#include "shell/startup_view.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -28,18 +29,16 @@ class QTreeWidget;
 
 namespace talvo {
 
-struct AnalysisState;
 struct SettingsModel;
 struct ShellGlobals;
 class FBorderDemo1;
 class NewTestPanel;
 class frmSplash;
 
-class frmMain : public QMainWindow, public Feedback {
+class frmMain : public QMainWindow, public Feedback, public StartupView {
     Q_OBJECT
 public:
-    frmMain(SettingsModel& settings, ShellGlobals& globals, StartupHooks hooks = {},
-            QWidget* parent = nullptr);
+    frmMain(SettingsModel& settings, ShellGlobals& globals, ProgramParts& parts, QWidget* parent = nullptr);
     ~frmMain() override;
 
     // ---- status line, pointer, progress bar ----
@@ -54,13 +53,21 @@ public:
     // The new-test screen's test-mode label from the settings model.
     void UpdateTestModeLabel();
 
-    // ---- start-up and shutdown ----
-    // The load sequence; commandLine is the program's arguments as one text.
-    void Form_Load(const QString& commandLine);
-    // Fills the new-test screen and the remaining settings (called by Form_Load).
-    void EnterDefaultData();
+    // ---- start-up (the widget work of the start-up sequence) and shutdown ----
+    void createSecondaryWindows(const std::function<void(const Statement&)>& run) override;
+    void hideMinimizeButton() override;
+    void bindPickLists() override;
+    void applyCustomLabels() override;
+    void setInfoFieldTooltips() override;
+    void setExportRange(const QDateTime& start, const QDateTime& stop) override;
+    void setAcquisitionInterval(int ms) override;
+    void setNewTestDateTime(const QDateTime& when) override;
+    void clearListStartDate() override;
+    void showChartTab(int tab) override;
+    void setPreloadControlsVisible(bool visible) override;
+    void showOpeningTab(int tab) override;
     // The tester tab just shown is prepared (start-up, tab changes).
-    void TabSpecificTasks();
+    void tabSpecificTasks() override;
     // The end of the program was asked for while it was loading or running.
     bool unloading() const { return unloading_; }
     // The program is ending (the database could not be opened, an upgrade
@@ -68,7 +75,7 @@ public:
     void stopLoading() { loadStopped_ = true; }
     bool loadStopped() const { return loadStopped_; }
 
-    // ---- secondary windows (created by Form_Load, kept until the end) ----
+    // ---- secondary windows (made at start-up, kept until the end) ----
     QWidget* secondaryWindow(const QString& name) const;
     QList<QWidget*> secondaryWindows() const;
     frmSplash* splash();                 // created on demand when not there yet
@@ -95,9 +102,8 @@ public:
     QPushButton* versionButton() const { return cb_get_version_; }     // cb_get_version
     NewTestPanel* newTestPanel() const { return newTestPanel_; }
     QWidget* clientArea() const { return client_; }
-    StartupHooks& hooks() { return hooks_; }
+    ProgramParts& parts() { return parts_; }
     SettingsModel& settings() { return settings_; }
-    void setAnalysisState(AnalysisState* state) { analysis_ = state; }
 
     // Link-specific controls of the new-test tab (per-model configuration).
     void showSerialControls();
@@ -116,17 +122,13 @@ private:
     void buildMenus();
     void buildTesterTabs();
     void buildChartView(QWidget* page);
-    // Each window is made through run, which reports a failure and goes on.
-    void createSecondaryWindows(const std::function<void(const std::function<void()>&)>& run);
     QWidget* addSecondary(QWidget* w);
-    void startDashboardUtility();
     void layoutChartView();
     void unloadAll();
 
     SettingsModel& settings_;
     ShellGlobals& globals_;
-    StartupHooks hooks_;
-    AnalysisState* analysis_ = nullptr;
+    ProgramParts& parts_;
 
     QWidget* client_ = nullptr;
     QTabWidget* SSTab_tester_ = nullptr;

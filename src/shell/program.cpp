@@ -7,9 +7,11 @@
 #include "shell/analysis_bridge.h"
 #include "shell/instrument_host.h"
 #include "shell/main_window.h"
-#include "common/clock.h"
 #include "common/feedback.h"
 #include "common/prompts.h"
+#include "common/widget_prompter.h"
+#include "shell/pending_parts.h"
+#include "shell/startup_sequence.h"
 #include "shell/shell_globals.h"
 #include "shell/splash_window.h"
 #include "store/database.h"
@@ -34,32 +36,34 @@ Program::Program() : Program(Options{}) {}
 
 Program::Program(Options options)
     : options_(std::move(options)),
+      services_{options_.prompter ? *options_.prompter : prompter(),
+                options_.clock ? *options_.clock : clock(), feedback_},
       settings_(std::make_unique<SettingsModel>()),
       globals_(std::make_unique<ShellGlobals>()),
       analysis_(std::make_unique<AnalysisState>()),
-      services_{prompter(), clock(), feedback_},
       board_(std::make_unique<NoBoard>()),
       instrumentHost_(std::make_unique<InstrumentHost>(services_.prompter)),
       controller_(std::make_unique<RunController>(*board_, *settings_, *analysis_, services_, *instrumentHost_)),
-      notifier_(std::make_unique<PromptAnalysisNotifier>())
+      notifier_(std::make_unique<PromptAnalysisNotifier>(services_))
 {
     installSettingsModel(settings_.get());
-    installShellGlobals(globals_.get());
     registerRunController(controller_.get());
     setDeviceModelSource([this] { return settings_->curDeviceModel; });
+    installFeedback(&feedback_);
+    parts_ = options_.makeParts ? options_.makeParts(*this) : std::make_unique<PendingParts>(*this);
 }
 
 Program::~Program()
 {
     unwireHooks();
-    if (main_ && &feedback() == static_cast<Feedback*>(main_.get()))
+    feedback_.setTarget(nullptr);
+    if (&feedback() == &feedback_)
         installFeedback(nullptr);
     main_.reset();
     releaseDBaseConnection();
     setDeviceModelSource({});
     registerRunController(nullptr);
     controller_.reset();
-    installShellGlobals(nullptr);
     installSettingsModel(nullptr);
 }
 
@@ -70,12 +74,7 @@ QString Program::commandLineFrom(const QStringList& arguments)
 
 frmMain* Program::start()
 {
-    StartupHooks hooks = options_.hooks;
-    if (!hooks.ConfigurePorts)
-        hooks.ConfigurePorts = [this] { controller_->configurePorts(); };
-    main_ = std::make_unique<frmMain>(*settings_, *globals_, std::move(hooks));
-    main_->setAnalysisState(analysis_.get());
-    installFeedback(main_.get());
+    main_ = std::make_unique<frmMain>(*settings_, *globals_, *parts_);
     feedback_.setTarget(main_.get());
     connect(main_.get(), &frmMain::programEnded, this, [this] {
         ended_ = true;
@@ -83,7 +82,10 @@ frmMain* Program::start()
     });
     wireHooks();
 
-    main_->Form_Load(options_.commandLine);
+    StartupSequence startup(services_, *settings_, *globals_, *analysis_, *parts_, *main_);
+    startup_ = &startup;
+    startup.run(options_.commandLine);
+    startup_ = nullptr;
 
     if (exitedAtOnce_) {
         // Nothing is unloaded or saved.
@@ -104,6 +106,8 @@ void Program::requestEnd()
     endRequested_ = true;
     if (main_ && globals_->StartupInProgress)
         main_->stopLoading();
+    if (startup_)
+        startup_->stop();
     // Ends once the running event is over.
     if (main_ && main_->isVisible())
         QTimer::singleShot(0, main_.get(), [this] {
@@ -135,6 +139,8 @@ void Program::wireHooks()
         exitedAtOnce_ = true;
         if (main_)
             main_->stopLoading();
+        if (startup_)
+            startup_->stop();
         if (options_.immediateExit)
             options_.immediateExit();
         else
@@ -146,15 +152,14 @@ void Program::wireHooks()
         else
             browseDatabaseDefault();
     };
-    s.configurePorts = [w] { callHook(w->hooks().ConfigurePorts); };
+    s.configurePorts = [this] { parts_->configurePorts(); };
     s.splashShow = [w] { w->splash()->show(); };
     s.splashProgress = [w](const QString& name, int step) { w->splash()->UpdateSplashProgress(name, step); };
     s.splashHide = [w] { w->splash()->hide(); };
     // chk_griptester with its click handling; the store ticks it, the link sets it.
-    const auto setGripTesterBox = [this, w](bool ticked) {
+    const auto setGripTesterBox = [this](bool ticked) {
         settings_->gripTester = ticked;
-        if (w->hooks().setGripTesterBox)
-            w->hooks().setGripTesterBox(ticked);
+        parts_->setGripTesterBox(ticked);
     };
     s.tickGripTester = [setGripTesterBox] { setGripTesterBox(true); };
 

@@ -1,12 +1,13 @@
 #pragma once
-// The application object: owns the process-wide state (settings model, analysis
-// state, shell values) and the run controller with its board and host, installs
-// the state for the modules, wires the lower modules to the windows, creates the
-// main window and runs its load sequence. main() makes one; tests make their own.
+// The application object: owns the program's state (settings model, analysis
+// state, shell values), its services (prompts, clock, feedback) and the run
+// controller with its board and host, hands them to the modules, creates the
+// main window and runs the start-up sequence. main() makes one; tests make
+// their own.
 
-#include "shell/startup_hooks.h"
 #include "common/feedback.h"
 #include "common/services.h"
+#include "shell/program_parts.h"
 
 #include <QObject>
 #include <QString>
@@ -24,6 +25,7 @@ class DaqBoard;
 class InstrumentHost;
 class RunController;
 class PromptAnalysisNotifier;
+class StartupSequence;
 
 class Program : public QObject {
     Q_OBJECT
@@ -31,8 +33,11 @@ public:
     struct Options {
         // The program's arguments as one text (what "-disable_min" is looked for in).
         QString commandLine;
-        // Steps of later modules and window factories.
-        StartupHooks hooks;
+        // The parts built beside the main window; empty: PendingParts.
+        std::function<std::unique_ptr<ProgramParts>(Program&)> makeParts;
+        // The prompt layer and the clock; empty: the program's own.
+        Prompter* prompter = nullptr;
+        Clock* clock = nullptr;
         // End the program at once, without unloading anything (the database
         // could not be opened and the operator declined to look for another).
         // Empty: the process exits.
@@ -53,6 +58,8 @@ public:
 
     frmMain* mainWindow() const { return main_.get(); }
     SettingsModel& settings() { return *settings_; }
+    Services& services() { return services_; }
+    ProgramParts& parts() { return *parts_; }
     ShellGlobals& globals() { return *globals_; }
     AnalysisState& analysis() { return *analysis_; }
     RunController& controller() { return *controller_; }
@@ -79,11 +86,13 @@ private:
     void browseDatabaseDefault();
 
     Options options_;
+    FeedbackRelay feedback_;
+    Services services_;
+    std::unique_ptr<ProgramParts> parts_;
+    StartupSequence* startup_ = nullptr;   // while the start-up sequence runs
     std::unique_ptr<SettingsModel> settings_;
     std::unique_ptr<ShellGlobals> globals_;
     std::unique_ptr<AnalysisState> analysis_;
-    FeedbackRelay feedback_;
-    Services services_;
     std::unique_ptr<DaqBoard> board_;
     std::unique_ptr<InstrumentHost> instrumentHost_;
     std::unique_ptr<RunController> controller_;

@@ -2,7 +2,7 @@
 // Process-wide values that start-up fills and that no lower module keeps yet
 // (travel limits, acceptance limit, default chart tab, ...); the test kind
 // lives in the settings model, the per-model values in the link configuration.
-// One instance, owned by the application object.
+// One instance, owned by the program object.
 
 #include <QString>
 #include <cstdint>
@@ -22,8 +22,5 @@ struct ShellGlobals {
     bool EditMode = false;
 };
 
-ShellGlobals& shellGlobals();
-// Installs g (not owned); nullptr restores the built-in instance.
-void installShellGlobals(ShellGlobals* g);
 
 } // namespace talvo

@@ -3,6 +3,7 @@
 
 #include "fake_clock.h"
 #include "shell/main_window.h"
+#include "shell_fixture.h"
 #include "common/clock.h"
 #include "common/prompts.h"
 #include "scripted_prompter.h"
@@ -27,7 +28,8 @@ private slots:
     {
         SettingsModel m;
         ShellGlobals g;
-        frmMain w(m, g);
+        testing::NoParts parts;
+        frmMain w(m, g, parts);
         auto* label = w.findChild<QLabel*>(QStringLiteral("lbl_statusbar"));
         QVERIFY(label);
         w.UpdateStatusBar(QStringLiteral("Ready..."));
@@ -63,7 +65,8 @@ private slots:
         QFETCH(double, shown);
         SettingsModel m;
         ShellGlobals g;
-        frmMain w(m, g);
+        testing::NoParts parts;
+        frmMain w(m, g, parts);
         w.SetProgressBar(value);
         QVERIFY2(qAbs(w.progressFraction() - shown) < 1e-4,
                  qPrintable(QString::number(w.progressFraction())));
@@ -76,7 +79,8 @@ private slots:
     {
         SettingsModel m;
         ShellGlobals g;
-        frmMain w(m, g);
+        testing::NoParts parts;
+        frmMain w(m, g, parts);
         w.ShowHourglass();
         w.ShowHourglass();
         QCOMPARE(w.cursor().shape(), Qt::WaitCursor);
@@ -110,7 +114,8 @@ private slots:
         m.enableMultitest = multi;
         m.cyclesMultitest = cycles;
         ShellGlobals g;
-        frmMain w(m, g);
+        testing::NoParts parts;
+        frmMain w(m, g, parts);
         w.UpdateTestModeLabel();
         auto* label = w.findChild<QLabel*>(QStringLiteral("lbl_testmode"));
         QVERIFY(label);

@@ -1,6 +1,7 @@
 // The main window's layout on resize, measured on the real widgets.
 
 #include "shell/main_window.h"
+#include "shell_fixture.h"
 #include "shell/shell_globals.h"
 #include "store/settings_model.h"
 #include "testinfo/new_test_panel.h"
@@ -41,7 +42,8 @@ private slots:
     {
         SettingsModel m;
         ShellGlobals g;
-        frmMain w(m, g);
+        testing::NoParts parts;
+        frmMain w(m, g, parts);
         if (w.dotsPerInch() != 96)
             QSKIP("the numbers below are for a 96 dpi screen");
     }
@@ -50,7 +52,8 @@ private slots:
     {
         SettingsModel m;
         ShellGlobals g;
-        frmMain w(m, g);
+        testing::NoParts parts;
+        frmMain w(m, g, parts);
         w.show();
         // 800 x 750 px at 96 dpi: W = 12000, H = 11250 twips.
         setInnerSize(w, QSize(800, 750));
@@ -89,7 +92,8 @@ private slots:
         QFETCH(int, tabsHeight);
         SettingsModel m;
         ShellGlobals g;
-        frmMain w(m, g);
+        testing::NoParts parts;
+        frmMain w(m, g, parts);
         w.show();
         setInnerSize(w, QSize(800, innerHeight));
         QCOMPARE(w.testerTabs()->height(), tabsHeight);
@@ -100,7 +104,8 @@ private slots:
     {
         SettingsModel m;
         ShellGlobals g;
-        frmMain w(m, g);
+        testing::NoParts parts;
+        frmMain w(m, g, parts);
         w.show();
         setInnerSize(w, QSize(800, 600));
         const int listHeight = w.testList()->height();
@@ -117,7 +122,8 @@ private slots:
     {
         SettingsModel m;
         ShellGlobals g;
-        frmMain w(m, g);
+        testing::NoParts parts;
+        frmMain w(m, g, parts);
         w.show();
         w.testerTabs()->setCurrentIndex(0);
         // 400 px: the tester tabs at their minimum of 4690 twips.
@@ -142,7 +148,8 @@ private slots:
     {
         SettingsModel m;
         ShellGlobals g;
-        frmMain w(m, g);
+        testing::NoParts parts;
+        frmMain w(m, g, parts);
         w.show();
         w.testerTabs()->setCurrentIndex(5);
         setInnerSize(w, QSize(1000, 800));
@@ -167,7 +174,8 @@ private slots:
     {
         SettingsModel m;
         ShellGlobals g;
-        frmMain w(m, g);
+        testing::NoParts parts;
+        frmMain w(m, g, parts);
         w.show();
         const QList<QSize> sizes = {QSize(1, 1), QSize(0, 0), QSize(30, 2000), QSize(2000, 30),
                                     QSize(5, 5), QSize(640, 480)};
@@ -188,7 +196,8 @@ private slots:
     {
         SettingsModel m;
         ShellGlobals g;
-        frmMain w(m, g);
+        testing::NoParts parts;
+        frmMain w(m, g, parts);
         w.show();
         setInnerSize(w, QSize(800, 750));
         const QRect before = w.testList()->geometry();

@@ -4,6 +4,8 @@
 
 #include "common/clock.h"
 #include "scripted_prompter.h"
+#include "shell/pending_parts.h"
+#include "shell/program.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +16,7 @@
 #include <QVariant>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace talvo::testing {
@@ -90,5 +93,95 @@ inline QStringList boxesStartingWith(const ScriptedPrompter& p, const QString& s
             out << t;
     return out;
 }
+
+// The program's parts for tests: each call runs the function set for it, or
+// does what the program does until the part is built.
+class ScriptedParts final : public PendingParts {
+public:
+    struct Calls {
+        std::function<void()> applyLanguage, updateTestListHeaders, setColumnPositions, saveColumnPositions,
+            setTestSettingsEnablingForDevice, disableListEdit, configurePorts, tabSpecificTasks;
+        std::function<void(bool)> setGripTesterBox;
+        std::function<QWidget*(QWidget*)> makeOptionsWindow;
+        std::function<bool(const QString&, const QStringList&)> startProgram;
+    };
+    ScriptedParts(Program& program, Calls calls) : PendingParts(program), c_(std::move(calls)) {}
+
+    void applyLanguage() override { run(c_.applyLanguage, [this] { PendingParts::applyLanguage(); }); }
+    void updateTestListHeaders() override
+    {
+        run(c_.updateTestListHeaders, [this] { PendingParts::updateTestListHeaders(); });
+    }
+    void setColumnPositions() override { run(c_.setColumnPositions, [this] { PendingParts::setColumnPositions(); }); }
+    void saveColumnPositions() override
+    {
+        run(c_.saveColumnPositions, [this] { PendingParts::saveColumnPositions(); });
+    }
+    void setTestSettingsEnablingForDevice() override
+    {
+        run(c_.setTestSettingsEnablingForDevice, [this] { PendingParts::setTestSettingsEnablingForDevice(); });
+    }
+    void disableListEdit() override { run(c_.disableListEdit, [this] { PendingParts::disableListEdit(); }); }
+    void configurePorts() override { run(c_.configurePorts, [this] { PendingParts::configurePorts(); }); }
+    bool tabSpecificTasks() override
+    {
+        if (!c_.tabSpecificTasks)
+            return PendingParts::tabSpecificTasks();
+        c_.tabSpecificTasks();
+        return true;
+    }
+    void setGripTesterBox(bool ticked) override
+    {
+        PendingParts::setGripTesterBox(ticked);
+        if (c_.setGripTesterBox)
+            c_.setGripTesterBox(ticked);
+    }
+    QWidget* makeOptionsWindow(QWidget* parent) override
+    {
+        return c_.makeOptionsWindow ? c_.makeOptionsWindow(parent) : PendingParts::makeOptionsWindow(parent);
+    }
+    bool startProgram(const QString& program, const QStringList& args) override
+    {
+        return c_.startProgram ? c_.startProgram(program, args) : PendingParts::startProgram(program, args);
+    }
+
+private:
+    static void run(const std::function<void()>& scripted, const std::function<void()>& otherwise)
+    {
+        if (scripted)
+            scripted();
+        else
+            otherwise();
+    }
+    Calls c_;
+};
+
+inline std::function<std::unique_ptr<ProgramParts>(Program&)> scriptedParts(ScriptedParts::Calls calls)
+{
+    return [calls](Program& p) { return std::make_unique<ScriptedParts>(p, calls); };
+}
+
+// Parts that do nothing, for a main window made without the program.
+class NoParts final : public ProgramParts {
+public:
+    void applyLanguage() override {}
+    void updateTestListHeaders() override {}
+    void setColumnPositions() override {}
+    QStringList customLegendChoices() override { return {}; }
+    void saveColumnPositions() override {}
+    void setTestSettingsEnablingForDevice() override {}
+    void disableListEdit() override {}
+    void configurePorts() override {}
+    void disableExportOptions() override {}
+    void newTestClicked() override {}
+    bool tabSpecificTasks() override { return false; }
+    void setGripTesterBox(bool) override {}
+    QWidget* makeOptionsWindow(QWidget*) override { return nullptr; }
+    QWidget* makeAboutWindow(QWidget*) override { return nullptr; }
+    QWidget* makeAcceptDecisionWindow(QWidget*) override { return nullptr; }
+    QWidget* makeChangePasswordWindow(QWidget*) override { return nullptr; }
+    QWidget* makeEnterPasswordWindow(QWidget*) override { return nullptr; }
+    bool startProgram(const QString&, const QStringList&) override { return false; }
+};
 
 } // namespace talvo::testing

@@ -216,14 +216,16 @@ private slots:
         int tabSeen = -1;
         Program::Options o;
         Program* self = nullptr;
-        o.hooks.TabSpecificTasks = [&] {
+        ScriptedParts::Calls calls;
+        calls.tabSpecificTasks = [&] {
             ++tabTasks;
             tabSeen = self->mainWindow()->testerTabs()->currentIndex();
         };
         bool gripBox = !grip;
-        o.hooks.setGripTesterBox = [&](bool ticked) { gripBox = ticked; };
+        calls.setGripTesterBox = [&](bool ticked) { gripBox = ticked; };
         // The stroke length a model leaves alone keeps what the link had.
         const std::int16_t strokeBefore = LinkConfig{}.strokeLength;
+        o.makeParts = scriptedParts(calls);
         auto program = std::make_unique<Program>(std::move(o));
         self = program.get();
         program->start();
@@ -298,26 +300,28 @@ private slots:
         QStringList ran;
         Program::Options o;
         o.commandLine = commandLine;
-        o.hooks.makeOptionsWindow = [&](QWidget*) -> QWidget* {
+        ScriptedParts::Calls calls;
+        calls.makeOptionsWindow = [&](QWidget*) -> QWidget* {
             fail("makeOptionsWindow");
             return nullptr;
         };
-        o.hooks.disableListEdit = [&] { fail("disableListEdit"); };
-        o.hooks.ApplyLanguage = [&] { fail("ApplyLanguage"); };
-        o.hooks.update_testlist_headers = [&] { fail("update_testlist_headers"); };
-        o.hooks.SetColumnPositions = [&] { fail("SetColumnPositions"); };
-        o.hooks.ConfigurePorts = [&] { fail("ConfigurePorts"); };
-        o.hooks.TabSpecificTasks = [&] { fail("TabSpecificTasks"); };
-        o.hooks.SetTestSettingsEnablingForDevice = [&] {
+        calls.disableListEdit = [&] { fail("disableListEdit"); };
+        calls.applyLanguage = [&] { fail("ApplyLanguage"); };
+        calls.updateTestListHeaders = [&] { fail("update_testlist_headers"); };
+        calls.setColumnPositions = [&] { fail("SetColumnPositions"); };
+        calls.configurePorts = [&] { fail("ConfigurePorts"); };
+        calls.tabSpecificTasks = [&] { fail("TabSpecificTasks"); };
+        calls.setTestSettingsEnablingForDevice = [&] {
             ran << "enabling";
             fail("SetTestSettingsEnablingForDevice");
         };
-        o.hooks.startProgram = [&](const QString&, const QStringList&) {
+        calls.startProgram = [&](const QString&, const QStringList&) {
             fail("startProgram");
             return true;
         };
         ScriptedPrompter prompter;
         prompter.expect(PromptAnswer::Ok, QStringLiteral("Form Load error while ") + step);
+        o.makeParts = scriptedParts(calls);
         auto program = startProgram(std::move(o));
         QVERIFY2(prompter.clean(), qPrintable(prompter.texts().join('\n') + prompter.unexpected().join('\n')));
         QCOMPARE(formLoadErrors(prompter), QStringList{QStringLiteral("Form Load error while ") + step});
@@ -455,10 +459,12 @@ private slots:
         ScriptedPrompter prompter;
         QStringList started;
         Program::Options o;
-        o.hooks.startProgram = [&](const QString& program, const QStringList& args) {
+        ScriptedParts::Calls calls;
+        calls.startProgram = [&](const QString& program, const QStringList& args) {
             started << program << args;
             return result;
         };
+        o.makeParts = scriptedParts(calls);
         auto program = startProgram(std::move(o));
         QVERIFY2(prompter.clean(), qPrintable(prompter.texts().join('\n') + prompter.unexpected().join('\n')));
         if (!starts) {
@@ -632,7 +638,9 @@ private slots:
         prompter.allowUnexpected();
         int saved = 0;
         Program::Options o;
-        o.hooks.SaveColumnPositions = [&] { ++saved; throw std::runtime_error("skipped"); };
+        ScriptedParts::Calls calls;
+        calls.saveColumnPositions = [&] { ++saved; throw std::runtime_error("skipped"); };
+        o.makeParts = scriptedParts(calls);
         auto program = startProgram(std::move(o));
         QSignalSpy finished(program.get(), &Program::finished);
         frmMain* w = program->mainWindow();
@@ -655,11 +663,13 @@ private slots:
         ScriptedPrompter prompter;
         QStringList order;
         Program::Options o;
-        o.hooks.ApplyLanguage = [&] {
+        ScriptedParts::Calls calls;
+        calls.applyLanguage = [&] {
             order << "language";
             storeHooks().requestQuit();
         };
-        o.hooks.update_testlist_headers = [&] { order << "headers"; };
+        calls.updateTestListHeaders = [&] { order << "headers"; };
+        o.makeParts = scriptedParts(calls);
         auto program = startProgram(std::move(o));
         QCOMPARE(order, QStringList{"language"});   // nothing more was loaded
         QVERIFY(program->ended());
@@ -677,8 +687,10 @@ private slots:
         prompter.expect(PromptAnswer::Ok, QStringLiteral("Database updated.  Please restart program to apply changes."));
         QStringList later;
         Program::Options o;
-        o.hooks.ApplyLanguage = [&] { later << "language"; };
-        o.hooks.SaveColumnPositions = [&] { later << "column order saved"; };
+        ScriptedParts::Calls calls;
+        calls.applyLanguage = [&] { later << "language"; };
+        calls.saveColumnPositions = [&] { later << "column order saved"; };
+        o.makeParts = scriptedParts(calls);
         auto program = startProgram(std::move(o));
         QVERIFY2(prompter.clean(), qPrintable(prompter.texts().join('\n') + prompter.unexpected().join('\n')));
         QCOMPARE(prompter.shown().last().title, QStringLiteral("Database Updated"));

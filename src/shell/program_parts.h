@@ -1,0 +1,58 @@
+#pragma once
+// What the main window's start-up, shutdown and tabs ask of the parts of the
+// program that are built beside it (the results list, the settings window,
+// localisation, export, the menus' new-test screen, the secondary windows and
+// outside programs). Every call has an implementation: PendingParts gives the
+// behaviour of the program until a part is built, and tests derive from it to
+// watch calls or make a step fail (a call that throws fails its step).
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace talvo {
+
+class ProgramParts {
+public:
+    virtual ~ProgramParts() = default;
+
+    // "setting language": captions and texts for the language setting.
+    virtual void applyLanguage() = 0;
+    // "setting list header and legend options": the list's column captions,
+    // then the stored column order.
+    virtual void updateTestListHeaders() = 0;
+    virtual void setColumnPositions() = 0;
+    // The legend choices of cbx_customlegend (the first is used when the stored
+    // legend is empty).
+    virtual QStringList customLegendChoices() = 0;
+    // Shutdown: the list's column order stored.
+    virtual void saveColumnPositions() = 0;
+    // Settings window: device-dependent enabling; list editing switched off.
+    virtual void setTestSettingsEnablingForDevice() = 0;
+    virtual void disableListEdit() = 0;
+    // Per-model link configuration ("configuring ports").
+    virtual void configurePorts() = 0;
+    // The export options enabled.
+    virtual void disableExportOptions() = 0;
+    // The new-test screen set up (the Test Sharpness menu command).
+    virtual void newTestClicked() = 0;
+    // The tester tab just shown is prepared; false: nothing is built for it yet
+    // (the main window then only refreshes the test-mode label).
+    virtual bool tabSpecificTasks() = 0;
+    // The settings window's grip-tester box set, with its click handling.
+    virtual void setGripTesterBox(bool ticked) = 0;
+
+    // The secondary windows; nullptr: a plain window of that name is made.
+    virtual QWidget* makeOptionsWindow(QWidget* parent) = 0;         // frmOptions
+    virtual QWidget* makeAboutWindow(QWidget* parent) = 0;           // frmAbout
+    virtual QWidget* makeAcceptDecisionWindow(QWidget* parent) = 0;  // frm_AcceptDecision
+    virtual QWidget* makeChangePasswordWindow(QWidget* parent) = 0;  // frm_changepassword
+    virtual QWidget* makeEnterPasswordWindow(QWidget* parent) = 0;   // frm_EnterPassword
+
+    // Starts an outside program (absolute path, arguments); false when it could
+    // not be started.
+    virtual bool startProgram(const QString& program, const QStringList& args) = 0;
+};
+
+} // namespace talvo

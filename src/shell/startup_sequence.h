@@ -1,0 +1,70 @@
+#pragma once
+// The program's load sequence, one method per named step. Every statement runs
+// under the name of its step; one that fails is reported as "Form Load error
+// while " and the step, and the next statement runs. When the end of the
+// program is asked for meanwhile, the remaining statements are skipped.
+// Widget work goes through the StartupView; the parts built beside the main
+// window through ProgramParts.
+
+#include "common/services.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace talvo {
+
+struct AnalysisState;
+struct SettingsModel;
+struct ShellGlobals;
+class ProgramParts;
+class StartupView;
+
+class StartupSequence {
+public:
+    StartupSequence(Services& services, SettingsModel& settings, ShellGlobals& globals,
+                    AnalysisState& analysis, ProgramParts& parts, StartupView& view);
+
+    // Runs every step; commandLine is the program's arguments as one text.
+    void run(const QString& commandLine);
+    // The program is ending: the statements not yet run are skipped.
+    void stop() { stopped_ = true; }
+    bool stopped() const { return stopped_; }
+
+    // The steps, in the order run() takes them.
+    void obtainDatabasePath();
+    void loadSecondaryWindows();
+    void applyMinimizeSwitch(const QString& commandLine);
+    void performDatabaseChecks();
+    void performInitialListUpdate();
+    void settingDefaults();
+    void settingLanguage();
+    void settingListHeaderAndLegendOptions();
+    void settingScoreSettings();
+    void configuringPorts();
+    void settingTimer();
+    void enterDefaultData();
+    void showOpeningTab();
+    void followDeviceInSettings();
+    void openingDashboardExportUtility();
+
+private:
+    using Statement = std::function<void()>;
+    void step(const QString& name) { step_ = name; }
+    // Runs a statement under the current step name.
+    void statement(const Statement& s);
+    // A statement of the default data: its own box on failure.
+    void defaultDataStatement(const Statement& s);
+    void readSetting(const QString& key, const std::function<void(const QString&)>& apply);
+
+    Services& services_;
+    SettingsModel& settings_;
+    ShellGlobals& globals_;
+    AnalysisState& analysis_;
+    ProgramParts& parts_;
+    StartupView& view_;
+    QString step_;
+    bool stopped_ = false;
+};
+
+} // namespace talvo
