@@ -12,11 +12,10 @@
 #include "common/prompts.h"
 #include "shell/shell_globals.h"
 #include "shell/splash_window.h"
-#include "store/database.h"
-#include "store/path_file.h"
+#include "shell/store_host.h"
 #include "store/settings_model.h"
-#include "store/settings_store.h"
-#include "store/store_hooks.h"
+#include "store/store.h"
+#include "store/transitional.h"
 #include "testinfo/new_test_panel.h"
 #include "testinfo/testinfo_hooks.h"
 
@@ -40,9 +39,12 @@ Program::Program(Options options)
       runFlags_(std::make_unique<RunFlags>()),
       linkConfig_(std::make_unique<LinkConfig>()),
       serial_(std::make_unique<SerialLink>()),
-      notifier_(std::make_unique<PromptAnalysisNotifier>())
+      notifier_(std::make_unique<PromptAnalysisNotifier>()),
+      services_(std::make_unique<TransitionalServices>()),
+      storeHost_(std::make_unique<ShellStoreHost>(*this)),
+      store_(std::make_unique<Store>(*settings_, services_->services(), *storeHost_))
 {
-    installSettingsModel(settings_.get());
+    registerTransitionalStore(store_.get());
     installShellGlobals(globals_.get());
     installRunFlags(runFlags_.get());
     installLinkConfig(linkConfig_.get());
@@ -57,15 +59,17 @@ Program::~Program()
     if (main_ && &feedback() == static_cast<Feedback*>(main_.get()))
         installFeedback(nullptr);
     main_.reset();
-    releaseDBaseConnection();
+    store_->database().releaseDBaseConnection();
     setDeviceModelSource({});
     installSerialLink(nullptr);
     installAnalysisState(nullptr);
     installLinkConfig(nullptr);
     installRunFlags(nullptr);
     installShellGlobals(nullptr);
-    installSettingsModel(nullptr);
+    unregisterTransitionalStore(store_.get());
 }
+
+StoreHost& Program::storeHost() { return *storeHost_; }
 
 QString Program::commandLineFrom(const QStringList& arguments)
 {
@@ -122,44 +126,14 @@ void Program::browseDatabaseDefault()
         QStringLiteral("Test databases (*.tlv);;All files (*)"));
     if (chosen.isEmpty())
         return;
-    setDBasePath(chosen);
+    store_->database().setPath(chosen);
     settings_->databasePathText = chosen;
-    WriteConfigFile();
+    store_->pathFile().writeConfigFile();
 }
 
 void Program::wireHooks()
 {
     frmMain* w = main_.get();
-
-    StoreHooks& s = storeHooks();
-    s.requestQuit = [this] { requestEnd(); };
-    s.requestImmediateExit = [this] {
-        endRequested_ = true;
-        exitedAtOnce_ = true;
-        if (main_)
-            main_->stopLoading();
-        if (options_.immediateExit)
-            options_.immediateExit();
-        else
-            std::_Exit(1);
-    };
-    s.browseDatabasePath = [this] {
-        if (options_.browseDatabase)
-            options_.browseDatabase();
-        else
-            browseDatabaseDefault();
-    };
-    s.configurePorts = [w] { callHook(w->hooks().ConfigurePorts); };
-    s.splashShow = [w] { w->splash()->show(); };
-    s.splashProgress = [w](const QString& name, int step) { w->splash()->UpdateSplashProgress(name, step); };
-    s.splashHide = [w] { w->splash()->hide(); };
-    // chk_griptester with its click handling; the store ticks it, the link sets it.
-    const auto setGripTesterBox = [this, w](bool ticked) {
-        settings_->gripTester = ticked;
-        if (w->hooks().setGripTesterBox)
-            w->hooks().setGripTesterBox(ticked);
-    };
-    s.tickGripTester = [setGripTesterBox] { setGripTesterBox(true); };
 
     InstrumentHooks& i = instrumentHooks();
     i.stopAcquisitionTimer = [w] { w->acquisitionTimer()->stop(); };
@@ -183,7 +157,7 @@ void Program::wireHooks()
         }
         w->testerTabs()->setCurrentIndex(5);
     };
-    i.setGripTesterBox = setGripTesterBox;
+    i.setGripTesterBox = [this](bool ticked) { setGripTesterBox(ticked); };
     i.setCommPortNumText = [this](const QString& text) { settings_->commPortText = text; };
     // Until a language file is loaded, captions the windows rewrite keep their English text.
     i.translate = [](const QString& key) { return builtInEnglishText(key); };
@@ -197,9 +171,15 @@ void Program::wireHooks()
     t.translatedText = [](const QString& name) { return translated(name); };
 }
 
+void Program::setGripTesterBox(bool ticked)
+{
+    settings_->gripTester = ticked;
+    if (main_ && main_->hooks().setGripTesterBox)
+        main_->hooks().setGripTesterBox(ticked);
+}
+
 void Program::unwireHooks()
 {
-    storeHooks() = StoreHooks{};
     instrumentHooks() = InstrumentHooks{};
     testInfoHooks() = TestInfoHooks{};
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The application object: owns the process-wide state (settings model, analysis
-// state, run flags, link configuration, shell values), installs it for the
-// modules, wires the lower modules' hooks to the windows, creates the main
-// window and runs its load sequence. main() makes one; tests make their own.
+// state, run flags, link configuration, shell values, the store), installs it
+// for the modules, wires the lower modules' hooks to the windows, creates the
+// main window and runs its load sequence. main() makes one; tests make their own.
 
 #include "shell/startup_hooks.h"
 
@@ -22,6 +22,10 @@ struct RunFlags;
 struct LinkConfig;
 class SerialLink;
 class PromptAnalysisNotifier;
+class Store;
+class StoreHost;
+class ShellStoreHost;
+class TransitionalServices;
 
 class Program : public QObject {
     Q_OBJECT
@@ -56,6 +60,9 @@ public:
     SerialLink& serial() { return *serial_; }
     // Where the curve analysis shows its boxes and busy pointer.
     PromptAnalysisNotifier& analysisNotifier() { return *notifier_; }
+    // The test database and settings store, and what it asks of the program.
+    Store& store() { return *store_; }
+    StoreHost& storeHost();
     // True once the program was asked to end (quit hook, last window closed).
     bool endRequested() const { return endRequested_; }
     bool ended() const { return ended_; }
@@ -70,10 +77,14 @@ signals:
     void finished();
 
 private:
+    friend class ShellStoreHost;
+
     void wireHooks();
     void unwireHooks();
     void requestEnd();
     void browseDatabaseDefault();
+    // chk_griptester with its click handling.
+    void setGripTesterBox(bool ticked);
 
     Options options_;
     std::unique_ptr<SettingsModel> settings_;
@@ -83,6 +94,9 @@ private:
     std::unique_ptr<LinkConfig> linkConfig_;
     std::unique_ptr<SerialLink> serial_;
     std::unique_ptr<PromptAnalysisNotifier> notifier_;
+    std::unique_ptr<TransitionalServices> services_;
+    std::unique_ptr<ShellStoreHost> storeHost_;
+    std::unique_ptr<Store> store_;
     std::unique_ptr<frmMain> main_;
     bool endRequested_ = false;
     bool ended_ = false;

@@ -8,10 +8,8 @@
 #include "instrument/instrument.h"
 #include "common/clock.h"
 #include "common/feedback.h"
+#include "registered_test_store.h"
 #include "scripted_prompter.h"
-#include "store/database.h"
-#include "store/schema.h"
-#include "store/settings_store.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -47,7 +45,7 @@ protected:
     {
         installRunFlags(&flags);
         installLinkConfig(&link);
-        installSettingsModel(&settings);
+        store = std::make_unique<RegisteredTestStore>(settings);
         installAnalysisState(&analysis);
         installDaqBoard(&board);
         installFeedback(&fb);
@@ -60,14 +58,10 @@ protected:
         instrumentHooks() = InstrumentHooks{};
         installRunFlags(nullptr);
         installLinkConfig(nullptr);
-        installSettingsModel(nullptr);
+        store.reset();
         installAnalysisState(nullptr);
         installDaqBoard(nullptr);
         installFeedback(nullptr);
-        if (dbOpen) {
-            releaseDBaseConnection();
-            setDBasePath(QString());
-        }
     }
     // A database of the current schema, for settings written by the link.
     void useDatabase()
@@ -76,8 +70,7 @@ protected:
         const QString path = dbDir.filePath(QStringLiteral("knifedata.tlv"));
         QString error;
         ASSERT_TRUE(createDatabase(path, &error)) << error.toStdString();
-        setDBasePath(path);
-        dbOpen = true;
+        store->store.database().setPath(path);
     }
 
     RunFlags flags;
@@ -88,7 +81,7 @@ protected:
     RecordingFeedback fb;
     ScriptedPrompter prompts;
     QTemporaryDir dbDir;
-    bool dbOpen = false;
+    std::unique_ptr<RegisteredTestStore> store;
 };
 
 } // namespace talvo::test

@@ -12,7 +12,7 @@
 #include "shell/window_style.h"
 #include "store/schema.h"
 #include "store/settings_model.h"
-#include "store/store_hooks.h"
+#include "store/store_host.h"
 #include "testinfo/new_test_panel.h"
 
 #include <QCheckBox>
@@ -653,13 +653,16 @@ private slots:
         FakeClock clock;
         ScriptedPrompter prompter;
         QStringList order;
+        Program* running = nullptr;
         Program::Options o;
         o.hooks.ApplyLanguage = [&] {
             order << "language";
-            storeHooks().requestQuit();
+            running->storeHost().requestQuit();
         };
         o.hooks.update_testlist_headers = [&] { order << "headers"; };
-        auto program = startProgram(std::move(o));
+        auto program = std::make_unique<Program>(std::move(o));
+        running = program.get();
+        program->start();
         QCOMPARE(order, QStringList{"language"});   // nothing more was loaded
         QVERIFY(program->ended());
         QVERIFY(!program->mainWindow()->isVisible());
@@ -708,7 +711,7 @@ private slots:
         ScriptedPrompter prompter;
         auto program = startProgram();
         QSignalSpy finished(program.get(), &Program::finished);
-        storeHooks().requestQuit();
+        program->storeHost().requestQuit();
         QVERIFY(program->mainWindow()->isVisible());   // not inside the running event
         QCOMPARE(finished.count(), 0);
         QTRY_COMPARE(finished.count(), 1);
@@ -721,14 +724,13 @@ private slots:
         FakeClock clock;
         ScriptedPrompter prompter;
         auto program = startProgram();
-        StoreHooks& hooks = storeHooks();
-        QVERIFY(hooks.splashShow && hooks.splashProgress && hooks.splashHide);
-        hooks.splashShow();
+        StoreHost& host = program->storeHost();
+        host.showSplash();
         frmSplash* s = program->mainWindow()->splash();
         QVERIFY(s->isVisible());
-        hooks.splashProgress(QStringLiteral("fields"), 11);
+        host.updateSplashProgress(QStringLiteral("fields"), 11);
         QCOMPARE(s->statusText(), QStringLiteral("Updating... Step 11"));
-        hooks.splashHide();
+        host.hideSplash();
         QVERIFY(!s->isVisible());
     }
 };
