@@ -22,7 +22,8 @@ bool Database::openDBaseConnection()
                  + QStringLiteral("\n\n") + why,
              PromptButtons::Ok, PromptIcon::None);
     const PromptAnswer a =
-        p.msgBox(QStringLiteral("Do you want to find an alternative file now?"), PromptButtons::YesNo, PromptIcon::None);
+        p.msgBox(QStringLiteral("Do you want to find an alternative file now?"), PromptButtons::YesNo,
+                 PromptIcon::None);
     if (a == PromptAnswer::Yes) {
         host_.browseDatabasePath();
         host_.requestQuit();

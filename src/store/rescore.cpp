@@ -67,7 +67,8 @@ struct TestRow {
 bool readTestRows(const SqlConnection& c, QList<TestRow>* rows, QString* error)
 {
     QSqlQuery q = c.selectBound(
-        QStringLiteral("SELECT TestID, TestRef, IgnorePeak, DeviceModelUsed, ScoreType FROM t_KnifeTests ORDER BY TestID ASC"),
+        QStringLiteral("SELECT TestID, TestRef, IgnorePeak, DeviceModelUsed, ScoreType FROM t_KnifeTests "
+                       "ORDER BY TestID ASC"),
         {}, error);
     if (!q.isActive()) return false;
     while (q.next())
@@ -119,7 +120,8 @@ public:
     {
         QString error;
         const int n = readPoints(points_, r_.state_, row.id, &error);
-        if (n < 0) return stop(row.id, QStringLiteral("Error reading the data points of Test ID %1\n%2").arg(row.id).arg(error));
+        if (n < 0)
+            return stop(row.id, QStringLiteral("Error reading the data points of Test ID %1\n%2").arg(row.id).arg(error));
         if (n == 0) {
             // Nothing to analyse: the test keeps its stored values.
             ++result.skippedWithoutPoints;
@@ -131,7 +133,8 @@ public:
             if (!error.isEmpty()) text += QStringLiteral("\n") + error;
             return stop(row.id, text);
         }
-        if (!r_.saveRescoredValues(row.id, row.testRef, score, &error)) return stop(row.id, updateFailure(row.id, error));
+        if (!r_.saveRescoredValues(row.id, row.testRef, score, &error))
+            return stop(row.id, updateFailure(row.id, error));
         ++result.rescored;
         return ++inBatch_ < perTransaction_ || commitBatch(row.id);
     }
@@ -260,8 +263,8 @@ bool Rescorer::saveRescoredValues(qint64 testID, const QString& testRef, float s
     bool ok;
     if (isRoughness(testRef)) {
         // The mean score as it is (not rounded); nothing else changes.
-        ok = db_.execBound(QStringLiteral("UPDATE t_KnifeTests SET Score = ? WHERE TestID = ?"), {double(score), testID},
-                           error, &changed);
+        ok = db_.execBound(QStringLiteral("UPDATE t_KnifeTests SET Score = ? WHERE TestID = ?"),
+                           {double(score), testID}, error, &changed);
     } else {
         const PeakForces forces = peakForces(state_);
         // The preload just after the start flat; kept as it was when no start
@@ -325,16 +328,16 @@ RescoreResult Rescorer::rescoreAllTests(const RescoreOptions& options)
     if (!run.failure.isEmpty()) {
         fb.ShowDefaultPointer();
         result.error = run.failure;
-        services_.prompter.msgBox(
-            run.failure
-                + QStringLiteral("\n\nRe-scoring stopped. The scores of %1 tests were updated and kept.").arg(result.rescored),
-            PromptButtons::Ok, PromptIcon::Critical, kFailTitle);
+        const QString kept =
+            QStringLiteral("\n\nRe-scoring stopped. The scores of %1 tests were updated and kept.").arg(result.rescored);
+        services_.prompter.msgBox(run.failure + kept, PromptButtons::Ok, PromptIcon::Critical, kFailTitle);
         return result;
     }
     result.completed = true;
     QString text = QStringLiteral("All test scores have been updated");
     if (result.skippedWithoutPoints > 0)
-        text += QStringLiteral("\n\n%1 tests have no data points and were left as they were.").arg(result.skippedWithoutPoints);
+        text += QStringLiteral("\n\n%1 tests have no data points and were left as they were.")
+                    .arg(result.skippedWithoutPoints);
     services_.prompter.msgBox(text, PromptButtons::Ok, PromptIcon::Information, QStringLiteral("Test Data Saved"));
     return result;
 }

@@ -126,9 +126,9 @@ bool listEntries(const SqlConnection& c, const PickListTable& list, QSet<QString
 bool missingEntries(const SqlConnection& c, const PickListTable& list, QSet<QString>& present, QStringList* out,
                     QString* error)
 {
-    QSqlQuery q = c.selectBound(
-        QStringLiteral("SELECT DISTINCT %1 FROM t_KnifeTests WHERE %1 IS NOT NULL ORDER BY %1").arg(QLatin1String(list.sourceColumn)),
-        {}, error);
+    QSqlQuery q = c.selectBound(QStringLiteral("SELECT DISTINCT %1 FROM t_KnifeTests WHERE %1 IS NOT NULL ORDER BY %1")
+                                    .arg(QLatin1String(list.sourceColumn)),
+                                {}, error);
     if (!q.isActive()) return false;
     while (q.next()) {
         const QString v = trimTrailingBlanks(q.value(0).toString());
@@ -239,7 +239,9 @@ bool SchemaSteps::populateListTable(const QString& table, QString* error)
 
     DbTransaction tx(c_);
     QSqlQuery ins(c_.handle());
-    if (!ins.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(QLatin1String(list->table), listValueColumn(*list)))) {
+    const QString sql =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(QLatin1String(list->table), listValueColumn(*list));
+    if (!ins.prepare(sql)) {
         if (error) *error = sqlErrorText(ins.lastError());
         return false;
     }

@@ -110,6 +110,29 @@ QString saveAdminPassword(M& m, const QString&)
     return m.curAdminPasswordHash;
 }
 
+// ---- Rows of the usual kinds ------------------------------------------------
+
+template <auto Member>
+constexpr SettingDefinition textSetting(QLatin1String key, QLatin1String column, QLatin1String type,
+                                        QLatin1String readDefault = ""_L1)
+{
+    return {key, column, type, {}, readDefault, R::Text, 0, saveText<Member>, loadText<Member>};
+}
+
+template <auto Member>
+constexpr SettingDefinition checkBoxSetting(QLatin1String key, QLatin1String type, QLatin1String columnDefault,
+                                            QLatin1String readDefault = ""_L1)
+{
+    return {key, key, type, columnDefault, readDefault, R::Number, 0, saveCheckBox<Member>, loadCheckBox<Member>};
+}
+
+template <auto Value, auto Text>
+constexpr SettingDefinition thresholdSetting(QLatin1String key, double zeroMeans)
+{
+    return {key, key, "Single"_L1, {}, ""_L1, R::Threshold, zeroMeans, saveThreshold<Value, Text>,
+            loadThreshold<Value, Text>};
+}
+
 template <int N>
 constexpr SettingDefinition customLabel(QLatin1String key)
 {
@@ -118,47 +141,60 @@ constexpr SettingDefinition customLabel(QLatin1String key)
 
 // clang-format off
 constexpr SettingDefinition kSettings[] = {
-    // key                      column                    type            DEFAULT       null reads   reading          zero  save / load
-    {"UpdatedByVersion"_L1,     "UpdatedByVersion"_L1,    "TEXT"_L1,      {},           ""_L1,       R::Text,         0, saveVersion, nullptr},
-    {"maxtrav"_L1,              "MaxTravel"_L1,           "Integer"_L1,   {},           "250"_L1,    R::Number,       0, nullptr, loadWhole16<&M::maxTrav>},
-    {"plant"_L1,                "PlantName"_L1,           "text(50)"_L1,  {},           ""_L1,       R::Text,         0, saveText<&M::plantName>, loadText<&M::plantName>},
-    {"chart"_L1,                "DefaultChart"_L1,        "text(50)"_L1,  "Score"_L1,   "2"_L1,      R::ChartIndex,   0, saveText<&M::defaultChart>, loadChart},
-    {"BoardNum"_L1,             "BrdNumber"_L1,           "integer"_L1,   {},           "1"_L1,      R::Number,       0, saveWhole<&M::boardNum>, loadWhole16<&M::boardNum>},
-    {"commport"_L1,             "COMPortNum"_L1,          "integer"_L1,   {},           "6"_L1,      R::Number,       0, saveWhole<&M::commPortNum>, loadWhole16<&M::commPortNum>},
-    {"mintrav"_L1,              "TopPosition"_L1,         "integer"_L1,   {},           "30"_L1,     R::Number,       0, nullptr, loadMinTrav},
-    {"calibration_const_C"_L1,  "CalibrationConst_C"_L1,  "single"_L1,    {},           "0"_L1,      R::Number,       0, saveText<&M::loadCellOffset>, loadSingle<&M::loadCellOffsetValue>},
-    {"calibration_const_m"_L1,  "CalibrationMulti_m"_L1,  "single"_L1,    {},           "1"_L1,      R::Number,       0, saveText<&M::loadCellGain>, loadSingle<&M::loadCellGainValue>},
-    {"devicemodel"_L1,          "DeviceModel"_L1,         "text(50)"_L1,  {},           ""_L1,       R::Text,         0, saveText<&M::defaultDevice>, loadText<&M::curDeviceModel>},
-    {"GraphZeroLeft"_L1,        "GraphZeroLeft"_L1,       "integer"_L1,   {},           "0"_L1,      R::Number,       0, saveCheckBox<&M::chartZeroLeft>, loadCheckBox<&M::chartZeroLeft>},
+    // key, column, type, DEFAULT, what null reads as, reading, (zero), save, load
+    {"UpdatedByVersion"_L1, "UpdatedByVersion"_L1, "TEXT"_L1, {}, ""_L1, R::Text, 0, saveVersion, nullptr},
+    {"maxtrav"_L1, "MaxTravel"_L1, "Integer"_L1, {}, "250"_L1, R::Number, 0, nullptr, loadWhole16<&M::maxTrav>},
+    textSetting<&M::plantName>("plant"_L1, "PlantName"_L1, "text(50)"_L1),
+    {"chart"_L1, "DefaultChart"_L1, "text(50)"_L1, "Score"_L1, "2"_L1, R::ChartIndex, 0,
+     saveText<&M::defaultChart>, loadChart},
+    {"BoardNum"_L1, "BrdNumber"_L1, "integer"_L1, {}, "1"_L1, R::Number, 0,
+     saveWhole<&M::boardNum>, loadWhole16<&M::boardNum>},
+    {"commport"_L1, "COMPortNum"_L1, "integer"_L1, {}, "6"_L1, R::Number, 0,
+     saveWhole<&M::commPortNum>, loadWhole16<&M::commPortNum>},
+    {"mintrav"_L1, "TopPosition"_L1, "integer"_L1, {}, "30"_L1, R::Number, 0, nullptr, loadMinTrav},
+    // The calibration is saved from the settings window's boxes and loaded as the link's numbers.
+    {"calibration_const_C"_L1, "CalibrationConst_C"_L1, "single"_L1, {}, "0"_L1, R::Number, 0,
+     saveText<&M::loadCellOffset>, loadSingle<&M::loadCellOffsetValue>},
+    {"calibration_const_m"_L1, "CalibrationMulti_m"_L1, "single"_L1, {}, "1"_L1, R::Number, 0,
+     saveText<&M::loadCellGain>, loadSingle<&M::loadCellGainValue>},
+    // The model chosen in the settings window is saved; the one read is the current model.
+    {"devicemodel"_L1, "DeviceModel"_L1, "text(50)"_L1, {}, ""_L1, R::Text, 0,
+     saveText<&M::defaultDevice>, loadText<&M::curDeviceModel>},
+    checkBoxSetting<&M::chartZeroLeft>("GraphZeroLeft"_L1, "integer"_L1, {}, "0"_L1),
     // The settings row's TestType column has no key: neither read nor written.
-    {{},                        "TestType"_L1,            "TEXT(50)"_L1,  {},           ""_L1,       R::Text,         0, nullptr, nullptr},
-    {"ScoreType"_L1,            "ScoreType"_L1,           "TEXT(50)"_L1,  {},           ""_L1,       R::Text,         0, saveText<&M::scoreType>, loadScoreType},
-    {"AcceptRejectMode"_L1,     "AcceptRejectMode"_L1,    "Integer"_L1,   {},           "Standard"_L1, R::Number,     0, saveCheckBox<&M::acceptRejectMode>, loadAcceptRejectMode},
-    {"AcceptLimitHigh"_L1,      "AcceptLimitHigh"_L1,     "Single"_L1,    {},           ""_L1,       R::Number,       0, saveAcceptLimit, loadAcceptLimit},
+    {{}, "TestType"_L1, "TEXT(50)"_L1, {}, ""_L1, R::Text, 0, nullptr, nullptr},
+    {"ScoreType"_L1, "ScoreType"_L1, "TEXT(50)"_L1, {}, ""_L1, R::Text, 0, saveText<&M::scoreType>, loadScoreType},
+    {"AcceptRejectMode"_L1, "AcceptRejectMode"_L1, "Integer"_L1, {}, "Standard"_L1, R::Number, 0,
+     saveCheckBox<&M::acceptRejectMode>, loadAcceptRejectMode},
+    {"AcceptLimitHigh"_L1, "AcceptLimitHigh"_L1, "Single"_L1, {}, ""_L1, R::Number, 0,
+     saveAcceptLimit, loadAcceptLimit},
     customLabel<1>("CustomLabel1"_L1), customLabel<2>("CustomLabel2"_L1), customLabel<3>("CustomLabel3"_L1),
     customLabel<4>("CustomLabel4"_L1), customLabel<5>("CustomLabel5"_L1), customLabel<6>("CustomLabel6"_L1),
     customLabel<7>("CustomLabel7"_L1), customLabel<8>("CustomLabel8"_L1), customLabel<9>("CustomLabel9"_L1),
-    {"language"_L1,             "Lang"_L1,                "TEXT(50)"_L1,  {},           ""_L1,       R::Text,         0, saveText<&M::language>, loadText<&M::language>},
-    {"dbasepath"_L1,            "DatabasePath"_L1,        "TEXT(255)"_L1, {},           ""_L1,       R::Text,         0, saveText<&M::databasePathText>, loadText<&M::databasePathText>},
-    {"customlegend"_L1,         "CustomLegendLabel"_L1,   "TEXT (100)"_L1, {},          "Test ID"_L1, R::Text,        0, saveText<&M::customLegend>, loadText<&M::customLegend>},
-    {"CompanyName"_L1,          "CompanyName"_L1,         "TEXT (50)"_L1, {},           ""_L1,       R::Text,         0, saveText<&M::company>, loadText<&M::company>},
-    {"SiteName"_L1,             "SiteName"_L1,            "TEXT (100)"_L1, {},          ""_L1,       R::Text,         0, saveText<&M::site>, loadText<&M::site>},
-    {"AutoSave"_L1,             "AutoSave"_L1,            "integer"_L1,   "0"_L1,       ""_L1,       R::Number,       0, saveCheckBox<&M::autoSave>, loadCheckBox<&M::autoSave>},
+    textSetting<&M::language>("language"_L1, "Lang"_L1, "TEXT(50)"_L1),
+    textSetting<&M::databasePathText>("dbasepath"_L1, "DatabasePath"_L1, "TEXT(255)"_L1),
+    textSetting<&M::customLegend>("customlegend"_L1, "CustomLegendLabel"_L1, "TEXT (100)"_L1, "Test ID"_L1),
+    textSetting<&M::company>("CompanyName"_L1, "CompanyName"_L1, "TEXT (50)"_L1),
+    textSetting<&M::site>("SiteName"_L1, "SiteName"_L1, "TEXT (100)"_L1),
+    checkBoxSetting<&M::autoSave>("AutoSave"_L1, "integer"_L1, "0"_L1),
     // An empty stored password means the default one (defaultAdminPassword()).
-    {"AdminPassword"_L1,        "AdminPassword"_L1,       "TEXT (50)"_L1, {},           ""_L1,       R::Text,         0, saveAdminPassword, loadText<&M::curAdminPasswordHash>},
-    {"SharpScore"_L1,           "SharpScore"_L1,          "Single"_L1,    {},           ""_L1,       R::Threshold,    8.0, saveThreshold<&M::sharpThreshold, &M::sharpScoreText>, loadThreshold<&M::sharpThreshold, &M::sharpScoreText>},
-    {"VerySharpScore"_L1,       "VerySharpScore"_L1,      "Single"_L1,    {},           ""_L1,       R::Threshold,    9.0, saveThreshold<&M::verySharpThreshold, &M::verySharpScoreText>, loadThreshold<&M::verySharpThreshold, &M::verySharpScoreText>},
-    {"ExtremelySharpScore"_L1,  "ExtremelySharpScore"_L1, "Single"_L1,    {},           ""_L1,       R::Threshold,    9.5, saveThreshold<&M::extremelySharpThreshold, &M::extremelySharpScoreText>, loadThreshold<&M::extremelySharpThreshold, &M::extremelySharpScoreText>},
-    {"DisplayUnits"_L1,         "DisplayUnits"_L1,        "TEXT (50)"_L1, {},           "Metric"_L1, R::Text,         0, saveText<&M::displayUnits>, loadText<&M::displayUnits>},
-    {"DashboardUsername"_L1,    "DashboardUserName"_L1,   "TEXT (50)"_L1, {},           ""_L1,       R::Text,         0, saveText<&M::dashboardUsername>, loadText<&M::dashboardUsername>},
-    {"DashboardPassword"_L1,    "DashboardPassword"_L1,   "TEXT (50)"_L1, {},           ""_L1,       R::Text,         0, saveText<&M::dashboardPassword>, loadText<&M::dashboardPassword>},
-    {"ListColumnOrder"_L1,      "ListColumnOrder"_L1,     "TEXT(200)"_L1, {},           ""_L1,       R::Text,         0, saveText<&M::columnOrderText>, loadText<&M::columnOrderText>},
-    {"AutoUploadData"_L1,       "AutoUploadData"_L1,      "BYTE"_L1,      "1"_L1,       ""_L1,       R::Number,       0, saveCheckBox<&M::autoUploadData>, loadCheckBox<&M::autoUploadData>},
-    {"ShowMinMaxScore"_L1,      "ShowMinMaxScore"_L1,     "BYTE"_L1,      "1"_L1,       ""_L1,       R::Number,       0, saveCheckBox<&M::showMinMaxScore>, loadCheckBox<&M::showMinMaxScore>},
-    {"EnableEditLists"_L1,      "EnableEditLists"_L1,     "BYTE"_L1,      "0"_L1,       ""_L1,       R::Number,       0, saveCheckBox<&M::enableEditLists>, loadCheckBox<&M::enableEditLists>},
-    {"TestDuration"_L1,         "TestDuration"_L1,        "Single"_L1,    "10"_L1,      "10"_L1,     R::ZeroIsDefault, 0, saveText<&M::gripTestDuration>, loadText<&M::gripTestDuration>},
-    {"SampleRate"_L1,           "SampleRate"_L1,          "Single"_L1,    "50"_L1,      "50"_L1,     R::ZeroIsDefault, 0, saveText<&M::sampleFreq>, loadText<&M::sampleFreq>},
-    {"AskBeforeUploading"_L1,   "AskBeforeUploading"_L1,  "BYTE"_L1,      "1"_L1,       ""_L1,       R::Number,       0, saveCheckBox<&M::askBeforeUploading>, loadCheckBox<&M::askBeforeUploading>},
+    {"AdminPassword"_L1, "AdminPassword"_L1, "TEXT (50)"_L1, {}, ""_L1, R::Text, 0,
+     saveAdminPassword, loadText<&M::curAdminPasswordHash>},
+    thresholdSetting<&M::sharpThreshold, &M::sharpScoreText>("SharpScore"_L1, 8.0),
+    thresholdSetting<&M::verySharpThreshold, &M::verySharpScoreText>("VerySharpScore"_L1, 9.0),
+    thresholdSetting<&M::extremelySharpThreshold, &M::extremelySharpScoreText>("ExtremelySharpScore"_L1, 9.5),
+    textSetting<&M::displayUnits>("DisplayUnits"_L1, "DisplayUnits"_L1, "TEXT (50)"_L1, "Metric"_L1),
+    textSetting<&M::dashboardUsername>("DashboardUsername"_L1, "DashboardUserName"_L1, "TEXT (50)"_L1),
+    textSetting<&M::dashboardPassword>("DashboardPassword"_L1, "DashboardPassword"_L1, "TEXT (50)"_L1),
+    textSetting<&M::columnOrderText>("ListColumnOrder"_L1, "ListColumnOrder"_L1, "TEXT(200)"_L1),
+    checkBoxSetting<&M::autoUploadData>("AutoUploadData"_L1, "BYTE"_L1, "1"_L1),
+    checkBoxSetting<&M::showMinMaxScore>("ShowMinMaxScore"_L1, "BYTE"_L1, "1"_L1),
+    checkBoxSetting<&M::enableEditLists>("EnableEditLists"_L1, "BYTE"_L1, "0"_L1),
+    {"TestDuration"_L1, "TestDuration"_L1, "Single"_L1, "10"_L1, "10"_L1, R::ZeroIsDefault, 0,
+     saveText<&M::gripTestDuration>, loadText<&M::gripTestDuration>},
+    {"SampleRate"_L1, "SampleRate"_L1, "Single"_L1, "50"_L1, "50"_L1, R::ZeroIsDefault, 0,
+     saveText<&M::sampleFreq>, loadText<&M::sampleFreq>},
+    checkBoxSetting<&M::askBeforeUploading>("AskBeforeUploading"_L1, "BYTE"_L1, "1"_L1),
 };
 // clang-format on
 

@@ -149,6 +149,39 @@ TEST_F(DatabaseTest, AnOuterQueryKeepsReadingAcrossNestedOperations)
     EXPECT_EQ(scalar(QStringLiteral("SELECT min(Score) FROM t_KnifeTests")).toInt(), 10);
 }
 
+// Nothing of one store is shared with another: each has its own connection,
+// path and once-only check.
+TEST_F(DatabaseTest, TwoStoresWorkSideBySide)
+{
+    const QString a = makeCurrentDatabase(QStringLiteral("a.tlv"));
+    const QString b = path(QStringLiteral("b.tlv"));
+    ASSERT_TRUE(createDatabase(b));
+    SettingsModel otherModel;
+    RecordingStoreHost otherHost;
+    Store other(otherModel, services(), otherHost);
+    other.database().setPath(b);
+    ASSERT_TRUE(other.database().openDBaseConnection());
+    sql(QStringLiteral("INSERT INTO t_KnifeTests (KnifeID) VALUES ('in a')"));
+    ASSERT_TRUE(other.database().execBound(QStringLiteral("INSERT INTO t_KnifeTests (KnifeID) VALUES ('in b')")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(KnifeID) FROM t_KnifeTests")).toString(), QStringLiteral("in a"));
+    QSqlQuery q = other.database().selectBound(QStringLiteral("SELECT group_concat(KnifeID) FROM t_KnifeTests"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("in b"));
+    q = QSqlQuery();
+    EXPECT_EQ(db().path(), a);
+    EXPECT_NE(db().handle().connectionName(), other.database().handle().connectionName());
+
+    otherModel.company = QStringLiteral("Other");
+    ASSERT_TRUE(other.settings().saveDefaultSetting(QStringLiteral("CompanyName")));
+    EXPECT_EQ(settings().getDefaultSetting(QStringLiteral("CompanyName")), QString());
+    prompter_.allowUnexpected();
+    other.settings().getDefaultSetting(QStringLiteral("no such key"));
+    EXPECT_TRUE(other.database().dbaseChecked());
+    EXPECT_FALSE(db().dbaseChecked());
+    EXPECT_EQ(otherHost.quit, 1);
+    EXPECT_EQ(host_.quit, 0);
+}
+
 TEST_F(DatabaseTest, KeysAreNeverReused)
 {
     makeCurrentDatabase();

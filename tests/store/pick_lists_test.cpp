@@ -2,6 +2,7 @@
 
 #include "store/pick_lists.h"
 
+#include <QSet>
 #include <QSqlQueryModel>
 
 using namespace talvo;
@@ -55,6 +56,41 @@ TEST_F(PickListsTest, EverySourceReadsTheDatabaseInUse)
     sql(QStringLiteral("INSERT INTO t_blade (blade_value) VALUES ('beta')"));
     EXPECT_TRUE(pickLists().refreshListTables());
     EXPECT_EQ(rows(pickLists().dataSourceModel(DataSource::Knives)), (QStringList{"alpha", "beta", "O'Neil", "Zed"}));
+}
+
+// The one pick-list table names each list's columns, the test column it serves
+// and its data source; every data source reads a current database.
+TEST_F(PickListsTest, OneTableNamesEveryListAndItsSource)
+{
+    makeCurrentDatabase();
+    QSet<DataSource> listed;
+    for (const PickListTable& t : pickListTables()) {
+        SCOPED_TRACE(t.table);
+        const QString table = QString::fromLatin1(t.table);
+        EXPECT_EQ(findPickListTable(table.toUpper()), &t);
+        EXPECT_EQ(findPickListTable(t.source), &t);
+        EXPECT_EQ(pickLists().pickListModel(table), pickLists().dataSourceModel(t.source));
+        EXPECT_EQ(dataSourceName(t.source), QLatin1String(t.sourceName));
+        EXPECT_EQ(dataSourceQuery(t.source),
+                  QStringLiteral("SELECT DISTINCT %1.%2 FROM %1 ORDER BY %1.%2").arg(table, listValueColumn(t)));
+        EXPECT_EQ(column(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table}),
+                  (QStringList{listIdColumn(t), listValueColumn(t), listDescriptionColumn(t)}));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM pragma_table_info('t_KnifeTests') WHERE name = ?"),
+                         {QLatin1String(t.sourceColumn)})
+                      .toInt(),
+                  1);
+        listed.insert(t.source);
+    }
+    EXPECT_EQ(listed.size(), 11);
+    QSet<QString> names;
+    for (int i = 0; i < kDataSourceCount; ++i) {
+        const DataSource s = DataSource(i);
+        names.insert(dataSourceName(s));
+        QSqlQuery q = db().selectBound(dataSourceQuery(s));
+        EXPECT_TRUE(q.isActive()) << dataSourceName(s).toStdString();
+    }
+    EXPECT_EQ(names.size(), kDataSourceCount);
+    EXPECT_EQ(findPickListTable(QStringLiteral("t_default_settings")), nullptr);
 }
 
 TEST_F(PickListsTest, ADatabaseWithoutListsIsCheckedOnceThenReported)

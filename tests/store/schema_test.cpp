@@ -174,6 +174,29 @@ TEST_F(SchemaTest, AnUpgradeAddsTheColumnsInOrderWithTheirTypes)
             << d.column;
 }
 
+// A new file and an upgraded old one end with the same schema, table for table.
+TEST_F(SchemaTest, ANewFileHasTheSchemaOfAnUpgradedOne)
+{
+    auto schemaOf = [this](const QString& file) {
+        db().setPath(file);
+        QStringList out;
+        for (const QString& table : column(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                                          "AND name NOT LIKE 'sqlite_%' ORDER BY name")))
+            for (const QString& c : column(QStringLiteral("SELECT name || ' ' || type || ' ' || pk || ' ' || "
+                                                          "ifnull(dflt_value, '-') FROM pragma_table_info(?) ORDER BY cid"),
+                                           {table}))
+                out << table + QStringLiteral(": ") + c;
+        out << column(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' ORDER BY name"));
+        return out;
+    };
+    const QString old = makeBaseDatabase();
+    runUpgradeExpectingRestart(true);
+    const QString fresh = makeCurrentDatabase();
+    const QStringList upgraded = schemaOf(old);
+    EXPECT_GT(upgraded.size(), 100);
+    EXPECT_EQ(schemaOf(fresh).join(QLatin1Char('\n')).toStdString(), upgraded.join(QLatin1Char('\n')).toStdString());
+}
+
 TEST_F(SchemaTest, ASecondUpgradeIsANoOpAndANewVersionAddsOnlyNewValues)
 {
     makeBaseDatabase();
