@@ -260,42 +260,43 @@ float Rescorer::rescoreRoughnessTest(qint64, bool ignorePeak, const QString& mod
 bool Rescorer::saveRescoredValues(qint64 testID, const QString& testRef, float score, QString* error)
 {
     int changed = 0;
-    bool ok;
-    if (isRoughness(testRef)) {
-        // The mean score as it is (not rounded); nothing else changes.
-        ok = db_.execBound(QStringLiteral("UPDATE t_KnifeTests SET Score = ? WHERE TestID = ?"),
-                           {double(score), testID}, error, &changed);
-    } else {
-        const PeakForces forces = peakForces(state_);
-        // The preload just after the start flat; kept as it was when no start
-        // flat is found.
-        std::optional<float> preload;
-        {
-            CurveAnalysis a(state_, context_, notifier_);
-            const float sf =
-                a.FindStartFlatEnd(1, upperBound(state_.RawPoints), std::string(), std::nullopt, std::string());
-            const auto start = clng32(sf);
-            if (start && *start >= 0 && *start <= upperBound(state_.RawPoints))
-                preload = float(a.CalculatePreload(*start) / 1000.0);
-        }
-        QVariantList values = {twoDecimals(score), twoDecimals(state_.LastTipScore),
-                               twoDecimals(state_.LastNonTipScore), twoDecimals(forces.maxForce),
-                               twoDecimals(forces.avgForce)};
-        QString sql = QStringLiteral(
-            "UPDATE t_KnifeTests SET Score = ?, TipScore = ?, NonTipScore = ?, MaxForce = ?, AvgForce = ?");
-        if (preload) {
-            sql += QStringLiteral(", PreLoadForce = ?");
-            values << twoDecimals(*preload);
-        }
-        sql += QStringLiteral(" WHERE TestID = ?");
-        values << testID;
-        ok = db_.execBound(sql, values, error, &changed);
-    }
+    // A roughness test gets its mean score as it is (not rounded); nothing else changes.
+    const bool ok = isRoughness(testRef)
+                        ? db_.execBound(QStringLiteral("UPDATE t_KnifeTests SET Score = ? WHERE TestID = ?"),
+                                        {double(score), testID}, error, &changed)
+                        : saveAnalysedValues(testID, score, error, &changed);
     if (ok && changed != 1) {
-        ok = false;
         if (error) *error = QStringLiteral("The test's row was not found.");
+        return false;
     }
     return ok;
+}
+
+// The score, tip and non-tip scores, peak forces and the preload just after the
+// start flat (kept as it was when no start flat is found), as "0.00" values.
+bool Rescorer::saveAnalysedValues(qint64 testID, float score, QString* error, int* changed)
+{
+    const PeakForces forces = peakForces(state_);
+    std::optional<float> preload;
+    {
+        CurveAnalysis a(state_, context_, notifier_);
+        const float sf =
+            a.FindStartFlatEnd(1, upperBound(state_.RawPoints), std::string(), std::nullopt, std::string());
+        const auto start = clng32(sf);
+        if (start && *start >= 0 && *start <= upperBound(state_.RawPoints))
+            preload = float(a.CalculatePreload(*start) / 1000.0);
+    }
+    QVariantList values = {twoDecimals(score), twoDecimals(state_.LastTipScore), twoDecimals(state_.LastNonTipScore),
+                           twoDecimals(forces.maxForce), twoDecimals(forces.avgForce)};
+    QString sql =
+        QStringLiteral("UPDATE t_KnifeTests SET Score = ?, TipScore = ?, NonTipScore = ?, MaxForce = ?, AvgForce = ?");
+    if (preload) {
+        sql += QStringLiteral(", PreLoadForce = ?");
+        values << twoDecimals(*preload);
+    }
+    sql += QStringLiteral(" WHERE TestID = ?");
+    values << testID;
+    return db_.execBound(sql, values, error, changed);
 }
 
 RescoreResult Rescorer::rescoreAllTests(const RescoreOptions& options)
@@ -323,10 +324,15 @@ RescoreResult Rescorer::rescoreAllTests(const RescoreOptions& options)
     run.finish();
     db_.closeDBaseConnection();
     fb.ResetProgressBar();
+    return report(run);
+}
 
+// The box at the end of a run: what stopped it, or that every score was updated.
+RescoreResult Rescorer::report(const Run& run)
+{
     RescoreResult result = run.result;
     if (!run.failure.isEmpty()) {
-        fb.ShowDefaultPointer();
+        services_.feedback.ShowDefaultPointer();
         result.error = run.failure;
         const QString kept =
             QStringLiteral("\n\nRe-scoring stopped. The scores of %1 tests were updated and kept.").arg(result.rescored);
@@ -342,15 +348,18 @@ RescoreResult Rescorer::rescoreAllTests(const RescoreOptions& options)
     return result;
 }
 
-RescoreResult Rescorer::updateAllScores(const RescoreOptions& options)
+bool Rescorer::confirmWithUnsavedTest()
 {
-    if (options.unsavedTestOnScreen
-        && services_.prompter.msgBox(
+    return services_.prompter.msgBox(
                QStringLiteral("The test on screen has not been saved. It will be kept as it is while all stored tests "
                               "are scored again.\n\nUpdate the scores of all stored tests now?"),
                PromptButtons::YesNo, PromptIcon::Question, QStringLiteral("Update Scores"))
-               != PromptAnswer::Yes)
-        return {};
+           == PromptAnswer::Yes;
+}
+
+RescoreResult Rescorer::updateAllScores(const RescoreOptions& options)
+{
+    if (options.unsavedTestOnScreen && !confirmWithUnsavedTest()) return {};
 
     // A just-captured test stays as it is: its arrays and values come back
     // afterwards. Stored tests are scored by their own kind, not by the rules of

@@ -59,6 +59,9 @@ public:
 
 private:
     class Run;
+    bool saveAnalysedValues(qint64 testID, float score, QString* error, int* changed);
+    RescoreResult report(const Run& run);
+    bool confirmWithUnsavedTest();
 
     Database& db_;
     Services services_;

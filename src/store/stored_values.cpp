@@ -13,7 +13,7 @@ QString sqlErrorText(const QSqlError& e)
     return t.isEmpty() ? e.text() : t;
 }
 
-QString cleaned_input_quotes(const QString& text)
+QString cleanedInputQuotes(const QString& text)
 {
     QString out = text;
     out.replace(QLatin1Char('\''), QStringLiteral("''"));

@@ -18,7 +18,7 @@ QString sqlErrorText(const QSqlError& e);
 
 // The text with every single quote doubled. Kept for texts that are shown or
 // compared; SQL never needs it (values are bound).
-QString cleaned_input_quotes(const QString& text);
+QString cleanedInputQuotes(const QString& text);
 
 // Date and time as stored (ISO text) and back.
 QString toStoredDate(const QDate& d);            // "yyyy-MM-dd"

@@ -12,10 +12,10 @@ class DatabaseTest : public StoreTest {};
 
 TEST(CleanedInputQuotes, DoublesEverySingleQuote)
 {
-    EXPECT_EQ(cleaned_input_quotes(QStringLiteral("O'Brien")), QStringLiteral("O''Brien"));
-    EXPECT_EQ(cleaned_input_quotes(QStringLiteral("''")), QStringLiteral("''''"));
-    EXPECT_EQ(cleaned_input_quotes(QStringLiteral("plain \"text\"")), QStringLiteral("plain \"text\""));
-    EXPECT_EQ(cleaned_input_quotes(QString()), QString());
+    EXPECT_EQ(cleanedInputQuotes(QStringLiteral("O'Brien")), QStringLiteral("O''Brien"));
+    EXPECT_EQ(cleanedInputQuotes(QStringLiteral("''")), QStringLiteral("''''"));
+    EXPECT_EQ(cleanedInputQuotes(QStringLiteral("plain \"text\"")), QStringLiteral("plain \"text\""));
+    EXPECT_EQ(cleanedInputQuotes(QString()), QString());
 }
 
 TEST_F(DatabaseTest, EmptyPathOpensTheDefaultFileOfTheWorkingFolder)
