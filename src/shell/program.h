@@ -1,8 +1,8 @@
 #pragma once
 // The application object: owns the process-wide state (settings model, analysis
-// state, run flags, link configuration, shell values, the store), installs it
-// for the modules, wires the lower modules' hooks to the windows, creates the
-// main window and runs its load sequence. main() makes one; tests make their own.
+// state, run flags, link configuration, shell values), installs it for the
+// modules, wires the lower modules' hooks to the windows, creates the main
+// window and runs its load sequence. main() makes one; tests make their own.
 
 #include "shell/startup_hooks.h"
 
