@@ -14,11 +14,10 @@
 #include "shell/startup_sequence.h"
 #include "shell/shell_globals.h"
 #include "shell/splash_window.h"
-#include "store/database.h"
-#include "store/path_file.h"
+#include "shell/store_host.h"
 #include "store/settings_model.h"
-#include "store/settings_store.h"
-#include "store/store_hooks.h"
+#include "store/store.h"
+#include "store/transitional.h"
 #include "testinfo/new_test_panel.h"
 #include "testinfo/testinfo_hooks.h"
 
@@ -44,9 +43,11 @@ Program::Program(Options options)
       board_(std::make_unique<NoBoard>()),
       instrumentHost_(std::make_unique<InstrumentHost>(services_.prompter)),
       controller_(std::make_unique<RunController>(*board_, *settings_, *analysis_, services_, *instrumentHost_)),
-      notifier_(std::make_unique<PromptAnalysisNotifier>(services_))
+      notifier_(std::make_unique<PromptAnalysisNotifier>(services_)),
+      storeHost_(std::make_unique<ShellStoreHost>(*this)),
+      store_(std::make_unique<Store>(*settings_, services_, *storeHost_))
 {
-    installSettingsModel(settings_.get());
+    registerTransitionalStore(store_.get());
     registerRunController(controller_.get());
     setDeviceModelSource([this] { return settings_->curDeviceModel; });
     installFeedback(&feedback_);
@@ -60,12 +61,14 @@ Program::~Program()
     if (&feedback() == &feedback_)
         installFeedback(nullptr);
     main_.reset();
-    releaseDBaseConnection();
+    store_->database().releaseDBaseConnection();
     setDeviceModelSource({});
     registerRunController(nullptr);
     controller_.reset();
-    installSettingsModel(nullptr);
+    unregisterTransitionalStore(store_.get());
 }
+
+StoreHost& Program::storeHost() { return *storeHost_; }
 
 QString Program::commandLineFrom(const QStringList& arguments)
 {
@@ -123,45 +126,14 @@ void Program::browseDatabaseDefault()
         QStringLiteral("Test databases (*.tlv);;All files (*)"));
     if (chosen.isEmpty())
         return;
-    setDBasePath(chosen);
+    store_->database().setPath(chosen);
     settings_->databasePathText = chosen;
-    WriteConfigFile();
+    store_->pathFile().writeConfigFile();
 }
 
 void Program::wireHooks()
 {
     frmMain* w = main_.get();
-
-    StoreHooks& s = storeHooks();
-    s.requestQuit = [this] { requestEnd(); };
-    s.requestImmediateExit = [this] {
-        endRequested_ = true;
-        exitedAtOnce_ = true;
-        if (main_)
-            main_->stopLoading();
-        if (startup_)
-            startup_->stop();
-        if (options_.immediateExit)
-            options_.immediateExit();
-        else
-            std::_Exit(1);
-    };
-    s.browseDatabasePath = [this] {
-        if (options_.browseDatabase)
-            options_.browseDatabase();
-        else
-            browseDatabaseDefault();
-    };
-    s.configurePorts = [this] { parts_->configurePorts(); };
-    s.splashShow = [w] { w->splash()->show(); };
-    s.splashProgress = [w](const QString& name, int step) { w->splash()->UpdateSplashProgress(name, step); };
-    s.splashHide = [w] { w->splash()->hide(); };
-    // chk_griptester with its click handling; the store ticks it, the link sets it.
-    const auto setGripTesterBox = [this](bool ticked) {
-        settings_->gripTester = ticked;
-        parts_->setGripTesterBox(ticked);
-    };
-    s.tickGripTester = [setGripTesterBox] { setGripTesterBox(true); };
 
     instrumentHost_->setMainWindow(w);
     connectRunController(*controller_, *w);
@@ -172,9 +144,14 @@ void Program::wireHooks()
     t.translatedText = [this](const QString& name) { return instrumentHost_->translate(name); };
 }
 
+void Program::setGripTesterBox(bool ticked)
+{
+    settings_->gripTester = ticked;
+    parts_->setGripTesterBox(ticked);
+}
+
 void Program::unwireHooks()
 {
-    storeHooks() = StoreHooks{};
     testInfoHooks() = TestInfoHooks{};
     if (instrumentHost_)
         instrumentHost_->setMainWindow(nullptr);

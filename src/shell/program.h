@@ -26,6 +26,9 @@ class InstrumentHost;
 class RunController;
 class PromptAnalysisNotifier;
 class StartupSequence;
+class Store;
+class StoreHost;
+class ShellStoreHost;
 
 class Program : public QObject {
     Q_OBJECT
@@ -66,6 +69,9 @@ public:
     InstrumentHost& instrumentHost() { return *instrumentHost_; }
     // Where the curve analysis shows its boxes and busy pointer.
     PromptAnalysisNotifier& analysisNotifier() { return *notifier_; }
+    // The test database and settings store, and what it asks of the program.
+    Store& store() { return *store_; }
+    StoreHost& storeHost();
     // True once the program was asked to end (quit hook, last window closed).
     bool endRequested() const { return endRequested_; }
     bool ended() const { return ended_; }
@@ -80,10 +86,14 @@ signals:
     void finished();
 
 private:
+    friend class ShellStoreHost;
+
     void wireHooks();
     void unwireHooks();
     void requestEnd();
     void browseDatabaseDefault();
+    // chk_griptester with its click handling.
+    void setGripTesterBox(bool ticked);
 
     Options options_;
     FeedbackRelay feedback_;
@@ -97,6 +107,8 @@ private:
     std::unique_ptr<InstrumentHost> instrumentHost_;
     std::unique_ptr<RunController> controller_;
     std::unique_ptr<PromptAnalysisNotifier> notifier_;
+    std::unique_ptr<ShellStoreHost> storeHost_;
+    std::unique_ptr<Store> store_;
     std::unique_ptr<frmMain> main_;
     bool endRequested_ = false;
     bool ended_ = false;

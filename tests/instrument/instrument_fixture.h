@@ -14,6 +14,7 @@
 #include "store/schema.h"
 #include "store/settings_model.h"
 #include "store/settings_store.h"
+#include "registered_test_store.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -99,17 +100,13 @@ class InstrumentTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        installSettingsModel(&settings);
+        store = std::make_unique<RegisteredTestStore>(settings);
         guard.watch(&controller);
     }
     void TearDown() override
     {
         EXPECT_TRUE(guard.insideHandler.isEmpty()) << guard.insideHandler.join('\n').toStdString();
-        installSettingsModel(nullptr);
-        if (dbOpen) {
-            releaseDBaseConnection();
-            setDBasePath(QString());
-        }
+        store.reset();
     }
     // A database of the current schema, for settings the controller stores.
     void useDatabase()
@@ -118,8 +115,7 @@ protected:
         const QString path = dbDir.filePath(QStringLiteral("knifedata.tlv"));
         QString error;
         ASSERT_TRUE(createDatabase(path, &error)) << error.toStdString();
-        setDBasePath(path);
-        dbOpen = true;
+        store->store.database().setPath(path);
         host.storeSettings = true;
     }
 
@@ -136,7 +132,7 @@ protected:
     RunFlags& flags = controller.flags();
     LinkConfig& link = controller.linkConfig();
     QTemporaryDir dbDir;
-    bool dbOpen = false;
+    std::unique_ptr<RegisteredTestStore> store;
 };
 
 } // namespace talvo::test

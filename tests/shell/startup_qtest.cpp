@@ -13,7 +13,7 @@
 #include "shell/window_style.h"
 #include "store/schema.h"
 #include "store/settings_model.h"
-#include "store/store_hooks.h"
+#include "store/store_host.h"
 #include "testinfo/new_test_panel.h"
 
 #include <QCheckBox>
@@ -662,15 +662,18 @@ private slots:
         FakeClock clock;
         ScriptedPrompter prompter;
         QStringList order;
+        Program* running = nullptr;
         Program::Options o;
         ScriptedParts::Calls calls;
         calls.applyLanguage = [&] {
             order << "language";
-            storeHooks().requestQuit();
+            running->storeHost().requestQuit();
         };
         calls.updateTestListHeaders = [&] { order << "headers"; };
         o.makeParts = scriptedParts(calls);
-        auto program = startProgram(std::move(o));
+        auto program = std::make_unique<Program>(std::move(o));
+        running = program.get();
+        program->start();
         QCOMPARE(order, QStringList{"language"});   // nothing more was loaded
         QVERIFY(program->ended());
         QVERIFY(!program->mainWindow()->isVisible());
@@ -721,7 +724,7 @@ private slots:
         ScriptedPrompter prompter;
         auto program = startProgram();
         QSignalSpy finished(program.get(), &Program::finished);
-        storeHooks().requestQuit();
+        program->storeHost().requestQuit();
         QVERIFY(program->mainWindow()->isVisible());   // not inside the running event
         QCOMPARE(finished.count(), 0);
         QTRY_COMPARE(finished.count(), 1);
@@ -734,14 +737,13 @@ private slots:
         FakeClock clock;
         ScriptedPrompter prompter;
         auto program = startProgram();
-        StoreHooks& hooks = storeHooks();
-        QVERIFY(hooks.splashShow && hooks.splashProgress && hooks.splashHide);
-        hooks.splashShow();
+        StoreHost& host = program->storeHost();
+        host.showSplash();
         frmSplash* s = program->mainWindow()->splash();
         QVERIFY(s->isVisible());
-        hooks.splashProgress(QStringLiteral("fields"), 11);
+        host.updateSplashProgress(QStringLiteral("fields"), 11);
         QCOMPARE(s->statusText(), QStringLiteral("Updating... Step 11"));
-        hooks.splashHide();
+        host.hideSplash();
         QVERIFY(!s->isVisible());
     }
 };
