@@ -54,7 +54,7 @@ std::optional<float> BoardReader::readPositionVolts() { return readChannel(1); }
 
 float BoardReader::voltsToForce(float& volts) const
 {
-    volts = volts * link_.loadCellGain + link_.loadCellOffset;
+    volts = volts * settings_.loadCellGainValue + settings_.loadCellOffsetValue;
     float force = volts;
     if (settings_.roughnessTester)
         force *= 4.0f;

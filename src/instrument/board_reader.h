@@ -36,7 +36,7 @@ public:
     // failed read (the operator has been told).
     std::optional<float> readForceVolts();
     std::optional<float> readPositionVolts();
-    // volts becomes volts × loadCellGain + loadCellOffset (kg); the result is
+    // volts becomes volts × the load-cell gain + offset of the settings (kg); the result is
     // that, × 4 for a roughness tester.
     float voltsToForce(float& volts) const;
 

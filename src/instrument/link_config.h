@@ -37,8 +37,6 @@ struct LinkConfig {
     std::int16_t sampleRateHz = 50;
     std::int16_t daqGain = kRangeUni5Volts;
     std::int16_t strokeLength = 220;
-    float loadCellGain = 1.0f;     // kg per volt ("calibration_const_m")
-    float loadCellOffset = 0.0f;   // kg ("calibration_const_C")
 };
 
 // Which link-specific controls the windows show.

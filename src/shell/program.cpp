@@ -85,7 +85,7 @@ frmMain* Program::start()
     });
     wireHooks();
 
-    StartupSequence startup(services_, *settings_, *globals_, *analysis_, *parts_, *main_);
+    StartupSequence startup(services_, *store_, *controller_, *instrumentHost_, *globals_, *analysis_, *parts_, *main_);
     startup_ = &startup;
     startup.run(options_.commandLine);
     startup_ = nullptr;

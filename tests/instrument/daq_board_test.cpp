@@ -54,8 +54,8 @@ TEST_F(BoardTest, VoltsToForceUsesCalibrationAndRoughnessFactor)
         {1.0f, 0.0f, false, -1.0f, -1.0f, -1.0f},
     };
     for (const auto& c : cases) {
-        link.loadCellGain = c.gain;
-        link.loadCellOffset = c.offset;
+        settings.loadCellGainValue = c.gain;
+        settings.loadCellOffsetValue = c.offset;
         settings.roughnessTester = c.rough;
         float v = c.volts;
         EXPECT_FLOAT_EQ(reader.voltsToForce(v), c.expectForce);
@@ -113,7 +113,7 @@ TEST_F(BoardTest, UnsupportedGainShowsTwoBoxesAndAFailedReadGivesNothing)
 TEST_F(BoardTest, SimulatedCurveRampAndScan)
 {
     link.daqGain = kRangeUni5Volts;
-    link.loadCellGain = 10.0f;
+    settings.loadCellGainValue = 10.0f;
     board.setLoadCellCurve([](long n) { return 0.1 * double(n); });
     board.setPositionRamp(1.0, 0.5);
     EXPECT_NEAR(*reader.readForceKg(), 0.0, 1e-3);

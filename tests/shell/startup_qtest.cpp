@@ -137,20 +137,20 @@ private slots:
             ScriptedPrompter prompter;
             auto program = startProgram();
             QVERIFY2(prompter.clean(), qPrintable(prompter.unexpected().join('\n')));
-            QCOMPARE(program->globals().MinTrav, std::int16_t(30));
-            QCOMPARE(program->globals().MaxTrav, std::int16_t(240));
+            QCOMPARE(program->settings().minTrav, std::int16_t(30));
+            QCOMPARE(program->settings().maxTrav, std::int16_t(240));
             QCOMPARE(program->settings().curScoreType, QStringLiteral("Average"));
             QCOMPARE(program->settings().commPortNum, 7);
             QCOMPARE(program->settings().commPortText, QStringLiteral("7"));
             QCOMPARE(program->settings().sharpScoreText, QStringLiteral("8.50"));
             QCOMPARE(program->settings().sharpThreshold, 8.5f);
-            QCOMPARE(program->controller().linkConfig().loadCellGain, 2.5f);
+            QCOMPARE(program->settings().loadCellGainValue, 2.5f);
             QCOMPARE(program->settings().loadCellGain, QStringLiteral("2.5"));
-            QCOMPARE(program->controller().linkConfig().loadCellOffset, -0.25f);
+            QCOMPARE(program->settings().loadCellOffsetValue, -0.25f);
             QCOMPARE(program->settings().loadCellOffset, QStringLiteral("-0.25"));
             // A stored 0 reads as the default threshold.
             QCOMPARE(program->settings().verySharpScoreText, QStringLiteral("9.00"));
-            QCOMPARE(program->globals().AcceptLimit, 7.5f);
+            QCOMPARE(program->settings().acceptLimit, 7.5f);
             QCOMPARE(program->settings().acceptabilityLimit, QStringLiteral("7.5"));
             // No language file: the label's leading text is empty.
             QCOMPARE(program->settings().acceptabilityLimitHighLabel, QStringLiteral(" = 7.50kg."));
@@ -169,7 +169,7 @@ private slots:
         QVERIFY(execOn(db(), {"UPDATE t_default_settings SET TopPosition = 45"}));
         ScriptedPrompter prompter;
         auto program = startProgram();
-        QCOMPARE(program->globals().MinTrav, std::int16_t(45));
+        QCOMPARE(program->settings().minTrav, std::int16_t(45));
     }
 
     void deviceModels_data()
@@ -428,7 +428,7 @@ private slots:
         // The statements after the failing ones still ran.
         QCOMPARE(program->settings().defaultDevice, QStringLiteral("EDG520e"));
         QCOMPARE(program->controller().linkConfig().strokeLength, std::int16_t(300));
-        QCOMPARE(program->globals().DefaultChartTab, std::int16_t(2));
+        QCOMPARE(program->settings().defaultChartTab, std::int16_t(2));
         QVERIFY(program->mainWindow()->isVisible());
     }
 
