@@ -23,8 +23,6 @@
 #include "testinfo/new_test_panel.h"
 #include "testinfo/testinfo_hooks.h"
 
-#include <QDir>
-#include <QFileDialog>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -122,18 +120,6 @@ void Program::requestEnd()
         });
 }
 
-void Program::browseDatabaseDefault()
-{
-    const QString chosen = QFileDialog::getOpenFileName(
-        main_.get(), QStringLiteral("Select the test database"), QDir::currentPath(),
-        QStringLiteral("Test databases (*.tlv);;All files (*)"));
-    if (chosen.isEmpty())
-        return;
-    setDBasePath(chosen);
-    settings_->databasePathText = chosen;
-    WriteConfigFile();
-}
-
 void Program::wireHooks()
 {
     frmMain* w = main_.get();
@@ -156,7 +142,7 @@ void Program::wireHooks()
         if (options_.browseDatabase)
             options_.browseDatabase();
         else
-            browseDatabaseDefault();
+            parts_->browseDatabasePath();
     };
     s.configurePorts = [this] { parts_->configurePorts(); };
     s.splashShow = [w] { w->splash()->show(); };
@@ -172,8 +158,14 @@ void Program::wireHooks()
     InstrumentHooks& i = instrumentHooks();
     i.stopAcquisitionTimer = [w] { w->acquisitionTimer()->stop(); };
     i.stopPreloadTimer = [w] { w->preloadTimer()->stop(); };
-    i.ShowSerialControls = [w] { w->showSerialControls(); };
-    i.ShowDaqControls = [w] { w->showDaqControls(); };
+    i.ShowSerialControls = [this, w] {
+        w->showSerialControls();
+        parts_->showSettingsLinkControls(true);
+    };
+    i.ShowDaqControls = [this, w] {
+        w->showDaqControls();
+        parts_->showSettingsLinkControls(false);
+    };
     i.setPreloadButtonEnabled = [w](bool enabled) {
         if (auto* b = w->findChild<QPushButton*>(QStringLiteral("cb_preload")))
             b->setEnabled(enabled);
@@ -192,7 +184,12 @@ void Program::wireHooks()
         w->testerTabs()->setCurrentIndex(5);
     };
     i.setGripTesterBox = setGripTesterBox;
-    i.setCommPortNumText = [this](const QString& text) { settings_->commPortText = text; };
+    i.setCommPortNumText = [this](const QString& text) {
+        settings_->commPortText = text;
+        parts_->setCommPortNumText(text);
+    };
+    i.setBoardNumText = [this](const QString& text) { parts_->setBoardNumText(text); };
+    i.setFindCommPortCaption = [this](const QString& caption) { parts_->setFindCommPortCaption(caption); };
     // Until a language file is loaded, captions the windows rewrite keep their English text.
     i.translate = [](const QString& key) { return builtInEnglishText(key); };
 

@@ -41,7 +41,7 @@ public:
         // could not be opened and the operator declined to look for another).
         // Empty: the process exits.
         std::function<void()> immediateExit;
-        // The database browse action; empty: a file dialog.
+        // The database browse action; empty: the settings window's Browse.
         std::function<void()> browseDatabase;
         // Show the main window when the load sequence is done.
         bool showMainWindow = true;
@@ -81,7 +81,6 @@ private:
     void wireHooks();
     void unwireHooks();
     void requestEnd();
-    void browseDatabaseDefault();
 
     Options options_;
     FeedbackRelay feedback_;
