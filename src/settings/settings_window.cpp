@@ -344,7 +344,12 @@ void SettingsWindow::defaultChartLeave()
 {
     const int index = cbx_defaultchart_->currentIndex();
     if (index >= 0 && index <= 2) parts_.host.setDefaultChartTab(index);
+    // The setting keeps the chart's position, the only form that reads back:
+    // a stored caption would read as the default chart at the next start.
+    const QString caption = model_.defaultChart;
+    if (index >= 0) model_.defaultChart = QString::number(index);
     storage_.save(QStringLiteral("chart"));
+    model_.defaultChart = caption;
     parts_.host.showDefaultChartTab();
 }
 
