@@ -373,6 +373,7 @@ void SettingsWindow::acceptRejectToggled(bool ticked)
     model_.acceptRejectMode = ticked;
     parts_.host.setAcceptRejectFlag(ticked);
     storage_.save(QStringLiteral("AcceptRejectMode"));
+    if (!ticked) applyModeEnabling(chk_AcceptRejectMode_, enabling_.acceptReject);
 }
 
 void SettingsWindow::boardNumChanged(const QString& text)
