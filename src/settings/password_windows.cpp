@@ -70,6 +70,7 @@ EnterPasswordWindow::EnterPasswordWindow(AdminLock& lock, QWidget* parent)
     CancelButton_ = button(this, "CancelButton", QStringLiteral("Cancel"));
     OKButton_->setEnabled(false);
 
+    setMinimumWidth(280);
     auto* box = new QVBoxLayout(this);
     box->addWidget(lbl_password_);
     box->addWidget(tb_password_);

@@ -287,6 +287,7 @@ void SettingsWindow::refreshFromModel()
 
     pick(cbx_language_, model_.language);
     tb_DatabasePath_->setText(model_.databasePathText);
+    tb_DatabasePath_->setToolTip(model_.databasePathText);
     Cbx_defaultdevice_->setCurrentText(model_.defaultDevice);
     tb_SharpScore_->setText(model_.sharpScoreText);
     tb_VerySharpScore_->setText(model_.verySharpScoreText);
@@ -574,6 +575,7 @@ bool SettingsWindow::cbDatabasePathClick()
 {
     const bool changed = DatabaseBrowser(services_, model_, storage_, parts_.fileChooser).browse();
     setTextQuietly(tb_DatabasePath_, model_.databasePathText);
+    tb_DatabasePath_->setToolTip(model_.databasePathText);
     return changed;
 }
 

@@ -118,6 +118,10 @@ LinkLabel::LinkLabel(const QString& text, QWidget* parent) : QLabel(text, parent
     setFont(f);
     setCursor(Qt::PointingHandCursor);
     setForegroundRole(QPalette::Link);
+    // Grayed like any other caption while disabled.
+    QPalette p = palette();
+    p.setColor(QPalette::Disabled, QPalette::Link, p.color(QPalette::Disabled, QPalette::WindowText));
+    setPalette(p);
 }
 
 void LinkLabel::mousePressEvent(QMouseEvent* event)
