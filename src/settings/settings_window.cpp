@@ -28,20 +28,6 @@ namespace talvo {
 
 namespace {
 
-const QString kMultiTestWarning = QStringLiteral(
-    "This function is designed for use with AUTOMATED MEDIA MODELS ONLY.  \r\n\r\n"
-    "Use on other models is likely to cause damage.\r\n\r\n"
-    "If in doubt DO NOT USE !\r\n\r\n"
-    "Do you still want to enable Multi Tests?");
-const QString kWearWarning = QStringLiteral(
-    "This function is designed for use with WEAR TEST ENABLED MODELS ONLY.  \r\n\r\n"
-    "Use on other models may cause damage.\r\n\r\n"
-    "If in doubt DO NOT USE !\r\n\r\n"
-    "Do you still want to enter Wear Test mode?");
-const QString kNoDeviceOnPort = QStringLiteral(
-    "No device has been detected on the assigned CommPort.\r\n\r\n"
-    "Do you want to search for a device?");
-
 // The focus left for another control of the program (not a box or menu that opened).
 bool leftByOperator(const QEvent* event)
 {
@@ -56,11 +42,6 @@ void setTextQuietly(QLineEdit* box, const QString& text)
     box->setText(text);
 }
 
-void setCheckedQuietly(QCheckBox* box, bool ticked)
-{
-    const QSignalBlocker block(box);
-    box->setChecked(ticked);
-}
 
 } // namespace
 
@@ -79,6 +60,7 @@ SettingsWindow::SettingsWindow(Services& services, SettingsModel& model, Setting
     connectTestControls();
     connectDeviceControls();
     connectAdminControls();
+    connectAdminButtons();
 
     enterPassword_ = new EnterPasswordWindow(lock_, this);
     changePassword_ = new ChangePasswordWindow(lock_, this);
@@ -96,107 +78,6 @@ SettingsWindow::SettingsWindow(Services& services, SettingsModel& model, Setting
 }
 
 SettingsWindow::~SettingsWindow() = default;
-
-// ---------------------------------------------------------------- wiring
-
-void SettingsWindow::connectDisplayControls()
-{
-    connect(cbx_DisplayUnits_, &QComboBox::currentTextChanged, this, [this](const QString& t) { model_.displayUnits = t; });
-    connect(cbx_defaultchart_, &QComboBox::currentTextChanged, this, [this](const QString& t) { model_.defaultChart = t; });
-    cbx_defaultchart_->installEventFilter(this);
-    connect(cbx_customlegend_, &QComboBox::currentIndexChanged, this, [this](int) {
-        model_.customLegend = cbx_customlegend_->currentText();
-        storage_.save(QStringLiteral("customlegend"));
-    });
-    connect(chk_ChartZeroLeft_, &QCheckBox::toggled, this, [this](bool on) {
-        model_.chartZeroLeft = on;
-        storage_.save(QStringLiteral("GraphZeroLeft"));
-    });
-    connect(chk_chartlegend_, &QCheckBox::toggled, this, [this](bool on) { model_.chartLegend = on; });
-    connect(chk_show_minmax_score_, &QCheckBox::toggled, this, [this](bool on) { model_.showMinMaxScore = on; });
-    connect(chk_show_overall_score_, &QCheckBox::toggled, this, [this](bool on) { model_.showOverallScore = on; });
-}
-
-void SettingsWindow::connectTestControls()
-{
-    connect(chk_enable_multitest_, &QCheckBox::toggled, this, &SettingsWindow::multiTestToggled);
-    connect(tb_cycles_multitest_, &QLineEdit::textChanged, this, &SettingsWindow::cyclesChanged);
-    connect(chk_griptester_, &QCheckBox::toggled, this, &SettingsWindow::gripToggled);
-    connect(tb_griptestduration_, &QLineEdit::textChanged, this, &SettingsWindow::gripDurationChanged);
-    connect(tb_samplefreq_, &QLineEdit::textChanged, this, &SettingsWindow::sampleFreqChanged);
-    connect(chk_roughnesstester_, &QCheckBox::toggled, this, &SettingsWindow::roughnessToggled);
-    connect(chk_weartest_mode_, &QCheckBox::toggled, this, &SettingsWindow::wearToggled);
-    connect(chk_AcceptRejectMode_, &QCheckBox::toggled, this, &SettingsWindow::acceptRejectToggled);
-    connect(cbx_ScoreType_, &QComboBox::currentTextChanged, this, &SettingsWindow::scoreTypeChanged);
-    for (QLineEdit* box : {tb_cycles_multitest_, tb_griptestduration_, tb_samplefreq_}) box->installEventFilter(this);
-}
-
-void SettingsWindow::connectDeviceControls()
-{
-    connect(Cb_Drivers_, &QPushButton::clicked, this, [this] { programs_.installDrivers(); });
-    tb_commportnum_->installEventFilter(this);
-    connect(cb_findCommPort_, &QPushButton::clicked, this, [this] { parts_.link.findCommPort(); });
-    connect(tb_loadcelloffset_, &QLineEdit::textChanged, this, &SettingsWindow::loadCellOffsetChanged);
-    connect(tb_loadcell_gain_, &QLineEdit::textChanged, this, &SettingsWindow::loadCellGainChanged);
-    connect(tb_boardnum_, &QLineEdit::textChanged, this, &SettingsWindow::boardNumChanged);
-    for (QLineEdit* box : {tb_loadcelloffset_, tb_loadcell_gain_, tb_boardnum_}) box->installEventFilter(this);
-}
-
-void SettingsWindow::connectAdminControls()
-{
-    connect(fme_admin_, &ClickableFrame::clicked, this, [this] {
-        if (enterPassword_) enterPassword_->showCentred();
-    });
-    connect(cbx_language_, &QComboBox::currentTextChanged, this, [this](const QString& t) { model_.language = t; });
-    cbx_language_->installEventFilter(this);
-    connect(cb_DatabasePath_, &QPushButton::clicked, this, [this] { cbDatabasePathClick(); });
-    connect(Cbx_defaultdevice_, &QComboBox::currentTextChanged, this, &SettingsWindow::defaultDeviceTextChanged);
-    Cbx_defaultdevice_->installEventFilter(this);
-    Cbx_defaultdevice_->lineEdit()->installEventFilter(this);
-    lbl_defaultdevice_->installEventFilter(this);
-    connect(popLoadDeviceSettings_->findChild<QAction*>(QStringLiteral("pop_loadsettings")), &QAction::triggered,
-            this, [this] { parts_.settingsLoader.loadEdgSettings(false); });
-    connect(cb_update_device_settings_, &QPushButton::clicked, this, [this] { parts_.link.applyDeviceModel(); });
-
-    const auto mirror = [this](QLineEdit* box, QString SettingsModel::*field) {
-        connect(box, &QLineEdit::textChanged, this, [this, field](const QString& t) { model_.*field = t; });
-    };
-    mirror(tb_SharpScore_, &SettingsModel::sharpScoreText);
-    mirror(tb_VerySharpScore_, &SettingsModel::verySharpScoreText);
-    mirror(tb_ExtremelySharpScore_, &SettingsModel::extremelySharpScoreText);
-    mirror(tb_AcceptabilityLimit_, &SettingsModel::acceptabilityLimit);
-    mirror(tb_Company_, &SettingsModel::company);
-    mirror(tb_Site_, &SettingsModel::site);
-    // The dashboard boxes hold placeholders while locked: only the real values reach the model.
-    for (auto [box, field] : {std::pair{tb_DashboardUsername_, &SettingsModel::dashboardUsername},
-                              std::pair{tb_DashboardPassword_, &SettingsModel::dashboardPassword}}) {
-        connect(box, &QLineEdit::textChanged, this, [this, field](const QString& t) {
-            if (lock_.unlocked()) model_.*field = t;
-        });
-    }
-    connect(cb_SetupDashboard_, &QPushButton::clicked, this, [this] { programs_.setupDashboard(); });
-    connect(chk_auto_upload_data_, &QCheckBox::toggled, this, [this](bool on) {
-        model_.autoUploadData = on;
-        storage_.save(QStringLiteral("AutoUploadData"));
-    });
-    connect(chk_AskBeforeUploading_, &QCheckBox::toggled, this, [this](bool on) { model_.askBeforeUploading = on; });
-    connect(chk_EnableEditLists_, &QCheckBox::toggled, this, [this](bool on) { model_.enableEditLists = on; });
-    connect(chk_lockCustomFields_, &QCheckBox::toggled, this, [this](bool on) { model_.lockCustomFields = on; });
-    connect(chk_AutoSave_, &QCheckBox::toggled, this, [this](bool on) {
-        model_.autoSave = on;
-        storage_.save(QStringLiteral("AutoSave"));
-    });
-    connect(cb_UpdateFirmware_, &QPushButton::clicked, this, &SettingsWindow::updateFirmwareClicked);
-    connect(lbl_changePassword_, &LinkLabel::clicked, this, [this] {
-        if (!changePassword_) return;
-        changePassword_->show();
-        changePassword_->raise();
-        changePassword_->activateWindow();
-    });
-    connect(lbl_forgotPassword_, &LinkLabel::clicked, this, [this] { lock_.forgotPassword(); });
-    connect(cmdApply_, &QPushButton::clicked, this, [this] { apply(); });
-    connect(cmdOK_, &QPushButton::clicked, this, &SettingsWindow::ok);
-}
 
 // ---------------------------------------------------------------- events
 
@@ -252,7 +133,17 @@ void SettingsWindow::refreshFromModel()
     std::vector<std::unique_ptr<QSignalBlocker>> blockers;
     for (QWidget* w : findChildren<QWidget*>()) blockers.push_back(std::make_unique<QSignalBlocker>(w));
 
-    const auto pick = [](QComboBox* c, const QString& text) { c->setCurrentIndex(c->findText(text)); };
+    refreshDisplayAndTestControls();
+    refreshDeviceAndAdminControls();
+    refreshing_ = false;
+}
+
+namespace {
+void pick(QComboBox* c, const QString& text) { c->setCurrentIndex(c->findText(text)); }
+} // namespace
+
+void SettingsWindow::refreshDisplayAndTestControls()
+{
     pick(cbx_DisplayUnits_, model_.displayUnits);
     pick(cbx_defaultchart_, model_.defaultChart);
     cbx_customlegend_->clear();
@@ -279,7 +170,10 @@ void SettingsWindow::refreshFromModel()
     lbl_AcceptabilityLimitHigh_->setText(model_.acceptabilityLimitHighLabel.isEmpty()
                                              ? QStringLiteral("Acceptability limit:")
                                              : model_.acceptabilityLimitHighLabel);
+}
 
+void SettingsWindow::refreshDeviceAndAdminControls()
+{
     tb_commportnum_->setText(model_.commPortText);
     tb_loadcelloffset_->setText(model_.loadCellOffset);
     tb_loadcell_gain_->setText(model_.loadCellGain);
@@ -301,7 +195,6 @@ void SettingsWindow::refreshFromModel()
     chk_EnableEditLists_->setChecked(model_.enableEditLists);
     chk_lockCustomFields_->setChecked(model_.lockCustomFields);
     chk_AutoSave_->setChecked(model_.autoSave);
-    refreshing_ = false;
 }
 
 void SettingsWindow::setGripTesterBox(bool ticked)
@@ -337,215 +230,6 @@ void SettingsWindow::restoreRefused(QLineEdit* box, const QString& valueInForce)
     setTextQuietly(box, valueInForce);
     services_.feedback.UpdateStatusBar(QStringLiteral("That is not a value the box takes; it keeps %1.")
                                            .arg(valueInForce.isEmpty() ? QStringLiteral("its value") : valueInForce));
-}
-
-// ---------------------------------------------------------------- save-at-once handlers
-
-void SettingsWindow::defaultChartLeave()
-{
-    const int index = cbx_defaultchart_->currentIndex();
-    if (index >= 0 && index <= 2) parts_.host.setDefaultChartTab(index);
-    // The setting keeps the chart's position, the only form that reads back:
-    // a stored caption would read as the default chart at the next start.
-    const QString caption = model_.defaultChart;
-    if (index >= 0) model_.defaultChart = QString::number(index);
-    storage_.save(QStringLiteral("chart"));
-    model_.defaultChart = caption;
-    parts_.host.showDefaultChartTab();
-}
-
-void SettingsWindow::languageLeave()
-{
-    model_.language = cbx_language_->currentText();
-    storage_.save(QStringLiteral("language"));
-    parts_.host.applyLanguage();
-    parts_.host.updateTestListHeaders();
-}
-
-void SettingsWindow::scoreTypeChanged(const QString& text)
-{
-    model_.scoreType = text;
-    model_.curScoreType = text;
-    storage_.save(QStringLiteral("ScoreType"));
-}
-
-void SettingsWindow::acceptRejectToggled(bool ticked)
-{
-    model_.acceptRejectMode = ticked;
-    parts_.host.setAcceptRejectFlag(ticked);
-    storage_.save(QStringLiteral("AcceptRejectMode"));
-    if (!ticked) applyModeEnabling(chk_AcceptRejectMode_, enabling_.acceptReject);
-}
-
-void SettingsWindow::boardNumChanged(const QString& text)
-{
-    const auto n = acceptedNumber(text, numberRules::kBoardNumber);
-    if (!n) return;   // empty or refused: the board number in force stays
-    model_.boardNum = int(*n);
-    model_.boardNumText = text;
-    storage_.save(QStringLiteral("BoardNum"));
-    parts_.link.configurePorts();
-}
-
-void SettingsWindow::cyclesChanged(const QString& text)
-{
-    const auto n = acceptedNumber(text, numberRules::kMultiTestCycles);
-    if (!n) return;
-    model_.cyclesMultitest = text;
-    parts_.host.setMultiTestRemaining(int(*n));
-}
-
-void SettingsWindow::gripDurationChanged(const QString& text)
-{
-    if (!acceptedNumber(text, numberRules::kGripDuration)) return;
-    model_.gripTestDuration = text;
-    storage_.save(QStringLiteral("TestDuration"));
-}
-
-void SettingsWindow::loadCellGainChanged(const QString& text)
-{
-    const auto v = acceptedNumber(text, numberRules::kLoadCell);
-    if (!v) return;
-    model_.loadCellGain = text;
-    parts_.link.config().LoadCellGain = float(*v);
-    storage_.save(QStringLiteral("calibration_const_m"));
-}
-
-void SettingsWindow::loadCellOffsetChanged(const QString& text)
-{
-    const auto v = acceptedNumber(text, numberRules::kLoadCell);
-    if (!v) return;
-    model_.loadCellOffset = text;
-    parts_.link.config().LoadCellOffset = float(*v);
-    storage_.save(QStringLiteral("calibration_const_C"));
-}
-
-void SettingsWindow::sampleFreqChanged(const QString& text)
-{
-    const auto rate = acceptedNumber(text, numberRules::kSampleRate);
-    if (!rate) return;
-    model_.sampleFreq = text;
-    parts_.link.config().SampleRateHz = std::int16_t(*rate);
-    if (const auto ms = acquisitionIntervalMs(int(*rate))) parts_.host.setAcquisitionInterval(*ms);
-    storage_.save(QStringLiteral("SampleRate"));
-}
-
-void SettingsWindow::commPortLeave()
-{
-    const QString text = tb_commportnum_->text();
-    if (!text.trimmed().isEmpty()) {
-        const auto port = acceptedNumber(text, numberRules::kCommPort);
-        if (!port) {
-            restoreRefused(tb_commportnum_, model_.commPortText);
-            return;
-        }
-        model_.commPortNum = int(*port);
-        model_.commPortText = text;
-        if (!parts_.link.openCommPort(model_.commPortNum)
-            && services_.prompter.msgBox(kNoDeviceOnPort, PromptButtons::YesNo) == PromptAnswer::Yes)
-            parts_.link.findCommPort();
-    } else {
-        setTextQuietly(tb_commportnum_, QString::number(model_.commPortNum));
-        model_.commPortText = tb_commportnum_->text();
-    }
-    storage_.save(QStringLiteral("commport"));
-    parts_.link.configurePorts();
-}
-
-// ---------------------------------------------------------------- mode boxes
-
-void SettingsWindow::setMultiTestControlsEnabled(bool enabled)
-{
-    for (QWidget* w : std::initializer_list<QWidget*>{tb_cycles_multitest_, lbl_cycles_multitest_, lbl_automediamodelonly_})
-        w->setEnabled(enabled);
-}
-
-void SettingsWindow::setGripControlsEnabled(bool enabled)
-{
-    for (QWidget* w : std::initializer_list<QWidget*>{tb_griptestduration_, lbl_griptestduration_, tb_samplefreq_,
-                                                      lbl_samplefreq_})
-        w->setEnabled(enabled);
-}
-
-void SettingsWindow::applyModeEnabling(QCheckBox* box, bool allowed) { box->setEnabled(allowed || box->isChecked()); }
-
-void SettingsWindow::multiTestToggled(bool ticked)
-{
-    model_.enableMultitest = ticked;
-    if (ticked) {
-        if (services_.prompter.msgBox(kMultiTestWarning, PromptButtons::YesNo, PromptIcon::None,
-                                      QStringLiteral("WARNING")) != PromptAnswer::Yes) {
-            chk_enable_multitest_->setChecked(false);   // runs the unticked handling
-            return;
-        }
-        if (const auto n = acceptedNumber(tb_cycles_multitest_->text(), numberRules::kMultiTestCycles))
-            parts_.host.setMultiTestRemaining(int(*n));
-        setMultiTestControlsEnabled(true);
-        return;
-    }
-    parts_.host.setMultiTestRemaining(1);
-    setMultiTestControlsEnabled(false);
-    applyModeEnabling(chk_enable_multitest_, enabling_.multiTest);
-}
-
-void SettingsWindow::gripToggled(bool ticked)
-{
-    model_.gripTester = ticked;
-    runGripHandling();
-    if (!ticked) applyModeEnabling(chk_griptester_, enabling_.grip);
-}
-
-void SettingsWindow::runGripHandling()
-{
-    const bool ticked = chk_griptester_->isChecked();
-    model_.gripTester = ticked;
-    setGripControlsEnabled(ticked);
-    if (!ticked) return;
-    // The duration in force is the box's last accepted text (model_.gripTestDuration).
-    const bool roughnessWasTicked = chk_roughnesstester_->isChecked();
-    setCheckedQuietly(chk_roughnesstester_, false);
-    model_.roughnessTester = false;
-    if (roughnessWasTicked) applyModeEnabling(chk_roughnesstester_, enabling_.roughness);
-    if (!parts_.host.startupInProgress()) runRoughnessHandling();
-}
-
-void SettingsWindow::roughnessToggled(bool ticked)
-{
-    model_.roughnessTester = ticked;
-    runRoughnessHandling();
-    if (!ticked) applyModeEnabling(chk_roughnesstester_, enabling_.roughness);
-}
-
-void SettingsWindow::runRoughnessHandling()
-{
-    if (parts_.link.serialLinkInUse()) parts_.link.sendToDevice(QStringLiteral("H"));
-    if (chk_roughnesstester_->isChecked()) {
-        parts_.host.setRoughnessTaskText();
-        const bool gripWasTicked = chk_griptester_->isChecked();
-        setCheckedQuietly(chk_griptester_, false);
-        runGripHandling();
-        if (gripWasTicked) applyModeEnabling(chk_griptester_, enabling_.grip);
-    } else if (model_.curDeviceModel != u"GRV-62") {
-        parts_.host.setSharpnessTaskText();
-    }
-    parts_.host.tabSpecificTasks();
-}
-
-void SettingsWindow::wearToggled(bool ticked)
-{
-    if (ticked && services_.prompter.msgBox(kWearWarning, PromptButtons::YesNo, PromptIcon::None,
-                                            QStringLiteral("WARNING")) != PromptAnswer::Yes) {
-        chk_weartest_mode_->setChecked(false);   // runs the unticked handling
-        return;
-    }
-    model_.wearTestMode = ticked;
-    if (!ticked) applyModeEnabling(chk_weartest_mode_, enabling_.wear);
-}
-
-void SettingsWindow::defaultDeviceTextChanged(const QString& text)
-{
-    model_.defaultDevice = text;
-    if (text == u"Temvix" && !chk_griptester_->isChecked()) chk_griptester_->setChecked(true);
 }
 
 // ---------------------------------------------------------------- enabling and list editing

@@ -24,6 +24,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -128,8 +129,13 @@ private:
     void connectTestControls();
     void connectDeviceControls();
     void connectAdminControls();
+    void connectAdminButtons();
+    void addAdminSwitches(QGridLayout* grid, int& row);
+    void buildLoadSettingsMenu();
+    void refreshDisplayAndTestControls();
+    void refreshDeviceAndAdminControls();
 
-    // handlers (settings_window.cpp)
+    // handlers (settings_window_handlers.cpp)
     void defaultChartLeave();
     void languageLeave();
     void commPortLeave();

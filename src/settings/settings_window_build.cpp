@@ -340,6 +340,24 @@ QGroupBox* SettingsWindow::buildAdminFrame()
     cb_SetupDashboard_ = button(f, "cb_SetupDashboard", QStringLiteral("Setup Dashboard"));
     g->addWidget(cb_SetupDashboard_, r++, 1, Qt::AlignLeft);
 
+    addAdminSwitches(g, r);
+    g->setColumnStretch(1, 1);
+
+    guarded_ = {chk_AutoSave_, chk_lockCustomFields_, chk_EnableEditLists_, lbl_databaseLocation,
+                lbl_defaultplant, tb_DatabasePath_, cbx_language_, lbl_defaultdevice_, Cbx_defaultdevice_,
+                cb_update_device_settings_, lbl_changePassword_, lbl_SharpScore, tb_SharpScore_,
+                lbl_VerySharpScore, tb_VerySharpScore_, lbl_ExtremelySharpScore, tb_ExtremelySharpScore_,
+                tb_AcceptabilityLimit_, lbl_AcceptabilityLimit, cb_DatabasePath_, lbl_CompanyName, lbl_SiteName,
+                tb_Company_, tb_Site_, lbl_DashboardPassword, lbl_DashboardUsername, tb_DashboardPassword_,
+                tb_DashboardUsername_, cb_UpdateFirmware_, chk_auto_upload_data_, chk_AskBeforeUploading_};
+    buildLoadSettingsMenu();
+    return f;
+}
+
+// The switches, the firmware button and the password links below the admin fields.
+void SettingsWindow::addAdminSwitches(QGridLayout* g, int& r)
+{
+    QWidget* f = fme_admin_;
     chk_auto_upload_data_ = checkBox(f, "chk_auto_upload_data", QStringLiteral("Auto Upload Data"), true);
     chk_AskBeforeUploading_ = checkBox(f, "chk_AskBeforeUploading", QStringLiteral("Ask before uploading"));
     chk_EnableEditLists_ = checkBox(f, "chk_EnableEditLists", QStringLiteral("Enable editing of dropdown lists"), true);
@@ -354,20 +372,14 @@ QGroupBox* SettingsWindow::buildAdminFrame()
     lbl_changePassword_ = named(new LinkLabel(QStringLiteral("change password"), f), "lbl_changePassword");
     lbl_forgotPassword_ = named(new LinkLabel(QStringLiteral("forgot password"), f), "lbl_forgotPassword");
     g->addLayout(row({lbl_changePassword_, lbl_forgotPassword_}), r++, 0, 1, 2);
-    g->setColumnStretch(1, 1);
+}
 
-    guarded_ = {chk_AutoSave_, chk_lockCustomFields_, chk_EnableEditLists_, lbl_databaseLocation,
-                lbl_defaultplant, tb_DatabasePath_, cbx_language_, lbl_defaultdevice_, Cbx_defaultdevice_,
-                cb_update_device_settings_, lbl_changePassword_, lbl_SharpScore, tb_SharpScore_,
-                lbl_VerySharpScore, tb_VerySharpScore_, lbl_ExtremelySharpScore, tb_ExtremelySharpScore_,
-                tb_AcceptabilityLimit_, lbl_AcceptabilityLimit, cb_DatabasePath_, lbl_CompanyName, lbl_SiteName,
-                tb_Company_, tb_Site_, lbl_DashboardPassword, lbl_DashboardUsername, tb_DashboardPassword_,
-                tb_DashboardUsername_, cb_UpdateFirmware_, chk_auto_upload_data_, chk_AskBeforeUploading_};
-
+// The model label's menu: the settings of the model loaded into the tester.
+void SettingsWindow::buildLoadSettingsMenu()
+{
     popLoadDeviceSettings_ = named(new QMenu(QStringLiteral("Load Device Settings"), this), "popLoadDeviceSettings");
     named(popLoadDeviceSettings_->addAction(QStringLiteral("Load settings to EDG")), "pop_loadsettings");
     named(popLoadDeviceSettings_->addAction(QStringLiteral("Check EDG settings")), "pop_chksettings")->setVisible(false);
-    return f;
 }
 
 } // namespace talvo
