@@ -129,13 +129,11 @@ void SettingsWindow::showLoadSettingsMenu(const QPoint& where) { popLoadDeviceSe
 
 void SettingsWindow::refreshFromModel()
 {
-    refreshing_ = true;
     std::vector<std::unique_ptr<QSignalBlocker>> blockers;
     for (QWidget* w : findChildren<QWidget*>()) blockers.push_back(std::make_unique<QSignalBlocker>(w));
 
     refreshDisplayAndTestControls();
     refreshDeviceAndAdminControls();
-    refreshing_ = false;
 }
 
 namespace {

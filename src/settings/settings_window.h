@@ -182,7 +182,6 @@ private:
     AdminLock lock_;
     OutsidePrograms programs_;
     TestSettingsEnabling enabling_;
-    bool refreshing_ = false;
 
     // Display Settings
     QComboBox* cbx_DisplayUnits_ = nullptr;
