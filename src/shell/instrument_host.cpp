@@ -84,11 +84,19 @@ void connectRunController(RunController& c, frmMain& w)
     QObject::connect(&c, &RunController::acquisitionStopWanted, &w, [&w] { w.acquisitionTimer()->stop(); });
     QObject::connect(&c, &RunController::preloadTimerStopWanted, &w, [&w] { w.preloadTimer()->stop(); });
     QObject::connect(&c, &RunController::linkControlsChanged, &w, [&w](LinkControls controls) {
-        if (controls == LinkControls::Serial)
+        const bool serial = controls == LinkControls::Serial;
+        if (serial)
             w.showSerialControls();
         else
             w.showDaqControls();
+        w.parts().showSettingsLinkControls(serial);
     });
+    QObject::connect(&c, &RunController::commPortNumTextChanged, &w,
+                     [&w](const QString& text) { w.parts().setCommPortNumText(text); });
+    QObject::connect(&c, &RunController::boardNumTextEntered, &w,
+                     [&w](const QString& text) { w.parts().setBoardNumText(text); });
+    QObject::connect(&c, &RunController::findCommPortCaptionChanged, &w,
+                     [&w](const QString& caption) { w.parts().setFindCommPortCaption(caption); });
     QObject::connect(&c, &RunController::preloadButtonEnabledChanged, &w,
                      [&w](bool enabled) { w.preloadButton()->setEnabled(enabled); });
     QObject::connect(&c, &RunController::chartTabWanted, &w, [&w](int tab) { w.chartTabs()->setCurrentIndex(tab); });

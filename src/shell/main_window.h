@@ -78,6 +78,8 @@ public:
     // ---- secondary windows (made at start-up, kept until the end) ----
     QWidget* secondaryWindow(const QString& name) const;
     QList<QWidget*> secondaryWindows() const;
+    // Shows a secondary window modeless and brings it to the front.
+    void showSecondaryWindow(const QString& name);
     frmSplash* splash();                 // created on demand when not there yet
     FBorderDemo1* borderHost() const { return borderHost_; }
     // Windows of the program that are visible now, this one included.

@@ -21,8 +21,6 @@
 #include "testinfo/new_test_panel.h"
 #include "testinfo/testinfo_hooks.h"
 
-#include <QDir>
-#include <QFileDialog>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -117,18 +115,6 @@ void Program::requestEnd()
             if (main_)
                 main_->close();
         });
-}
-
-void Program::browseDatabaseDefault()
-{
-    const QString chosen = QFileDialog::getOpenFileName(
-        main_.get(), QStringLiteral("Select the test database"), QDir::currentPath(),
-        QStringLiteral("Test databases (*.tlv);;All files (*)"));
-    if (chosen.isEmpty())
-        return;
-    store_->database().setPath(chosen);
-    settings_->databasePathText = chosen;
-    store_->pathFile().writeConfigFile();
 }
 
 void Program::wireHooks()

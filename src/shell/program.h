@@ -45,7 +45,7 @@ public:
         // could not be opened and the operator declined to look for another).
         // Empty: the process exits.
         std::function<void()> immediateExit;
-        // The database browse action; empty: a file dialog.
+        // The database browse action; empty: the settings window's Browse.
         std::function<void()> browseDatabase;
         // Show the main window when the load sequence is done.
         bool showMainWindow = true;
@@ -91,7 +91,6 @@ private:
     void wireHooks();
     void unwireHooks();
     void requestEnd();
-    void browseDatabaseDefault();
     // chk_griptester with its click handling.
     void setGripTesterBox(bool ticked);
 

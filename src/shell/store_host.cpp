@@ -30,7 +30,7 @@ void ShellStoreHost::browseDatabasePath()
     if (program_.options_.browseDatabase)
         program_.options_.browseDatabase();
     else
-        program_.browseDatabaseDefault();
+        program_.parts().browseDatabasePath();
 }
 
 // The store is used from the main window's load sequence on: before the window
