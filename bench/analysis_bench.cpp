@@ -14,11 +14,11 @@ void analyseNewTest(AnalysisState& st, const AnalysisContext& ctx, const PointAr
 {
     SilentNotifier note;
     CurveAnalysis a(st, ctx, note);
-    st.RawPoints = raw;
-    a.DetectPeaks();
-    a.GenerateScores(ctx.CurTestType);
+    st.rawPoints = raw;
+    a.detectPeaks();
+    a.generateScores(ctx.curTestType);
     bool ignoreTip = false;
-    benchmark::DoNotOptimize(a.CalculateKnifeScore(&ignoreTip, std::string("Average"), std::string("1"), "EDG300"));
+    benchmark::DoNotOptimize(a.calculateKnifeScore(&ignoreTip, std::string("Average"), std::string("1"), "EDG300"));
 }
 
 void BM_SharpnessTest2000(benchmark::State& state)
@@ -26,11 +26,11 @@ void BM_SharpnessTest2000(benchmark::State& state)
     const PointArray raw = asDumpPoints(makeSharpnessCurve(2000));
     AnalysisState st;
     AnalysisContext ctx;
-    ctx.NewTestData = true;
-    ctx.CurTestType = "Sharpness";
+    ctx.newTestData = true;
+    ctx.curTestType = "Sharpness";
     for (auto _ : state)
         analyseNewTest(st, ctx, raw);
-    state.counters["peaks"] = upperBound(st.PeakPoints);
+    state.counters["peaks"] = upperBound(st.peakPoints);
 }
 BENCHMARK(BM_SharpnessTest2000)->Unit(benchmark::kMicrosecond);
 
@@ -40,11 +40,11 @@ void BM_FlatCurve5000WorstCase(benchmark::State& state)
     const PointArray raw = asDumpPoints(makeFlatCurve(5000, 2.0f));
     AnalysisState st;
     AnalysisContext ctx;
-    ctx.NewTestData = true;
-    ctx.WearMode = true; // no preload warning
+    ctx.newTestData = true;
+    ctx.wearMode = true; // no preload warning
     for (auto _ : state)
         analyseNewTest(st, ctx, raw);
-    state.counters["startFlat"] = st.SummaryStartFlat.value_or(-1);
+    state.counters["startFlat"] = st.summaryStartFlat.value_or(-1);
 }
 BENCHMARK(BM_FlatCurve5000WorstCase)->Unit(benchmark::kMillisecond);
 
@@ -54,7 +54,7 @@ void BM_FlatCurve5000AtPreload(benchmark::State& state)
     const PointArray raw = asDumpPoints(makeFlatCurve(5000, 2000.0f));
     AnalysisState st;
     AnalysisContext ctx;
-    ctx.NewTestData = true;
+    ctx.newTestData = true;
     for (auto _ : state)
         analyseNewTest(st, ctx, raw);
 }
@@ -67,13 +67,13 @@ void BM_RoughnessScan5000New(benchmark::State& state)
     const PointArray raw(samples.begin(), samples.end());
     AnalysisState st;
     AnalysisContext ctx;
-    ctx.NewTestData = true;
-    ctx.CurTestType = "Roughness";
+    ctx.newTestData = true;
+    ctx.curTestType = "Roughness";
     for (auto _ : state) {
         analyseNewTest(st, ctx, raw);
         SilentNotifier note;
         CurveAnalysis a(st, ctx, note);
-        benchmark::DoNotOptimize(a.AverageScore());
+        benchmark::DoNotOptimize(a.averageScore());
     }
 }
 BENCHMARK(BM_RoughnessScan5000New)->Unit(benchmark::kMillisecond);
@@ -88,9 +88,9 @@ void BM_RoughnessScan5000Stored(benchmark::State& state)
         AnalysisState st = base;
         SilentNotifier note;
         CurveAnalysis a(st, ctx, note);
-        a.DetectPeaks();
-        a.GenerateScores("Roughness");
-        benchmark::DoNotOptimize(a.AverageScore());
+        a.detectPeaks();
+        a.generateScores("Roughness");
+        benchmark::DoNotOptimize(a.averageScore());
     }
 }
 BENCHMARK(BM_RoughnessScan5000Stored)->Unit(benchmark::kMillisecond);

@@ -4,14 +4,14 @@
 //
 // CurveAnalysis works on an AnalysisState that the caller owns, reads what it needs
 // from the windows through an AnalysisContext and reports to the operator through an
-// AnalysisNotifier. Indices are RawPoints / CleanPoints / PeakPoints indices as
+// AnalysisNotifier. Indices are rawPoints / cleanPoints / peakPoints indices as
 // described in points.h.
 //
 // Typical use:
 //   talvo::CurveAnalysis a(state, context, notifier);
-//   a.DetectPeaks();
-//   a.GenerateScores(context.CurTestType);
-//   float score = a.CalculateKnifeScore();
+//   a.detectPeaks();
+//   a.generateScores(context.curTestType);
+//   float score = a.calculateKnifeScore();
 
 #include "analysis_context.h"
 #include "points.h"
@@ -26,19 +26,19 @@ namespace talvo {
 
 // Sharpness score of a peak force F (kg, peak scale): 10 × (1.1 / F)^0.5, 0 for F <= 0,
 // at most 10.
-float SharpnessScoreFromForce(double F);
+float sharpnessScoreFromForce(double F);
 
 // Roughness score of a peak force F (kg, peak scale): 10 × (1.1 / (2F − 1.1))^2.95,
 // 0 for F <= 0, at most 10. std::nullopt where the formula is undefined
 // (0 < F <= 0.55), which callers treat as a failure.
-std::optional<float> RoughnessScoreFromForce(double F);
+std::optional<float> roughnessScoreFromForce(double F);
 
 // x / sin(45°).
-double DivBySin45(double x);
+double divBySin45(double x);
 
-// Whether distance a lies beyond b by the travel offset (0.4 × DivBySin45(2.4), a fifth
+// Whether distance a lies beyond b by the travel offset (0.4 × divBySin45(2.4), a fifth
 // of that for the model "EDG410eQRTV").
-bool IsPastTravelOffset(double a, double b, const std::string& model = {});
+bool isPastTravelOffset(double a, double b, const std::string& model = {});
 
 // Half-width of the moving mean that smooths a roughness peak run of n + 1 entries:
 // 100, or n / 4 rounded (halves to even) when n < 200.
@@ -48,7 +48,7 @@ std::int32_t peakSmoothingHalfWidth(std::int32_t n);
 // last - first is span: 50, or span / 4 rounded (halves to even) when span <= 50.
 std::int32_t scoreMeanHalfWidth(std::int32_t span);
 
-// Tip plateau of a sharpness peak run PeakPoints(first..last): the entries up to the
+// Tip plateau of a sharpness peak run peakPoints(first..last): the entries up to the
 // highest peak of the rising tip region take its force (not when ignoreTip).
 void applyTipPlateau(PointArray& peaks, std::int32_t first, std::int32_t last, bool ignoreTip);
 
@@ -58,7 +58,7 @@ void fillDips(PointArray& peaks, std::int32_t first, std::int32_t last);
 
 // Tip length (mm) for a blade of the given length: 0 for "EDG410eQRTV", else 5 up to
 // 30 mm, 15 up to 75 mm, 25 above.
-std::int16_t TipLengthFor(double length, const std::string& model);
+std::int16_t tipLengthFor(double length, const std::string& model);
 
 // ---- The analysis -----------------------------------------------------------------
 
@@ -71,63 +71,63 @@ public:
 
     // -- Preload, start flat and cut end --
     // Preload (raw force units) of the ten samples after start, -99 when none.
-    float CalculatePreload(std::int32_t start);
+    float calculatePreload(std::int32_t start);
     // Whether the force rises by more than 10 in each of the six steps after start.
-    bool TipTouchingAtStart(std::int32_t start);
+    bool tipTouchingAtStart(std::int32_t start);
     // Index of the first sample after the start flat; -99 when no preload is found.
-    float FindStartFlatEnd(std::int32_t start, std::int32_t end, const std::string& model = {},
+    float findStartFlatEnd(std::int32_t start, std::int32_t end, const std::string& model = {},
                            const std::optional<std::string>& testID = std::nullopt,
                            const std::string& testType = {});
     // Index of the last sample of the cut (backward scan); -99 / -9 when not found.
-    float FindCutEnd(std::int32_t start, std::int32_t end, const std::string& model = {},
+    float findCutEnd(std::int32_t start, std::int32_t end, const std::string& model = {},
                      const std::optional<std::string>& testID = std::nullopt,
                      const std::string& testType = {});
-    // Sets TestPreload and rebuilds CleanPoints from RawPoints(start..end).
-    void RemoveStartFlatAndPreload(std::int32_t start, std::int32_t end, const std::string& model,
+    // Sets testPreload and rebuilds cleanPoints from rawPoints(start..end).
+    void removeStartFlatAndPreload(std::int32_t start, std::int32_t end, const std::string& model,
                                    const std::optional<std::string>& testID,
                                    const std::string& testType);
 
     // -- Peak detection --
     // Peak lists of the just-captured test or of every ticked test.
-    void DetectPeaks();
-    // Analyses RawPoints(start..end) as ticked test k and appends its peaks to
-    // PeakPoints. Returns false when it failed (the caller reports it).
-    bool AnalyseTestPeaks(std::int32_t k, std::int32_t start, std::int32_t end, bool ignoreTip,
+    void detectPeaks();
+    // Analyses rawPoints(start..end) as ticked test k and appends its peaks to
+    // peakPoints. Returns false when it failed (the caller reports it).
+    bool analyseTestPeaks(std::int32_t k, std::int32_t start, std::int32_t end, bool ignoreTip,
                           const std::string& model, const std::string& testType);
 
-    // The two rule sets AnalyseTestPeaks applies to CleanPoints (with TestPreload and the
-    // preload-window values as RemoveStartFlatAndPreload left them). The run starts at
-    // PeakPoints(first), which must exist. start: the test's first raw index.
+    // The two rule sets analyseTestPeaks applies to cleanPoints (with testPreload and the
+    // preload-window values as removeStartFlatAndPreload left them). The run starts at
+    // peakPoints(first), which must exist. start: the test's first raw index.
     enum class RunOutcome { Done, LimitReached, Failed };
     RunOutcome appendSharpnessPeaks(std::int32_t first, bool ignoreTip, const std::string& model,
                                     std::int32_t start);
     RunOutcome appendRoughnessPoints(std::int32_t first);
-    // Lowest CleanPoints force in the window round centre.
-    double GetWindowMinimum(std::int32_t centre, double halfWidth) const;
-    // Mean CleanPoints force over first..last (indices outside count but add nothing).
-    double MeanCleanForce(std::int32_t first, std::int32_t last) const;
-    // Mean PeakPoints force over first..last; nullopt when the range is empty or
-    // leaves PeakPoints.
-    std::optional<double> MeanPeakForce(std::int32_t first, std::int32_t last) const;
+    // Lowest cleanPoints force in the window round centre.
+    double getWindowMinimum(std::int32_t centre, double halfWidth) const;
+    // Mean cleanPoints force over first..last (indices outside count but add nothing).
+    double meanCleanForce(std::int32_t first, std::int32_t last) const;
+    // Mean peakPoints force over first..last; nullopt when the range is empty or
+    // leaves peakPoints.
+    std::optional<double> meanPeakForce(std::int32_t first, std::int32_t last) const;
 
     // -- Score curve --
-    // Builds ScorePoints from PeakPoints (just-captured test or every analysed ticked test).
-    void GenerateScores(const std::string& testType);
-    // Mean of PeakPoints(first..last).Force / 1000; nullopt when empty or out of range.
-    std::optional<float> MeanPeakForceKg(std::int32_t first, std::int32_t last) const;
-    // Mean score of ScorePoints(1..upper bound); 0 when there is none.
-    double AverageScore() const;
+    // Builds scorePoints from peakPoints (just-captured test or every analysed ticked test).
+    void generateScores(const std::string& testType);
+    // Mean of peakPoints(first..last).force / 1000; nullopt when empty or out of range.
+    std::optional<float> meanPeakForceKg(std::int32_t first, std::int32_t last) const;
+    // Mean score of scorePoints(1..upper bound); 0 when there is none.
+    double averageScore() const;
 
     // -- Knife score --
     // Knife score 0..10 rounded to two decimals (or the highest clean force in kg for a
     // score type other than "Average"). ignoreTip may be null (= false); when given it
     // may be set to true from the ignore-tip box. scoreType nullopt = "Average".
-    float CalculateKnifeScore(bool* ignoreTip = nullptr,
+    float calculateKnifeScore(bool* ignoreTip = nullptr,
                               const std::optional<std::string>& scoreType = std::nullopt,
                               const std::optional<std::string>& testID = std::nullopt,
                               const std::string& model = {});
-    // Sets TipLength for a blade of the given length (mm).
-    void SetTipLength(double length, const std::string& model);
+    // Sets tipLength for a blade of the given length (mm).
+    void setTipLength(double length, const std::string& model);
 
 private:
     struct PreloadEval;

@@ -11,17 +11,17 @@ namespace talvo {
 struct AnalysisContext {
     // Kind of the test being run / just captured, or the results list's kind filter:
     // "Sharpness", "Roughness", "Cadence", "Wear", "Grip" ...
-    std::string CurTestType = "Sharpness";
-    bool WearMode = false;         // settings window: wear-test mode
-    bool UpdatingScores = false;   // re-scoring of all stored tests is running
-    bool NewTestData = false;      // RawPoints holds a just-captured test
-    bool IgnoreTipChecked = false; // main window: chk_ignoretip
-    std::string DefaultDevice;     // settings window: Cbx_defaultdevice text
-    bool MultiTestEnabled = false; // settings window: chk_enable_multitest
+    std::string curTestType = "Sharpness";
+    bool wearMode = false;         // settings window: wear-test mode
+    bool updatingScores = false;   // re-scoring of all stored tests is running
+    bool newTestData = false;      // rawPoints holds a just-captured test
+    bool ignoreTipChecked = false; // main window: chk_ignoretip
+    std::string defaultDevice;     // settings window: Cbx_defaultdevice text
+    bool multiTestEnabled = false; // settings window: chk_enable_multitest
     // Translated texts of the preload-range warning (language file message keys).
-    std::string Lvar_PreloadOutsideRangeMessage1;
-    std::string Lvar_PreloadOutsideRangeMessage2;
-    std::string Lvar_PreloadOutsideRangeMessage3;
+    std::string preloadOutsideRangeMessage1;
+    std::string preloadOutsideRangeMessage2;
+    std::string preloadOutsideRangeMessage3;
 };
 
 enum class MessageIcon { None, Information, Exclamation, Critical };

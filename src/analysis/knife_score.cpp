@@ -7,7 +7,7 @@
 
 namespace talvo {
 
-std::int16_t TipLengthFor(double length, const std::string& model)
+std::int16_t tipLengthFor(double length, const std::string& model)
 {
     if (model == "EDG410eQRTV")
         return 0;
@@ -18,12 +18,12 @@ std::int16_t TipLengthFor(double length, const std::string& model)
     return 25;
 }
 
-void CurveAnalysis::SetTipLength(double length, const std::string& model)
+void CurveAnalysis::setTipLength(double length, const std::string& model)
 {
-    st_.TipLength = TipLengthFor(length, model);
+    st_.tipLength = tipLengthFor(length, model);
 }
 
-float CurveAnalysis::CalculateKnifeScore(bool* ignoreTipArg, const std::optional<std::string>& scoreTypeArg,
+float CurveAnalysis::calculateKnifeScore(bool* ignoreTipArg, const std::optional<std::string>& scoreTypeArg,
                                          const std::optional<std::string>& testIDArg,
                                          const std::string& model)
 {
@@ -38,64 +38,64 @@ float CurveAnalysis::CalculateKnifeScore(bool* ignoreTipArg, const std::optional
     };
 
     double r = 0.0;
-    if (!(ctx_.NewTestData || ctx_.UpdatingScores)) {
+    if (!(ctx_.newTestData || ctx_.updatingScores)) {
         // Ticked set: the mean of the stored scores.
-        const std::int32_t n = upperBound(st_.TickedTests);
+        const std::int32_t n = upperBound(st_.tickedTests);
         if (n < 1)
             return fail();
         float sum = 0.0f;
         for (std::int32_t i = 1; i <= n; ++i) {
-            const float s = st_.TickedTests[static_cast<std::size_t>(i)].Score;
+            const float s = st_.tickedTests[static_cast<std::size_t>(i)].score;
             sum += s;
-            if (s <= st_.MinTickedScore)
-                st_.MinTickedScore = s;
-            if (s >= st_.MaxTickedScore)
-                st_.MaxTickedScore = s;
+            if (s <= st_.minTickedScore)
+                st_.minTickedScore = s;
+            if (s >= st_.maxTickedScore)
+                st_.maxTickedScore = s;
         }
         r = static_cast<double>(sum) / n;
     } else if (scoreType != "Average") {
         // Highest clean force in kg.
-        const auto& clean = st_.CleanPoints;
+        const auto& clean = st_.cleanPoints;
         for (std::int32_t i = 1; i <= upperBound(clean); ++i) {
-            const float f = clean[static_cast<std::size_t>(i)].Force / 1000.0f;
+            const float f = clean[static_cast<std::size_t>(i)].force / 1000.0f;
             if (f > r)
                 r = f;
         }
     } else {
-        if (ctx_.IgnoreTipChecked && ctx_.NewTestData)
+        if (ctx_.ignoreTipChecked && ctx_.newTestData)
             ignoreTip = true;
-        const auto& sp = st_.ScorePoints;
+        const auto& sp = st_.scorePoints;
         const std::int32_t n = upperBound(sp);
         if (n < 1)
             return fail();
-        auto D = [&](std::int32_t i) { return sp[static_cast<std::size_t>(i)].Distance; };
-        auto S = [&](std::int32_t i) { return sp[static_cast<std::size_t>(i)].Force; };
+        auto D = [&](std::int32_t i) { return sp[static_cast<std::size_t>(i)].distance; };
+        auto S = [&](std::int32_t i) { return sp[static_cast<std::size_t>(i)].force; };
         const float L = D(n);
-        SetTipLength(L, model);
-        const std::int16_t T = st_.TipLength;
-        st_.SummaryBladeLength = L;
-        st_.SummaryTipLength = T;
+        setTipLength(L, model);
+        const std::int16_t T = st_.tipLength;
+        st_.summaryBladeLength = L;
+        st_.summaryTipLength = T;
 
         // Tip score: the lowest score within the tip length.
-        st_.LastTipScore = 10.0f;
+        st_.lastTipScore = 10.0f;
         std::int32_t tipEnd = 0;
         for (std::int32_t i = 1; i <= n - 1; ++i) {
             if (D(i) > T) {
                 if (i == 1)
-                    st_.LastTipScore = 4.0f;
+                    st_.lastTipScore = 4.0f;
                 break;
             }
-            if (S(i) < st_.LastTipScore)
-                st_.LastTipScore = S(i);
+            if (S(i) < st_.lastTipScore)
+                st_.lastTipScore = S(i);
             tipEnd = i;
         }
-        st_.SummaryTipScore = st_.LastTipScore;
+        st_.summaryTipScore = st_.lastTipScore;
 
         // Non-tip score: distance-weighted mean of the rest of the blade.
         std::optional<double> area;
         double nonTipLength = 0.0;
         if (L <= T) {
-            st_.LastNonTipScore = st_.LastTipScore;
+            st_.lastNonTipScore = st_.lastTipScore;
         } else if (n - 1 > tipEnd + 1) {
             double a = 0.0;
             for (std::int32_t i = tipEnd + 1; i <= n; ++i)
@@ -107,31 +107,31 @@ float CurveAnalysis::CalculateKnifeScore(bool* ignoreTipArg, const std::optional
             if (!std::isfinite(static_cast<float>(nonTip)))
                 return fail();
             area = a;
-            st_.LastNonTipScore = static_cast<float>(nonTip);
+            st_.lastNonTipScore = static_cast<float>(nonTip);
         } else {
-            st_.LastNonTipScore = S(n);
+            st_.lastNonTipScore = S(n);
             nonTipLength = static_cast<double>(D(n)) - D(tipEnd);
             area = 0.0;
         }
-        st_.SummaryNonTipScore = st_.LastNonTipScore;
-        st_.SummaryNonTipLength = nonTipLength;
-        st_.SummaryIntegral = area;
+        st_.summaryNonTipScore = st_.lastNonTipScore;
+        st_.summaryNonTipLength = nonTipLength;
+        st_.summaryIntegral = area;
 
         // Combination of tip and non-tip scores.
         if (ignoreTip) {
-            r = st_.LastNonTipScore;
+            r = st_.lastNonTipScore;
         } else {
             if (L == 0.0f)
                 return fail();
             const double ratio = static_cast<double>(T) / L;
             if (ratio < 0.2)
-                r = 0.8 * st_.LastNonTipScore + 0.2 * st_.LastTipScore;
+                r = 0.8 * st_.lastNonTipScore + 0.2 * st_.lastTipScore;
             else if (L > T)
-                r = ((static_cast<double>(L) - T) * st_.LastNonTipScore + static_cast<double>(T) * st_.LastTipScore) / L;
+                r = ((static_cast<double>(L) - T) * st_.lastNonTipScore + static_cast<double>(T) * st_.lastTipScore) / L;
             else
-                r = st_.LastTipScore;
+                r = st_.lastTipScore;
         }
-        st_.SummaryTotalScore = r;
+        st_.summaryTotalScore = r;
     }
 
     if (!std::isfinite(r))

@@ -1,4 +1,4 @@
-// Peak detection: the peak list of each analysed test in PeakPoints.
+// Peak detection: the peak list of each analysed test in peakPoints.
 #include "analysis.h"
 #include "common/numeric.h"
 
@@ -19,26 +19,26 @@ bool isAnalysedKind(const std::string& kind)
 
 } // namespace
 
-double DivBySin45(double x)
+double divBySin45(double x)
 {
     return x / std::sin(282.74333886 / 360.0);
 }
 
-bool IsPastTravelOffset(double a, double b, const std::string& model)
+bool isPastTravelOffset(double a, double b, const std::string& model)
 {
-    double offset = 0.4 * DivBySin45(2.4);
+    double offset = 0.4 * divBySin45(2.4);
     if (model == kQrtv)
-        offset = 0.2 * 0.4 * DivBySin45(2.4);
+        offset = 0.2 * 0.4 * divBySin45(2.4);
     return a > b + offset;
 }
 
-double CurveAnalysis::GetWindowMinimum(std::int32_t c, double h) const
+double CurveAnalysis::getWindowMinimum(std::int32_t c, double h) const
 {
-    const auto& clean = st_.CleanPoints;
+    const auto& clean = st_.cleanPoints;
     const std::int32_t ub = upperBound(clean);
     if (c < 0 || c > ub)
         return 0.0;
-    double result = clean[static_cast<std::size_t>(c)].Force;
+    double result = clean[static_cast<std::size_t>(c)].force;
     const double first = (c <= 1 + h) ? c - 1.0 : c - h;
     const double last = (c >= ub - h - 1) ? static_cast<double>(ub) : c + h;
     if (h == std::floor(h)) {
@@ -48,7 +48,7 @@ double CurveAnalysis::GetWindowMinimum(std::int32_t c, double h) const
         if (lo < 0)
             lo = 0;
         for (std::int32_t i = lo; i <= hi && i <= ub; ++i) {
-            const float f = clean[static_cast<std::size_t>(i)].Force;
+            const float f = clean[static_cast<std::size_t>(i)].force;
             if (f < result)
                 result = f;
         }
@@ -58,63 +58,63 @@ double CurveAnalysis::GetWindowMinimum(std::int32_t c, double h) const
         const auto i = roundHalfEven(x, 0, ub);
         if (!i)
             continue;
-        const float f = clean[static_cast<std::size_t>(*i)].Force;
+        const float f = clean[static_cast<std::size_t>(*i)].force;
         if (f < result)
             result = f;
     }
     return result;
 }
 
-double CurveAnalysis::MeanCleanForce(std::int32_t first, std::int32_t last) const
+double CurveAnalysis::meanCleanForce(std::int32_t first, std::int32_t last) const
 {
-    const auto& clean = st_.CleanPoints;
+    const auto& clean = st_.cleanPoints;
     const std::int32_t ub = upperBound(clean);
     double sum = 0.0;
     std::int64_t count = 0;
     for (std::int32_t i = first; i <= last; ++i) {
         if (i >= 0 && i <= ub)
-            sum += clean[static_cast<std::size_t>(i)].Force;
+            sum += clean[static_cast<std::size_t>(i)].force;
         ++count;
     }
     return count == 0 ? 0.0 : sum / static_cast<double>(count);
 }
 
-std::optional<double> CurveAnalysis::MeanPeakForce(std::int32_t first, std::int32_t last) const
+std::optional<double> CurveAnalysis::meanPeakForce(std::int32_t first, std::int32_t last) const
 {
-    const auto& peaks = st_.PeakPoints;
+    const auto& peaks = st_.peakPoints;
     if (first > last || first < 0 || last > upperBound(peaks))
         return std::nullopt;
     double sum = 0.0;
     for (std::int32_t i = first; i <= last; ++i)
-        sum += static_cast<double>(peaks[static_cast<std::size_t>(i)].Force) - 1100.0;
+        sum += static_cast<double>(peaks[static_cast<std::size_t>(i)].force) - 1100.0;
     return sum / static_cast<double>(last - first + 1) + 1100.0;
 }
 
-void CurveAnalysis::DetectPeaks()
+void CurveAnalysis::detectPeaks()
 {
     note_.busy(true);
-    redim(st_.PeakPoints, 1);
+    redim(st_.peakPoints, 1);
     auto fail = [&] { failBox("Error with peak detection", "Peak Detection Error", MessageIcon::Critical); };
 
-    if (!ctx_.NewTestData) {
-        // Records left by an earlier run no longer describe PeakPoints.
-        for (auto& rec : st_.AnalysedTests)
-            rec.Analysed = false;
-        for (std::int32_t i = 1; i <= upperBound(st_.TickedTests); ++i) {
-            const TestRecord rec = st_.TickedTests[static_cast<std::size_t>(i)];
-            if (!isAnalysedKind(rec.TestRef))
+    if (!ctx_.newTestData) {
+        // Records left by an earlier run no longer describe peakPoints.
+        for (auto& rec : st_.analysedTests)
+            rec.analysed = false;
+        for (std::int32_t i = 1; i <= upperBound(st_.tickedTests); ++i) {
+            const TestRecord rec = st_.tickedTests[static_cast<std::size_t>(i)];
+            if (!isAnalysedKind(rec.testRef))
                 continue;
-            if (!AnalyseTestPeaks(i, rec.FirstIndex, rec.LastIndex, rec.IgnorePeak == "Yes",
-                                  rec.DeviceModelUsed, rec.TestRef)) {
+            if (!analyseTestPeaks(i, rec.firstIndex, rec.lastIndex, rec.ignorePeak == "Yes",
+                                  rec.deviceModelUsed, rec.testRef)) {
                 fail();
                 return;
             }
         }
     } else {
-        const bool ignoreTip = ctx_.IgnoreTipChecked;
-        const std::string model = ctx_.DefaultDevice;
-        if (ctx_.CurTestType == "Sharpness" || ctx_.CurTestType == "Roughness") {
-            if (!AnalyseTestPeaks(1, 1, upperBound(st_.RawPoints), ignoreTip, model, std::string())) {
+        const bool ignoreTip = ctx_.ignoreTipChecked;
+        const std::string model = ctx_.defaultDevice;
+        if (ctx_.curTestType == "Sharpness" || ctx_.curTestType == "Roughness") {
+            if (!analyseTestPeaks(1, 1, upperBound(st_.rawPoints), ignoreTip, model, std::string())) {
                 fail();
                 return;
             }
@@ -123,19 +123,19 @@ void CurveAnalysis::DetectPeaks()
     note_.busy(false);
 }
 
-bool CurveAnalysis::AnalyseTestPeaks(std::int32_t k, std::int32_t start, std::int32_t end,
+bool CurveAnalysis::analyseTestPeaks(std::int32_t k, std::int32_t start, std::int32_t end,
                                      bool ignoreTip, const std::string& model,
                                      const std::string& testType)
 {
     const std::string kind = testType.empty() ? std::string("Sharpness") : testType;
-    if (k < 1 || k > upperBound(st_.TickedTests))
+    if (k < 1 || k > upperBound(st_.tickedTests))
         return false;
-    // Until this analysis completes, record k does not describe PeakPoints.
-    if (k <= upperBound(st_.AnalysedTests))
-        st_.AnalysedTests[static_cast<std::size_t>(k)].Analysed = false;
-    RemoveStartFlatAndPreload(start, end, model, st_.TickedTests[static_cast<std::size_t>(k)].TestID, kind);
+    // Until this analysis completes, record k does not describe peakPoints.
+    if (k <= upperBound(st_.analysedTests))
+        st_.analysedTests[static_cast<std::size_t>(k)].analysed = false;
+    removeStartFlatAndPreload(start, end, model, st_.tickedTests[static_cast<std::size_t>(k)].testId, kind);
 
-    auto& peaks = st_.PeakPoints;
+    auto& peaks = st_.peakPoints;
     const std::int32_t pub = upperBound(peaks);
     const std::int32_t first = pub <= 1 ? 1 : pub + 1;
     redimPreserve(peaks, first);
@@ -150,17 +150,17 @@ bool CurveAnalysis::AnalyseTestPeaks(std::int32_t k, std::int32_t start, std::in
     if (outcome == RunOutcome::LimitReached)
         return true; // the test's analysis ends without its record
 
-    if (!ctx_.NewTestData) {
-        const TestRecord& src = st_.TickedTests[static_cast<std::size_t>(k)];
-        redimPreserve(st_.AnalysedTests, k);
-        TestRecord& rec = st_.AnalysedTests[static_cast<std::size_t>(k)];
-        rec.TestID = src.TestID;
-        rec.LegendLabel = src.LegendLabel;
-        rec.DeviceModelUsed = src.DeviceModelUsed;
-        rec.TestRef = src.TestRef;
-        rec.FirstIndex = first;
-        rec.LastIndex = upperBound(st_.PeakPoints);
-        rec.Analysed = true;
+    if (!ctx_.newTestData) {
+        const TestRecord& src = st_.tickedTests[static_cast<std::size_t>(k)];
+        redimPreserve(st_.analysedTests, k);
+        TestRecord& rec = st_.analysedTests[static_cast<std::size_t>(k)];
+        rec.testId = src.testId;
+        rec.legendLabel = src.legendLabel;
+        rec.deviceModelUsed = src.deviceModelUsed;
+        rec.testRef = src.testRef;
+        rec.firstIndex = first;
+        rec.lastIndex = upperBound(st_.peakPoints);
+        rec.analysed = true;
     }
     return true;
 }
@@ -168,59 +168,59 @@ bool CurveAnalysis::AnalyseTestPeaks(std::int32_t k, std::int32_t start, std::in
 CurveAnalysis::RunOutcome CurveAnalysis::appendSharpnessPeaks(std::int32_t first, bool ignoreTip,
                                                               const std::string& model, std::int32_t start)
 {
-    if (first < 0 || first > upperBound(st_.PeakPoints))
+    if (first < 0 || first > upperBound(st_.peakPoints))
         return RunOutcome::Failed;
     std::int32_t idx = first;
-    auto& clean = st_.CleanPoints;
-    auto& peaks = st_.PeakPoints;
+    auto& clean = st_.cleanPoints;
+    auto& peaks = st_.peakPoints;
     const std::int32_t U = upperBound(clean);
     if (U < 0)
         return RunOutcome::Failed;
     const bool qrtv = model == kQrtv;
     const double W1 = qrtv ? 2.4 : 12.0;
     const double W2 = qrtv ? 0.8 : 4.0;
-    const double P = st_.TestPreload;
+    const double P = st_.testPreload;
     bool pastTip = false;
     std::optional<double> noise; // the same for every candidate of the test
 
     for (std::int32_t j = 1; j <= U - 1; ++j) {
-        const double base = pastTip ? GetWindowMinimum(j, W1) : P;
+        const double base = pastTip ? getWindowMinimum(j, W1) : P;
         DataPoint& cp = clean[static_cast<std::size_t>(j)];
         cp.baseload = static_cast<float>(base);
-        cp.LocalMin = static_cast<float>(base);
-        const double prev = clean[static_cast<std::size_t>(j - 1)].Force - base + 1100.0;
-        const double cur = cp.Force - base + 1100.0;
-        const double next = clean[static_cast<std::size_t>(j + 1)].Force - base + 1100.0;
+        cp.localMin = static_cast<float>(base);
+        const double prev = clean[static_cast<std::size_t>(j - 1)].force - base + 1100.0;
+        const double cur = cp.force - base + 1100.0;
+        const double next = clean[static_cast<std::size_t>(j + 1)].force - base + 1100.0;
         if (!(cur > prev && cur >= next && cur > 1100.0))
             continue;
 
         if (!noise) {
             double n = 25.0;
-            if (!TipTouchingAtStart(start))
-                n = 1.2 * (st_.PreloadWindowMax - st_.PreloadWindowMin);
+            if (!tipTouchingAtStart(start))
+                n = 1.2 * (st_.preloadWindowMax - st_.preloadWindowMin);
             if (n < 25.0)
                 n = 25.0;
             noise = n;
         }
-        cp.NoiseThreshold = static_cast<float>(*noise);
-        const double lt = GetWindowMinimum(j, W2) - base + 1100.0 + *noise;
-        cp.LocalNoiseThreshold = static_cast<float>(lt);
+        cp.noiseThreshold = static_cast<float>(*noise);
+        const double lt = getWindowMinimum(j, W2) - base + 1100.0 + *noise;
+        cp.localNoiseThreshold = static_cast<float>(lt);
 
-        if (cur > lt && IsPastTravelOffset(cp.Distance, peaks[static_cast<std::size_t>(idx)].Distance, model)) {
+        if (cur > lt && isPastTravelOffset(cp.distance, peaks[static_cast<std::size_t>(idx)].distance, model)) {
             ++idx;
             redimPreserve(peaks, idx);
             if (idx == first + 1) {
-                peaks[static_cast<std::size_t>(first)].Distance = 0.0f;
-                peaks[static_cast<std::size_t>(first)].Force = static_cast<float>(cur);
+                peaks[static_cast<std::size_t>(first)].distance = 0.0f;
+                peaks[static_cast<std::size_t>(first)].force = static_cast<float>(cur);
             }
             DataPoint& pk = peaks[static_cast<std::size_t>(idx)];
-            pk.Distance = cp.Distance;
-            pk.Force = static_cast<float>(cur);
+            pk.distance = cp.distance;
+            pk.force = static_cast<float>(cur);
             pk.baseload = cp.baseload;
-            pk.LocalMin = cp.LocalMin;
-            pk.NoiseThreshold = cp.NoiseThreshold;
-            pk.LocalNoiseThreshold = cp.LocalNoiseThreshold;
-            if (!pastTip && pk.Force < peaks[static_cast<std::size_t>(idx - 1)].Force)
+            pk.localMin = cp.localMin;
+            pk.noiseThreshold = cp.noiseThreshold;
+            pk.localNoiseThreshold = cp.localNoiseThreshold;
+            if (!pastTip && pk.force < peaks[static_cast<std::size_t>(idx - 1)].force)
                 pastTip = true;
             if (idx > kMaxSharpnessIndex)
                 return RunOutcome::LimitReached;
@@ -231,8 +231,8 @@ CurveAnalysis::RunOutcome CurveAnalysis::appendSharpnessPeaks(std::int32_t first
     ++idx;
     redimPreserve(peaks, idx);
     peaks[static_cast<std::size_t>(idx)] = DataPoint{};
-    peaks[static_cast<std::size_t>(idx)].Distance = clean[static_cast<std::size_t>(U)].Distance;
-    peaks[static_cast<std::size_t>(idx)].Force = peaks[static_cast<std::size_t>(idx - 1)].Force;
+    peaks[static_cast<std::size_t>(idx)].distance = clean[static_cast<std::size_t>(U)].distance;
+    peaks[static_cast<std::size_t>(idx)].force = peaks[static_cast<std::size_t>(idx - 1)].force;
 
     applyTipPlateau(peaks, first, idx, ignoreTip);
     fillDips(peaks, first, idx);
@@ -243,11 +243,11 @@ void applyTipPlateau(PointArray& peaks, std::int32_t first, std::int32_t idx, bo
 {
     if (first < 0 || idx > upperBound(peaks) || first > idx)
         return;
-    float top = peaks[static_cast<std::size_t>(first)].Force;
+    float top = peaks[static_cast<std::size_t>(first)].force;
     std::int32_t topIndex = -1;
     int run = 0;
     for (std::int32_t q = first + 2; q <= idx; ++q) {
-        const float f = peaks[static_cast<std::size_t>(q)].Force;
+        const float f = peaks[static_cast<std::size_t>(q)].force;
         if (f > top) {
             top = f;
             topIndex = q;
@@ -258,7 +258,7 @@ void applyTipPlateau(PointArray& peaks, std::int32_t first, std::int32_t idx, bo
     }
     if (!ignoreTip && topIndex >= 0) {
         for (std::int32_t q = first; q <= topIndex; ++q)
-            peaks[static_cast<std::size_t>(q)].Force = top;
+            peaks[static_cast<std::size_t>(q)].force = top;
     }
 }
 
@@ -268,11 +268,11 @@ void fillDips(PointArray& peaks, std::int32_t first, std::int32_t idx)
         return;
     // Dip fill: an isolated low peak between two clearly higher ones is lifted.
     for (std::int32_t j = first + 1; j <= idx - 1; ++j) {
-        const double fPrev = peaks[static_cast<std::size_t>(j - 1)].Force;
-        const double fCur = peaks[static_cast<std::size_t>(j)].Force;
-        const double fNext = peaks[static_cast<std::size_t>(j + 1)].Force;
+        const double fPrev = peaks[static_cast<std::size_t>(j - 1)].force;
+        const double fCur = peaks[static_cast<std::size_t>(j)].force;
+        const double fNext = peaks[static_cast<std::size_t>(j + 1)].force;
         if (0.75 * (fPrev - 1100.0) > fCur - 1100.0 && 0.75 * (fNext - 1100.0) > fCur - 1100.0)
-            peaks[static_cast<std::size_t>(j)].Force = static_cast<float>((fNext + fPrev) / 2.0);
+            peaks[static_cast<std::size_t>(j)].force = static_cast<float>((fNext + fPrev) / 2.0);
     }
 }
 
@@ -292,27 +292,27 @@ std::int32_t scoreMeanHalfWidth(std::int32_t span)
 
 CurveAnalysis::RunOutcome CurveAnalysis::appendRoughnessPoints(std::int32_t first)
 {
-    if (first < 0 || first > upperBound(st_.PeakPoints))
+    if (first < 0 || first > upperBound(st_.peakPoints))
         return RunOutcome::Failed;
     std::int32_t idx = first;
-    const auto& clean = st_.CleanPoints;
-    auto& peaks = st_.PeakPoints;
+    const auto& clean = st_.cleanPoints;
+    auto& peaks = st_.peakPoints;
     const std::int32_t U = upperBound(clean);
 
     for (std::int32_t j = 1; j <= U - 1; ++j) {
         double m;
         if (j < 16)
-            m = MeanCleanForce(1, j + 15);
+            m = meanCleanForce(1, j + 15);
         else if (j > U - 16)
-            m = MeanCleanForce(j - 15, U);
+            m = meanCleanForce(j - 15, U);
         else
-            m = MeanCleanForce(j - 15, j + 15);
+            m = meanCleanForce(j - 15, j + 15);
         if (idx > upperBound(peaks))
             redimPreserve(peaks, idx);
         DataPoint& pk = peaks[static_cast<std::size_t>(idx)];
         pk = DataPoint{};
-        pk.Distance = clean[static_cast<std::size_t>(j)].Distance;
-        pk.Force = static_cast<float>(1100.0 + std::fabs(clean[static_cast<std::size_t>(j)].Force - m));
+        pk.distance = clean[static_cast<std::size_t>(j)].distance;
+        pk.force = static_cast<float>(1100.0 + std::fabs(clean[static_cast<std::size_t>(j)].force - m));
         ++idx;
         if (idx > kMaxRoughnessIndex)
             return RunOutcome::LimitReached;
@@ -325,14 +325,14 @@ CurveAnalysis::RunOutcome CurveAnalysis::appendRoughnessPoints(std::int32_t firs
     for (std::int32_t m = first; m <= ub; ++m) {
         std::optional<double> v;
         if (m < first + win + 1)
-            v = MeanPeakForce(first, m + win);
+            v = meanPeakForce(first, m + win);
         else if (m > ub - win - 1)
-            v = MeanPeakForce(m - win, ub);
+            v = meanPeakForce(m - win, ub);
         else
-            v = MeanPeakForce(m - win, m + win);
+            v = meanPeakForce(m - win, m + win);
         if (!v)
             return RunOutcome::Failed;
-        peaks[static_cast<std::size_t>(m)].Force = static_cast<float>(*v);
+        peaks[static_cast<std::size_t>(m)].force = static_cast<float>(*v);
     }
     return RunOutcome::Done;
 }

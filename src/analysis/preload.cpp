@@ -62,11 +62,11 @@ void CurveAnalysis::showPreloadWarning(const std::string& text)
     note_.message(m);
 }
 
-// ---- TipTouchingAtStart --------------------------------------------------------------
+// ---- tipTouchingAtStart --------------------------------------------------------------
 
 CurveAnalysis::TipEval CurveAnalysis::evalTip(std::int64_t start) const
 {
-    const auto& raw = st_.RawPoints;
+    const auto& raw = st_.rawPoints;
     const std::int32_t ub = upperBound(raw);
     const std::int64_t first = start < 1 ? 1 : start;
     TipEval e;
@@ -76,7 +76,7 @@ CurveAnalysis::TipEval CurveAnalysis::evalTip(std::int64_t start) const
             e.ok = false;
             return e;
         }
-        if (raw[static_cast<std::size_t>(i)].Force > raw[static_cast<std::size_t>(i - 1)].Force + 10.0f)
+        if (raw[static_cast<std::size_t>(i)].force > raw[static_cast<std::size_t>(i - 1)].force + 10.0f)
             ++rising;
     }
     e.touching = static_cast<double>(rising) / 7.0 >= 0.8;
@@ -88,23 +88,23 @@ bool CurveAnalysis::applyTip(const TipEval& e)
     if (e.ok)
         return e.touching;
     note_.busy(false);
-    if (ctx_.UpdatingScores)
+    if (ctx_.updatingScores)
         return false;
     showBox("Error determining whether the tip is touching the media at the start of the test. ",
             "Tip Touch Detection Error", MessageIcon::Critical);
     return true;
 }
 
-bool CurveAnalysis::TipTouchingAtStart(std::int32_t start)
+bool CurveAnalysis::tipTouchingAtStart(std::int32_t start)
 {
     return applyTip(evalTip(start));
 }
 
-// ---- CalculatePreload ----------------------------------------------------------------
+// ---- calculatePreload ----------------------------------------------------------------
 
 CurveAnalysis::PreloadEval CurveAnalysis::evalPreload(std::int64_t start) const
 {
-    const auto& raw = st_.RawPoints;
+    const auto& raw = st_.rawPoints;
     const std::int32_t ub = upperBound(raw);
     std::int64_t lo = start + 1;
     if (lo < 1)
@@ -118,7 +118,7 @@ CurveAnalysis::PreloadEval CurveAnalysis::evalPreload(std::int64_t start) const
             e.kind = PreloadEval::OutOfRange;
             return e;
         }
-        const float f = raw[static_cast<std::size_t>(i)].Force;
+        const float f = raw[static_cast<std::size_t>(i)].force;
         if (f > 0.0f) {
             if (count == 0)
                 firstPositive = f;
@@ -136,21 +136,21 @@ CurveAnalysis::PreloadEval CurveAnalysis::evalPreload(std::int64_t start) const
     }
     e.tipCalled = true;
     e.tip = evalTip(start);
-    const bool touching = e.tip.ok ? e.tip.touching : !ctx_.UpdatingScores;
+    const bool touching = e.tip.ok ? e.tip.touching : !ctx_.updatingScores;
     e.value = touching ? firstPositive : static_cast<float>(sum / count);
     return e;
 }
 
 float CurveAnalysis::applyPreload(const PreloadEval& e, bool showNoForceMessage)
 {
-    st_.PreloadWindowMax = e.windowMax;
-    st_.PreloadWindowMin = e.windowMin;
+    st_.preloadWindowMax = e.windowMax;
+    st_.preloadWindowMin = e.windowMin;
     switch (e.kind) {
     case PreloadEval::OutOfRange:
         return kNoPreload;
     case PreloadEval::NoForce:
         note_.busy(false);
-        if (!ctx_.UpdatingScores && showNoForceMessage)
+        if (!ctx_.updatingScores && showNoForceMessage)
             showBox("Error calculating preload. No force data", "Pre-load Detection Error", MessageIcon::Critical);
         return kNoPreload;
     case PreloadEval::Ok:
@@ -158,23 +158,23 @@ float CurveAnalysis::applyPreload(const PreloadEval& e, bool showNoForceMessage)
     }
     if (e.tipCalled)
         applyTip(e.tip);
-    st_.SummaryPreload = e.value;
+    st_.summaryPreload = e.value;
     return e.value;
 }
 
-float CurveAnalysis::CalculatePreload(std::int32_t start)
+float CurveAnalysis::calculatePreload(std::int32_t start)
 {
     return applyPreload(evalPreload(start));
 }
 
-// ---- FindStartFlatEnd / FindCutEnd ---------------------------------------------------
+// ---- findStartFlatEnd / findCutEnd ---------------------------------------------------
 //
 // Both scans repeat over the same indices with a threshold factor that shrinks by 0.99
 // per pass (at most 230 passes). The preload window, its threshold and the three-point
 // mean of an index do not depend on the factor, so they are worked out once per index
 // and reused by later passes; only the comparison with factor × threshold is repeated.
-// The process-wide preload-window values and SummaryPreload end up as the last
-// CalculatePreload call of the last pass would have left them.
+// The process-wide preload-window values and summaryPreload end up as the last
+// calculatePreload call of the last pass would have left them.
 
 namespace {
 
@@ -190,7 +190,7 @@ struct ScanEntry {
 float CurveAnalysis::scanForEdge(bool forward, std::int32_t start, std::int32_t end, bool& failed)
 {
     failed = false;
-    const auto& raw = st_.RawPoints;
+    const auto& raw = st_.rawPoints;
     const std::int32_t ub = upperBound(raw);
     // 64-bit index arithmetic: start and end may be any 32-bit values.
     const std::int64_t from = forward ? std::int64_t{start} + 12 : std::int64_t{end} - 11;
@@ -199,7 +199,7 @@ float CurveAnalysis::scanForEdge(bool forward, std::int32_t start, std::int32_t 
     const std::int64_t count = forward ? (to - from + 1) : (from - to + 1);
 
     // Filled as the scan reaches each index: a range reaching far past the end of
-    // RawPoints stops at the first index it cannot read, so it never costs more
+    // rawPoints stops at the first index it cannot read, so it never costs more
     // entries than the curve has points.
     std::vector<ScanEntry> entries;
     std::vector<PreloadEval> evals;
@@ -214,7 +214,7 @@ float CurveAnalysis::scanForEdge(bool forward, std::int32_t start, std::int32_t 
     double factor = 1.0;
     bool noForceShown = false;
     while (result == kNotFound) {
-        // CalculatePreload(base) at the top of every pass.
+        // calculatePreload(base) at the top of every pass.
         if (applyPreload(baseEval) == kNoPreload)
             return kNoPreload;
         const PreloadEval* last = &baseEval;
@@ -234,8 +234,8 @@ float CurveAnalysis::scanForEdge(bool forward, std::int32_t start, std::int32_t 
                 se.threshold = static_cast<double>(pe.value) + margin;
                 if (i >= 0 && i + 2 <= ub) {
                     se.meanOk = true;
-                    se.mean3 = (raw[static_cast<std::size_t>(i)].Force + raw[static_cast<std::size_t>(i + 1)].Force
-                                + raw[static_cast<std::size_t>(i + 2)].Force)
+                    se.mean3 = (raw[static_cast<std::size_t>(i)].force + raw[static_cast<std::size_t>(i + 1)].force
+                                + raw[static_cast<std::size_t>(i + 2)].force)
                         / 3.0f;
                 }
                 se.ready = true;
@@ -257,10 +257,10 @@ float CurveAnalysis::scanForEdge(bool forward, std::int32_t start, std::int32_t 
             }
             if (!se.meanOk) {
                 failed = true;
-                st_.PreloadWindowMax = pe.windowMax;
-                st_.PreloadWindowMin = pe.windowMin;
+                st_.preloadWindowMax = pe.windowMax;
+                st_.preloadWindowMin = pe.windowMin;
                 if (lastOk)
-                    st_.SummaryPreload = *lastOk;
+                    st_.summaryPreload = *lastOk;
                 return kNoPreload;
             }
             if (static_cast<double>(se.mean3) > factor * se.threshold) {
@@ -268,10 +268,10 @@ float CurveAnalysis::scanForEdge(bool forward, std::int32_t start, std::int32_t 
                 break;
             }
         }
-        st_.PreloadWindowMax = last->windowMax;
-        st_.PreloadWindowMin = last->windowMin;
+        st_.preloadWindowMax = last->windowMax;
+        st_.preloadWindowMin = last->windowMin;
         if (lastOk)
-            st_.SummaryPreload = *lastOk;
+            st_.summaryPreload = *lastOk;
         factor *= 0.99;
         if (factor <= 0.1)
             result = static_cast<float>(forward ? std::int64_t{start} + 2 : std::int64_t{end} - 1);
@@ -279,7 +279,7 @@ float CurveAnalysis::scanForEdge(bool forward, std::int32_t start, std::int32_t 
     return result;
 }
 
-float CurveAnalysis::FindStartFlatEnd(std::int32_t start, std::int32_t end, const std::string& model,
+float CurveAnalysis::findStartFlatEnd(std::int32_t start, std::int32_t end, const std::string& model,
                                       const std::optional<std::string>& testID,
                                       const std::string& testType)
 {
@@ -287,22 +287,22 @@ float CurveAnalysis::FindStartFlatEnd(std::int32_t start, std::int32_t end, cons
     const float result = scanForEdge(true, start, end, failed);
     if (result == kNoPreload)
         return kNoPreload;
-    st_.SummaryStartFlat = result;
+    st_.summaryStartFlat = result;
 
-    if (!ctx_.UpdatingScores) {
+    if (!ctx_.updatingScores) {
         const std::string name = testID ? "Test " + *testID : std::string("the new test");
-        const float p = static_cast<float>(CalculatePreload(start) / 1000.0);
-        if (testType != "Roughness" && ctx_.CurTestType != "Roughness" && !ctx_.MultiTestEnabled
-            && !ctx_.WearMode && model.substr(0, 3) != "RGS" && (p > 2.35 || p < 1.85)) {
-            showPreloadWarning(ctx_.Lvar_PreloadOutsideRangeMessage1 + name
-                               + ctx_.Lvar_PreloadOutsideRangeMessage2 + "1.85" + " - " + "2.35"
-                               + ctx_.Lvar_PreloadOutsideRangeMessage3);
+        const float p = static_cast<float>(calculatePreload(start) / 1000.0);
+        if (testType != "Roughness" && ctx_.curTestType != "Roughness" && !ctx_.multiTestEnabled
+            && !ctx_.wearMode && model.substr(0, 3) != "RGS" && (p > 2.35 || p < 1.85)) {
+            showPreloadWarning(ctx_.preloadOutsideRangeMessage1 + name
+                               + ctx_.preloadOutsideRangeMessage2 + "1.85" + " - " + "2.35"
+                               + ctx_.preloadOutsideRangeMessage3);
         }
     }
     return result;
 }
 
-float CurveAnalysis::FindCutEnd(std::int32_t start, std::int32_t end, const std::string& /*model*/,
+float CurveAnalysis::findCutEnd(std::int32_t start, std::int32_t end, const std::string& /*model*/,
                                 const std::optional<std::string>& testID, const std::string& testType)
 {
     bool failed = false;
@@ -310,14 +310,14 @@ float CurveAnalysis::FindCutEnd(std::int32_t start, std::int32_t end, const std:
     if (result == kNoPreload || result == kNotFound)
         return result;
 
-    if (!ctx_.UpdatingScores) {
+    if (!ctx_.updatingScores) {
         const std::string name = testID ? "Test " + *testID : std::string("the new test");
-        const auto idx = indexFrom(result, upperBound(st_.RawPoints));
+        const auto idx = indexFrom(result, upperBound(st_.rawPoints));
         if (!idx)
             return kNoPreload;
-        const float f = static_cast<float>(st_.RawPoints[static_cast<std::size_t>(*idx)].Force / 1000.0);
-        if (testType != "Roughness" && ctx_.CurTestType != "Roughness" && !ctx_.MultiTestEnabled
-            && !ctx_.WearMode && (f > 2.35 || f < 1.85)) {
+        const float f = static_cast<float>(st_.rawPoints[static_cast<std::size_t>(*idx)].force / 1000.0);
+        if (testType != "Roughness" && ctx_.curTestType != "Roughness" && !ctx_.multiTestEnabled
+            && !ctx_.wearMode && (f > 2.35 || f < 1.85)) {
             showPreloadWarning("Media preload for " + name + " is outside the recommended range of "
                                + "1.85" + " - " + "2.35" + " kg. Treat results with caution.");
         }
@@ -325,16 +325,16 @@ float CurveAnalysis::FindCutEnd(std::int32_t start, std::int32_t end, const std:
     return result;
 }
 
-// ---- RemoveStartFlatAndPreload -------------------------------------------------------
+// ---- removeStartFlatAndPreload -------------------------------------------------------
 
-void CurveAnalysis::RemoveStartFlatAndPreload(std::int32_t start, std::int32_t end,
+void CurveAnalysis::removeStartFlatAndPreload(std::int32_t start, std::int32_t end,
                                               const std::string& model,
                                               const std::optional<std::string>& testID,
                                               const std::string& testType)
 {
     note_.busy(true);
-    redim(st_.CleanPoints, 1);
-    auto& raw = st_.RawPoints;
+    redim(st_.cleanPoints, 1);
+    auto& raw = st_.rawPoints;
     const std::int32_t ub = upperBound(raw);
     auto fail = [&] {
         failBox("Error when removing Start Flat and/or Preload", "Start Flat or Preload Error",
@@ -345,24 +345,24 @@ void CurveAnalysis::RemoveStartFlatAndPreload(std::int32_t start, std::int32_t e
         fail();
         return;
     }
-    if (raw[static_cast<std::size_t>(start)].Force == 0.0f) {
+    if (raw[static_cast<std::size_t>(start)].force == 0.0f) {
         if (start + 1 > ub) {
             fail();
             return;
         }
-        raw[static_cast<std::size_t>(start)].Force = raw[static_cast<std::size_t>(start + 1)].Force;
+        raw[static_cast<std::size_t>(start)].force = raw[static_cast<std::size_t>(start + 1)].force;
     }
 
-    st_.TestPreload = CalculatePreload(start);
-    if (st_.TestPreload == kNoPreload) {
+    st_.testPreload = calculatePreload(start);
+    if (st_.testPreload == kNoPreload) {
         note_.busy(false);
         return;
     }
 
-    const float sf = TipTouchingAtStart(start) ? static_cast<float>(start)
-                                                : FindStartFlatEnd(start, end, model, testID, testType);
+    const float sf = tipTouchingAtStart(start) ? static_cast<float>(start)
+                                                : findStartFlatEnd(start, end, model, testID, testType);
     const float ce = (testType == "Grip" || testType == "Roughness")
-        ? FindCutEnd(start, end, model, testID, testType)
+        ? findCutEnd(start, end, model, testID, testType)
         : static_cast<float>(end);
     if (sf == kNoPreload || sf == kNotFound || ce == kNoPreload || ce == kNotFound) {
         fail();
@@ -375,11 +375,11 @@ void CurveAnalysis::RemoveStartFlatAndPreload(std::int32_t start, std::int32_t e
         return;
     }
 
-    const float x0 = raw[static_cast<std::size_t>(*sfi)].Distance;
-    const float xe = raw[static_cast<std::size_t>(*cei)].Distance;
-    auto& clean = st_.CleanPoints;
-    clean[0].Distance = 0.0f;
-    clean[0].Force = raw[static_cast<std::size_t>(*sfi)].Force;
+    const float x0 = raw[static_cast<std::size_t>(*sfi)].distance;
+    const float xe = raw[static_cast<std::size_t>(*cei)].distance;
+    auto& clean = st_.cleanPoints;
+    clean[0].distance = 0.0f;
+    clean[0].force = raw[static_cast<std::size_t>(*sfi)].force;
     const bool qrtv = model == "EDG410eQRTV";
     std::int32_t k = 0;
     for (std::int32_t i = start; i <= end; ++i) {
@@ -388,15 +388,15 @@ void CurveAnalysis::RemoveStartFlatAndPreload(std::int32_t start, std::int32_t e
             return;
         }
         const DataPoint& rp = raw[static_cast<std::size_t>(i)];
-        if (x0 < rp.Distance && rp.Distance < xe) {
+        if (x0 < rp.distance && rp.distance < xe) {
             ++k;
             if (k > upperBound(clean))
                 redimPreserve(clean, k);
-            float d = rp.Distance - x0;
+            float d = rp.distance - x0;
             if (qrtv)
                 d = static_cast<float>(static_cast<double>(d) * 0.28);
-            clean[static_cast<std::size_t>(k)].Distance = d;
-            clean[static_cast<std::size_t>(k)].Force = rp.Force;
+            clean[static_cast<std::size_t>(k)].distance = d;
+            clean[static_cast<std::size_t>(k)].force = rp.force;
         }
     }
     note_.busy(false);

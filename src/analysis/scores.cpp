@@ -6,7 +6,7 @@
 
 namespace talvo {
 
-float SharpnessScoreFromForce(double F)
+float sharpnessScoreFromForce(double F)
 {
     if (!(F > 0.0))
         return 0.0f;
@@ -16,7 +16,7 @@ float SharpnessScoreFromForce(double F)
     return static_cast<float>(s);
 }
 
-std::optional<float> RoughnessScoreFromForce(double F)
+std::optional<float> roughnessScoreFromForce(double F)
 {
     if (!(F > 0.0))
         return 0.0f;
@@ -31,68 +31,68 @@ std::optional<float> RoughnessScoreFromForce(double F)
     return static_cast<float>(s);
 }
 
-std::optional<float> CurveAnalysis::MeanPeakForceKg(std::int32_t first, std::int32_t last) const
+std::optional<float> CurveAnalysis::meanPeakForceKg(std::int32_t first, std::int32_t last) const
 {
-    const auto& peaks = st_.PeakPoints;
+    const auto& peaks = st_.peakPoints;
     if (first > last || first < 0 || last > upperBound(peaks))
         return std::nullopt;
     double sum = 0.0;
     for (std::int32_t i = first; i <= last; ++i)
-        sum += static_cast<float>(peaks[static_cast<std::size_t>(i)].Force / 1000.0f);
+        sum += static_cast<float>(peaks[static_cast<std::size_t>(i)].force / 1000.0f);
     return static_cast<float>(sum / static_cast<double>(last - first + 1));
 }
 
-double CurveAnalysis::AverageScore() const
+double CurveAnalysis::averageScore() const
 {
-    const auto& scores = st_.ScorePoints;
+    const auto& scores = st_.scorePoints;
     const std::int32_t n = upperBound(scores);
     if (n < 1)
         return 0.0;
     double sum = 0.0;
     for (std::int32_t i = 1; i <= n; ++i)
-        sum += scores[static_cast<std::size_t>(i)].Force;
+        sum += scores[static_cast<std::size_t>(i)].force;
     return sum / static_cast<double>(n);
 }
 
-void CurveAnalysis::GenerateScores(const std::string& testType)
+void CurveAnalysis::generateScores(const std::string& testType)
 {
     note_.busy(true);
-    auto& peaks = st_.PeakPoints;
-    auto& scores = st_.ScorePoints;
+    auto& peaks = st_.peakPoints;
+    auto& scores = st_.scorePoints;
     auto fail = [&] {
         failBox("Error when generating scores", "Score Generation Error", MessageIcon::Critical);
     };
-    // Sets the upper bound of ScorePoints to p (contents kept) and writes its distance.
+    // Sets the upper bound of scorePoints to p (contents kept) and writes its distance.
     auto startEntry = [&](std::int32_t p) -> bool {
         if (p < 0 || p > upperBound(peaks))
             return false;
         redimPreserve(scores, p);
-        scores[static_cast<std::size_t>(p)].Distance = peaks[static_cast<std::size_t>(p)].Distance / 1000.0f;
+        scores[static_cast<std::size_t>(p)].distance = peaks[static_cast<std::size_t>(p)].distance / 1000.0f;
         return true;
     };
 
-    if (!ctx_.NewTestData) {
+    if (!ctx_.newTestData) {
         float lastRoughScore = 0.0f; // last score written by the roughness rules in this call
-        for (std::int32_t i = 1; i <= upperBound(st_.TickedTests); ++i) {
-            if (i > upperBound(st_.AnalysedTests)) {
+        for (std::int32_t i = 1; i <= upperBound(st_.tickedTests); ++i) {
+            if (i > upperBound(st_.analysedTests)) {
                 fail();
                 return;
             }
-            const TestRecord& rec = st_.AnalysedTests[static_cast<std::size_t>(i)];
+            const TestRecord& rec = st_.analysedTests[static_cast<std::size_t>(i)];
             // A ticked test of a kind that is not analysed has no peak run of its own.
-            if (!rec.Analysed)
+            if (!rec.analysed)
                 continue;
-            const std::int32_t first = rec.FirstIndex;
-            const std::int32_t last = rec.LastIndex;
-            const std::string kind = rec.TestRef.empty() ? testType : rec.TestRef;
+            const std::int32_t first = rec.firstIndex;
+            const std::int32_t last = rec.lastIndex;
+            const std::string kind = rec.testRef.empty() ? testType : rec.testRef;
             if (kind == "Sharpness" || kind == "Wear") {
                 for (std::int32_t p = first; p <= last; ++p) {
                     if (!startEntry(p)) {
                         fail();
                         return;
                     }
-                    scores[static_cast<std::size_t>(p)].Force =
-                        SharpnessScoreFromForce(peaks[static_cast<std::size_t>(p)].Force / 1000.0f);
+                    scores[static_cast<std::size_t>(p)].force =
+                        sharpnessScoreFromForce(peaks[static_cast<std::size_t>(p)].force / 1000.0f);
                 }
             } else if (kind == "Roughness" || kind == "Grip") {
                 const std::int32_t win = scoreMeanHalfWidth(last - first);
@@ -101,7 +101,7 @@ void CurveAnalysis::GenerateScores(const std::string& testType)
                         fail();
                         return;
                     }
-                    if (peaks[static_cast<std::size_t>(p)].Force != 0.0f) {
+                    if (peaks[static_cast<std::size_t>(p)].force != 0.0f) {
                         std::int32_t lo, hi;
                         if (p < first + win) {
                             lo = first;
@@ -118,43 +118,43 @@ void CurveAnalysis::GenerateScores(const std::string& testType)
                             lo = first;
                         if (hi > last)
                             hi = last;
-                        const auto F = MeanPeakForceKg(lo, hi);
-                        const auto s = F ? RoughnessScoreFromForce(*F) : std::nullopt;
+                        const auto F = meanPeakForceKg(lo, hi);
+                        const auto s = F ? roughnessScoreFromForce(*F) : std::nullopt;
                         if (!s) {
                             fail();
                             return;
                         }
                         lastRoughScore = *s;
                     }
-                    scores[static_cast<std::size_t>(p)].Force = lastRoughScore;
+                    scores[static_cast<std::size_t>(p)].force = lastRoughScore;
                 }
             }
         }
     } else {
-        const std::string& kind = ctx_.CurTestType;
+        const std::string& kind = ctx_.curTestType;
         const std::int32_t n = upperBound(peaks);
         if (kind == "Sharpness" || kind == "Wear") {
             for (std::int32_t p = 1; p <= n; ++p) {
                 startEntry(p);
-                scores[static_cast<std::size_t>(p)].Force =
-                    SharpnessScoreFromForce(peaks[static_cast<std::size_t>(p)].Force / 1000.0f);
+                scores[static_cast<std::size_t>(p)].force =
+                    sharpnessScoreFromForce(peaks[static_cast<std::size_t>(p)].force / 1000.0f);
             }
         } else if (kind == "Roughness" || kind == "Grip") {
             for (std::int32_t p = 1; p <= n; ++p) {
                 startEntry(p);
-                const float f = peaks[static_cast<std::size_t>(p)].Force;
+                const float f = peaks[static_cast<std::size_t>(p)].force;
                 float s = 0.0f;
                 if (f == 0.0f) {
-                    s = p == 1 ? 0.0f : scores[static_cast<std::size_t>(p - 1)].Force;
+                    s = p == 1 ? 0.0f : scores[static_cast<std::size_t>(p - 1)].force;
                 } else {
-                    const auto r = RoughnessScoreFromForce(f / 1000.0f);
+                    const auto r = roughnessScoreFromForce(f / 1000.0f);
                     if (!r) {
                         fail();
                         return;
                     }
                     s = *r;
                 }
-                scores[static_cast<std::size_t>(p)].Force = s;
+                scores[static_cast<std::size_t>(p)].force = s;
             }
         }
     }

@@ -206,7 +206,7 @@ void RunController::handleDump(const QString& text)
                            || testKindFromText(settings_.curTestType.toStdString()) == TestKind::Roughness;
     const DumpParse parsed = temvixProtocol() ? parseTemvixDump(text) : parseSerialDump(text, roughness);
 
-    PointArray& raw = analysis_.RawPoints;
+    PointArray& raw = analysis_.rawPoints;
     const auto n = std::int32_t(parsed.points.size());
     if (n > 0) {
         redimPreserve(raw, n);

@@ -123,8 +123,8 @@ DumpParse parseSerialDump(QStringView text, bool roughness)
         double force = rec->forceKg;
         if (roughness)
             force *= 4;
-        p.Distance = float(rec->positionMm * 1000.0);
-        p.Force = float(force * 1000.0);
+        p.distance = float(rec->positionMm * 1000.0);
+        p.force = float(force * 1000.0);
         return p;
     });
 }
@@ -143,8 +143,8 @@ DumpParse parseTemvixDump(QStringView text)
         if (!d || !f)
             return std::nullopt;
         DataPoint p;
-        p.Distance = float(*d * 1000.0);
-        p.Force = float(*f);
+        p.distance = float(*d * 1000.0);
+        p.force = float(*f);
         return p;
     });
 }

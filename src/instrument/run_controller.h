@@ -111,7 +111,7 @@ signals:
     void identificationReceived(const QString& ident);
     // The port search found the tester on port.
     void portFound(int port);
-    // A dump was taken into RawPoints: the chart is to be drawn again.
+    // A dump was taken into rawPoints: the chart is to be drawn again.
     void chartRedrawWanted();
     // A good dump is ready to save: Stop off, Save on and focused, the graphs tab.
     void newTestDataReady();

@@ -16,7 +16,7 @@ struct RunFlags {
     bool startAfterIdent = false;      // the awaited identification starts a test / settings load
     bool loadSettingsPending = false;  // a settings load was asked for
     bool loadSerialNumber = false;     // the settings load also sends a serial number
-    bool newTestData = false;          // RawPoints holds a just-received test
+    bool newTestData = false;          // rawPoints holds a just-received test
     QString deviceIdent;               // last identification (less CR LF) taken for a start
 
     std::optional<double> serialLivePosition;  // mm, last live reading

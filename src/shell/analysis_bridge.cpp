@@ -42,13 +42,13 @@ AnalysisContext analysisContextFor(const SettingsModel& settings, const RunFlags
                                    bool ignoreTipTicked, bool updatingScores)
 {
     AnalysisContext c;
-    c.CurTestType = settings.curTestType.toStdString();
-    c.WearMode = settings.wearTestMode;
-    c.UpdatingScores = updatingScores;
-    c.NewTestData = flags.newTestData;
-    c.IgnoreTipChecked = ignoreTipTicked;
-    c.DefaultDevice = settings.defaultDevice.toStdString();
-    c.MultiTestEnabled = settings.enableMultitest;
+    c.curTestType = settings.curTestType.toStdString();
+    c.wearMode = settings.wearTestMode;
+    c.updatingScores = updatingScores;
+    c.newTestData = flags.newTestData;
+    c.ignoreTipChecked = ignoreTipTicked;
+    c.defaultDevice = settings.defaultDevice.toStdString();
+    c.multiTestEnabled = settings.enableMultitest;
     return c;
 }
 

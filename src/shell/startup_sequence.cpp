@@ -218,8 +218,8 @@ void StartupSequence::configuringPorts()
         load(QString::fromLatin1(key));
     statement([this] { globals_.MultiTestRemaining = 1; });
     statement([this] {
-        analysis_.TickedTests.clear();
-        analysis_.TickedCount = 0;
+        analysis_.tickedTests.clear();
+        analysis_.tickedCount = 0;
     });
 }
 
@@ -275,8 +275,8 @@ void StartupSequence::enterDefaultData()
         controller_.flags().awaitingTestData = false;
     });
     defaultDataStatement([this] {
-        analysis_.RawPoints.assign(2, DataPoint{});
-        analysis_.TickedTests.assign(2, TestRecord{});
+        analysis_.rawPoints.assign(2, DataPoint{});
+        analysis_.tickedTests.assign(2, TestRecord{});
     });
 
     // The chart tab and the new-test screen.

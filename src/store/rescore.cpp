@@ -24,7 +24,7 @@ bool isRoughness(const QString& testRef) { return testKindFromText(testRef.toStd
 // A value as the "0.00" text the column takes it from: two decimals.
 double twoDecimals(double v) { return QString::fromStdString(formatFixed(v, 2)).toDouble(); }
 
-// Reads one test's points with a prepared query into RawPoints(1..n).
+// Reads one test's points with a prepared query into rawPoints(1..n).
 int readPoints(QSqlQuery& q, AnalysisState& state, qint64 testID, QString* error)
 {
     q.bindValue(0, testID);
@@ -49,13 +49,13 @@ int readPoints(QSqlQuery& q, AnalysisState& state, qint64 testID, QString* error
             return -1;
         }
         DataPoint p;
-        p.Distance = float(*d);
-        p.Force = float(*f);
+        p.distance = float(*d);
+        p.force = float(*f);
         pts.push_back(p);
     }
     q.finish();
     const int n = int(pts.size()) - 1;
-    if (n > 0) state.RawPoints = std::move(pts);  // a test without points leaves RawPoints alone
+    if (n > 0) state.rawPoints = std::move(pts);  // a test without points leaves rawPoints alone
     return n;
 }
 
@@ -91,8 +91,8 @@ PeakForces peakForces(const AnalysisState& st)
 {
     double largest = 0.0, sum = 0.0;
     qint64 count = 0;
-    for (std::int32_t i = 1; i <= upperBound(st.PeakPoints); ++i) {
-        const double f = st.PeakPoints[size_t(i)].Force;
+    for (std::int32_t i = 1; i <= upperBound(st.peakPoints); ++i) {
+        const double f = st.peakPoints[size_t(i)].force;
         if (f > largest) largest = f;
         sum += f;
         ++count;
@@ -226,35 +226,35 @@ int Rescorer::loadTestPoints(qint64 testID, QString* error)
 float Rescorer::rescoreSharpnessTest(qint64 testID, bool ignorePeak, const QString& model, const QString& testType,
                                      const QString& scoreType, bool* ok)
 {
-    redim(state_.PeakPoints, 1);
-    redim(state_.ScorePoints, 1);
+    redim(state_.peakPoints, 1);
+    redim(state_.scorePoints, 1);
     // A score type other than "Average" computes no tip scores: the test gets
     // 0, not the values of the test scored before it.
-    state_.LastTipScore = 0.0f;
-    state_.LastNonTipScore = 0.0f;
+    state_.lastTipScore = 0.0f;
+    state_.lastNonTipScore = 0.0f;
     CurveAnalysis a(state_, context_, notifier_);
     const std::string m = model.toStdString();
     const std::string kind = testType.toStdString();
-    const bool analysed = a.AnalyseTestPeaks(1, 1, upperBound(state_.RawPoints), ignorePeak, m, kind);
+    const bool analysed = a.analyseTestPeaks(1, 1, upperBound(state_.rawPoints), ignorePeak, m, kind);
     if (ok) *ok = analysed;
     if (!analysed) return 0.0f;
-    a.GenerateScores(kind);
+    a.generateScores(kind);
     bool ip = ignorePeak;
-    return a.CalculateKnifeScore(&ip, scoreType.toStdString(), QString::number(testID).toStdString(), m);
+    return a.calculateKnifeScore(&ip, scoreType.toStdString(), QString::number(testID).toStdString(), m);
 }
 
 float Rescorer::rescoreRoughnessTest(qint64, bool ignorePeak, const QString& model, const QString& testType,
                                      const QString&, bool* ok)
 {
-    redim(state_.PeakPoints, 1);
+    redim(state_.peakPoints, 1);
     CurveAnalysis a(state_, context_, notifier_);
     const std::string kind = testType.toStdString();
     const bool analysed =
-        a.AnalyseTestPeaks(1, 1, upperBound(state_.RawPoints), ignorePeak, model.toStdString(), kind);
+        a.analyseTestPeaks(1, 1, upperBound(state_.rawPoints), ignorePeak, model.toStdString(), kind);
     if (ok) *ok = analysed;
     if (!analysed) return 0.0f;
-    a.GenerateScores(kind);
-    return static_cast<float>(a.AverageScore());
+    a.generateScores(kind);
+    return static_cast<float>(a.averageScore());
 }
 
 bool Rescorer::saveRescoredValues(qint64 testID, const QString& testRef, float score, QString* error)
@@ -281,12 +281,12 @@ bool Rescorer::saveAnalysedValues(qint64 testID, float score, QString* error, in
     {
         CurveAnalysis a(state_, context_, notifier_);
         const float sf =
-            a.FindStartFlatEnd(1, upperBound(state_.RawPoints), std::string(), std::nullopt, std::string());
+            a.findStartFlatEnd(1, upperBound(state_.rawPoints), std::string(), std::nullopt, std::string());
         const auto start = clng32(sf);
-        if (start && *start >= 0 && *start <= upperBound(state_.RawPoints))
-            preload = float(a.CalculatePreload(*start) / 1000.0);
+        if (start && *start >= 0 && *start <= upperBound(state_.rawPoints))
+            preload = float(a.calculatePreload(*start) / 1000.0);
     }
-    QVariantList values = {twoDecimals(score), twoDecimals(state_.LastTipScore), twoDecimals(state_.LastNonTipScore),
+    QVariantList values = {twoDecimals(score), twoDecimals(state_.lastTipScore), twoDecimals(state_.lastNonTipScore),
                            twoDecimals(forces.maxForce), twoDecimals(forces.avgForce)};
     QString sql =
         QStringLiteral("UPDATE t_KnifeTests SET Score = ?, TipScore = ?, NonTipScore = ?, MaxForce = ?, AvgForce = ?");
@@ -365,8 +365,8 @@ RescoreResult Rescorer::updateAllScores(const RescoreOptions& options)
     // afterwards. Stored tests are scored by their own kind, not by the rules of
     // a new test.
     std::optional<AnalysisState> kept;
-    if (context_.NewTestData || options.unsavedTestOnScreen) kept = state_;
-    const bool newTestData = context_.NewTestData;
+    if (context_.newTestData || options.unsavedTestOnScreen) kept = state_;
+    const bool newTestData = context_.newTestData;
 
     struct Restore {
         Rescorer& r;
@@ -374,20 +374,20 @@ RescoreResult Rescorer::updateAllScores(const RescoreOptions& options)
         bool newTestData;
         ~Restore()
         {
-            r.context_.UpdatingScores = false;
+            r.context_.updatingScores = false;
             if (kept) {
                 r.state_ = std::move(*kept);
-                r.context_.NewTestData = newTestData;
+                r.context_.newTestData = newTestData;
             }
-            redim(r.state_.TickedTests, 1);
-            r.state_.TickedCount = 0;
+            redim(r.state_.tickedTests, 1);
+            r.state_.tickedCount = 0;
         }
     } restore{*this, kept, newTestData};
 
-    context_.UpdatingScores = true;
-    context_.NewTestData = false;
-    redim(state_.TickedTests, 1);
-    state_.TickedCount = 0;
+    context_.updatingScores = true;
+    context_.newTestData = false;
+    redim(state_.tickedTests, 1);
+    state_.tickedCount = 0;
     return rescoreAllTests(options);
 }
 

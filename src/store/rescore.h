@@ -33,24 +33,24 @@ struct RescoreResult {
 class Rescorer {
 public:
     // state: the program's analysis state (its arrays are reused); context:
-    // UpdatingScores is set while the run lasts; notifier: the analysis' own boxes.
+    // updatingScores is set while the run lasts; notifier: the analysis' own boxes.
     Rescorer(Database& db, const Services& services, AnalysisState& state, AnalysisContext& context,
              AnalysisNotifier& notifier);
 
-    // The menu command: UpdatingScores on, the ticked set emptied, every test
-    // re-scored, UpdatingScores off (also when the run fails part-way).
+    // The menu command: updatingScores on, the ticked set emptied, every test
+    // re-scored, updatingScores off (also when the run fails part-way).
     RescoreResult updateAllScores(const RescoreOptions& options = {});
     // Walks the tests in TestID order and reports at the end.
     RescoreResult rescoreAllTests(const RescoreOptions& options = {});
 
-    // Loads the points of one test into RawPoints (1..n). Returns the number of
+    // Loads the points of one test into rawPoints (1..n). Returns the number of
     // points, 0 when the test has none, -1 on failure (error set).
     int loadTestPoints(qint64 testID, QString* error = nullptr);
-    // Re-analyses the test whose points are in RawPoints; returns its knife
+    // Re-analyses the test whose points are in rawPoints; returns its knife
     // score. ok (when given) is false when the peak analysis failed.
     float rescoreSharpnessTest(qint64 testID, bool ignorePeak, const QString& model, const QString& testType,
                                const QString& scoreType, bool* ok = nullptr);
-    // Re-analyses the roughness test whose points are in RawPoints; returns its mean score.
+    // Re-analyses the roughness test whose points are in rawPoints; returns its mean score.
     float rescoreRoughnessTest(qint64 testID, bool ignorePeak, const QString& model, const QString& testType,
                                const QString& scoreType, bool* ok = nullptr);
     // Writes the results of the test just analysed into its row. False (error

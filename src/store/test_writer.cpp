@@ -19,8 +19,8 @@ bool storedPoints(const std::vector<DataPoint>& points, std::size_t firstIndex, 
 {
     rows->reserve(points.size() > firstIndex ? points.size() - firstIndex : 0);
     for (std::size_t i = firstIndex; i < points.size(); ++i) {
-        const auto d = clng32(points[i].Distance);
-        const auto f = clng32(points[i].Force);
+        const auto d = clng32(points[i].distance);
+        const auto f = clng32(points[i].force);
         if (!d || !f) {
             if (error) *error = QStringLiteral("Point %1 holds a value that cannot be stored.").arg(i);
             return false;

@@ -19,39 +19,39 @@ protected:
     RecordingNotifier note;
     CurveAnalysis a{st, ctx, note};
 
-    // RawPoints of a dump: index 0 empty, forces at 1..n, distances i × step.
+    // rawPoints of a dump: index 0 empty, forces at 1..n, distances i × step.
     void setRaw(const std::vector<float>& forces, float step = 1000.0f)
     {
-        st.RawPoints.assign(1, DataPoint{});
+        st.rawPoints.assign(1, DataPoint{});
         for (std::size_t i = 0; i < forces.size(); ++i) {
             DataPoint p;
-            p.Distance = static_cast<float>(i + 1) * step;
-            p.Force = forces[i];
-            st.RawPoints.push_back(p);
+            p.distance = static_cast<float>(i + 1) * step;
+            p.force = forces[i];
+            st.rawPoints.push_back(p);
         }
     }
 
-    // CleanPoints 0..n-1 with the given forces, distances i × step.
+    // cleanPoints 0..n-1 with the given forces, distances i × step.
     void setClean(const std::vector<float>& forces, float step = 1000.0f)
     {
-        st.CleanPoints.clear();
+        st.cleanPoints.clear();
         for (std::size_t i = 0; i < forces.size(); ++i) {
             DataPoint p;
-            p.Distance = static_cast<float>(i) * step;
-            p.Force = forces[i];
-            st.CleanPoints.push_back(p);
+            p.distance = static_cast<float>(i) * step;
+            p.force = forces[i];
+            st.cleanPoints.push_back(p);
         }
     }
 
-    // PeakPoints 0..n: index 0 zero, then the given (distance, force) entries.
+    // peakPoints 0..n: index 0 zero, then the given (distance, force) entries.
     void setPeaks(const std::vector<std::pair<float, float>>& entries)
     {
-        st.PeakPoints.assign(1, DataPoint{});
+        st.peakPoints.assign(1, DataPoint{});
         for (const auto& [d, f] : entries) {
             DataPoint p;
-            p.Distance = d;
-            p.Force = f;
-            st.PeakPoints.push_back(p);
+            p.distance = d;
+            p.force = f;
+            st.peakPoints.push_back(p);
         }
     }
 
@@ -59,7 +59,7 @@ protected:
     {
         std::vector<float> out;
         for (std::int32_t i = first; i <= last; ++i)
-            out.push_back(st.PeakPoints.at(static_cast<std::size_t>(i)).Force);
+            out.push_back(st.peakPoints.at(static_cast<std::size_t>(i)).force);
         return out;
     }
 

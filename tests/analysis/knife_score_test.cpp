@@ -10,14 +10,14 @@ namespace {
 
 class KnifeScoreTest : public AnalysisTest {
 protected:
-    void SetUp() override { ctx.NewTestData = true; } // single-test path
+    void SetUp() override { ctx.newTestData = true; } // single-test path
 
-    // ScorePoints 1..n from (mm, score) pairs; index 0 = (0, 0).
+    // scorePoints 1..n from (mm, score) pairs; index 0 = (0, 0).
     void setScores(const std::vector<std::pair<float, float>>& pts)
     {
-        st.ScorePoints.assign(1, DataPoint{});
+        st.scorePoints.assign(1, DataPoint{});
         for (const auto& [d, s] : pts)
-            st.ScorePoints.push_back(DataPoint{d, s});
+            st.scorePoints.push_back(DataPoint{d, s});
     }
     // A blade of L mm sampled every mm: score 6 within the tip length, 8 beyond.
     void setBlade(int L, int tip)
@@ -29,18 +29,18 @@ protected:
     }
 };
 
-TEST(TipLength, ByBladeLengthAndModel)
+TEST(tipLength, ByBladeLengthAndModel)
 {
     const std::pair<double, int> cases[] = {{4, 5}, {30, 5}, {30.5, 15}, {75, 15}, {75.01, 25}, {200, 25}};
     for (auto [len, tip] : cases)
-        EXPECT_EQ(TipLengthFor(len, "EDG300"), tip) << len;
-    EXPECT_EQ(TipLengthFor(200, "EDG410eQRTV"), 0);
+        EXPECT_EQ(tipLengthFor(len, "EDG300"), tip) << len;
+    EXPECT_EQ(tipLengthFor(200, "EDG410eQRTV"), 0);
 }
 
 struct BladeCase {
     int length, tip;
     double nonTip;               // hand-worked: (7 + 8 × (L − T − 1)) / (L − T)
-    std::optional<double> area;  // SummaryIntegral
+    std::optional<double> area;  // summaryIntegral
     float expected;
 };
 
@@ -61,21 +61,21 @@ TEST_P(BladeWeighting, TipAndNonTipScoresWeightedByLength)
     const auto& c = GetParam();
     setBlade(c.length, c.tip);
     bool ignoreTip = false;
-    EXPECT_FLOAT_EQ(a.CalculateKnifeScore(&ignoreTip, std::string("Average"), std::string("5"), "EDG300"),
+    EXPECT_FLOAT_EQ(a.calculateKnifeScore(&ignoreTip, std::string("Average"), std::string("5"), "EDG300"),
                     c.expected);
-    EXPECT_EQ(st.TipLength, c.tip);
-    EXPECT_FLOAT_EQ(st.LastTipScore, 6.0f);
-    EXPECT_NEAR(st.LastNonTipScore, c.nonTip, 1e-5);
-    EXPECT_DOUBLE_EQ(*st.SummaryBladeLength, c.length);
-    EXPECT_DOUBLE_EQ(*st.SummaryTipLength, c.tip);
-    EXPECT_DOUBLE_EQ(*st.SummaryTipScore, 6.0);
-    EXPECT_NEAR(*st.SummaryNonTipScore, c.nonTip, 1e-5);
-    EXPECT_DOUBLE_EQ(*st.SummaryNonTipLength, c.length > c.tip ? c.length - c.tip : 0);
-    EXPECT_EQ(st.SummaryIntegral.has_value(), c.area.has_value());
+    EXPECT_EQ(st.tipLength, c.tip);
+    EXPECT_FLOAT_EQ(st.lastTipScore, 6.0f);
+    EXPECT_NEAR(st.lastNonTipScore, c.nonTip, 1e-5);
+    EXPECT_DOUBLE_EQ(*st.summaryBladeLength, c.length);
+    EXPECT_DOUBLE_EQ(*st.summaryTipLength, c.tip);
+    EXPECT_DOUBLE_EQ(*st.summaryTipScore, 6.0);
+    EXPECT_NEAR(*st.summaryNonTipScore, c.nonTip, 1e-5);
+    EXPECT_DOUBLE_EQ(*st.summaryNonTipLength, c.length > c.tip ? c.length - c.tip : 0);
+    EXPECT_EQ(st.summaryIntegral.has_value(), c.area.has_value());
     if (c.area) {
-        EXPECT_NEAR(*st.SummaryIntegral, *c.area, 1e-4);
+        EXPECT_NEAR(*st.summaryIntegral, *c.area, 1e-4);
     }
-    EXPECT_NEAR(*st.SummaryTotalScore, c.expected, 0.005);
+    EXPECT_NEAR(*st.summaryTotalScore, c.expected, 0.005);
     EXPECT_TRUE(note.messages.empty());
 }
 
@@ -92,9 +92,9 @@ TEST_F(KnifeScoreTest, FirstPointBeyondTheTipGivesTipScoreFour)
     // L = 30, tip 5: point 1 at 10 mm is already past it -> tip 4, the area starts at
     // index 1 from D(0) = 0 with S(0) = 0: (0+7)/2×10 + (7+9)/2×10 + 9×10 = 205 over 30
     setScores({{10, 7}, {20, 9}, {30, 9}});
-    EXPECT_FLOAT_EQ(a.CalculateKnifeScore(), 6.27f); // 0.8 × 6.8333 + 0.2 × 4
-    EXPECT_FLOAT_EQ(st.LastTipScore, 4.0f);
-    EXPECT_NEAR(st.LastNonTipScore, 205.0 / 30, 1e-5);
+    EXPECT_FLOAT_EQ(a.calculateKnifeScore(), 6.27f); // 0.8 × 6.8333 + 0.2 × 4
+    EXPECT_FLOAT_EQ(st.lastTipScore, 4.0f);
+    EXPECT_NEAR(st.lastNonTipScore, 205.0 / 30, 1e-5);
 }
 
 TEST_F(KnifeScoreTest, TooFewPointsBeyondTheTipTakeTheLastScore)
@@ -103,81 +103,81 @@ TEST_F(KnifeScoreTest, TooFewPointsBeyondTheTipTakeTheLastScore)
     // n - 1 = 2 is not above 3: non-tip = S(n) = 8 over 20 - 3 = 17 mm, area 0;
     // (15 × 8 + 5 × 5) / 20 = 7.25
     setScores({{0, 5}, {3, 9}, {20, 8}});
-    EXPECT_FLOAT_EQ(a.CalculateKnifeScore(nullptr, std::nullopt, std::nullopt, "EDG300"), 7.25f);
-    EXPECT_FLOAT_EQ(st.LastTipScore, 5.0f);
-    EXPECT_FLOAT_EQ(st.LastNonTipScore, 8.0f);
-    EXPECT_DOUBLE_EQ(*st.SummaryIntegral, 0.0);
-    EXPECT_DOUBLE_EQ(*st.SummaryNonTipLength, 17.0);
+    EXPECT_FLOAT_EQ(a.calculateKnifeScore(nullptr, std::nullopt, std::nullopt, "EDG300"), 7.25f);
+    EXPECT_FLOAT_EQ(st.lastTipScore, 5.0f);
+    EXPECT_FLOAT_EQ(st.lastNonTipScore, 8.0f);
+    EXPECT_DOUBLE_EQ(*st.summaryIntegral, 0.0);
+    EXPECT_DOUBLE_EQ(*st.summaryNonTipLength, 17.0);
 }
 
 TEST_F(KnifeScoreTest, QrtvHasNoTipLength)
 {
     // tip length 0: the tip score is the first point's (at 0 mm); T / L = 0
     setScores({{0, 5}, {10, 8}, {20, 8}});
-    EXPECT_FLOAT_EQ(a.CalculateKnifeScore(nullptr, std::nullopt, std::nullopt, "EDG410eQRTV"), 7.4f);
-    EXPECT_EQ(st.TipLength, 0);
-    EXPECT_FLOAT_EQ(st.LastTipScore, 5.0f);
+    EXPECT_FLOAT_EQ(a.calculateKnifeScore(nullptr, std::nullopt, std::nullopt, "EDG410eQRTV"), 7.4f);
+    EXPECT_EQ(st.tipLength, 0);
+    EXPECT_FLOAT_EQ(st.lastTipScore, 5.0f);
 }
 
 TEST_F(KnifeScoreTest, IgnoringTheTipGivesTheNonTipScore)
 {
     setBlade(100, 25);
     bool ignoreTip = true;
-    EXPECT_FLOAT_EQ(a.CalculateKnifeScore(&ignoreTip), 7.99f); // 599 / 75 = 7.9867
+    EXPECT_FLOAT_EQ(a.calculateKnifeScore(&ignoreTip), 7.99f); // 599 / 75 = 7.9867
 
     // the main window's box turns it on for a just-captured test, also for the caller
-    ctx.IgnoreTipChecked = true;
+    ctx.ignoreTipChecked = true;
     ignoreTip = false;
-    EXPECT_FLOAT_EQ(a.CalculateKnifeScore(&ignoreTip), 7.99f);
+    EXPECT_FLOAT_EQ(a.calculateKnifeScore(&ignoreTip), 7.99f);
     EXPECT_TRUE(ignoreTip);
 
     // ... but not while re-scoring stored tests
-    ctx.NewTestData = false;
-    ctx.UpdatingScores = true;
+    ctx.newTestData = false;
+    ctx.updatingScores = true;
     ignoreTip = false;
-    EXPECT_FLOAT_EQ(a.CalculateKnifeScore(&ignoreTip), 7.49f);
+    EXPECT_FLOAT_EQ(a.calculateKnifeScore(&ignoreTip), 7.49f);
     EXPECT_FALSE(ignoreTip);
 }
 
 TEST_F(KnifeScoreTest, TickedSetTakesTheMeanOfStoredScores)
 {
-    ctx.NewTestData = false;
-    st.TickedTests.assign(4, TestRecord{});
-    st.TickedTests[1].Score = 7.5f;
-    st.TickedTests[2].Score = 8.25f;
-    st.TickedTests[3].Score = 9.0f;
-    st.MinTickedScore = 10;
-    st.MaxTickedScore = 0;
-    st.SummaryTotalScore.reset();
-    EXPECT_FLOAT_EQ(a.CalculateKnifeScore(), 8.25f);
-    EXPECT_DOUBLE_EQ(st.MinTickedScore, 7.5);
-    EXPECT_FLOAT_EQ(st.MaxTickedScore, 9.0f);
-    EXPECT_FALSE(st.SummaryTotalScore.has_value());
+    ctx.newTestData = false;
+    st.tickedTests.assign(4, TestRecord{});
+    st.tickedTests[1].score = 7.5f;
+    st.tickedTests[2].score = 8.25f;
+    st.tickedTests[3].score = 9.0f;
+    st.minTickedScore = 10;
+    st.maxTickedScore = 0;
+    st.summaryTotalScore.reset();
+    EXPECT_FLOAT_EQ(a.calculateKnifeScore(), 8.25f);
+    EXPECT_DOUBLE_EQ(st.minTickedScore, 7.5);
+    EXPECT_FLOAT_EQ(st.maxTickedScore, 9.0f);
+    EXPECT_FALSE(st.summaryTotalScore.has_value());
 }
 
 TEST_F(KnifeScoreTest, PeakScoreTypeGivesTheHighestCleanForceInKg)
 {
     setClean({9999, 1200, 3456, 2500}); // index 0 is not looked at
-    st.SummaryTipScore = 1.0;
-    st.LastTipScore = 1.0f;
-    EXPECT_FLOAT_EQ(a.CalculateKnifeScore(nullptr, std::string("Peak")), 3.46f);
-    EXPECT_DOUBLE_EQ(*st.SummaryTipScore, 1.0);
-    EXPECT_FLOAT_EQ(st.LastTipScore, 1.0f);
+    st.summaryTipScore = 1.0;
+    st.lastTipScore = 1.0f;
+    EXPECT_FLOAT_EQ(a.calculateKnifeScore(nullptr, std::string("Peak")), 3.46f);
+    EXPECT_DOUBLE_EQ(*st.summaryTipScore, 1.0);
+    EXPECT_FLOAT_EQ(st.lastTipScore, 1.0f);
 }
 
 TEST_F(KnifeScoreTest, NoBladeLengthIsReportedAndScoresZero)
 {
     setScores({{0, 8}}); // L = 0: T / L cannot be formed
-    EXPECT_FLOAT_EQ(a.CalculateKnifeScore(nullptr, std::nullopt, std::string("17")), 0.0f);
+    EXPECT_FLOAT_EQ(a.calculateKnifeScore(nullptr, std::nullopt, std::string("17")), 0.0f);
     ASSERT_EQ(note.messages.size(), 1u);
     EXPECT_EQ(note.messages[0].text, "There is insufficient information to calculate the Knife Score for Test 17");
     EXPECT_EQ(note.messages[0].title, "Error generating graphs");
     EXPECT_EQ(note.messages[0].icon, MessageIcon::Information);
-    EXPECT_DOUBLE_EQ(*st.SummaryBladeLength, 0.0); // set before the failure, kept
+    EXPECT_DOUBLE_EQ(*st.summaryBladeLength, 0.0); // set before the failure, kept
 
     note.clear();
-    st.ScorePoints.clear();
-    EXPECT_FLOAT_EQ(a.CalculateKnifeScore(), 0.0f);
+    st.scorePoints.clear();
+    EXPECT_FLOAT_EQ(a.calculateKnifeScore(), 0.0f);
     ASSERT_EQ(note.messages.size(), 1u);
     EXPECT_EQ(note.messages[0].text,
               "There is insufficient information to calculate the Knife Score for Test <Test ID not provided>");
@@ -186,7 +186,7 @@ TEST_F(KnifeScoreTest, NoBladeLengthIsReportedAndScoresZero)
     note.clear();
     setScores({{0, 8}});
     bool ignoreTip = true;
-    EXPECT_FLOAT_EQ(a.CalculateKnifeScore(&ignoreTip), 10.0f);
+    EXPECT_FLOAT_EQ(a.calculateKnifeScore(&ignoreTip), 10.0f);
     EXPECT_TRUE(note.messages.empty());
 }
 

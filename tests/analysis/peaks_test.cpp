@@ -11,18 +11,18 @@ namespace {
 class PeaksTest : public AnalysisTest {
 protected:
     // Ready for appendSharpnessPeaks / appendRoughnessPoints: preload 2000 with a flat
-    // start window (noise margin 25), a flat raw start (tip not touching), PeakPoints 0..1.
+    // start window (noise margin 25), a flat raw start (tip not touching), peakPoints 0..1.
     void SetUp() override
     {
         setRaw(repeat(2000, 20));
-        st.TestPreload = 2000;
-        st.PreloadWindowMax = 2000;
-        st.PreloadWindowMin = 2000;
-        redim(st.PeakPoints, 1);
+        st.testPreload = 2000;
+        st.preloadWindowMax = 2000;
+        st.preloadWindowMin = 2000;
+        redim(st.peakPoints, 1);
     }
 };
 
-// ---- GetWindowMinimum ----------------------------------------------------------------
+// ---- getWindowMinimum ----------------------------------------------------------------
 
 struct WindowCase {
     std::int32_t centre;
@@ -43,9 +43,9 @@ TEST_P(WindowMinimumTable, CoversTheDocumentedIndices)
         down.push_back(1000.0f - i); // minimum = highest index of the window
     }
     setClean(up);
-    EXPECT_DOUBLE_EQ(a.GetWindowMinimum(c.centre, c.half), 1000.0 + c.lo);
+    EXPECT_DOUBLE_EQ(a.getWindowMinimum(c.centre, c.half), 1000.0 + c.lo);
     setClean(down);
-    EXPECT_DOUBLE_EQ(a.GetWindowMinimum(c.centre, c.half), 1000.0 - c.hi);
+    EXPECT_DOUBLE_EQ(a.getWindowMinimum(c.centre, c.half), 1000.0 - c.hi);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, WindowMinimumTable,
@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, WindowMinimumTable,
 
 TEST(TravelOffset, IsPointFourOfTwoPointFourOverSin45)
 {
-    EXPECT_NEAR(DivBySin45(1.0), 1.41421356, 1e-8);
+    EXPECT_NEAR(divBySin45(1.0), 1.41421356, 1e-8);
     struct Case {
         double a, b;
         const char* model;
@@ -74,7 +74,7 @@ TEST(TravelOffset, IsPointFourOfTwoPointFourOverSin45)
         {0.271, 0.0, "EDG410eQRTV", false}, {0.272, 0.0, "EDG410eQRTV", true}, {1.0, 0.0, "EDG410eQRTV", true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(IsPastTravelOffset(c.a, c.b, c.model), c.past) << c.a << " vs " << c.b << " " << c.model;
+        EXPECT_EQ(isPastTravelOffset(c.a, c.b, c.model), c.past) << c.a << " vs " << c.b << " " << c.model;
 }
 
 // ---- Candidates ------------------------------------------------------------------------
@@ -83,10 +83,10 @@ TEST_F(PeaksTest, MonotonicRiseGivesOnlyTheZeroEntryAndAClosingPointOfZero)
 {
     setClean({2000, 2100, 2200, 2300, 2400, 2500, 2600});
     EXPECT_EQ(a.appendSharpnessPeaks(1, false, "", 1), CurveAnalysis::RunOutcome::Done);
-    ASSERT_EQ(upperBound(st.PeakPoints), 2);
-    EXPECT_FLOAT_EQ(st.PeakPoints[1].Force, 0.0f);
-    EXPECT_FLOAT_EQ(st.PeakPoints[2].Force, 0.0f);
-    EXPECT_FLOAT_EQ(st.PeakPoints[2].Distance, 6000.0f);
+    ASSERT_EQ(upperBound(st.peakPoints), 2);
+    EXPECT_FLOAT_EQ(st.peakPoints[1].force, 0.0f);
+    EXPECT_FLOAT_EQ(st.peakPoints[2].force, 0.0f);
+    EXPECT_FLOAT_EQ(st.peakPoints[2].distance, 6000.0f);
 }
 
 TEST_F(PeaksTest, OfTwoEqualMaximaOnlyTheFirstIsACandidate)
@@ -95,51 +95,51 @@ TEST_F(PeaksTest, OfTwoEqualMaximaOnlyTheFirstIsACandidate)
     // Peak scale: 3000 - 2000 + 1100 = 2100 > min(1..6) - 2000 + 1125 = 1125.
     setClean({2000, 2500, 3000, 3000, 2500, 2000, 2000});
     a.appendSharpnessPeaks(1, false, "", 1);
-    ASSERT_EQ(upperBound(st.PeakPoints), 3);
-    EXPECT_FLOAT_EQ(st.PeakPoints[1].Distance, 0.0f); // the zero entry takes the first peak's force
-    EXPECT_FLOAT_EQ(st.PeakPoints[1].Force, 2100.0f);
-    EXPECT_FLOAT_EQ(st.PeakPoints[2].Distance, 2000.0f);
-    EXPECT_FLOAT_EQ(st.PeakPoints[2].Force, 2100.0f);
-    EXPECT_FLOAT_EQ(st.PeakPoints[2].baseload, 2000.0f);
-    EXPECT_FLOAT_EQ(st.PeakPoints[2].NoiseThreshold, 25.0f);
-    EXPECT_FLOAT_EQ(st.PeakPoints[2].LocalNoiseThreshold, 1125.0f);
-    EXPECT_FLOAT_EQ(st.PeakPoints[3].Distance, 6000.0f); // closing point
-    EXPECT_FLOAT_EQ(st.PeakPoints[3].Force, 2100.0f);
+    ASSERT_EQ(upperBound(st.peakPoints), 3);
+    EXPECT_FLOAT_EQ(st.peakPoints[1].distance, 0.0f); // the zero entry takes the first peak's force
+    EXPECT_FLOAT_EQ(st.peakPoints[1].force, 2100.0f);
+    EXPECT_FLOAT_EQ(st.peakPoints[2].distance, 2000.0f);
+    EXPECT_FLOAT_EQ(st.peakPoints[2].force, 2100.0f);
+    EXPECT_FLOAT_EQ(st.peakPoints[2].baseload, 2000.0f);
+    EXPECT_FLOAT_EQ(st.peakPoints[2].noiseThreshold, 25.0f);
+    EXPECT_FLOAT_EQ(st.peakPoints[2].localNoiseThreshold, 1125.0f);
+    EXPECT_FLOAT_EQ(st.peakPoints[3].distance, 6000.0f); // closing point
+    EXPECT_FLOAT_EQ(st.peakPoints[3].force, 2100.0f);
 }
 
 TEST_F(PeaksTest, APeakMustLieBeyondTheTravelOffset)
 {
     // maxima at j = 1 (distance 10) and j = 3: 1 unit further is too close, 2 pass
     setClean({2000, 3000, 2500, 3000, 2000, 2000});
-    st.CleanPoints[1].Distance = 10;
-    st.CleanPoints[2].Distance = 10.5f;
-    st.CleanPoints[3].Distance = 11;
-    st.CleanPoints[4].Distance = 12;
-    st.CleanPoints[5].Distance = 13;
+    st.cleanPoints[1].distance = 10;
+    st.cleanPoints[2].distance = 10.5f;
+    st.cleanPoints[3].distance = 11;
+    st.cleanPoints[4].distance = 12;
+    st.cleanPoints[5].distance = 13;
     a.appendSharpnessPeaks(1, false, "", 1);
-    EXPECT_EQ(upperBound(st.PeakPoints), 3); // zero entry, one peak, closing point
+    EXPECT_EQ(upperBound(st.peakPoints), 3); // zero entry, one peak, closing point
 
-    redim(st.PeakPoints, 1);
-    st.CleanPoints[3].Distance = 12;
-    st.CleanPoints[4].Distance = 13;
-    st.CleanPoints[5].Distance = 14;
+    redim(st.peakPoints, 1);
+    st.cleanPoints[3].distance = 12;
+    st.cleanPoints[4].distance = 13;
+    st.cleanPoints[5].distance = 14;
     a.appendSharpnessPeaks(1, false, "", 1);
-    ASSERT_EQ(upperBound(st.PeakPoints), 4);
-    EXPECT_FLOAT_EQ(st.PeakPoints[3].Distance, 12.0f);
+    ASSERT_EQ(upperBound(st.peakPoints), 4);
+    EXPECT_FLOAT_EQ(st.peakPoints[3].distance, 12.0f);
 }
 
 TEST_F(PeaksTest, NoiseMarginFollowsThePreloadWindowSpread)
 {
     // spread 100 -> margin 120, level = min - base + 1100 + 120 = 1220 on the peak
     // scale: the maximum 2130 (1230) is a peak, the maximum 2110 (1210) is not.
-    st.PreloadWindowMax = 2100;
-    st.PreloadWindowMin = 2000;
+    st.preloadWindowMax = 2100;
+    st.preloadWindowMin = 2000;
     setClean({2000, 2130, 2000, 2000, 2000, 2000, 2110, 2000, 2000});
     a.appendSharpnessPeaks(1, false, "", 1);
-    ASSERT_EQ(upperBound(st.PeakPoints), 3);
-    EXPECT_FLOAT_EQ(st.PeakPoints[2].NoiseThreshold, 120.0f);
-    EXPECT_FLOAT_EQ(st.PeakPoints[2].LocalNoiseThreshold, 1220.0f);
-    EXPECT_FLOAT_EQ(st.CleanPoints[6].LocalNoiseThreshold, 1220.0f); // examined, rejected
+    ASSERT_EQ(upperBound(st.peakPoints), 3);
+    EXPECT_FLOAT_EQ(st.peakPoints[2].noiseThreshold, 120.0f);
+    EXPECT_FLOAT_EQ(st.peakPoints[2].localNoiseThreshold, 1220.0f);
+    EXPECT_FLOAT_EQ(st.cleanPoints[6].localNoiseThreshold, 1220.0f); // examined, rejected
 }
 
 TEST_F(PeaksTest, QrtvLooksAtTheNeighbourOnly)
@@ -149,11 +149,11 @@ TEST_F(PeaksTest, QrtvLooksAtTheNeighbourOnly)
     // (c - 1, c) puts the level at 3000 - 2000 + 1125 = 2125 > 2120.
     setClean({2000, 2000, 2000, 3000, 3020, 3000, 2000, 2000});
     a.appendSharpnessPeaks(1, false, "EDG300", 1);
-    EXPECT_EQ(upperBound(st.PeakPoints), 3);
-    redim(st.PeakPoints, 1);
+    EXPECT_EQ(upperBound(st.peakPoints), 3);
+    redim(st.peakPoints, 1);
     a.appendSharpnessPeaks(1, false, "EDG410eQRTV", 1);
-    EXPECT_EQ(upperBound(st.PeakPoints), 2);
-    EXPECT_FLOAT_EQ(st.CleanPoints[4].LocalNoiseThreshold, 2125.0f);
+    EXPECT_EQ(upperBound(st.peakPoints), 2);
+    EXPECT_FLOAT_EQ(st.cleanPoints[4].localNoiseThreshold, 2125.0f);
 }
 
 // ---- Tip plateau and dip fill ------------------------------------------------------------
@@ -173,13 +173,13 @@ TEST_P(TipPlateauTable, RaisesTheTipRegionToItsHighestPeak)
 {
     const auto& c = GetParam();
     // the run starts at index 4, behind an earlier test's entries that must stay
-    st.PeakPoints.assign(4, DataPoint{0, 777});
+    st.peakPoints.assign(4, DataPoint{0, 777});
     for (float f : c.in)
-        st.PeakPoints.push_back(DataPoint{0, f});
+        st.peakPoints.push_back(DataPoint{0, f});
     const std::int32_t first = 4;
-    applyTipPlateau(st.PeakPoints, first, upperBound(st.PeakPoints), c.ignoreTip);
-    EXPECT_EQ(peakForces(first, upperBound(st.PeakPoints)), c.out);
-    EXPECT_FLOAT_EQ(st.PeakPoints[3].Force, 777.0f);
+    applyTipPlateau(st.peakPoints, first, upperBound(st.peakPoints), c.ignoreTip);
+    EXPECT_EQ(peakForces(first, upperBound(st.peakPoints)), c.out);
+    EXPECT_FLOAT_EQ(st.peakPoints[3].force, 777.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -201,7 +201,7 @@ TEST(DipFill, LiftsIsolatedDipsInIndexOrder)
     for (float f : {5100.0f, 1500.0f, 5100.0f})
         peaks.push_back(DataPoint{0, f});
     fillDips(peaks, 1, 3);
-    EXPECT_FLOAT_EQ(peaks[2].Force, 5100.0f);
+    EXPECT_FLOAT_EQ(peaks[2].force, 5100.0f);
 
     // 1200 between 5000 and 4000 becomes 4500; then 4000 is no dip next to 4500;
     // 1300 becomes (5000 + 4000) / 2. The ends are never changed.
@@ -211,7 +211,7 @@ TEST(DipFill, LiftsIsolatedDipsInIndexOrder)
     fillDips(peaks, 1, 5);
     std::vector<float> got;
     for (int i = 1; i <= 5; ++i)
-        got.push_back(peaks[static_cast<std::size_t>(i)].Force);
+        got.push_back(peaks[static_cast<std::size_t>(i)].force);
     EXPECT_EQ(got, (std::vector<float>{5000, 4500, 4000, 4500, 5000}));
 
     // not deep enough: 0.75 × (2000 - 1100) = 675 is not above 1800 - 1100 = 700
@@ -219,7 +219,7 @@ TEST(DipFill, LiftsIsolatedDipsInIndexOrder)
     for (float f : {2000.0f, 1800.0f, 2000.0f})
         peaks.push_back(DataPoint{0, f});
     fillDips(peaks, 1, 3);
-    EXPECT_FLOAT_EQ(peaks[2].Force, 1800.0f);
+    EXPECT_FLOAT_EQ(peaks[2].force, 1800.0f);
 }
 
 // ---- Roughness rules -------------------------------------------------------------------
@@ -234,13 +234,13 @@ TEST_F(PeaksTest, RoughnessDeviationsThenInPlaceSmoothing)
     //   s3 = mean(s2, e3, e4) = 2544.886  s4 = mean(s3, e4) = 2559.285
     setClean(repeat(2000, 6));
     ASSERT_EQ(a.appendRoughnessPoints(1), CurveAnalysis::RunOutcome::Done);
-    ASSERT_EQ(upperBound(st.PeakPoints), 4);
-    EXPECT_NEAR(st.PeakPoints[1].Force, 2493.382, 0.01);
-    EXPECT_NEAR(st.PeakPoints[2].Force, 2516.531, 0.01);
-    EXPECT_NEAR(st.PeakPoints[3].Force, 2544.886, 0.01);
-    EXPECT_NEAR(st.PeakPoints[4].Force, 2559.285, 0.01);
-    EXPECT_FLOAT_EQ(st.PeakPoints[4].Distance, 4000.0f);
-    EXPECT_FLOAT_EQ(st.CleanPoints[2].baseload, 0.0f); // the analysis fields stay 0
+    ASSERT_EQ(upperBound(st.peakPoints), 4);
+    EXPECT_NEAR(st.peakPoints[1].force, 2493.382, 0.01);
+    EXPECT_NEAR(st.peakPoints[2].force, 2516.531, 0.01);
+    EXPECT_NEAR(st.peakPoints[3].force, 2544.886, 0.01);
+    EXPECT_NEAR(st.peakPoints[4].force, 2559.285, 0.01);
+    EXPECT_FLOAT_EQ(st.peakPoints[4].distance, 4000.0f);
+    EXPECT_FLOAT_EQ(st.cleanPoints[2].baseload, 0.0f); // the analysis fields stay 0
 }
 
 TEST(SmoothingWindows, QuarterOfTheCountRoundedHalfToEven)
@@ -264,19 +264,19 @@ TEST_F(PeaksTest, SharpnessAnalysisStopsAfterPeakIndex20000)
     for (int i = 0; i < 40100; ++i)
         f.push_back(i % 2 == 0 ? 3000.0f : 2000.0f);
     setRaw(f, 10.0f);
-    st.TickedTests.assign(2, TestRecord{});
-    st.TickedTests[1].TestRef = "Sharpness";
+    st.tickedTests.assign(2, TestRecord{});
+    st.tickedTests[1].testRef = "Sharpness";
     // a record left by the previous re-scored test must not pass for this one
-    st.AnalysedTests.assign(2, TestRecord{});
-    st.AnalysedTests[1].Analysed = true;
-    st.AnalysedTests[1].FirstIndex = 1;
-    st.AnalysedTests[1].LastIndex = 30000;
-    EXPECT_TRUE(a.AnalyseTestPeaks(1, 1, upperBound(st.RawPoints), false, "", "Sharpness"));
-    ASSERT_EQ(upperBound(st.PeakPoints), 20001);
+    st.analysedTests.assign(2, TestRecord{});
+    st.analysedTests[1].analysed = true;
+    st.analysedTests[1].firstIndex = 1;
+    st.analysedTests[1].lastIndex = 30000;
+    EXPECT_TRUE(a.analyseTestPeaks(1, 1, upperBound(st.rawPoints), false, "", "Sharpness"));
+    ASSERT_EQ(upperBound(st.peakPoints), 20001);
     // the last entry is a peak: no closing point was added
-    EXPECT_FLOAT_EQ(st.PeakPoints[20001].Force, 2100.0f);
-    EXPECT_FLOAT_EQ(st.PeakPoints[20001].Distance - st.PeakPoints[20000].Distance, 20.0f);
-    EXPECT_TRUE(st.AnalysedTests.size() < 2 || !st.AnalysedTests[1].Analysed);
+    EXPECT_FLOAT_EQ(st.peakPoints[20001].force, 2100.0f);
+    EXPECT_FLOAT_EQ(st.peakPoints[20001].distance - st.peakPoints[20000].distance, 20.0f);
+    EXPECT_TRUE(st.analysedTests.size() < 2 || !st.analysedTests[1].analysed);
 }
 
 TEST_F(PeaksTest, RoughnessAnalysisStopsAfterIndex50000)
@@ -290,32 +290,32 @@ TEST_F(PeaksTest, RoughnessAnalysisStopsAfterIndex50000)
     for (int i = 0; i < 20; ++i)
         f.push_back(2000);
     setRaw(f, 1.0f);
-    st.TickedTests.assign(2, TestRecord{});
-    EXPECT_TRUE(a.AnalyseTestPeaks(1, 1, upperBound(st.RawPoints), false, "", "Roughness"));
-    EXPECT_EQ(upperBound(st.PeakPoints), 50000);
-    EXPECT_TRUE(st.AnalysedTests.size() < 2 || !st.AnalysedTests[1].Analysed);
+    st.tickedTests.assign(2, TestRecord{});
+    EXPECT_TRUE(a.analyseTestPeaks(1, 1, upperBound(st.rawPoints), false, "", "Roughness"));
+    EXPECT_EQ(upperBound(st.peakPoints), 50000);
+    EXPECT_TRUE(st.analysedTests.size() < 2 || !st.analysedTests[1].analysed);
     // not smoothed: the deviations alternate round the local mean of 2600
-    EXPECT_NEAR(st.PeakPoints[30000].Force, 1100 + 200, 20);
+    EXPECT_NEAR(st.peakPoints[30000].force, 1100 + 200, 20);
 }
 
 TEST_F(PeaksTest, AnalysingAnUnknownKindGivesAnEmptyRunButARecord)
 {
     // re-scoring a test of kind "Analysis": no peaks, record written with its run
     setRaw(concat({repeat(2000, 30), repeat(3000, 20)}));
-    st.TickedTests.assign(2, TestRecord{});
-    EXPECT_TRUE(a.AnalyseTestPeaks(1, 1, 50, false, "", "Analysis"));
-    EXPECT_EQ(upperBound(st.PeakPoints), 1);
-    ASSERT_EQ(upperBound(st.AnalysedTests), 1);
-    EXPECT_TRUE(st.AnalysedTests[1].Analysed);
-    EXPECT_EQ(st.AnalysedTests[1].FirstIndex, 1);
-    EXPECT_EQ(st.AnalysedTests[1].LastIndex, 1);
+    st.tickedTests.assign(2, TestRecord{});
+    EXPECT_TRUE(a.analyseTestPeaks(1, 1, 50, false, "", "Analysis"));
+    EXPECT_EQ(upperBound(st.peakPoints), 1);
+    ASSERT_EQ(upperBound(st.analysedTests), 1);
+    EXPECT_TRUE(st.analysedTests[1].analysed);
+    EXPECT_EQ(st.analysedTests[1].firstIndex, 1);
+    EXPECT_EQ(st.analysedTests[1].lastIndex, 1);
 }
 
 TEST_F(PeaksTest, AnalyseTestPeaksFailsForATestNumberOutsideTickedTests)
 {
-    st.TickedTests.assign(2, TestRecord{});
-    EXPECT_FALSE(a.AnalyseTestPeaks(2, 1, 20, false, "", "Sharpness"));
-    EXPECT_FALSE(a.AnalyseTestPeaks(0, 1, 20, false, "", "Sharpness"));
+    st.tickedTests.assign(2, TestRecord{});
+    EXPECT_FALSE(a.analyseTestPeaks(2, 1, 20, false, "", "Sharpness"));
+    EXPECT_FALSE(a.analyseTestPeaks(0, 1, 20, false, "", "Sharpness"));
 }
 
 } // namespace

@@ -20,11 +20,11 @@ std::vector<float> flatThenTeeth(float level)
     return f;
 }
 
-// ---- CalculatePreload --------------------------------------------------------------
+// ---- calculatePreload --------------------------------------------------------------
 
 struct PreloadCase {
     const char* name;
-    std::vector<float> forces; // RawPoints(1..n)
+    std::vector<float> forces; // rawPoints(1..n)
     std::int32_t start;
     float expected;
     double windowMax, windowMin;
@@ -38,12 +38,12 @@ TEST_P(CalculatePreloadTable, MeanOfPositiveForcesInTheTenSamplesAfterStart)
 {
     const auto& c = GetParam();
     setRaw(c.forces);
-    st.SummaryPreload = 123.0;
-    const float p = a.CalculatePreload(c.start);
+    st.summaryPreload = 123.0;
+    const float p = a.calculatePreload(c.start);
     EXPECT_FLOAT_EQ(p, c.expected);
-    EXPECT_DOUBLE_EQ(st.PreloadWindowMax, c.windowMax);
-    EXPECT_DOUBLE_EQ(st.PreloadWindowMin, c.windowMin);
-    EXPECT_DOUBLE_EQ(*st.SummaryPreload, c.expected == -99.0f ? 123.0 : c.expected);
+    EXPECT_DOUBLE_EQ(st.preloadWindowMax, c.windowMax);
+    EXPECT_DOUBLE_EQ(st.preloadWindowMin, c.windowMin);
+    EXPECT_DOUBLE_EQ(*st.summaryPreload, c.expected == -99.0f ? 123.0 : c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -61,45 +61,45 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PreloadTest, WindowWithoutPositiveForceGivesMinus99AndAMessage)
 {
     setRaw({0, -5, 0, -1, 0, 0, 0, -2, 0, 0, 3000});
-    st.SummaryPreload = 123.0;
-    EXPECT_FLOAT_EQ(a.CalculatePreload(0), -99.0f);
+    st.summaryPreload = 123.0;
+    EXPECT_FLOAT_EQ(a.calculatePreload(0), -99.0f);
     ASSERT_EQ(note.messages.size(), 1u);
     EXPECT_EQ(note.messages[0].text, "Error calculating preload. No force data");
     EXPECT_EQ(note.messages[0].title, "Pre-load Detection Error");
     EXPECT_EQ(note.messages[0].icon, MessageIcon::Critical);
     EXPECT_FALSE(note.isBusy);
-    EXPECT_DOUBLE_EQ(*st.SummaryPreload, 123.0);
-    EXPECT_DOUBLE_EQ(st.PreloadWindowMax, 0.0);
-    EXPECT_DOUBLE_EQ(st.PreloadWindowMin, 10000.0);
+    EXPECT_DOUBLE_EQ(*st.summaryPreload, 123.0);
+    EXPECT_DOUBLE_EQ(st.preloadWindowMax, 0.0);
+    EXPECT_DOUBLE_EQ(st.preloadWindowMin, 10000.0);
 
     note.clear();
-    ctx.UpdatingScores = true;
-    EXPECT_FLOAT_EQ(a.CalculatePreload(0), -99.0f);
+    ctx.updatingScores = true;
+    EXPECT_FLOAT_EQ(a.calculatePreload(0), -99.0f);
     EXPECT_TRUE(note.messages.empty());
 }
 
 TEST_F(PreloadTest, WindowPastTheEndGivesMinus99Silently)
 {
     setRaw({2000, 2000, 2000, 2000, 2000, 2000, 2000, 2000});
-    EXPECT_FLOAT_EQ(a.CalculatePreload(0), -99.0f);
+    EXPECT_FLOAT_EQ(a.calculatePreload(0), -99.0f);
     EXPECT_TRUE(note.messages.empty());
     setRaw({});
-    st.RawPoints.clear(); // not even index 0
-    EXPECT_FLOAT_EQ(a.CalculatePreload(5), -99.0f);
+    st.rawPoints.clear(); // not even index 0
+    EXPECT_FLOAT_EQ(a.calculatePreload(5), -99.0f);
     EXPECT_TRUE(note.messages.empty());
 }
 
 TEST_F(PreloadTest, TipTouchingTakesTheFirstPositiveForce)
 {
-    // six rises of 20 after index 1: touching, so the preload is RawPoints(2)
+    // six rises of 20 after index 1: touching, so the preload is rawPoints(2)
     setRaw({1000, 1020, 1040, 1060, 1080, 1100, 1120, 1120, 1120, 1120, 1120, 1120});
-    EXPECT_FLOAT_EQ(a.CalculatePreload(1), 1020.0f);
+    EXPECT_FLOAT_EQ(a.calculatePreload(1), 1020.0f);
     // rises of exactly 10 are not steep: mean of 2..11
     setRaw({1000, 1010, 1020, 1030, 1040, 1050, 1060, 1060, 1060, 1060, 1060, 1060});
-    EXPECT_FLOAT_EQ(a.CalculatePreload(1), (1010 + 1020 + 1030 + 1040 + 1050 + 1060 * 5) / 10.0f);
+    EXPECT_FLOAT_EQ(a.calculatePreload(1), (1010 + 1020 + 1030 + 1040 + 1050 + 1060 * 5) / 10.0f);
 }
 
-// ---- TipTouchingAtStart ------------------------------------------------------------
+// ---- tipTouchingAtStart ------------------------------------------------------------
 
 struct TipCase {
     const char* name;
@@ -115,7 +115,7 @@ class TipTouchingTable : public PreloadTest, public ::testing::WithParamInterfac
 TEST_P(TipTouchingTable, AllSixStepsMustRiseByMoreThanTen)
 {
     setRaw(GetParam().forces);
-    EXPECT_EQ(a.TipTouchingAtStart(GetParam().start), GetParam().expected);
+    EXPECT_EQ(a.tipTouchingAtStart(GetParam().start), GetParam().expected);
     EXPECT_TRUE(note.messages.empty());
 }
 
@@ -132,7 +132,7 @@ TEST_F(PreloadTest, TipCheckPastTheEndShowsAMessageAndSaysTouching)
 {
     setRaw({100, 200, 300, 400, 500});
     note.busy(true);
-    EXPECT_TRUE(a.TipTouchingAtStart(1));
+    EXPECT_TRUE(a.tipTouchingAtStart(1));
     ASSERT_EQ(note.messages.size(), 1u);
     EXPECT_EQ(note.messages[0].text,
               "Error determining whether the tip is touching the media at the start of the test. ");
@@ -140,22 +140,22 @@ TEST_F(PreloadTest, TipCheckPastTheEndShowsAMessageAndSaysTouching)
     EXPECT_FALSE(note.isBusy);
 
     note.clear();
-    ctx.UpdatingScores = true;
-    EXPECT_FALSE(a.TipTouchingAtStart(1));
+    ctx.updatingScores = true;
+    EXPECT_FALSE(a.tipTouchingAtStart(1));
     EXPECT_TRUE(note.messages.empty());
 }
 
-// ---- FindStartFlatEnd ----------------------------------------------------------------
+// ---- findStartFlatEnd ----------------------------------------------------------------
 
 TEST_F(PreloadTest, StartFlatEndsWhereTheThreePointMeanClearsTheLocalPreload)
 {
     // Flat at 2000 over 1..30: every window has spread 0, so the threshold is 2025.
     // i = 29: mean of 2000, 2000, 2400 = 2133 > 2025; i = 28 still averages 2000.
     setRaw(flatThenTeeth(2000));
-    EXPECT_FLOAT_EQ(a.FindStartFlatEnd(1, upperBound(st.RawPoints), "", "1", "Sharpness"), 29.0f);
-    EXPECT_DOUBLE_EQ(*st.SummaryStartFlat, 29.0);
+    EXPECT_FLOAT_EQ(a.findStartFlatEnd(1, upperBound(st.rawPoints), "", "1", "Sharpness"), 29.0f);
+    EXPECT_DOUBLE_EQ(*st.summaryStartFlat, 29.0);
     // The range check re-reads the start window (2..11): preload 2 kg, no warning.
-    EXPECT_DOUBLE_EQ(*st.SummaryPreload, 2000.0);
+    EXPECT_DOUBLE_EQ(*st.summaryPreload, 2000.0);
     EXPECT_TRUE(note.messages.empty());
 }
 
@@ -165,17 +165,17 @@ TEST_F(PreloadTest, PreloadWindowValuesAreThoseOfTheLastWindowExamined)
     auto f = flatThenTeeth(2000);
     f[24] = 2010;
     setRaw(f);
-    ctx.UpdatingScores = true; // no range check afterwards
-    EXPECT_FLOAT_EQ(a.FindStartFlatEnd(1, upperBound(st.RawPoints)), 29.0f);
-    EXPECT_DOUBLE_EQ(st.PreloadWindowMax, 2010.0);
-    EXPECT_DOUBLE_EQ(st.PreloadWindowMin, 2000.0);
-    EXPECT_DOUBLE_EQ(*st.SummaryPreload, 2001.0);
+    ctx.updatingScores = true; // no range check afterwards
+    EXPECT_FLOAT_EQ(a.findStartFlatEnd(1, upperBound(st.rawPoints)), 29.0f);
+    EXPECT_DOUBLE_EQ(st.preloadWindowMax, 2010.0);
+    EXPECT_DOUBLE_EQ(st.preloadWindowMin, 2000.0);
+    EXPECT_DOUBLE_EQ(*st.summaryPreload, 2001.0);
 
     // otherwise the range check re-reads the start window 2..11 last
-    ctx.UpdatingScores = false;
-    EXPECT_FLOAT_EQ(a.FindStartFlatEnd(1, upperBound(st.RawPoints)), 29.0f);
-    EXPECT_DOUBLE_EQ(st.PreloadWindowMax, 2000.0);
-    EXPECT_DOUBLE_EQ(*st.SummaryPreload, 2000.0);
+    ctx.updatingScores = false;
+    EXPECT_FLOAT_EQ(a.findStartFlatEnd(1, upperBound(st.rawPoints)), 29.0f);
+    EXPECT_DOUBLE_EQ(st.preloadWindowMax, 2000.0);
+    EXPECT_DOUBLE_EQ(*st.summaryPreload, 2000.0);
 }
 
 struct PassCase {
@@ -196,10 +196,10 @@ class StartFlatPassLimit : public PreloadTest, public ::testing::WithParamInterf
 //  2000: needs < 0.98765 -> pass 3, at start + 12
 TEST_P(StartFlatPassLimit, FactorShrinksFor230Passes)
 {
-    ctx.WearMode = true; // no range warning
+    ctx.wearMode = true; // no range warning
     setRaw(repeat(GetParam().force, 100));
-    EXPECT_FLOAT_EQ(a.FindStartFlatEnd(5, 100), static_cast<float>(5 + GetParam().expectedOffset));
-    EXPECT_DOUBLE_EQ(*st.SummaryStartFlat, 5.0 + GetParam().expectedOffset);
+    EXPECT_FLOAT_EQ(a.findStartFlatEnd(5, 100), static_cast<float>(5 + GetParam().expectedOffset));
+    EXPECT_DOUBLE_EQ(*st.summaryStartFlat, 5.0 + GetParam().expectedOffset);
     EXPECT_TRUE(note.messages.empty());
 }
 
@@ -214,9 +214,9 @@ TEST_F(PreloadTest, StartFlatWithoutPreloadIsMinus99)
 {
     // base window 3..12 has no positive force
     setRaw(concat({{2000, 2000}, repeat(0, 10), repeat(2000, 30)}));
-    st.SummaryStartFlat = 7.0;
-    EXPECT_FLOAT_EQ(a.FindStartFlatEnd(1, 42), -99.0f);
-    EXPECT_DOUBLE_EQ(*st.SummaryStartFlat, 7.0);
+    st.summaryStartFlat = 7.0;
+    EXPECT_FLOAT_EQ(a.findStartFlatEnd(1, 42), -99.0f);
+    EXPECT_DOUBLE_EQ(*st.summaryStartFlat, 7.0);
     EXPECT_EQ(note.titles(), std::vector<std::string>{"Pre-load Detection Error"});
 }
 
@@ -226,8 +226,8 @@ TEST_F(PreloadTest, ZeroWindowsInsideTheScanAreReportedOnce)
     // every later window lacks a positive force, its threshold is -99 + 25 and the
     // mean -500 never clears it either: all 230 passes run over the zero windows.
     setRaw(concat({repeat(2.0f, 20), repeat(-500, 80)}));
-    ctx.WearMode = true;
-    EXPECT_FLOAT_EQ(a.FindStartFlatEnd(1, 100), 3.0f);
+    ctx.wearMode = true;
+    EXPECT_FLOAT_EQ(a.findStartFlatEnd(1, 100), 3.0f);
     EXPECT_EQ(note.titles(), std::vector<std::string>{"Pre-load Detection Error"});
 }
 
@@ -247,15 +247,15 @@ class PreloadWarningTable : public PreloadTest, public ::testing::WithParamInter
 TEST_P(PreloadWarningTable, WarnsOutside185To235)
 {
     const auto& c = GetParam();
-    ctx.Lvar_PreloadOutsideRangeMessage1 = "Preload for ";
-    ctx.Lvar_PreloadOutsideRangeMessage2 = " is outside ";
-    ctx.Lvar_PreloadOutsideRangeMessage3 = " kg";
-    ctx.CurTestType = c.curTestType;
-    ctx.MultiTestEnabled = c.multi;
-    ctx.WearMode = c.wear;
-    ctx.UpdatingScores = c.updating;
+    ctx.preloadOutsideRangeMessage1 = "Preload for ";
+    ctx.preloadOutsideRangeMessage2 = " is outside ";
+    ctx.preloadOutsideRangeMessage3 = " kg";
+    ctx.curTestType = c.curTestType;
+    ctx.multiTestEnabled = c.multi;
+    ctx.wearMode = c.wear;
+    ctx.updatingScores = c.updating;
     setRaw(flatThenTeeth(c.level));
-    EXPECT_FLOAT_EQ(a.FindStartFlatEnd(1, upperBound(st.RawPoints), c.model, c.testID, c.testType), 29.0f);
+    EXPECT_FLOAT_EQ(a.findStartFlatEnd(1, upperBound(st.rawPoints), c.model, c.testID, c.testType), 29.0f);
     if (c.expected.empty()) {
         EXPECT_TRUE(note.messages.empty());
     } else {
@@ -282,14 +282,14 @@ INSTANTIATE_TEST_SUITE_P(
         WarningCase{"RoughnessTest", 1500, "42", "Roughness", "Sharpness", "", false, false, false, ""},
         WarningCase{"RoughnessRun", 1500, "42", "Sharpness", "Roughness", "", false, false, false, ""},
         WarningCase{"MultiTest", 1500, "42", "Sharpness", "Sharpness", "", true, false, false, ""},
-        WarningCase{"WearMode", 1500, "42", "Sharpness", "Sharpness", "", false, true, false, ""},
+        WarningCase{"wearMode", 1500, "42", "Sharpness", "Sharpness", "", false, true, false, ""},
         WarningCase{"RgsModel", 1500, "42", "Sharpness", "Sharpness", "RGS-2", false, false, false, ""},
         WarningCase{"RgsIsCaseSensitive", 1500, "42", "Sharpness", "Sharpness", "rgs-2", false, false, false,
                     "Preload for Test 42 is outside 1.85 - 2.35 kg"},
         WarningCase{"Rescoring", 1500, "42", "Sharpness", "Sharpness", "", false, false, true, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// ---- FindCutEnd ----------------------------------------------------------------------
+// ---- findCutEnd ----------------------------------------------------------------------
 
 TEST_F(PreloadTest, CutEndScansBackwardForTheLastRise)
 {
@@ -297,52 +297,52 @@ TEST_F(PreloadTest, CutEndScansBackwardForTheLastRise)
     // clears its threshold; windows holding 3000s have spread 1000 (margin 1200); at
     // i = 11 the window 1..10 is flat (threshold 2025) and the mean 3000 clears it.
     setRaw(concat({repeat(2000, 10), repeat(3000, 10), repeat(2000, 25)}));
-    st.SummaryStartFlat = 5.0;
-    EXPECT_FLOAT_EQ(a.FindCutEnd(1, 45, "", "7", "Grip"), 11.0f);
-    EXPECT_DOUBLE_EQ(*st.SummaryStartFlat, 5.0);
-    // RawPoints(11) = 3 kg is outside the range
+    st.summaryStartFlat = 5.0;
+    EXPECT_FLOAT_EQ(a.findCutEnd(1, 45, "", "7", "Grip"), 11.0f);
+    EXPECT_DOUBLE_EQ(*st.summaryStartFlat, 5.0);
+    // rawPoints(11) = 3 kg is outside the range
     ASSERT_EQ(note.messages.size(), 1u);
     EXPECT_EQ(note.messages[0].text, "Media preload for Test 7 is outside the recommended range of 1.85 - 2.35 kg. "
                                      "Treat results with caution.");
 
     note.clear();
-    EXPECT_FLOAT_EQ(a.FindCutEnd(1, 45, "", "7", "Roughness"), 11.0f);
+    EXPECT_FLOAT_EQ(a.findCutEnd(1, 45, "", "7", "Roughness"), 11.0f);
     EXPECT_TRUE(note.messages.empty());
 }
 
 TEST_F(PreloadTest, CutEndAfter230PassesIsEndMinusOne)
 {
     setRaw(repeat(2.0f, 100));
-    ctx.CurTestType = "Roughness";
-    EXPECT_FLOAT_EQ(a.FindCutEnd(1, 90), 89.0f);
+    ctx.curTestType = "Roughness";
+    EXPECT_FLOAT_EQ(a.findCutEnd(1, 90), 89.0f);
 }
 
 TEST_F(PreloadTest, CutEndGivesUpAtAWindowWithoutPreload)
 {
     setRaw(concat({repeat(2000, 12), repeat(0, 28)}));
-    EXPECT_FLOAT_EQ(a.FindCutEnd(1, 40), -9.0f);
+    EXPECT_FLOAT_EQ(a.findCutEnd(1, 40), -9.0f);
     EXPECT_EQ(note.titles(), std::vector<std::string>{"Pre-load Detection Error"});
     // no preload after the start at all
     note.clear();
     setRaw(repeat(0, 40));
-    EXPECT_FLOAT_EQ(a.FindCutEnd(1, 40), -99.0f);
+    EXPECT_FLOAT_EQ(a.findCutEnd(1, 40), -99.0f);
 }
 
-// ---- RemoveStartFlatAndPreload -----------------------------------------------------------
+// ---- removeStartFlatAndPreload -----------------------------------------------------------
 
 TEST_F(PreloadTest, CleanCurveRunsFromStartFlatEndWithDistanceRezeroed)
 {
     setRaw(flatThenTeeth(2000));
-    const std::int32_t n = upperBound(st.RawPoints); // 50
-    a.RemoveStartFlatAndPreload(1, n, "EDG300", std::string("3"), "Sharpness");
-    EXPECT_FLOAT_EQ(st.TestPreload, 2000.0f);
+    const std::int32_t n = upperBound(st.rawPoints); // 50
+    a.removeStartFlatAndPreload(1, n, "EDG300", std::string("3"), "Sharpness");
+    EXPECT_FLOAT_EQ(st.testPreload, 2000.0f);
     // start-flat end 29 (distance 29000); the end point (50) itself is left out
-    ASSERT_EQ(upperBound(st.CleanPoints), n - 1 - 29);
-    EXPECT_FLOAT_EQ(st.CleanPoints[0].Distance, 0.0f);
-    EXPECT_FLOAT_EQ(st.CleanPoints[0].Force, 2000.0f);
-    for (std::int32_t k = 1; k <= upperBound(st.CleanPoints); ++k) {
-        EXPECT_FLOAT_EQ(st.CleanPoints[k].Distance, 1000.0f * k);
-        EXPECT_FLOAT_EQ(st.CleanPoints[k].Force, st.RawPoints[29 + k].Force);
+    ASSERT_EQ(upperBound(st.cleanPoints), n - 1 - 29);
+    EXPECT_FLOAT_EQ(st.cleanPoints[0].distance, 0.0f);
+    EXPECT_FLOAT_EQ(st.cleanPoints[0].force, 2000.0f);
+    for (std::int32_t k = 1; k <= upperBound(st.cleanPoints); ++k) {
+        EXPECT_FLOAT_EQ(st.cleanPoints[k].distance, 1000.0f * k);
+        EXPECT_FLOAT_EQ(st.cleanPoints[k].force, st.rawPoints[29 + k].force);
     }
     EXPECT_FALSE(note.isBusy);
     EXPECT_TRUE(note.messages.empty());
@@ -351,22 +351,22 @@ TEST_F(PreloadTest, CleanCurveRunsFromStartFlatEndWithDistanceRezeroed)
 TEST_F(PreloadTest, QrtvDistancesAreScaledBy028)
 {
     setRaw(flatThenTeeth(2000));
-    a.RemoveStartFlatAndPreload(1, upperBound(st.RawPoints), "EDG410eQRTV", std::string("3"), "Sharpness");
-    EXPECT_FLOAT_EQ(st.CleanPoints[0].Distance, 0.0f);
-    EXPECT_FLOAT_EQ(st.CleanPoints[1].Distance, 280.0f);
-    EXPECT_FLOAT_EQ(st.CleanPoints[5].Distance, 1400.0f);
+    a.removeStartFlatAndPreload(1, upperBound(st.rawPoints), "EDG410eQRTV", std::string("3"), "Sharpness");
+    EXPECT_FLOAT_EQ(st.cleanPoints[0].distance, 0.0f);
+    EXPECT_FLOAT_EQ(st.cleanPoints[1].distance, 280.0f);
+    EXPECT_FLOAT_EQ(st.cleanPoints[5].distance, 1400.0f);
 }
 
 TEST_F(PreloadTest, PointsAtTheStartFlatOrCutDistanceAreNotCopied)
 {
     setRaw(flatThenTeeth(2000));
-    st.RawPoints[30].Distance = st.RawPoints[29].Distance; // same distance as the start-flat end
-    st.RawPoints[49].Distance = st.RawPoints[50].Distance; // same distance as the end
-    a.RemoveStartFlatAndPreload(1, 50, "", std::string("3"), "Sharpness");
+    st.rawPoints[30].distance = st.rawPoints[29].distance; // same distance as the start-flat end
+    st.rawPoints[49].distance = st.rawPoints[50].distance; // same distance as the end
+    a.removeStartFlatAndPreload(1, 50, "", std::string("3"), "Sharpness");
     // copied: 31..48 only
-    ASSERT_EQ(upperBound(st.CleanPoints), 18);
-    EXPECT_FLOAT_EQ(st.CleanPoints[1].Force, st.RawPoints[31].Force);
-    EXPECT_FLOAT_EQ(st.CleanPoints[18].Force, st.RawPoints[48].Force);
+    ASSERT_EQ(upperBound(st.cleanPoints), 18);
+    EXPECT_FLOAT_EQ(st.cleanPoints[1].force, st.rawPoints[31].force);
+    EXPECT_FLOAT_EQ(st.cleanPoints[18].force, st.rawPoints[48].force);
 }
 
 TEST_F(PreloadTest, FirstForceOfZeroIsReplacedBySecond)
@@ -374,9 +374,9 @@ TEST_F(PreloadTest, FirstForceOfZeroIsReplacedBySecond)
     auto f = flatThenTeeth(2000);
     f[0] = 0;
     setRaw(f);
-    a.RemoveStartFlatAndPreload(1, 50, "", std::string("3"), "Sharpness");
-    EXPECT_FLOAT_EQ(st.RawPoints[1].Force, 2000.0f);
-    EXPECT_FLOAT_EQ(st.TestPreload, 2000.0f);
+    a.removeStartFlatAndPreload(1, 50, "", std::string("3"), "Sharpness");
+    EXPECT_FLOAT_EQ(st.rawPoints[1].force, 2000.0f);
+    EXPECT_FLOAT_EQ(st.testPreload, 2000.0f);
 }
 
 TEST_F(PreloadTest, TipTouchingAtStartMakesTheStartTheStartFlatEnd)
@@ -385,22 +385,22 @@ TEST_F(PreloadTest, TipTouchingAtStartMakesTheStartTheStartFlatEnd)
     for (int i = 0; i < 30; ++i)
         f.push_back(2000.0f + 50.0f * i);
     setRaw(f);
-    a.RemoveStartFlatAndPreload(1, 30, "", std::string("3"), "Sharpness");
-    EXPECT_FLOAT_EQ(st.TestPreload, 2050.0f); // first positive force of the window 2..11
-    EXPECT_FLOAT_EQ(st.CleanPoints[0].Force, 2000.0f);
-    ASSERT_EQ(upperBound(st.CleanPoints), 28); // 2..29
-    EXPECT_FLOAT_EQ(st.CleanPoints[1].Distance, 1000.0f);
+    a.removeStartFlatAndPreload(1, 30, "", std::string("3"), "Sharpness");
+    EXPECT_FLOAT_EQ(st.testPreload, 2050.0f); // first positive force of the window 2..11
+    EXPECT_FLOAT_EQ(st.cleanPoints[0].force, 2000.0f);
+    ASSERT_EQ(upperBound(st.cleanPoints), 28); // 2..29
+    EXPECT_FLOAT_EQ(st.cleanPoints[1].distance, 1000.0f);
 }
 
 TEST_F(PreloadTest, NoPreloadLeavesTwoEmptyCleanPoints)
 {
     setRaw(repeat(0, 40));
-    st.CleanPoints.assign(10, DataPoint{1, 1});
-    a.RemoveStartFlatAndPreload(1, 40, "", std::string("3"), "Sharpness");
-    EXPECT_FLOAT_EQ(st.TestPreload, -99.0f);
-    ASSERT_EQ(st.CleanPoints.size(), 2u);
-    EXPECT_FLOAT_EQ(st.CleanPoints[1].Force, 0.0f);
-    EXPECT_FLOAT_EQ(st.CleanPoints[1].Distance, 0.0f);
+    st.cleanPoints.assign(10, DataPoint{1, 1});
+    a.removeStartFlatAndPreload(1, 40, "", std::string("3"), "Sharpness");
+    EXPECT_FLOAT_EQ(st.testPreload, -99.0f);
+    ASSERT_EQ(st.cleanPoints.size(), 2u);
+    EXPECT_FLOAT_EQ(st.cleanPoints[1].force, 0.0f);
+    EXPECT_FLOAT_EQ(st.cleanPoints[1].distance, 0.0f);
     EXPECT_FALSE(note.isBusy);
     EXPECT_EQ(note.titles(), std::vector<std::string>{"Pre-load Detection Error"});
 }
@@ -413,17 +413,17 @@ TEST_F(PreloadTest, NoUsablePointsBetweenStartFlatAndCutEndLeaveTwoElements)
     auto f = repeat(2000, 45);
     f[19] = 3000;
     setRaw(f);
-    st.RawPoints[19].Distance = st.RawPoints[18].Distance;
-    st.CleanPoints.assign(10, DataPoint{1, 1});
-    a.RemoveStartFlatAndPreload(1, 45, "", std::string("4"), "Roughness");
-    EXPECT_FLOAT_EQ(st.TestPreload, 2000.0f);
-    EXPECT_DOUBLE_EQ(*st.SummaryStartFlat, 18.0);
-    EXPECT_FLOAT_EQ(a.FindCutEnd(1, 45, "", std::string("4"), "Roughness"), 20.0f);
-    ASSERT_EQ(st.CleanPoints.size(), 2u);
-    EXPECT_FLOAT_EQ(st.CleanPoints[0].Distance, 0.0f);
-    EXPECT_FLOAT_EQ(st.CleanPoints[0].Force, 2000.0f);
-    EXPECT_FLOAT_EQ(st.CleanPoints[1].Distance, 0.0f);
-    EXPECT_FLOAT_EQ(st.CleanPoints[1].Force, 0.0f);
+    st.rawPoints[19].distance = st.rawPoints[18].distance;
+    st.cleanPoints.assign(10, DataPoint{1, 1});
+    a.removeStartFlatAndPreload(1, 45, "", std::string("4"), "Roughness");
+    EXPECT_FLOAT_EQ(st.testPreload, 2000.0f);
+    EXPECT_DOUBLE_EQ(*st.summaryStartFlat, 18.0);
+    EXPECT_FLOAT_EQ(a.findCutEnd(1, 45, "", std::string("4"), "Roughness"), 20.0f);
+    ASSERT_EQ(st.cleanPoints.size(), 2u);
+    EXPECT_FLOAT_EQ(st.cleanPoints[0].distance, 0.0f);
+    EXPECT_FLOAT_EQ(st.cleanPoints[0].force, 2000.0f);
+    EXPECT_FLOAT_EQ(st.cleanPoints[1].distance, 0.0f);
+    EXPECT_FLOAT_EQ(st.cleanPoints[1].force, 0.0f);
     EXPECT_TRUE(note.messages.empty());
 }
 
@@ -431,45 +431,45 @@ TEST_F(PreloadTest, RangesFarPastTheCurveFailWithoutReadingOrAllocatingForThem)
 {
     setRaw(flatThenTeeth(2000));
     // The start flat still ends at 29; the copy of the clean curve then runs off the
-    // end of RawPoints, and the backward scan's first window lies outside it.
-    ctx.UpdatingScores = true;
+    // end of rawPoints, and the backward scan's first window lies outside it.
+    ctx.updatingScores = true;
     for (std::int32_t end : {1'000'000'000, INT32_MAX}) {
         note.clear();
-        a.RemoveStartFlatAndPreload(1, end, "", std::string("8"), "Sharpness");
+        a.removeStartFlatAndPreload(1, end, "", std::string("8"), "Sharpness");
         EXPECT_EQ(note.titles(), std::vector<std::string>{"Start Flat or Preload Error"}) << end;
-        EXPECT_FLOAT_EQ(a.FindStartFlatEnd(1, end), 29.0f) << end;
-        EXPECT_FLOAT_EQ(a.FindCutEnd(1, end), -9.0f) << end;
+        EXPECT_FLOAT_EQ(a.findStartFlatEnd(1, end), 29.0f) << end;
+        EXPECT_FLOAT_EQ(a.findCutEnd(1, end), -9.0f) << end;
     }
     // starts at the far ends of the range
     note.clear();
-    EXPECT_FLOAT_EQ(a.FindStartFlatEnd(INT32_MIN, 40), -99.0f);
-    EXPECT_FLOAT_EQ(a.FindStartFlatEnd(INT32_MAX, INT32_MAX), -99.0f);
-    EXPECT_FLOAT_EQ(a.CalculatePreload(INT32_MAX), -99.0f);
-    EXPECT_FALSE(a.TipTouchingAtStart(INT32_MAX)); // silent while re-scoring
+    EXPECT_FLOAT_EQ(a.findStartFlatEnd(INT32_MIN, 40), -99.0f);
+    EXPECT_FLOAT_EQ(a.findStartFlatEnd(INT32_MAX, INT32_MAX), -99.0f);
+    EXPECT_FLOAT_EQ(a.calculatePreload(INT32_MAX), -99.0f);
+    EXPECT_FALSE(a.tipTouchingAtStart(INT32_MAX)); // silent while re-scoring
     EXPECT_TRUE(note.messages.empty());
 }
 
 TEST_F(PreloadTest, RemovalFailuresShowTheirMessageAlsoWhileRescoring)
 {
-    ctx.UpdatingScores = true;
-    // end beyond RawPoints: the start-flat scan runs off the curve
+    ctx.updatingScores = true;
+    // end beyond rawPoints: the start-flat scan runs off the curve
     setRaw(repeat(2000, 20));
-    a.RemoveStartFlatAndPreload(1, 25, "", std::nullopt, "Sharpness");
+    a.removeStartFlatAndPreload(1, 25, "", std::nullopt, "Sharpness");
     ASSERT_EQ(note.messages.size(), 1u);
     EXPECT_EQ(note.messages[0].text, "Error when removing Start Flat and/or Preload");
     EXPECT_EQ(note.messages[0].title, "Start Flat or Preload Error");
     EXPECT_EQ(note.messages[0].icon, MessageIcon::Critical);
     EXPECT_FALSE(note.isBusy);
 
-    // a start outside RawPoints
+    // a start outside rawPoints
     note.clear();
-    a.RemoveStartFlatAndPreload(50, 60, "", std::nullopt, "Sharpness");
+    a.removeStartFlatAndPreload(50, 60, "", std::nullopt, "Sharpness");
     EXPECT_EQ(note.titles(), std::vector<std::string>{"Start Flat or Preload Error"});
 
     // a cut end that cannot be found
     note.clear();
     setRaw(concat({repeat(2000, 12), repeat(0, 28)}));
-    a.RemoveStartFlatAndPreload(1, 40, "", std::nullopt, "Roughness");
+    a.removeStartFlatAndPreload(1, 40, "", std::nullopt, "Roughness");
     EXPECT_EQ(note.titles(), std::vector<std::string>{"Start Flat or Preload Error"});
 }
 

@@ -9,29 +9,29 @@ namespace {
 
 class ScoresTest : public AnalysisTest {
 protected:
-    // One analysed test record k covering PeakPoints(first..last).
+    // One analysed test record k covering peakPoints(first..last).
     void setAnalysed(std::int32_t k, std::int32_t first, std::int32_t last, const std::string& kind)
     {
-        redimPreserve(st.AnalysedTests, k);
-        auto& r = st.AnalysedTests[static_cast<std::size_t>(k)];
-        r.FirstIndex = first;
-        r.LastIndex = last;
-        r.TestRef = kind;
-        r.Analysed = true;
+        redimPreserve(st.analysedTests, k);
+        auto& r = st.analysedTests[static_cast<std::size_t>(k)];
+        r.firstIndex = first;
+        r.lastIndex = last;
+        r.testRef = kind;
+        r.analysed = true;
     }
     void setTickedCount(std::int32_t n)
     {
-        redim(st.TickedTests, n);
-        st.TickedCount = n;
+        redim(st.tickedTests, n);
+        st.tickedCount = n;
     }
-    // PeakPoints 1..n with the given forces, distances 1000 × index.
+    // peakPoints 1..n with the given forces, distances 1000 × index.
     void setPeakForces(const std::vector<float>& forces)
     {
-        st.PeakPoints.assign(1, DataPoint{});
+        st.peakPoints.assign(1, DataPoint{});
         for (std::size_t i = 0; i < forces.size(); ++i)
-            st.PeakPoints.push_back(DataPoint{1000.0f * static_cast<float>(i + 1), forces[i]});
+            st.peakPoints.push_back(DataPoint{1000.0f * static_cast<float>(i + 1), forces[i]});
     }
-    float score(std::int32_t p) const { return st.ScorePoints.at(static_cast<std::size_t>(p)).Force; }
+    float score(std::int32_t p) const { return st.scorePoints.at(static_cast<std::size_t>(p)).force; }
     static double roughness(double kg) { return 10.0 * std::pow(1.1 / (2 * kg - 1.1), 2.95); }
 };
 
@@ -44,36 +44,36 @@ TEST(ScoreFormulas, SharpnessIsTenAtTheBaselineAndFiveAtFourTimesIt)
         {1.0, 10.0}, // above 10 is cut
         {0.0, 0.0},  {-2.0, 0.0}};
     for (auto [kg, s] : cases)
-        EXPECT_NEAR(SharpnessScoreFromForce(kg), s, 1e-5) << kg << " kg";
-    EXPECT_FLOAT_EQ(SharpnessScoreFromForce(1100 / 1000.0f), 10.0f);
-    EXPECT_FLOAT_EQ(SharpnessScoreFromForce(4400 / 1000.0f), 5.0f);
+        EXPECT_NEAR(sharpnessScoreFromForce(kg), s, 1e-5) << kg << " kg";
+    EXPECT_FLOAT_EQ(sharpnessScoreFromForce(1100 / 1000.0f), 10.0f);
+    EXPECT_FLOAT_EQ(sharpnessScoreFromForce(4400 / 1000.0f), 5.0f);
 }
 
 TEST(ScoreFormulas, RoughnessIsTenAtTheBaselineAndUndefinedAtOrBelowHalfOfIt)
 {
-    EXPECT_NEAR(*RoughnessScoreFromForce(1.1), 10.0, 1e-5);
-    EXPECT_NEAR(*RoughnessScoreFromForce(2.2), 0.391, 5e-4); // 10 × (1/3)^2.95
-    EXPECT_NEAR(*RoughnessScoreFromForce(0.56), 10.0, 1e-6); // cut to 10
-    EXPECT_FLOAT_EQ(*RoughnessScoreFromForce(0.0), 0.0f);
-    EXPECT_FLOAT_EQ(*RoughnessScoreFromForce(-3.0), 0.0f);
-    EXPECT_FALSE(RoughnessScoreFromForce(0.55).has_value()); // division by zero
-    EXPECT_FALSE(RoughnessScoreFromForce(0.3).has_value());  // negative base
-    EXPECT_NEAR(*RoughnessScoreFromForce(1100 / 1000.0f), 10.0, 1e-5);
+    EXPECT_NEAR(*roughnessScoreFromForce(1.1), 10.0, 1e-5);
+    EXPECT_NEAR(*roughnessScoreFromForce(2.2), 0.391, 5e-4); // 10 × (1/3)^2.95
+    EXPECT_NEAR(*roughnessScoreFromForce(0.56), 10.0, 1e-6); // cut to 10
+    EXPECT_FLOAT_EQ(*roughnessScoreFromForce(0.0), 0.0f);
+    EXPECT_FLOAT_EQ(*roughnessScoreFromForce(-3.0), 0.0f);
+    EXPECT_FALSE(roughnessScoreFromForce(0.55).has_value()); // division by zero
+    EXPECT_FALSE(roughnessScoreFromForce(0.3).has_value());  // negative base
+    EXPECT_NEAR(*roughnessScoreFromForce(1100 / 1000.0f), 10.0, 1e-5);
 }
 
 // ---- Just-captured test ------------------------------------------------------------------
 
 TEST_F(ScoresTest, NewSharpnessTestScoresEveryPeak)
 {
-    ctx.NewTestData = true;
+    ctx.newTestData = true;
     setPeakForces({1100, 4400, 0});
-    st.ScorePoints.assign(11, DataPoint{9, 9}); // longer old curve, and an old index 0
-    a.GenerateScores("ignored");
-    ASSERT_EQ(upperBound(st.ScorePoints), 3);
-    EXPECT_FLOAT_EQ(st.ScorePoints[0].Force, 9.0f);
-    EXPECT_FLOAT_EQ(st.ScorePoints[1].Distance, 1.0f);
+    st.scorePoints.assign(11, DataPoint{9, 9}); // longer old curve, and an old index 0
+    a.generateScores("ignored");
+    ASSERT_EQ(upperBound(st.scorePoints), 3);
+    EXPECT_FLOAT_EQ(st.scorePoints[0].force, 9.0f);
+    EXPECT_FLOAT_EQ(st.scorePoints[1].distance, 1.0f);
     EXPECT_FLOAT_EQ(score(1), 10.0f);
-    EXPECT_FLOAT_EQ(st.ScorePoints[2].Distance, 2.0f);
+    EXPECT_FLOAT_EQ(st.scorePoints[2].distance, 2.0f);
     EXPECT_FLOAT_EQ(score(2), 5.0f);
     EXPECT_FLOAT_EQ(score(3), 0.0f);
     EXPECT_FALSE(note.isBusy);
@@ -82,11 +82,11 @@ TEST_F(ScoresTest, NewSharpnessTestScoresEveryPeak)
 
 TEST_F(ScoresTest, NewRoughnessTestScoresEachPeakAloneAndRepeatsOnZero)
 {
-    ctx.NewTestData = true;
-    ctx.CurTestType = "Roughness";
+    ctx.newTestData = true;
+    ctx.curTestType = "Roughness";
     setPeakForces({0, 1100, 0, 2200});
-    a.GenerateScores("Sharpness");
-    ASSERT_EQ(upperBound(st.ScorePoints), 4);
+    a.generateScores("Sharpness");
+    ASSERT_EQ(upperBound(st.scorePoints), 4);
     EXPECT_FLOAT_EQ(score(1), 0.0f);
     EXPECT_NEAR(score(2), 10.0, 1e-5);
     EXPECT_NEAR(score(3), 10.0, 1e-5);
@@ -95,22 +95,22 @@ TEST_F(ScoresTest, NewRoughnessTestScoresEachPeakAloneAndRepeatsOnZero)
 
 TEST_F(ScoresTest, NewTestOfAnotherKindIsNotScored)
 {
-    ctx.NewTestData = true;
-    ctx.CurTestType = "Cadence";
+    ctx.newTestData = true;
+    ctx.curTestType = "Cadence";
     setPeakForces({1100, 4400});
-    st.ScorePoints.assign(5, DataPoint{3, 3});
-    a.GenerateScores("Sharpness");
-    EXPECT_EQ(st.ScorePoints.size(), 5u);
+    st.scorePoints.assign(5, DataPoint{3, 3});
+    a.generateScores("Sharpness");
+    EXPECT_EQ(st.scorePoints.size(), 5u);
     EXPECT_FLOAT_EQ(score(1), 3.0f);
 }
 
 TEST_F(ScoresTest, RoughnessFormulaOutsideItsRangeEndsTheScoreCurve)
 {
-    ctx.NewTestData = true;
-    ctx.CurTestType = "Grip";
+    ctx.newTestData = true;
+    ctx.curTestType = "Grip";
     setPeakForces({1100, 500, 1100});
-    a.GenerateScores("");
-    EXPECT_EQ(upperBound(st.ScorePoints), 2); // what was written stays
+    a.generateScores("");
+    EXPECT_EQ(upperBound(st.scorePoints), 2); // what was written stays
     EXPECT_NEAR(score(1), 10.0, 1e-5);
     ASSERT_EQ(note.messages.size(), 1u);
     EXPECT_EQ(note.messages[0].text, "Error when generating scores");
@@ -139,8 +139,8 @@ TEST_P(StoredRoughnessWindow, MovingMeanOfTheRun)
     setPeakForces(f);
     setTickedCount(1);
     setAnalysed(1, 1, c.entries, "Roughness");
-    a.GenerateScores("Sharpness");
-    ASSERT_EQ(upperBound(st.ScorePoints), c.entries);
+    a.generateScores("Sharpness");
+    ASSERT_EQ(upperBound(st.scorePoints), c.entries);
     const double low = roughness(((c.windowSize - 1) * 1.1 + 2.2) / c.windowSize);
     for (int p = 1; p <= c.entries; ++p)
         EXPECT_NEAR(score(p), p <= c.lastLow ? low : 10.0, 1e-4) << "p = " << p;
@@ -160,11 +160,11 @@ TEST_F(ScoresTest, ShortStoredRoughnessRunKeepsItsEdgeWindowsToItself)
     setTickedCount(2);
     setAnalysed(1, 1, 61, "Roughness");
     setAnalysed(2, 62, 200, "Sharpness");
-    a.GenerateScores("Sharpness");
+    a.generateScores("Sharpness");
     EXPECT_TRUE(note.messages.empty());
     for (int p = 1; p <= 61; ++p)
         EXPECT_NEAR(score(p), 10.0, 1e-5) << "p = " << p;
-    EXPECT_NEAR(score(62), SharpnessScoreFromForce(5.0), 1e-6);
+    EXPECT_NEAR(score(62), sharpnessScoreFromForce(5.0), 1e-6);
 }
 
 TEST_F(ScoresTest, ZeroForceRepeatsTheLastRoughnessScoreAcrossTests)
@@ -176,8 +176,8 @@ TEST_F(ScoresTest, ZeroForceRepeatsTheLastRoughnessScoreAcrossTests)
     setAnalysed(1, 1, 5, "Roughness");
     setAnalysed(2, 6, 8, "Sharpness");
     setAnalysed(3, 9, 11, ""); // empty kind: the argument's kind
-    a.GenerateScores("Grip");
-    ASSERT_EQ(upperBound(st.ScorePoints), 11);
+    a.generateScores("Grip");
+    ASSERT_EQ(upperBound(st.scorePoints), 11);
     EXPECT_NEAR(score(5), 0.391, 5e-4);
     EXPECT_NEAR(score(6), 10.0, 1e-5);
     EXPECT_NEAR(score(9), 0.391, 5e-4);
@@ -190,10 +190,10 @@ TEST_F(ScoresTest, AnUnwrittenRecordOfASkippedTestDoesNotWipeEarlierScores)
     setPeakForces({1100, 4400, 1100, 4400, 1100, 4400});
     setTickedCount(3);
     setAnalysed(1, 1, 3, "Sharpness");
-    redimPreserve(st.AnalysedTests, 2); // record 2 never written
+    redimPreserve(st.analysedTests, 2); // record 2 never written
     setAnalysed(3, 4, 6, "Sharpness");
-    a.GenerateScores("Sharpness");
-    ASSERT_EQ(upperBound(st.ScorePoints), 6);
+    a.generateScores("Sharpness");
+    ASSERT_EQ(upperBound(st.scorePoints), 6);
     EXPECT_FLOAT_EQ(score(1), 10.0f);
     EXPECT_FLOAT_EQ(score(2), 5.0f);
     EXPECT_FLOAT_EQ(score(3), 10.0f);
@@ -206,9 +206,9 @@ TEST_F(ScoresTest, FewerAnalysedThanTickedIsAnError)
     setPeakForces({1100, 4400});
     setTickedCount(2);
     setAnalysed(1, 1, 2, "Wear");
-    st.AnalysedTests.resize(2); // only record 1
-    a.GenerateScores("Sharpness");
-    EXPECT_EQ(upperBound(st.ScorePoints), 2);
+    st.analysedTests.resize(2); // only record 1
+    a.generateScores("Sharpness");
+    EXPECT_EQ(upperBound(st.scorePoints), 2);
     EXPECT_FLOAT_EQ(score(2), 5.0f);
     EXPECT_EQ(note.titles(), std::vector<std::string>{"Score Generation Error"});
 }
@@ -218,8 +218,8 @@ TEST_F(ScoresTest, RunPastTheEndOfPeakPointsIsAnError)
     setPeakForces({1100, 4400});
     setTickedCount(1);
     setAnalysed(1, 1, 5, "Sharpness");
-    a.GenerateScores("Sharpness");
-    EXPECT_EQ(upperBound(st.ScorePoints), 2);
+    a.generateScores("Sharpness");
+    EXPECT_EQ(upperBound(st.scorePoints), 2);
     EXPECT_EQ(note.titles(), std::vector<std::string>{"Score Generation Error"});
 }
 
@@ -227,21 +227,21 @@ TEST_F(ScoresTest, RunPastTheEndOfPeakPointsIsAnError)
 
 TEST_F(ScoresTest, AverageScoreLeavesOutIndexZero)
 {
-    st.ScorePoints = {DataPoint{0, 100}, DataPoint{1, 10}, DataPoint{2, 8}, DataPoint{3, 6}};
-    EXPECT_DOUBLE_EQ(a.AverageScore(), 8.0);
-    st.ScorePoints = {DataPoint{0, 100}};
-    EXPECT_DOUBLE_EQ(a.AverageScore(), 0.0);
-    st.ScorePoints.clear();
-    EXPECT_DOUBLE_EQ(a.AverageScore(), 0.0);
+    st.scorePoints = {DataPoint{0, 100}, DataPoint{1, 10}, DataPoint{2, 8}, DataPoint{3, 6}};
+    EXPECT_DOUBLE_EQ(a.averageScore(), 8.0);
+    st.scorePoints = {DataPoint{0, 100}};
+    EXPECT_DOUBLE_EQ(a.averageScore(), 0.0);
+    st.scorePoints.clear();
+    EXPECT_DOUBLE_EQ(a.averageScore(), 0.0);
 }
 
 TEST_F(ScoresTest, MeanPeakForceKgNeedsEntries)
 {
     setPeakForces({1000, 2000, 4000});
-    EXPECT_FLOAT_EQ(*a.MeanPeakForceKg(1, 3), 7.0f / 3.0f);
-    EXPECT_FALSE(a.MeanPeakForceKg(3, 2).has_value());
-    EXPECT_FALSE(a.MeanPeakForceKg(2, 4).has_value());
-    EXPECT_DOUBLE_EQ(*a.MeanPeakForce(1, 2), 1500.0);
+    EXPECT_FLOAT_EQ(*a.meanPeakForceKg(1, 3), 7.0f / 3.0f);
+    EXPECT_FALSE(a.meanPeakForceKg(3, 2).has_value());
+    EXPECT_FALSE(a.meanPeakForceKg(2, 4).has_value());
+    EXPECT_DOUBLE_EQ(*a.meanPeakForce(1, 2), 1500.0);
 }
 
 } // namespace

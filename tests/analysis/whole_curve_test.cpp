@@ -12,7 +12,7 @@ namespace {
 
 class WholeCurveTest : public AnalysisTest {
 protected:
-    // Hand-worked sharpness stroke, RawPoints 1..61, distance 1 mm (1000) per sample:
+    // Hand-worked sharpness stroke, rawPoints 1..61, distance 1 mm (1000) per sample:
     //   1..30   start flat at 2000 (2 kg)
     //   31..60  six teeth [2400, 2800, 3200, H, 2200] with H = 3600, 4000, 3800 × 4
     //   61      2200 (end)
@@ -30,8 +30,8 @@ protected:
 
     void runNewTest()
     {
-        a.DetectPeaks();
-        a.GenerateScores(ctx.CurTestType);
+        a.detectPeaks();
+        a.generateScores(ctx.curTestType);
     }
 };
 
@@ -56,33 +56,33 @@ protected:
 TEST_F(WholeCurveTest, HandWorkedSharpnessStroke)
 {
     setRaw(handSharpness());
-    ctx.NewTestData = true;
-    ctx.CurTestType = "Sharpness";
-    ctx.DefaultDevice = "EDG300";
+    ctx.newTestData = true;
+    ctx.curTestType = "Sharpness";
+    ctx.defaultDevice = "EDG300";
     runNewTest();
 
-    EXPECT_FLOAT_EQ(st.TestPreload, 2000.0f);
-    EXPECT_DOUBLE_EQ(*st.SummaryStartFlat, 29.0);
-    EXPECT_EQ(upperBound(st.CleanPoints), 31);
-    ASSERT_EQ(upperBound(st.PeakPoints), 8);
+    EXPECT_FLOAT_EQ(st.testPreload, 2000.0f);
+    EXPECT_DOUBLE_EQ(*st.summaryStartFlat, 29.0);
+    EXPECT_EQ(upperBound(st.cleanPoints), 31);
+    ASSERT_EQ(upperBound(st.peakPoints), 8);
     const std::vector<float> forces{3100, 3100, 3100, 2900, 2700, 2700, 2700, 2700};
     const std::vector<float> mm{0, 5, 10, 15, 20, 25, 30, 31};
     EXPECT_EQ(peakForces(1, 8), forces);
     for (int p = 1; p <= 8; ++p) {
-        EXPECT_FLOAT_EQ(st.PeakPoints[p].Distance, mm[p - 1] * 1000.0f);
-        EXPECT_FLOAT_EQ(st.ScorePoints[p].Distance, mm[p - 1]);
-        EXPECT_NEAR(st.ScorePoints[p].Force, sharp(forces[p - 1] / 1000.0), 1e-5);
+        EXPECT_FLOAT_EQ(st.peakPoints[p].distance, mm[p - 1] * 1000.0f);
+        EXPECT_FLOAT_EQ(st.scorePoints[p].distance, mm[p - 1]);
+        EXPECT_NEAR(st.scorePoints[p].force, sharp(forces[p - 1] / 1000.0), 1e-5);
     }
-    EXPECT_FLOAT_EQ(st.PeakPoints[5].baseload, 2200.0f); // after the tip region
-    EXPECT_FLOAT_EQ(st.PeakPoints[2].baseload, 2000.0f);
-    EXPECT_TRUE(st.AnalysedTests.empty()); // a just-captured test writes no record
+    EXPECT_FLOAT_EQ(st.peakPoints[5].baseload, 2200.0f); // after the tip region
+    EXPECT_FLOAT_EQ(st.peakPoints[2].baseload, 2000.0f);
+    EXPECT_TRUE(st.analysedTests.empty()); // a just-captured test writes no record
 
     bool ignoreTip = false;
-    const float knife = a.CalculateKnifeScore(&ignoreTip, std::string("Average"), std::string("1"), "EDG300");
+    const float knife = a.calculateKnifeScore(&ignoreTip, std::string("Average"), std::string("1"), "EDG300");
     const double tip = sharp(3.1);
     const double nonTip = ((sharp(2.9) + sharp(2.7)) / 2 * 5 + sharp(2.7) * 11) / 16;
-    EXPECT_NEAR(st.LastTipScore, tip, 1e-5);
-    EXPECT_NEAR(st.LastNonTipScore, nonTip, 1e-5);
+    EXPECT_NEAR(st.lastTipScore, tip, 1e-5);
+    EXPECT_NEAR(st.lastNonTipScore, nonTip, 1e-5);
     EXPECT_NEAR((16 * nonTip + 15 * tip) / 31, 6.1586, 1e-4);
     EXPECT_FLOAT_EQ(knife, 6.16f);
     EXPECT_TRUE(note.messages.empty());
@@ -92,50 +92,50 @@ TEST_F(WholeCurveTest, HandWorkedSharpnessStroke)
 TEST_F(WholeCurveTest, JustCapturedTestTakesTheIgnoreTipBoxAndOnlySomeKinds)
 {
     setRaw(handSharpness());
-    ctx.NewTestData = true;
-    ctx.IgnoreTipChecked = true;
-    a.DetectPeaks();
+    ctx.newTestData = true;
+    ctx.ignoreTipChecked = true;
+    a.detectPeaks();
     EXPECT_EQ(peakForces(1, 4), (std::vector<float>{2700, 2700, 3100, 2900})); // no plateau
 
     for (const char* kind : {"Cadence", "Wear", "Grip"}) {
-        ctx.CurTestType = kind;
-        a.DetectPeaks();
-        ASSERT_EQ(st.PeakPoints.size(), 2u) << kind;
-        EXPECT_FLOAT_EQ(st.PeakPoints[1].Force, 0.0f);
+        ctx.curTestType = kind;
+        a.detectPeaks();
+        ASSERT_EQ(st.peakPoints.size(), 2u) << kind;
+        EXPECT_FLOAT_EQ(st.peakPoints[1].force, 0.0f);
     }
 }
 
 TEST_F(WholeCurveTest, JustCapturedRoughnessIsAnalysedByTheSharpnessRules)
 {
     setRaw(handSharpness());
-    ctx.NewTestData = true;
-    ctx.CurTestType = "Roughness";
+    ctx.newTestData = true;
+    ctx.curTestType = "Roughness";
     runNewTest();
-    ASSERT_EQ(upperBound(st.PeakPoints), 8);
-    EXPECT_FLOAT_EQ(st.PeakPoints[4].Force, 2900.0f);
+    ASSERT_EQ(upperBound(st.peakPoints), 8);
+    EXPECT_FLOAT_EQ(st.peakPoints[4].force, 2900.0f);
     // ... and scored peak by peak with the roughness formula: 2.9 kg -> 10 × (1.1/4.7)^2.95
-    EXPECT_NEAR(st.ScorePoints[4].Force, 10.0 * std::pow(1.1 / 4.7, 2.95), 1e-5);
+    EXPECT_NEAR(st.scorePoints[4].force, 10.0 * std::pow(1.1 / 4.7, 2.95), 1e-5);
 }
 
 TEST_F(WholeCurveTest, TickedTestsGetConsecutiveRunsAndSkippedKindsLeaveAGap)
 {
     // Records of an earlier refresh: five analysed tests. Now: the stroke (tip kept),
     // a cadence test, the stroke again with its tip ignored.
-    st.AnalysedTests.assign(6, TestRecord{});
-    for (auto& r : st.AnalysedTests) {
-        r.Analysed = true;
-        r.FirstIndex = 1;
-        r.LastIndex = 500;
-        r.TestRef = "Sharpness";
+    st.analysedTests.assign(6, TestRecord{});
+    for (auto& r : st.analysedTests) {
+        r.analysed = true;
+        r.firstIndex = 1;
+        r.lastIndex = 500;
+        r.testRef = "Sharpness";
     }
-    st.TickedCount = 0;
+    st.tickedCount = 0;
     TestRecord t;
-    t.TestID = "11";
-    t.LegendLabel = "Test 11";
-    t.TestRef = "Sharpness";
-    t.IgnorePeak = "No";
-    t.DeviceModelUsed = "EDG300";
-    t.Score = 6.0f;
+    t.testId = "11";
+    t.legendLabel = "Test 11";
+    t.testRef = "Sharpness";
+    t.ignorePeak = "No";
+    t.deviceModelUsed = "EDG300";
+    t.score = 6.0f;
     const auto samples = [&] {
         std::vector<DataPoint> out;
         const auto f = handSharpness();
@@ -145,44 +145,44 @@ TEST_F(WholeCurveTest, TickedTestsGetConsecutiveRunsAndSkippedKindsLeaveAGap)
     }();
     appendTickedTest(st, samples, t);
     TestRecord cad = t;
-    cad.TestID = "12";
-    cad.TestRef = "Cadence";
+    cad.testId = "12";
+    cad.testRef = "Cadence";
     appendTickedTest(st, samples, cad);
     TestRecord t3 = t;
-    t3.TestID = "13";
-    t3.IgnorePeak = "Yes";
-    t3.Score = 8.0f;
+    t3.testId = "13";
+    t3.ignorePeak = "Yes";
+    t3.score = 8.0f;
     appendTickedTest(st, samples, t3);
-    ASSERT_EQ(st.TickedCount, 3);
-    EXPECT_EQ(st.TickedTests[3].FirstIndex, 123);
+    ASSERT_EQ(st.tickedCount, 3);
+    EXPECT_EQ(st.tickedTests[3].firstIndex, 123);
 
-    a.DetectPeaks();
-    ASSERT_EQ(upperBound(st.AnalysedTests), 3);
-    EXPECT_TRUE(st.AnalysedTests[1].Analysed);
-    EXPECT_EQ(st.AnalysedTests[1].FirstIndex, 1);
-    EXPECT_EQ(st.AnalysedTests[1].LastIndex, 8);
-    EXPECT_EQ(st.AnalysedTests[1].TestID, "11");
-    EXPECT_EQ(st.AnalysedTests[1].LegendLabel, "Test 11");
-    EXPECT_FALSE(st.AnalysedTests[2].Analysed);
-    EXPECT_TRUE(st.AnalysedTests[3].Analysed);
-    EXPECT_EQ(st.AnalysedTests[3].FirstIndex, 9);
-    EXPECT_EQ(st.AnalysedTests[3].LastIndex, 16);
-    EXPECT_EQ(st.AnalysedTests[3].DeviceModelUsed, "EDG300");
+    a.detectPeaks();
+    ASSERT_EQ(upperBound(st.analysedTests), 3);
+    EXPECT_TRUE(st.analysedTests[1].analysed);
+    EXPECT_EQ(st.analysedTests[1].firstIndex, 1);
+    EXPECT_EQ(st.analysedTests[1].lastIndex, 8);
+    EXPECT_EQ(st.analysedTests[1].testId, "11");
+    EXPECT_EQ(st.analysedTests[1].legendLabel, "Test 11");
+    EXPECT_FALSE(st.analysedTests[2].analysed);
+    EXPECT_TRUE(st.analysedTests[3].analysed);
+    EXPECT_EQ(st.analysedTests[3].firstIndex, 9);
+    EXPECT_EQ(st.analysedTests[3].lastIndex, 16);
+    EXPECT_EQ(st.analysedTests[3].deviceModelUsed, "EDG300");
     // the second run keeps its tip: zero entry 2700, 2700, 3100, 2900, ...
     EXPECT_EQ(peakForces(9, 12), (std::vector<float>{2700, 2700, 3100, 2900}));
 
-    a.GenerateScores("Sharpness");
-    ASSERT_EQ(upperBound(st.ScorePoints), 16);
-    EXPECT_NEAR(st.ScorePoints[1].Force, sharp(3.1), 1e-5); // the first test's curve survives
-    EXPECT_NEAR(st.ScorePoints[9].Force, sharp(2.7), 1e-5);
-    EXPECT_NEAR(st.ScorePoints[16].Force, sharp(2.7), 1e-5);
+    a.generateScores("Sharpness");
+    ASSERT_EQ(upperBound(st.scorePoints), 16);
+    EXPECT_NEAR(st.scorePoints[1].force, sharp(3.1), 1e-5); // the first test's curve survives
+    EXPECT_NEAR(st.scorePoints[9].force, sharp(2.7), 1e-5);
+    EXPECT_NEAR(st.scorePoints[16].force, sharp(2.7), 1e-5);
 
-    EXPECT_FLOAT_EQ(a.CalculateKnifeScore(), 6.67f); // (6 + 6 + 8) / 3
+    EXPECT_FLOAT_EQ(a.calculateKnifeScore(), 6.67f); // (6 + 6 + 8) / 3
     EXPECT_TRUE(note.messages.empty());
 }
 
 // Derivation of the hand-worked roughness scan (a stored test, kind "Roughness"),
-// RawPoints 1..80, 10 ms apart:
+// rawPoints 1..80, 10 ms apart:
 //   1..20 at 2000, 21 at 2050, 22..60 at 2600, 61..63 at 4000 (release), 64..80 at 2000
 // - Preload 2000. Start flat: i = 19 averages 2016.7 (< 2025); i = 20 averages 2216.7 -> 20.
 // - Cut end, backward from 69: windows holding the 4000s lift the threshold above every
@@ -208,53 +208,53 @@ TEST_F(WholeCurveTest, HandWorkedRoughnessScan)
     f.insert(f.end(), 17, 2000.0f);
     ASSERT_EQ(f.size(), 80u);
     setRaw(f, 10.0f);
-    st.TickedTests.assign(2, TestRecord{});
-    st.TickedTests[1].TestRef = "Roughness";
-    st.TickedTests[1].FirstIndex = 1;
-    st.TickedTests[1].LastIndex = 80;
-    st.TickedCount = 1;
+    st.tickedTests.assign(2, TestRecord{});
+    st.tickedTests[1].testRef = "Roughness";
+    st.tickedTests[1].firstIndex = 1;
+    st.tickedTests[1].lastIndex = 80;
+    st.tickedCount = 1;
 
-    a.DetectPeaks();
-    EXPECT_FLOAT_EQ(st.TestPreload, 2000.0f);
-    EXPECT_DOUBLE_EQ(*st.SummaryStartFlat, 20.0);
-    EXPECT_FLOAT_EQ(a.FindCutEnd(1, 80, "", std::nullopt, "Roughness"), 61.0f);
-    ASSERT_EQ(upperBound(st.CleanPoints), 40);
-    ASSERT_EQ(upperBound(st.PeakPoints), 39);
-    EXPECT_EQ(st.AnalysedTests[1].LastIndex, 39);
-    EXPECT_FLOAT_EQ(st.PeakPoints[1].Distance, 10.0f);
-    EXPECT_NEAR(st.PeakPoints[1].Force, 1170.56, 0.01);
+    a.detectPeaks();
+    EXPECT_FLOAT_EQ(st.testPreload, 2000.0f);
+    EXPECT_DOUBLE_EQ(*st.summaryStartFlat, 20.0);
+    EXPECT_FLOAT_EQ(a.findCutEnd(1, 80, "", std::nullopt, "Roughness"), 61.0f);
+    ASSERT_EQ(upperBound(st.cleanPoints), 40);
+    ASSERT_EQ(upperBound(st.peakPoints), 39);
+    EXPECT_EQ(st.analysedTests[1].lastIndex, 39);
+    EXPECT_FLOAT_EQ(st.peakPoints[1].distance, 10.0f);
+    EXPECT_NEAR(st.peakPoints[1].force, 1170.56, 0.01);
     for (int p = 1; p <= 39; ++p) {
-        EXPECT_GE(st.PeakPoints[p].Force, 1100.0f);
-        EXPECT_LE(st.PeakPoints[p].Force, 1170.6f);
+        EXPECT_GE(st.peakPoints[p].force, 1100.0f);
+        EXPECT_LE(st.peakPoints[p].force, 1170.6f);
     }
 
-    a.GenerateScores("Sharpness");
-    ASSERT_EQ(upperBound(st.ScorePoints), 39);
+    a.generateScores("Sharpness");
+    ASSERT_EQ(upperBound(st.scorePoints), 39);
     for (int p = 1; p <= 39; ++p) {
-        EXPECT_GT(st.ScorePoints[p].Force, 7.0f); // 1.17 kg at most -> 7.8 at least
-        EXPECT_LE(st.ScorePoints[p].Force, 10.0f);
+        EXPECT_GT(st.scorePoints[p].force, 7.0f); // 1.17 kg at most -> 7.8 at least
+        EXPECT_LE(st.scorePoints[p].force, 10.0f);
     }
     for (int p = 2; p <= 11; ++p)
-        EXPECT_FLOAT_EQ(st.ScorePoints[p].Force, st.ScorePoints[1].Force) << p;
+        EXPECT_FLOAT_EQ(st.scorePoints[p].force, st.scorePoints[1].force) << p;
     for (int p = 31; p <= 39; ++p)
-        EXPECT_FLOAT_EQ(st.ScorePoints[p].Force, st.ScorePoints[30].Force) << p;
-    EXPECT_GT(st.ScorePoints[12].Force, st.ScorePoints[11].Force);
-    EXPECT_NEAR(st.ScorePoints[1].Force, 9.0010, 1e-3);
-    EXPECT_NEAR(st.ScorePoints[39].Force, 9.8495, 1e-3);
-    EXPECT_NEAR(a.AverageScore(), 9.4782, 1e-3);
+        EXPECT_FLOAT_EQ(st.scorePoints[p].force, st.scorePoints[30].force) << p;
+    EXPECT_GT(st.scorePoints[12].force, st.scorePoints[11].force);
+    EXPECT_NEAR(st.scorePoints[1].force, 9.0010, 1e-3);
+    EXPECT_NEAR(st.scorePoints[39].force, 9.8495, 1e-3);
+    EXPECT_NEAR(a.averageScore(), 9.4782, 1e-3);
     EXPECT_TRUE(note.messages.empty());
 }
 
 TEST_F(WholeCurveTest, GeneratedSharpnessCurve)
 {
-    st.RawPoints = asDumpPoints(makeSharpnessCurve(2000));
-    ctx.NewTestData = true;
+    st.rawPoints = asDumpPoints(makeSharpnessCurve(2000));
+    ctx.newTestData = true;
     runNewTest();
-    EXPECT_NEAR(st.TestPreload, 2000.0f, 4.0f);
-    EXPECT_NEAR(*st.SummaryStartFlat, 120.0, 2.0); // the flat is 6 % of the samples
-    EXPECT_GT(upperBound(st.PeakPoints), 150);     // one peak per tooth of 8..12 samples
-    EXPECT_LT(upperBound(st.PeakPoints), 250);
-    const float knife = a.CalculateKnifeScore();
+    EXPECT_NEAR(st.testPreload, 2000.0f, 4.0f);
+    EXPECT_NEAR(*st.summaryStartFlat, 120.0, 2.0); // the flat is 6 % of the samples
+    EXPECT_GT(upperBound(st.peakPoints), 150);     // one peak per tooth of 8..12 samples
+    EXPECT_LT(upperBound(st.peakPoints), 250);
+    const float knife = a.calculateKnifeScore();
     EXPECT_GT(knife, 4.0f); // cutting forces of 3.6 to 5 kg above a 2 kg baseline
     EXPECT_LT(knife, 10.0f);
     EXPECT_TRUE(note.messages.empty());
@@ -263,11 +263,11 @@ TEST_F(WholeCurveTest, GeneratedSharpnessCurve)
 TEST_F(WholeCurveTest, GeneratedRoughnessScanAsStoredTest)
 {
     appendTickedTest(st, makeRoughnessScan(5000), TestRecord{"9", "Test 9", 0, 0, 0.0f, "No", "", "Roughness"});
-    a.DetectPeaks();
+    a.detectPeaks();
     // the cut ends at the release spike (samples 4697..4699 of the scan = raw 4698..4700)
-    EXPECT_EQ(upperBound(st.CleanPoints), 4698 - 1 - static_cast<std::int32_t>(*st.SummaryStartFlat));
-    a.GenerateScores("Roughness");
-    const double avg = a.AverageScore();
+    EXPECT_EQ(upperBound(st.cleanPoints), 4698 - 1 - static_cast<std::int32_t>(*st.summaryStartFlat));
+    a.generateScores("Roughness");
+    const double avg = a.averageScore();
     EXPECT_GT(avg, 0.0);
     EXPECT_LE(avg, 10.0);
     EXPECT_TRUE(note.messages.empty());
@@ -277,7 +277,7 @@ TEST_F(WholeCurveTest, GeneratedRoughnessScanAsStoredTest)
 
 struct BadInputCase {
     const char* name;
-    std::vector<float> forces; // RawPoints(1..n); "NoArray" clears even index 0
+    std::vector<float> forces; // rawPoints(1..n); "NoArray" clears even index 0
     std::vector<std::string> titles;
 };
 
@@ -290,14 +290,14 @@ TEST_P(BadInput, TakesTheFailurePathsWithoutCrashOrNaN)
     const auto& c = GetParam();
     setRaw(c.forces);
     if (std::string(c.name) == "NoArray")
-        st.RawPoints.clear();
-    ctx.NewTestData = true;
+        st.rawPoints.clear();
+    ctx.newTestData = true;
     runNewTest();
-    const float knife = a.CalculateKnifeScore(nullptr, std::nullopt, std::string("5"));
+    const float knife = a.calculateKnifeScore(nullptr, std::nullopt, std::string("5"));
     EXPECT_FLOAT_EQ(knife, 0.0f);
     EXPECT_EQ(note.titles(), c.titles);
-    for (const auto& p : st.ScorePoints)
-        EXPECT_FALSE(std::isnan(p.Force));
+    for (const auto& p : st.scorePoints)
+        EXPECT_FALSE(std::isnan(p.force));
     EXPECT_FALSE(note.isBusy);
 }
 
@@ -316,15 +316,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WholeCurveTest, TickedTestWithARangeOutsideRawPoints)
 {
     setRaw(repeat(2000, 10));
-    st.TickedTests.assign(2, TestRecord{});
-    st.TickedTests[1].TestRef = "Sharpness";
-    st.TickedTests[1].FirstIndex = 100;
-    st.TickedTests[1].LastIndex = 200;
-    a.DetectPeaks();
-    a.GenerateScores("Sharpness");
+    st.tickedTests.assign(2, TestRecord{});
+    st.tickedTests[1].testRef = "Sharpness";
+    st.tickedTests[1].firstIndex = 100;
+    st.tickedTests[1].lastIndex = 200;
+    a.detectPeaks();
+    a.generateScores("Sharpness");
     EXPECT_EQ(note.titles(), std::vector<std::string>{"Start Flat or Preload Error"});
-    for (const auto& p : st.ScorePoints)
-        EXPECT_FALSE(std::isnan(p.Force));
+    for (const auto& p : st.scorePoints)
+        EXPECT_FALSE(std::isnan(p.force));
 }
 
 } // namespace

@@ -131,15 +131,15 @@ TEST_F(ParserTest, LiveReadingsAndReports)
 
 TEST_F(ParserTest, DumpFillsRawPointsFromIndexOneThenAsksToSave)
 {
-    analysis.RawPoints.assign(1, DataPoint{});
-    analysis.RawPoints[0].Force = 99;   // index 0 is not written
+    analysis.rawPoints.assign(1, DataPoint{});
+    analysis.rawPoints[0].force = 99;   // index 0 is not written
     prompts.expect(PromptAnswer::Yes, QStringLiteral("Do you want to save this test?"));
     dump("F\r\n01234,00250\r\n-0050,01000\r\nZ\r\n");
-    ASSERT_EQ(analysis.RawPoints.size(), 3u);
-    EXPECT_FLOAT_EQ(analysis.RawPoints[0].Force, 99.0f);
-    EXPECT_FLOAT_EQ(analysis.RawPoints[1].Distance, 12340.0f);
-    EXPECT_FLOAT_EQ(analysis.RawPoints[1].Force, 250.0f);
-    EXPECT_FLOAT_EQ(analysis.RawPoints[2].Distance, -500.0f);
+    ASSERT_EQ(analysis.rawPoints.size(), 3u);
+    EXPECT_FLOAT_EQ(analysis.rawPoints[0].force, 99.0f);
+    EXPECT_FLOAT_EQ(analysis.rawPoints[1].distance, 12340.0f);
+    EXPECT_FLOAT_EQ(analysis.rawPoints[1].force, 250.0f);
+    EXPECT_FLOAT_EQ(analysis.rawPoints[2].distance, -500.0f);
     EXPECT_TRUE(flags.newTestData);
     EXPECT_FALSE(flags.lastDumpBad);
     EXPECT_EQ(calls, (QStringList{"chart", "showNewTestData", "saveTestData"}));
@@ -154,7 +154,7 @@ TEST_F(ParserTest, RoughnessDumpForcesAreTimesFour)
         settings.curTestType = i == 0 ? QStringLiteral("Sharpness") : QStringLiteral("Roughness");
         prompts.expect(PromptAnswer::No);
         dump("01234,00250\r\nZ\r\n");
-        EXPECT_FLOAT_EQ(analysis.RawPoints[1].Force, 1000.0f);
+        EXPECT_FLOAT_EQ(analysis.rawPoints[1].force, 1000.0f);
     }
     EXPECT_FALSE(calls.contains(QStringLiteral("saveTestData")));
 }
@@ -201,7 +201,7 @@ TEST_F(ParserTest, DamagedDumpIsMarkedToldAndNeverSaved)
             prompts.clear();
             settings.autoSave = autoSave;
             settings.acceptRejectMode = autoSave;
-            analysis.RawPoints.assign(1, DataPoint{});
+            analysis.rawPoints.assign(1, DataPoint{});
             prompts.expect(PromptAnswer::Ok, QStringLiteral("damaged"));
             dump(d);
             EXPECT_TRUE(prompts.clean()) << d << prompts.unexpected().join('\n').toStdString();
@@ -213,8 +213,8 @@ TEST_F(ParserTest, DamagedDumpIsMarkedToldAndNeverSaved)
             // The curve is charted as received, but Save is not offered for it.
             EXPECT_TRUE(calls.contains(QStringLiteral("chart"))) << d;
             EXPECT_FALSE(calls.contains(QStringLiteral("showNewTestData"))) << d;
-            for (std::size_t i = 1; i < analysis.RawPoints.size(); ++i)
-                EXPECT_NE(analysis.RawPoints[i].Force, 2100.0f);
+            for (std::size_t i = 1; i < analysis.rawPoints.size(); ++i)
+                EXPECT_NE(analysis.rawPoints[i].force, 2100.0f);
         }
     }
 }

@@ -121,20 +121,20 @@ TEST(ParseSerialDump, RecordsBecomePointsTimesAThousand)
     const DumpParse r = parseSerialDump(dump, false);
     EXPECT_FALSE(r.bad());
     ASSERT_EQ(r.points.size(), 3u);
-    EXPECT_FLOAT_EQ(r.points[0].Distance, 12340.0f);
-    EXPECT_FLOAT_EQ(r.points[0].Force, 250.0f);
-    EXPECT_FLOAT_EQ(r.points[1].Distance, -500.0f);
-    EXPECT_FLOAT_EQ(r.points[1].Force, 1000.0f);
-    EXPECT_FLOAT_EQ(r.points[2].Force, -20.0f);
+    EXPECT_FLOAT_EQ(r.points[0].distance, 12340.0f);
+    EXPECT_FLOAT_EQ(r.points[0].force, 250.0f);
+    EXPECT_FLOAT_EQ(r.points[1].distance, -500.0f);
+    EXPECT_FLOAT_EQ(r.points[1].force, 1000.0f);
+    EXPECT_FLOAT_EQ(r.points[2].force, -20.0f);
 
     const DumpParse rough = parseSerialDump(dump, true);
-    EXPECT_FLOAT_EQ(rough.points[0].Force, 1000.0f);
-    EXPECT_FLOAT_EQ(rough.points[0].Distance, 12340.0f);   // only the force is scaled
+    EXPECT_FLOAT_EQ(rough.points[0].force, 1000.0f);
+    EXPECT_FLOAT_EQ(rough.points[0].distance, 12340.0f);   // only the force is scaled
 
     // A leading "F" CR LF changes nothing.
     const DumpParse withF = parseSerialDump(QStringLiteral("F\r\n") + dump, false);
     ASSERT_EQ(withF.points.size(), 3u);
-    EXPECT_FLOAT_EQ(withF.points[2].Distance, 0.0f);
+    EXPECT_FLOAT_EQ(withF.points[2].distance, 0.0f);
     EXPECT_FALSE(withF.bad());
 }
 
@@ -171,13 +171,13 @@ TEST(ParseSerialDump, MalformedRecordsAreCountedNeverFilledFromTheirNeighbour)
         EXPECT_EQ(r.badRecords, c.bad) << c.name;
         EXPECT_EQ(r.terminated, c.terminated) << c.name;
         for (const auto& p : r.points)
-            EXPECT_NE(p.Force, 2100.0f) << c.name;   // the damaged record's value never appears
+            EXPECT_NE(p.force, 2100.0f) << c.name;   // the damaged record's value never appears
     }
     // The good record after a damaged one keeps its own values.
     const DumpParse r = parseSerialDump(QStringLiteral("01000,02000\r\n01100,02x00\r\n01200,02200\r\nZ\r\n"), false);
     ASSERT_EQ(r.points.size(), 2u);
-    EXPECT_FLOAT_EQ(r.points[1].Distance, 12000.0f);
-    EXPECT_FLOAT_EQ(r.points[1].Force, 2200.0f);
+    EXPECT_FLOAT_EQ(r.points[1].distance, 12000.0f);
+    EXPECT_FLOAT_EQ(r.points[1].force, 2200.0f);
 }
 
 TEST(ParseTemvixDump, HeaderIsSkippedAndForceKeptAsReceived)
@@ -187,15 +187,15 @@ TEST(ParseTemvixDump, HeaderIsSkippedAndForceKeptAsReceived)
     const DumpParse r = parseTemvixDump(header + QStringLiteral("0.5,123.25\r\n1.25,7\r\nZ\r\n"));
     EXPECT_FALSE(r.bad());
     ASSERT_EQ(r.points.size(), 2u);
-    EXPECT_FLOAT_EQ(r.points[0].Distance, 500.0f);
-    EXPECT_FLOAT_EQ(r.points[0].Force, 123.25f);
-    EXPECT_FLOAT_EQ(r.points[1].Distance, 1250.0f);
-    EXPECT_FLOAT_EQ(r.points[1].Force, 7.0f);
+    EXPECT_FLOAT_EQ(r.points[0].distance, 500.0f);
+    EXPECT_FLOAT_EQ(r.points[0].force, 123.25f);
+    EXPECT_FLOAT_EQ(r.points[1].distance, 1250.0f);
+    EXPECT_FLOAT_EQ(r.points[1].force, 7.0f);
 
     const DumpParse bad = parseTemvixDump(header + QStringLiteral("0.5;123\r\n1,x\r\n2,3\r\nZ\r\n"));
     EXPECT_EQ(bad.badRecords, 2);
     ASSERT_EQ(bad.points.size(), 1u);
-    EXPECT_FLOAT_EQ(bad.points[0].Distance, 2000.0f);
+    EXPECT_FLOAT_EQ(bad.points[0].distance, 2000.0f);
 }
 
 } // namespace

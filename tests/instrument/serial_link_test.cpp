@@ -59,7 +59,7 @@ protected:
     // finished report, 1 s on the clock, "D" and the dump.
     void runTest(const QString& start = QStringLiteral("T"))
     {
-        analysis.RawPoints.assign(1, DataPoint{});
+        analysis.rawPoints.assign(1, DataPoint{});
         controller.sendStartCommand(start);
         while (controller.sending())
             clock.advance(0.1);
@@ -260,7 +260,7 @@ TEST_F(SerialLinkTest, DumpIsAskedForOneSecondAfterTheFinishedReport)
         if (st == RunState::WaitingBeforeDump)
             waitBeganInsideHandler = controller.inReceiveHandler();
     });
-    analysis.RawPoints.assign(1, DataPoint{});
+    analysis.rawPoints.assign(1, DataPoint{});
     controller.sendStartCommand(QStringLiteral("T"));
     clock.advance(0.1);
     EXPECT_EQ(controller.state(), RunState::Running);
@@ -287,16 +287,16 @@ TEST_F(SerialLinkTest, DumpOfAThousandRecordsBecomesRawPoints)
     EXPECT_EQ(calls, QStringList{"saveTestData"});
     EXPECT_EQ(s.lastTestLength(), 2);
     EXPECT_EQ(s.dumpsSent(), 1);
-    ASSERT_EQ(analysis.RawPoints.size(), 1001u);
+    ASSERT_EQ(analysis.rawPoints.size(), 1001u);
     sim::Curve c;
     c.points = 1000;
     c.startPosition = -50;
     for (int i = 0; i < 1000; ++i) {
         const auto [pos, force] = sim::curveRecord(c, i);
-        ASSERT_FLOAT_EQ(analysis.RawPoints[std::size_t(i + 1)].Distance, float(pos * 10)) << i;
-        ASSERT_FLOAT_EQ(analysis.RawPoints[std::size_t(i + 1)].Force, float(force)) << i;
+        ASSERT_FLOAT_EQ(analysis.rawPoints[std::size_t(i + 1)].distance, float(pos * 10)) << i;
+        ASSERT_FLOAT_EQ(analysis.rawPoints[std::size_t(i + 1)].force, float(force)) << i;
     }
-    EXPECT_FLOAT_EQ(analysis.RawPoints[1].Distance, -500.0f);
+    EXPECT_FLOAT_EQ(analysis.rawPoints[1].distance, -500.0f);
     EXPECT_TRUE(flags.newTestData);
 }
 
@@ -334,7 +334,7 @@ TEST_F(SerialLinkTest, SaveFollowsTheAnswerOrTheMode)
         EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
         EXPECT_EQ(prompts.shown().size(), c.answer ? 1 : 0);
         EXPECT_EQ(calls, c.expected);
-        EXPECT_EQ(analysis.RawPoints.size(), 21u);
+        EXPECT_EQ(analysis.rawPoints.size(), 21u);
         sims.back()->stop();
     }
 }
@@ -390,7 +390,7 @@ TEST_F(SerialLinkTest, CompleteDumpStopsTheWatchdogBeforeTheSave)
     EXPECT_EQ(dumpArrivingDuringSave, std::optional<bool>(false));
     EXPECT_TRUE(prompts.shown().isEmpty()) << prompts.texts().join('\n').toStdString();
     EXPECT_FALSE(flags.lastDumpBad);
-    EXPECT_EQ(analysis.RawPoints.size(), 51u);
+    EXPECT_EQ(analysis.rawPoints.size(), 51u);
 }
 
 TEST_F(SerialLinkTest, LiveReadings)
@@ -478,11 +478,11 @@ TEST_F(SerialLinkTest, DumpLinesAreNotRepliesWhileAnIdentificationIsStillAwaited
     flags.identAwaited = true;   // an earlier "V" that was never answered
     settings.autoSave = true;
     flags.awaitingTestData = true;
-    analysis.RawPoints.assign(1, DataPoint{});
+    analysis.rawPoints.assign(1, DataPoint{});
     controller.sendToDevice(QStringLiteral("D"));
     ASSERT_TRUE(dumpDone());
     EXPECT_EQ(calls, QStringList{"saveTestData"});
-    EXPECT_EQ(analysis.RawPoints.size(), 51u);
+    EXPECT_EQ(analysis.rawPoints.size(), 51u);
     EXPECT_TRUE(prompts.shown().isEmpty());
 }
 
@@ -554,8 +554,8 @@ TEST_F(SerialLinkTest, MalformedRecordsMarkTheDumpBad)
         EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
         EXPECT_TRUE(flags.lastDumpBad);
         EXPECT_FALSE(calls.contains(QStringLiteral("saveTestData")));
-        EXPECT_LT(analysis.RawPoints.size(), 1001u);
-        EXPECT_GE(analysis.RawPoints.size(), 998u);
+        EXPECT_LT(analysis.rawPoints.size(), 1001u);
+        EXPECT_GE(analysis.rawPoints.size(), 998u);
         sims.back()->stop();
     }
 }
@@ -573,7 +573,7 @@ TEST_F(SerialLinkTest, RepliesSplitIntoSingleBytes)
     settings.autoSave = true;
     runTest();
     EXPECT_EQ(calls, QStringList{"saveTestData"});
-    EXPECT_EQ(analysis.RawPoints.size(), 61u);
+    EXPECT_EQ(analysis.rawPoints.size(), 61u);
     EXPECT_EQ(s.dumpsSent(), 1);
     EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
 }
@@ -591,7 +591,7 @@ TEST_F(SerialLinkTest, EndReportAndFinishedInOneWrite)
     EXPECT_EQ(s.dumpsSent(), 1);
     // The multi-test check comes after the save, not while it runs.
     EXPECT_EQ(calls, (QStringList{"saveTestData", "multiTestCheck"}));
-    EXPECT_EQ(analysis.RawPoints.size(), 101u);
+    EXPECT_EQ(analysis.rawPoints.size(), 101u);
 }
 
 TEST_F(SerialLinkTest, BothFinishedReportsAskForTheDumpOnce)

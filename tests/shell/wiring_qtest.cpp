@@ -224,9 +224,9 @@ private slots:
         s.defaultDevice = QStringLiteral("EDG410eQRTV");
         f.newTestData = true;
         const AnalysisContext c = analysisContextFor(s, f, true, true);
-        QCOMPARE(c.CurTestType, std::string("Roughness"));
-        QVERIFY(c.WearMode && c.MultiTestEnabled && c.NewTestData && c.IgnoreTipChecked && c.UpdatingScores);
-        QCOMPARE(c.DefaultDevice, std::string("EDG410eQRTV"));
+        QCOMPARE(c.curTestType, std::string("Roughness"));
+        QVERIFY(c.wearMode && c.multiTestEnabled && c.newTestData && c.ignoreTipChecked && c.updatingScores);
+        QCOMPARE(c.defaultDevice, std::string("EDG410eQRTV"));
     }
 };
 

@@ -140,8 +140,8 @@ TEST_F(StoreBoxesTest, EveryBoxIsShownWordForWord)
              r.TestRef = QStringLiteral("Sharpness");
              std::vector<DataPoint> pts(1);
              for (DataPoint p : makeSharpnessCurve(800, 3)) {
-                 p.Distance = float(*clng32(p.Distance));
-                 p.Force = float(*clng32(p.Force));
+                 p.distance = float(*clng32(p.distance));
+                 p.force = float(*clng32(p.force));
                  pts.push_back(p);
              }
              ASSERT_TRUE(insertTestWithPoints(t.db(), r, pts, 1));

@@ -33,8 +33,8 @@ struct Expected {
 std::vector<DataPoint> wholeUnits(std::vector<DataPoint> v)
 {
     for (auto& p : v) {
-        p.Distance = float(*clng32(p.Distance));
-        p.Force = float(*clng32(p.Force));
+        p.distance = float(*clng32(p.distance));
+        p.force = float(*clng32(p.force));
     }
     return v;
 }
@@ -45,37 +45,37 @@ Expected analyseDirectly(const StoredTestSpec& t, qint64 id)
 {
     AnalysisState st;
     AnalysisContext ctx;
-    ctx.UpdatingScores = true;
+    ctx.updatingScores = true;
     SilentNotifier note;
-    redim(st.TickedTests, 1);
-    st.RawPoints = asDumpPoints(t.samples);
-    redim(st.PeakPoints, 1);
-    redim(st.ScorePoints, 1);
+    redim(st.tickedTests, 1);
+    st.rawPoints = asDumpPoints(t.samples);
+    redim(st.peakPoints, 1);
+    redim(st.scorePoints, 1);
     CurveAnalysis a(st, ctx, note);
     const std::string kind = t.kind.isEmpty() ? "Sharpness" : t.kind.toStdString();
     const bool ignore = t.ignorePeak == u"Yes";
-    EXPECT_TRUE(a.AnalyseTestPeaks(1, 1, upperBound(st.RawPoints), ignore, t.model.toStdString(), kind));
-    a.GenerateScores(kind);
+    EXPECT_TRUE(a.analyseTestPeaks(1, 1, upperBound(st.rawPoints), ignore, t.model.toStdString(), kind));
+    a.generateScores(kind);
     Expected e;
     if (t.kind == u"Roughness") {
-        e.score = float(a.AverageScore());
+        e.score = float(a.averageScore());
         return e;
     }
     bool ip = ignore;
-    e.score = two(a.CalculateKnifeScore(&ip, t.scoreType.toStdString(), std::to_string(id), t.model.toStdString()));
-    e.tip = two(st.LastTipScore);
-    e.nonTip = two(st.LastNonTipScore);
+    e.score = two(a.calculateKnifeScore(&ip, t.scoreType.toStdString(), std::to_string(id), t.model.toStdString()));
+    e.tip = two(st.lastTipScore);
+    e.nonTip = two(st.lastNonTipScore);
     double largest = 0, sum = 0;
     int count = 0;
-    for (int i = 1; i <= upperBound(st.PeakPoints); ++i) {
-        largest = std::max<double>(largest, st.PeakPoints[size_t(i)].Force);
-        sum += st.PeakPoints[size_t(i)].Force;
+    for (int i = 1; i <= upperBound(st.peakPoints); ++i) {
+        largest = std::max<double>(largest, st.peakPoints[size_t(i)].force);
+        sum += st.peakPoints[size_t(i)].force;
         ++count;
     }
     e.maxForce = two(float(largest / 1000.0 - 1.1));
     e.avgForce = two(float(sum / (count * 1000.0) - 1.1));
-    const float sf = a.FindStartFlatEnd(1, upperBound(st.RawPoints), {}, std::nullopt, {});
-    if (sf >= 0) e.preload = two(float(a.CalculatePreload(*clng32(sf)) / 1000.0));
+    const float sf = a.findStartFlatEnd(1, upperBound(st.rawPoints), {}, std::nullopt, {});
+    if (sf >= 0) e.preload = two(float(a.calculatePreload(*clng32(sf)) / 1000.0));
     return e;
 }
 
@@ -173,10 +173,10 @@ TEST_F(RescoreTest, StoredTestsGetTheScoresTheAnalysisGives)
     EXPECT_GT(rowOf(ids[3])["Score"].toDouble(), 3.0);
 
     // After the run: flag off, ticked set one empty record, progress bar reset.
-    EXPECT_FALSE(context_.UpdatingScores);
-    ASSERT_EQ(state_.TickedTests.size(), 2u);
-    EXPECT_TRUE(state_.TickedTests[1].TestID.empty());
-    EXPECT_EQ(state_.TickedCount, 0);
+    EXPECT_FALSE(context_.updatingScores);
+    ASSERT_EQ(state_.tickedTests.size(), 2u);
+    EXPECT_TRUE(state_.tickedTests[1].testId.empty());
+    EXPECT_EQ(state_.tickedCount, 0);
     EXPECT_FLOAT_EQ(feedback_.progress, 0.0f);
 }
 
@@ -210,9 +210,9 @@ TEST_F(RescoreTest, AKindWithoutPeaksStoresZeroAndNamesTheTest)
 TEST_F(RescoreTest, AnUnsavedTestOnScreenIsAskedAboutAndKept)
 {
     const qint64 id = store({"Sharpness", wholeUnits(makeSharpnessCurve(800, 3))});
-    state_.RawPoints = asDumpPoints(makeSharpnessCurve(300, 11));
-    state_.LastTipScore = 4.25f;
-    context_.NewTestData = true;
+    state_.rawPoints = asDumpPoints(makeSharpnessCurve(300, 11));
+    state_.lastTipScore = 4.25f;
+    context_.newTestData = true;
     const AnalysisState before = state_;
 
     prompter_.expect(PromptAnswer::No, QStringLiteral("The test on screen has not been saved."));
@@ -226,11 +226,11 @@ TEST_F(RescoreTest, AnUnsavedTestOnScreenIsAskedAboutAndKept)
     EXPECT_TRUE(run(true).completed);
     EXPECT_TRUE(prompter_.clean());
     EXPECT_NE(rowOf(id)["Score"].toDouble(), kSentinel);
-    ASSERT_EQ(state_.RawPoints.size(), before.RawPoints.size());
-    for (size_t i = 0; i < before.RawPoints.size(); ++i) EXPECT_EQ(state_.RawPoints[i].Force, before.RawPoints[i].Force);
-    EXPECT_EQ(state_.LastTipScore, 4.25f);
-    EXPECT_TRUE(context_.NewTestData);
-    EXPECT_FALSE(context_.UpdatingScores);
+    ASSERT_EQ(state_.rawPoints.size(), before.rawPoints.size());
+    for (size_t i = 0; i < before.rawPoints.size(); ++i) EXPECT_EQ(state_.rawPoints[i].force, before.rawPoints[i].force);
+    EXPECT_EQ(state_.lastTipScore, 4.25f);
+    EXPECT_TRUE(context_.newTestData);
+    EXPECT_FALSE(context_.updatingScores);
     // The stored test was scored by its own kind, as without a test on screen.
     EXPECT_DOUBLE_EQ(rowOf(id)["Score"].toDouble(), analyseDirectly({"Sharpness", wholeUnits(makeSharpnessCurve(800, 3))}, id).score);
 }
@@ -255,7 +255,7 @@ TEST_F(RescoreTest, AFailurePartWayNamesTheTestAndKeepsWhatWasWritten)
     EXPECT_NE(rowOf(ids[0])["Score"].toDouble(), kSentinel);
     EXPECT_NE(rowOf(ids[1])["Score"].toDouble(), kSentinel);
     for (int i = 2; i < 5; ++i) EXPECT_EQ(rowOf(ids[i])["Score"].toDouble(), kSentinel);
-    EXPECT_FALSE(context_.UpdatingScores);
+    EXPECT_FALSE(context_.updatingScores);
     EXPECT_FLOAT_EQ(feedback_.progress, 0.0f);
 }
 
@@ -271,7 +271,7 @@ TEST_F(RescoreTest, AWriteThatFailsIsReportedWithTheTestID)
     EXPECT_EQ(r.rescored, 3);
     for (int i = 0; i < 3; ++i) EXPECT_NE(rowOf(ids[i])["Score"].toDouble(), kSentinel);
     EXPECT_EQ(rowOf(ids[3])["Score"].toDouble(), kSentinel);
-    EXPECT_FALSE(context_.UpdatingScores);
+    EXPECT_FALSE(context_.updatingScores);
 }
 
 } // namespace

@@ -44,8 +44,8 @@ protected:
         std::vector<DataPoint> p;
         for (auto [d, f] : v) {
             DataPoint x;
-            x.Distance = d;
-            x.Force = f;
+            x.distance = d;
+            x.force = f;
             p.push_back(x);
         }
         return p;
@@ -82,7 +82,7 @@ TEST_F(TestWriterTest, ARoughnessScanStoresIndexZeroToo)
 TEST_F(TestWriterTest, ManyPointsGoInWhole)
 {
     std::vector<DataPoint> pts(5001);
-    for (size_t i = 0; i < pts.size(); ++i) pts[i].Distance = float(i), pts[i].Force = float(i * 2);
+    for (size_t i = 0; i < pts.size(); ++i) pts[i].distance = float(i), pts[i].force = float(i * 2);
     const auto id = insertTestWithPoints(db(), row(), pts, 1);
     ASSERT_TRUE(id);
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) || ',' || min(SortKey) || ',' || max(SortKey) || ',' || sum(Force = 2 * Distance) FROM t_KnifeTestData")).toString(),

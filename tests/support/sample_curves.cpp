@@ -26,8 +26,8 @@ private:
 DataPoint point(double distance, double force)
 {
     DataPoint p;
-    p.Distance = static_cast<float>(distance);
-    p.Force = static_cast<float>(force);
+    p.distance = static_cast<float>(distance);
+    p.force = static_cast<float>(force);
     return p;
 }
 
@@ -106,16 +106,16 @@ PointArray asDumpPoints(const std::vector<DataPoint>& samples)
 
 std::int32_t appendTickedTest(AnalysisState& state, const std::vector<DataPoint>& samples, TestRecord rec)
 {
-    auto& raw = state.RawPoints;
-    if (state.TickedCount == 0 || raw.empty())
+    auto& raw = state.rawPoints;
+    if (state.tickedCount == 0 || raw.empty())
         raw.assign(1, DataPoint{});
-    rec.FirstIndex = upperBound(raw) + 1;
+    rec.firstIndex = upperBound(raw) + 1;
     raw.insert(raw.end(), samples.begin(), samples.end());
-    rec.LastIndex = upperBound(raw);
-    const std::int32_t k = state.TickedCount + 1;
-    redimPreserve(state.TickedTests, k);
-    state.TickedTests[static_cast<std::size_t>(k)] = rec;
-    state.TickedCount = k;
+    rec.lastIndex = upperBound(raw);
+    const std::int32_t k = state.tickedCount + 1;
+    redimPreserve(state.tickedTests, k);
+    state.tickedTests[static_cast<std::size_t>(k)] = rec;
+    state.tickedCount = k;
     return k;
 }
 

@@ -57,8 +57,8 @@ NewTestRow makeRow(const QString& tag)
 qint32 storeTest(const NewTestRow& row)
 {
     std::vector<DataPoint> points(3);
-    points[1].Distance = 1000;
-    points[2].Distance = 2000;
+    points[1].distance = 1000;
+    points[2].distance = 2000;
     QString error;
     const auto id = insertTestWithPoints(row, points, 1, &error);
     if (!id) qWarning() << "insert failed:" << error;
