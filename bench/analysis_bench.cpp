@@ -27,7 +27,7 @@ void BM_SharpnessTest2000(benchmark::State& state)
     AnalysisState st;
     AnalysisContext ctx;
     ctx.newTestData = true;
-    ctx.curTestType = "Sharpness";
+    ctx.curTestType = TestKind::Sharpness;
     for (auto _ : state)
         analyseNewTest(st, ctx, raw);
     state.counters["peaks"] = upperBound(st.peakPoints);
@@ -68,7 +68,7 @@ void BM_RoughnessScan5000New(benchmark::State& state)
     AnalysisState st;
     AnalysisContext ctx;
     ctx.newTestData = true;
-    ctx.curTestType = "Roughness";
+    ctx.curTestType = TestKind::Roughness;
     for (auto _ : state) {
         analyseNewTest(st, ctx, raw);
         SilentNotifier note;
@@ -89,7 +89,7 @@ void BM_RoughnessScan5000Stored(benchmark::State& state)
         SilentNotifier note;
         CurveAnalysis a(st, ctx, note);
         a.detectPeaks();
-        a.generateScores("Roughness");
+        a.generateScores(TestKind::Roughness);
         benchmark::DoNotOptimize(a.averageScore());
     }
 }

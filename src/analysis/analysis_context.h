@@ -4,14 +4,16 @@
 // The shell fills the context and implements the notifier; tests use
 // RecordingNotifier (recording_notifier.h).
 
+#include "test_kind.h"
+
 #include <string>
 
 namespace talvo {
 
 struct AnalysisContext {
-    // Kind of the test being run / just captured, or the results list's kind filter:
-    // "Sharpness", "Roughness", "Cadence", "Wear", "Grip" ...
-    std::string curTestType = "Sharpness";
+    // Kind of the test being run / just captured, or of the results list's kind filter
+    // (Other for a stored kind the analysis does not know).
+    TestKind curTestType = TestKind::Sharpness;
     bool wearMode = false;         // settings window: wear-test mode
     bool updatingScores = false;   // re-scoring of all stored tests is running
     bool newTestData = false;      // rawPoints holds a just-captured test

@@ -10,26 +10,41 @@ namespace {
 
 constexpr std::int32_t kMaxSharpnessIndex = 20000;
 constexpr std::int32_t kMaxRoughnessIndex = 50000;
-const std::string kQrtv = "EDG410eQRTV";
-
-bool isAnalysedKind(const std::string& kind)
-{
-    return kind == "Wear" || kind == "Sharpness" || kind == "Roughness" || kind == "Grip";
-}
 
 } // namespace
+
+AnalysisRules analysisRulesFor(TestKind kind)
+{
+    switch (kind) {
+    case TestKind::Sharpness:
+    case TestKind::Wear:
+        return AnalysisRules::Sharpness;
+    case TestKind::Roughness:
+    case TestKind::Grip:
+        return AnalysisRules::Roughness;
+    case TestKind::Cadence:
+    case TestKind::Other:
+        break;
+    }
+    return AnalysisRules::None;
+}
 
 double divBySin45(double x)
 {
     return x / std::sin(282.74333886 / 360.0);
 }
 
-bool isPastTravelOffset(double a, double b, const std::string& model)
+double travelOffsetFor(const std::string& model)
 {
     double offset = 0.4 * divBySin45(2.4);
-    if (model == kQrtv)
+    if (deviceTraits(model).qrtvDistance)
         offset = 0.2 * 0.4 * divBySin45(2.4);
-    return a > b + offset;
+    return offset;
+}
+
+bool isPastTravelOffset(double a, double b, const std::string& model)
+{
+    return a > b + travelOffsetFor(model);
 }
 
 double CurveAnalysis::getWindowMinimum(std::int32_t c, double h) const
@@ -90,44 +105,66 @@ std::optional<double> CurveAnalysis::meanPeakForce(std::int32_t first, std::int3
     return sum / static_cast<double>(last - first + 1) + 1100.0;
 }
 
+// ---- detectPeaks and analyseTestPeaks ------------------------------------------------
+
+// Every ticked test of an analysed kind, in order.
+bool CurveAnalysis::analyseTickedTests()
+{
+    // Records left by an earlier run no longer describe peakPoints.
+    for (auto& rec : st_.analysedTests)
+        rec.analysed = false;
+    for (std::int32_t i = 1; i <= upperBound(st_.tickedTests); ++i) {
+        const TestRecord rec = st_.tickedTests[static_cast<std::size_t>(i)];
+        const TestKind kind = testKindFromText(rec.testRef);
+        if (analysisRulesFor(kind) == AnalysisRules::None)
+            continue;
+        if (!analyseTestPeaks(i, rec.firstIndex, rec.lastIndex, rec.ignorePeak == "Yes", rec.deviceModelUsed,
+                              kind))
+            return false;
+    }
+    return true;
+}
+
+// The just-captured test, with the ignore-tip box and the device of the settings; a
+// roughness scan is analysed by the sharpness rules too.
+bool CurveAnalysis::analyseNewTest()
+{
+    if (ctx_.curTestType != TestKind::Sharpness && ctx_.curTestType != TestKind::Roughness)
+        return true;
+    return analyseTestPeaks(1, 1, upperBound(st_.rawPoints), ctx_.ignoreTipChecked, ctx_.defaultDevice,
+                            TestKind::Sharpness);
+}
+
 void CurveAnalysis::detectPeaks()
 {
     note_.busy(true);
     redim(st_.peakPoints, 1);
-    auto fail = [&] { failBox("Error with peak detection", "Peak Detection Error", MessageIcon::Critical); };
-
-    if (!ctx_.newTestData) {
-        // Records left by an earlier run no longer describe peakPoints.
-        for (auto& rec : st_.analysedTests)
-            rec.analysed = false;
-        for (std::int32_t i = 1; i <= upperBound(st_.tickedTests); ++i) {
-            const TestRecord rec = st_.tickedTests[static_cast<std::size_t>(i)];
-            if (!isAnalysedKind(rec.testRef))
-                continue;
-            if (!analyseTestPeaks(i, rec.firstIndex, rec.lastIndex, rec.ignorePeak == "Yes",
-                                  rec.deviceModelUsed, rec.testRef)) {
-                fail();
-                return;
-            }
-        }
-    } else {
-        const bool ignoreTip = ctx_.ignoreTipChecked;
-        const std::string model = ctx_.defaultDevice;
-        if (ctx_.curTestType == "Sharpness" || ctx_.curTestType == "Roughness") {
-            if (!analyseTestPeaks(1, 1, upperBound(st_.rawPoints), ignoreTip, model, std::string())) {
-                fail();
-                return;
-            }
-        }
+    const bool ok = ctx_.newTestData ? analyseNewTest() : analyseTickedTests();
+    if (!ok) {
+        failBox("Error with peak detection", "Peak Detection Error", MessageIcon::Critical);
+        return;
     }
     note_.busy(false);
 }
 
-bool CurveAnalysis::analyseTestPeaks(std::int32_t k, std::int32_t start, std::int32_t end,
-                                     bool ignoreTip, const std::string& model,
-                                     const std::string& testType)
+// analysedTests(k) describes the run of ticked test k from peakPoints(first) to the end.
+void CurveAnalysis::recordAnalysedTest(std::int32_t k, std::int32_t first)
 {
-    const std::string kind = testType.empty() ? std::string("Sharpness") : testType;
+    const TestRecord& src = st_.tickedTests[static_cast<std::size_t>(k)];
+    redimPreserve(st_.analysedTests, k);
+    TestRecord& rec = st_.analysedTests[static_cast<std::size_t>(k)];
+    rec.testId = src.testId;
+    rec.legendLabel = src.legendLabel;
+    rec.deviceModelUsed = src.deviceModelUsed;
+    rec.testRef = src.testRef;
+    rec.firstIndex = first;
+    rec.lastIndex = upperBound(st_.peakPoints);
+    rec.analysed = true;
+}
+
+bool CurveAnalysis::analyseTestPeaks(std::int32_t k, std::int32_t start, std::int32_t end, bool ignoreTip,
+                                     const std::string& model, TestKind kind)
+{
     if (k < 1 || k > upperBound(st_.tickedTests))
         return false;
     // Until this analysis completes, record k does not describe peakPoints.
@@ -135,34 +172,122 @@ bool CurveAnalysis::analyseTestPeaks(std::int32_t k, std::int32_t start, std::in
         st_.analysedTests[static_cast<std::size_t>(k)].analysed = false;
     removeStartFlatAndPreload(start, end, model, st_.tickedTests[static_cast<std::size_t>(k)].testId, kind);
 
-    auto& peaks = st_.peakPoints;
-    const std::int32_t pub = upperBound(peaks);
-    const std::int32_t first = pub <= 1 ? 1 : pub + 1;
-    redimPreserve(peaks, first);
+    const std::int32_t ub = upperBound(st_.peakPoints);
+    const std::int32_t first = ub <= 1 ? 1 : ub + 1;
+    redimPreserve(st_.peakPoints, first);
 
     RunOutcome outcome = RunOutcome::Done;
-    if (kind == "Sharpness" || kind == "Wear")
+    switch (analysisRulesFor(kind)) {
+    case AnalysisRules::Sharpness:
         outcome = appendSharpnessPeaks(first, ignoreTip, model, start);
-    else if (kind == "Roughness" || kind == "Grip")
+        break;
+    case AnalysisRules::Roughness:
         outcome = appendRoughnessPoints(first);
+        break;
+    case AnalysisRules::None:
+        break;
+    }
     if (outcome == RunOutcome::Failed)
         return false;
     if (outcome == RunOutcome::LimitReached)
         return true; // the test's analysis ends without its record
-
-    if (!ctx_.newTestData) {
-        const TestRecord& src = st_.tickedTests[static_cast<std::size_t>(k)];
-        redimPreserve(st_.analysedTests, k);
-        TestRecord& rec = st_.analysedTests[static_cast<std::size_t>(k)];
-        rec.testId = src.testId;
-        rec.legendLabel = src.legendLabel;
-        rec.deviceModelUsed = src.deviceModelUsed;
-        rec.testRef = src.testRef;
-        rec.firstIndex = first;
-        rec.lastIndex = upperBound(st_.peakPoints);
-        rec.analysed = true;
-    }
+    if (!ctx_.newTestData)
+        recordAnalysedTest(k, first);
     return true;
+}
+
+// ---- Sharpness rules -----------------------------------------------------------------
+
+// The sharpness peak run of one test while it is being built: idx is the last entry
+// written (the zero entry at first until the first peak).
+struct CurveAnalysis::SharpnessRun {
+    std::int32_t first = 0;
+    std::int32_t idx = 0;
+    std::int32_t start = 0;          // the test's first raw index
+    double preload = 0.0;            // the baseline until the tip region ends
+    double baseHalfWidth = 12.0;     // window of the baseline past the tip
+    double levelHalfWidth = 4.0;     // window of the level a maximum must clear
+    double travelOffset = 0.0;
+    bool pastTip = false;
+    std::optional<double> noise;     // the same for every candidate of the test
+};
+
+// The noise margin of a test's candidates: 25 when the tip touched at the start, else
+// 1.2 × the spread of the last preload window; never below 25.
+double CurveAnalysis::noiseMargin(std::int32_t start)
+{
+    double n = 25.0;
+    if (!tipTouchingAtStart(start))
+        n = 1.2 * (st_.preloadWindowMax - st_.preloadWindowMin);
+    if (n < 25.0)
+        n = 25.0;
+    return n;
+}
+
+// Appends the candidate as the next peak (the first also fills the zero entry). False
+// when the run has passed its limit.
+bool CurveAnalysis::appendPeak(SharpnessRun& run, const DataPoint& candidate, double peakForce)
+{
+    auto& peaks = st_.peakPoints;
+    const std::int32_t idx = ++run.idx;
+    redimPreserve(peaks, idx);
+    if (idx == run.first + 1) {
+        peaks[static_cast<std::size_t>(run.first)].distance = 0.0f;
+        peaks[static_cast<std::size_t>(run.first)].force = static_cast<float>(peakForce);
+    }
+    DataPoint& pk = peaks[static_cast<std::size_t>(idx)];
+    pk.distance = candidate.distance;
+    pk.force = static_cast<float>(peakForce);
+    pk.baseload = candidate.baseload;
+    pk.localMin = candidate.localMin;
+    pk.noiseThreshold = candidate.noiseThreshold;
+    pk.localNoiseThreshold = candidate.localNoiseThreshold;
+    // The first peak lower than its predecessor ends the tip region.
+    if (!run.pastTip && pk.force < peaks[static_cast<std::size_t>(idx - 1)].force)
+        run.pastTip = true;
+    return idx <= kMaxSharpnessIndex;
+}
+
+// Clean point j: its baseline, and whether it is a local maximum that clears the
+// noise and lies past the travel offset of the previous peak. False when the run has
+// passed its limit.
+bool CurveAnalysis::sharpnessStep(SharpnessRun& run, std::int32_t j)
+{
+    auto& clean = st_.cleanPoints;
+    const double base = run.pastTip ? getWindowMinimum(j, run.baseHalfWidth) : run.preload;
+    DataPoint& cp = clean[static_cast<std::size_t>(j)];
+    cp.baseload = static_cast<float>(base);
+    cp.localMin = static_cast<float>(base);
+    // On the peak scale: force above the baseline + 1100.
+    const double prev = clean[static_cast<std::size_t>(j - 1)].force - base + 1100.0;
+    const double cur = cp.force - base + 1100.0;
+    const double next = clean[static_cast<std::size_t>(j + 1)].force - base + 1100.0;
+    if (!(cur > prev && cur >= next && cur > 1100.0))
+        return true;
+
+    if (!run.noise)
+        run.noise = noiseMargin(run.start);
+    cp.noiseThreshold = static_cast<float>(*run.noise);
+    const double level = getWindowMinimum(j, run.levelHalfWidth) - base + 1100.0 + *run.noise;
+    cp.localNoiseThreshold = static_cast<float>(level);
+
+    const double previousPeak = st_.peakPoints[static_cast<std::size_t>(run.idx)].distance;
+    if (cur > level && cp.distance > previousPeak + run.travelOffset)
+        return appendPeak(run, cp, cur);
+    return true;
+}
+
+// The closing point after entry idx: the end of the clean curve at the last force.
+std::int32_t CurveAnalysis::appendClosingPoint(std::int32_t idx)
+{
+    auto& peaks = st_.peakPoints;
+    ++idx;
+    redimPreserve(peaks, idx);
+    DataPoint& closing = peaks[static_cast<std::size_t>(idx)];
+    closing = DataPoint{};
+    closing.distance = st_.cleanPoints[static_cast<std::size_t>(upperBound(st_.cleanPoints))].distance;
+    closing.force = peaks[static_cast<std::size_t>(idx - 1)].force;
+    return idx;
 }
 
 CurveAnalysis::RunOutcome CurveAnalysis::appendSharpnessPeaks(std::int32_t first, bool ignoreTip,
@@ -170,72 +295,26 @@ CurveAnalysis::RunOutcome CurveAnalysis::appendSharpnessPeaks(std::int32_t first
 {
     if (first < 0 || first > upperBound(st_.peakPoints))
         return RunOutcome::Failed;
-    std::int32_t idx = first;
-    auto& clean = st_.cleanPoints;
-    auto& peaks = st_.peakPoints;
-    const std::int32_t U = upperBound(clean);
-    if (U < 0)
+    const std::int32_t lastClean = upperBound(st_.cleanPoints);
+    if (lastClean < 0)
         return RunOutcome::Failed;
-    const bool qrtv = model == kQrtv;
-    const double W1 = qrtv ? 2.4 : 12.0;
-    const double W2 = qrtv ? 0.8 : 4.0;
-    const double P = st_.testPreload;
-    bool pastTip = false;
-    std::optional<double> noise; // the same for every candidate of the test
+    const bool qrtv = deviceTraits(model).qrtvDistance;
+    SharpnessRun run;
+    run.first = first;
+    run.idx = first;
+    run.start = start;
+    run.preload = st_.testPreload;
+    run.baseHalfWidth = qrtv ? 2.4 : 12.0;
+    run.levelHalfWidth = qrtv ? 0.8 : 4.0;
+    run.travelOffset = travelOffsetFor(model);
 
-    for (std::int32_t j = 1; j <= U - 1; ++j) {
-        const double base = pastTip ? getWindowMinimum(j, W1) : P;
-        DataPoint& cp = clean[static_cast<std::size_t>(j)];
-        cp.baseload = static_cast<float>(base);
-        cp.localMin = static_cast<float>(base);
-        const double prev = clean[static_cast<std::size_t>(j - 1)].force - base + 1100.0;
-        const double cur = cp.force - base + 1100.0;
-        const double next = clean[static_cast<std::size_t>(j + 1)].force - base + 1100.0;
-        if (!(cur > prev && cur >= next && cur > 1100.0))
-            continue;
+    for (std::int32_t j = 1; j <= lastClean - 1; ++j)
+        if (!sharpnessStep(run, j))
+            return RunOutcome::LimitReached;
 
-        if (!noise) {
-            double n = 25.0;
-            if (!tipTouchingAtStart(start))
-                n = 1.2 * (st_.preloadWindowMax - st_.preloadWindowMin);
-            if (n < 25.0)
-                n = 25.0;
-            noise = n;
-        }
-        cp.noiseThreshold = static_cast<float>(*noise);
-        const double lt = getWindowMinimum(j, W2) - base + 1100.0 + *noise;
-        cp.localNoiseThreshold = static_cast<float>(lt);
-
-        if (cur > lt && isPastTravelOffset(cp.distance, peaks[static_cast<std::size_t>(idx)].distance, model)) {
-            ++idx;
-            redimPreserve(peaks, idx);
-            if (idx == first + 1) {
-                peaks[static_cast<std::size_t>(first)].distance = 0.0f;
-                peaks[static_cast<std::size_t>(first)].force = static_cast<float>(cur);
-            }
-            DataPoint& pk = peaks[static_cast<std::size_t>(idx)];
-            pk.distance = cp.distance;
-            pk.force = static_cast<float>(cur);
-            pk.baseload = cp.baseload;
-            pk.localMin = cp.localMin;
-            pk.noiseThreshold = cp.noiseThreshold;
-            pk.localNoiseThreshold = cp.localNoiseThreshold;
-            if (!pastTip && pk.force < peaks[static_cast<std::size_t>(idx - 1)].force)
-                pastTip = true;
-            if (idx > kMaxSharpnessIndex)
-                return RunOutcome::LimitReached;
-        }
-    }
-
-    // Closing point at the end of the clean curve.
-    ++idx;
-    redimPreserve(peaks, idx);
-    peaks[static_cast<std::size_t>(idx)] = DataPoint{};
-    peaks[static_cast<std::size_t>(idx)].distance = clean[static_cast<std::size_t>(U)].distance;
-    peaks[static_cast<std::size_t>(idx)].force = peaks[static_cast<std::size_t>(idx - 1)].force;
-
-    applyTipPlateau(peaks, first, idx, ignoreTip);
-    fillDips(peaks, first, idx);
+    const std::int32_t last = appendClosingPoint(run.idx);
+    applyTipPlateau(st_.peakPoints, first, last, ignoreTip);
+    fillDips(st_.peakPoints, first, last);
     return RunOutcome::Done;
 }
 
@@ -276,6 +355,8 @@ void fillDips(PointArray& peaks, std::int32_t first, std::int32_t idx)
     }
 }
 
+// ---- Roughness rules -----------------------------------------------------------------
+
 std::int32_t peakSmoothingHalfWidth(std::int32_t n)
 {
     if (n >= 200)
@@ -290,21 +371,20 @@ std::int32_t scoreMeanHalfWidth(std::int32_t span)
     return static_cast<std::int32_t>(*roundHalfEven(span / 4.0, INT32_MIN, INT32_MAX));
 }
 
-CurveAnalysis::RunOutcome CurveAnalysis::appendRoughnessPoints(std::int32_t first)
+// One entry per inner clean point from peakPoints(first) on: its deviation from the
+// mean of the clean forces round it, on the peak scale.
+CurveAnalysis::RunOutcome CurveAnalysis::appendDeviations(std::int32_t first)
 {
-    if (first < 0 || first > upperBound(st_.peakPoints))
-        return RunOutcome::Failed;
     std::int32_t idx = first;
     const auto& clean = st_.cleanPoints;
     auto& peaks = st_.peakPoints;
-    const std::int32_t U = upperBound(clean);
-
-    for (std::int32_t j = 1; j <= U - 1; ++j) {
+    const std::int32_t lastClean = upperBound(clean);
+    for (std::int32_t j = 1; j <= lastClean - 1; ++j) {
         double m;
         if (j < 16)
             m = meanCleanForce(1, j + 15);
-        else if (j > U - 16)
-            m = meanCleanForce(j - 15, U);
+        else if (j > lastClean - 16)
+            m = meanCleanForce(j - 15, lastClean);
         else
             m = meanCleanForce(j - 15, j + 15);
         if (idx > upperBound(peaks))
@@ -317,11 +397,16 @@ CurveAnalysis::RunOutcome CurveAnalysis::appendRoughnessPoints(std::int32_t firs
         if (idx > kMaxRoughnessIndex)
             return RunOutcome::LimitReached;
     }
+    return RunOutcome::Done;
+}
 
-    // Smoothing with a moving mean, in place.
+// Smooths the run from peakPoints(first) to the end with a moving mean, in place (a
+// window reads the entries before it already smoothed). False when a mean fails.
+bool CurveAnalysis::smoothPeakRun(std::int32_t first)
+{
+    auto& peaks = st_.peakPoints;
     const std::int32_t ub = upperBound(peaks);
-    const std::int32_t n = ub - first;
-    const std::int32_t win = peakSmoothingHalfWidth(n);
+    const std::int32_t win = peakSmoothingHalfWidth(ub - first);
     for (std::int32_t m = first; m <= ub; ++m) {
         std::optional<double> v;
         if (m < first + win + 1)
@@ -331,10 +416,20 @@ CurveAnalysis::RunOutcome CurveAnalysis::appendRoughnessPoints(std::int32_t firs
         else
             v = meanPeakForce(m - win, m + win);
         if (!v)
-            return RunOutcome::Failed;
+            return false;
         peaks[static_cast<std::size_t>(m)].force = static_cast<float>(*v);
     }
-    return RunOutcome::Done;
+    return true;
+}
+
+CurveAnalysis::RunOutcome CurveAnalysis::appendRoughnessPoints(std::int32_t first)
+{
+    if (first < 0 || first > upperBound(st_.peakPoints))
+        return RunOutcome::Failed;
+    const RunOutcome outcome = appendDeviations(first);
+    if (outcome != RunOutcome::Done)
+        return outcome;
+    return smoothPeakRun(first) ? RunOutcome::Done : RunOutcome::Failed;
 }
 
 } // namespace talvo

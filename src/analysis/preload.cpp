@@ -22,6 +22,18 @@ std::optional<std::int32_t> indexFrom(float v, std::int32_t ub)
     return i;
 }
 
+// How the preload warnings name a test.
+std::string testName(const std::optional<std::string>& testId)
+{
+    return testId ? "Test " + *testId : std::string("the new test");
+}
+
+// The recommended range of the media preload is 1.85 to 2.35 kg.
+bool outsideRecommendedRange(float kg)
+{
+    return kg > 2.35 || kg < 1.85;
+}
+
 } // namespace
 
 struct CurveAnalysis::PreloadEval {
@@ -141,7 +153,7 @@ CurveAnalysis::PreloadEval CurveAnalysis::evalPreload(std::int64_t start) const
     return e;
 }
 
-float CurveAnalysis::applyPreload(const PreloadEval& e, bool showNoForceMessage)
+float CurveAnalysis::applyPreload(const PreloadEval& e)
 {
     st_.preloadWindowMax = e.windowMax;
     st_.preloadWindowMin = e.windowMin;
@@ -150,7 +162,7 @@ float CurveAnalysis::applyPreload(const PreloadEval& e, bool showNoForceMessage)
         return kNoPreload;
     case PreloadEval::NoForce:
         note_.busy(false);
-        if (!ctx_.updatingScores && showNoForceMessage)
+        if (!ctx_.updatingScores)
             showBox("Error calculating preload. No force data", "Pre-load Detection Error", MessageIcon::Critical);
         return kNoPreload;
     case PreloadEval::Ok:
@@ -176,102 +188,134 @@ float CurveAnalysis::calculatePreload(std::int32_t start)
 // The process-wide preload-window values and summaryPreload end up as the last
 // calculatePreload call of the last pass would have left them.
 
-namespace {
-
-struct ScanEntry {
-    bool ready = false;
-    bool meanOk = false;
-    float mean3 = 0.0f;
+// What a pass needs of one index: the preload of the window before it (when it has
+// one) with its threshold, and the mean of the three samples from it on (when they exist).
+struct CurveAnalysis::ScanEntry {
     double threshold = 0.0;
+    float preload = 0.0f;
+    float mean3 = 0.0f;
+    bool preloadOk = false;
+    bool meanOk = false;
 };
 
-} // namespace
+// One forward or backward scan: its indices, and what it has worked out so far
+// (entry n and evals[n] belong to the n-th index of the scan).
+struct CurveAnalysis::EdgeScan {
+    bool forward = true;
+    std::int64_t from = 0;
+    std::int64_t step = 1;
+    std::int64_t count = 0;
+    PreloadEval baseEval;
+    std::vector<ScanEntry> entries;
+    std::vector<PreloadEval> evals;
+    bool noForceShown = false;
+};
 
-float CurveAnalysis::scanForEdge(bool forward, std::int32_t start, std::int32_t end, bool& failed)
+CurveAnalysis::EdgeScan CurveAnalysis::makeEdgeScan(bool forward, std::int32_t start, std::int32_t end) const
 {
-    failed = false;
-    const auto& raw = st_.rawPoints;
-    const std::int32_t ub = upperBound(raw);
+    EdgeScan scan;
+    scan.forward = forward;
     // 64-bit index arithmetic: start and end may be any 32-bit values.
-    const std::int64_t from = forward ? std::int64_t{start} + 12 : std::int64_t{end} - 11;
+    scan.from = forward ? std::int64_t{start} + 12 : std::int64_t{end} - 11;
     const std::int64_t to = forward ? std::int64_t{end} - 2 : std::int64_t{start} + 2;
-    const std::int64_t step = forward ? 1 : -1;
-    const std::int64_t count = forward ? (to - from + 1) : (from - to + 1);
-
+    scan.step = forward ? 1 : -1;
+    scan.count = forward ? (to - scan.from + 1) : (scan.from - to + 1);
     // Filled as the scan reaches each index: a range reaching far past the end of
     // rawPoints stops at the first index it cannot read, so it never costs more
     // entries than the curve has points.
-    std::vector<ScanEntry> entries;
-    std::vector<PreloadEval> evals;
-    const std::int64_t readable = std::min<std::int64_t>(count, std::int64_t{ub} + 2);
+    const std::int64_t readable = std::min<std::int64_t>(scan.count, std::int64_t{upperBound(st_.rawPoints)} + 2);
     if (readable > 0) {
-        entries.reserve(static_cast<std::size_t>(readable));
-        evals.reserve(static_cast<std::size_t>(readable));
+        scan.entries.reserve(static_cast<std::size_t>(readable));
+        scan.evals.reserve(static_cast<std::size_t>(readable));
     }
-    const PreloadEval baseEval = evalPreload(std::int64_t{start} + 1);
+    scan.baseEval = evalPreload(std::int64_t{start} + 1);
+    return scan;
+}
 
+// Works out index i, the next entry of the scan, when a pass first reaches it.
+void CurveAnalysis::addScanEntry(EdgeScan& scan, std::int64_t i) const
+{
+    ScanEntry& se = scan.entries.emplace_back();
+    PreloadEval& pe = scan.evals.emplace_back(evalPreload(i - 11));
+    const double spread = pe.windowMax - pe.windowMin;
+    const double margin = 1.2 * spread > 25.0 ? 1.2 * spread : 25.0;
+    se.threshold = static_cast<double>(pe.value) + margin;
+    se.preload = pe.value;
+    se.preloadOk = pe.kind == PreloadEval::Ok;
+    const auto& raw = st_.rawPoints;
+    if (i >= 0 && i + 2 <= upperBound(raw)) {
+        se.meanOk = true;
+        se.mean3 = (raw[static_cast<std::size_t>(i)].force + raw[static_cast<std::size_t>(i + 1)].force
+                    + raw[static_cast<std::size_t>(i + 2)].force)
+            / 3.0f;
+    }
+}
+
+// A window without a preload: the backward scan gives up (its value); the forward scan
+// carries on, and the operator is told once per scan.
+std::optional<float> CurveAnalysis::onWindowWithoutPreload(EdgeScan& scan, const PreloadEval& e)
+{
+    if (!scan.forward) {
+        applyPreload(e);
+        return kNotFound;
+    }
+    if (e.kind == PreloadEval::NoForce && !scan.noForceShown) {
+        applyPreload(e);
+        scan.noForceShown = true;
+    }
+    return std::nullopt;
+}
+
+// The preload-window values and summaryPreload as the last window examined left them.
+void CurveAnalysis::leaveWindow(const PreloadEval& e, const std::optional<float>& lastPreload)
+{
+    st_.preloadWindowMax = e.windowMax;
+    st_.preloadWindowMin = e.windowMin;
+    if (lastPreload)
+        st_.summaryPreload = *lastPreload;
+}
+
+// One pass over the scan's indices at the given factor. Sets result to the first index
+// whose mean clears factor × threshold; returns a value when the whole scan ends with it.
+std::optional<float> CurveAnalysis::scanPass(EdgeScan& scan, double factor, float& result)
+{
+    std::int64_t last = -1;   // -1: the base window
+    std::optional<float> lastOk = scan.baseEval.value;
+    for (std::int64_t n = 0; n < scan.count; ++n) {
+        const std::int64_t i = scan.from + n * scan.step;
+        if (static_cast<std::size_t>(n) == scan.entries.size())
+            addScanEntry(scan, i);
+        const ScanEntry& se = scan.entries[static_cast<std::size_t>(n)];
+        last = n;
+        if (se.preloadOk) {
+            lastOk = se.preload;
+        } else if (const auto stop = onWindowWithoutPreload(scan, scan.evals[static_cast<std::size_t>(n)])) {
+            return stop;
+        }
+        if (!se.meanOk) {
+            leaveWindow(scan.evals[static_cast<std::size_t>(n)], lastOk);
+            return kNoPreload;
+        }
+        if (static_cast<double>(se.mean3) > factor * se.threshold) {
+            result = static_cast<float>(i);
+            break;
+        }
+    }
+    leaveWindow(last < 0 ? scan.baseEval : scan.evals[static_cast<std::size_t>(last)], lastOk);
+    return std::nullopt;
+}
+
+float CurveAnalysis::scanForEdge(bool forward, std::int32_t start, std::int32_t end)
+{
+    EdgeScan scan = makeEdgeScan(forward, start, end);
     float result = kNotFound;
     double factor = 1.0;
-    bool noForceShown = false;
     while (result == kNotFound) {
-        // calculatePreload(base) at the top of every pass.
-        if (applyPreload(baseEval) == kNoPreload)
+        // calculatePreload(start + 1) at the top of every pass.
+        if (applyPreload(scan.baseEval) == kNoPreload)
             return kNoPreload;
-        const PreloadEval* last = &baseEval;
-        std::optional<float> lastOk = baseEval.value;
-        for (std::int64_t n = 0; n < count; ++n) {
-            const std::int64_t i = from + n * step;
-            if (static_cast<std::size_t>(n) == entries.size()) {
-                entries.emplace_back();
-                evals.emplace_back();
-            }
-            ScanEntry& se = entries[static_cast<std::size_t>(n)];
-            PreloadEval& pe = evals[static_cast<std::size_t>(n)];
-            if (!se.ready) {
-                pe = evalPreload(i - 11);
-                const double spread = pe.windowMax - pe.windowMin;
-                const double margin = 1.2 * spread > 25.0 ? 1.2 * spread : 25.0;
-                se.threshold = static_cast<double>(pe.value) + margin;
-                if (i >= 0 && i + 2 <= ub) {
-                    se.meanOk = true;
-                    se.mean3 = (raw[static_cast<std::size_t>(i)].force + raw[static_cast<std::size_t>(i + 1)].force
-                                + raw[static_cast<std::size_t>(i + 2)].force)
-                        / 3.0f;
-                }
-                se.ready = true;
-            }
-            last = &pe;
-            if (pe.kind == PreloadEval::Ok) {
-                lastOk = pe.value;
-            } else {
-                if (!forward) {
-                    // The backward scan gives up at a window without preload.
-                    applyPreload(pe);
-                    return kNotFound;
-                }
-                if (pe.kind == PreloadEval::NoForce && !noForceShown) {
-                    // The forward scan carries on; the operator is told once per scan.
-                    applyPreload(pe);
-                    noForceShown = true;
-                }
-            }
-            if (!se.meanOk) {
-                failed = true;
-                st_.preloadWindowMax = pe.windowMax;
-                st_.preloadWindowMin = pe.windowMin;
-                if (lastOk)
-                    st_.summaryPreload = *lastOk;
-                return kNoPreload;
-            }
-            if (static_cast<double>(se.mean3) > factor * se.threshold) {
-                result = static_cast<float>(i);
-                break;
-            }
-        }
-        st_.preloadWindowMax = last->windowMax;
-        st_.preloadWindowMin = last->windowMin;
-        if (lastOk)
-            st_.summaryPreload = *lastOk;
+        if (const auto stop = scanPass(scan, factor, result))
+            return *stop;
         factor *= 0.99;
         if (factor <= 0.1)
             result = static_cast<float>(forward ? std::int64_t{start} + 2 : std::int64_t{end} - 1);
@@ -279,126 +323,154 @@ float CurveAnalysis::scanForEdge(bool forward, std::int32_t start, std::int32_t 
     return result;
 }
 
-float CurveAnalysis::findStartFlatEnd(std::int32_t start, std::int32_t end, const std::string& model,
-                                      const std::optional<std::string>& testID,
-                                      const std::string& testType)
+// The range warnings are for sharpness tests on a single run outside wear mode.
+bool CurveAnalysis::preloadWarningsApply(TestKind kind) const
 {
-    bool failed = false;
-    const float result = scanForEdge(true, start, end, failed);
+    return kind != TestKind::Roughness && ctx_.curTestType != TestKind::Roughness && !ctx_.multiTestEnabled
+        && !ctx_.wearMode;
+}
+
+void CurveAnalysis::warnIfStartPreloadOutOfRange(std::int32_t start, const std::string& model,
+                                                 const std::optional<std::string>& testId, TestKind kind)
+{
+    const std::string name = testName(testId);
+    // Read again at the start: this also leaves the start window's values behind.
+    const float kg = static_cast<float>(calculatePreload(start) / 1000.0);
+    if (preloadWarningsApply(kind) && !isRgsFamily(model) && outsideRecommendedRange(kg)) {
+        showPreloadWarning(ctx_.preloadOutsideRangeMessage1 + name + ctx_.preloadOutsideRangeMessage2 + "1.85"
+                           + " - " + "2.35" + ctx_.preloadOutsideRangeMessage3);
+    }
+}
+
+// False when the cut end is not an index of rawPoints.
+bool CurveAnalysis::warnIfCutEndForceOutOfRange(float cutEnd, const std::optional<std::string>& testId,
+                                                TestKind kind)
+{
+    const std::string name = testName(testId);
+    const auto idx = indexFrom(cutEnd, upperBound(st_.rawPoints));
+    if (!idx)
+        return false;
+    const float kg = static_cast<float>(st_.rawPoints[static_cast<std::size_t>(*idx)].force / 1000.0);
+    if (preloadWarningsApply(kind) && outsideRecommendedRange(kg)) {
+        showPreloadWarning("Media preload for " + name + " is outside the recommended range of " + "1.85"
+                           + " - " + "2.35" + " kg. Treat results with caution.");
+    }
+    return true;
+}
+
+float CurveAnalysis::findStartFlatEnd(std::int32_t start, std::int32_t end, const std::string& model,
+                                      const std::optional<std::string>& testId, TestKind kind)
+{
+    const float result = scanForEdge(true, start, end);
     if (result == kNoPreload)
         return kNoPreload;
     st_.summaryStartFlat = result;
-
-    if (!ctx_.updatingScores) {
-        const std::string name = testID ? "Test " + *testID : std::string("the new test");
-        const float p = static_cast<float>(calculatePreload(start) / 1000.0);
-        if (testType != "Roughness" && ctx_.curTestType != "Roughness" && !ctx_.multiTestEnabled
-            && !ctx_.wearMode && model.substr(0, 3) != "RGS" && (p > 2.35 || p < 1.85)) {
-            showPreloadWarning(ctx_.preloadOutsideRangeMessage1 + name
-                               + ctx_.preloadOutsideRangeMessage2 + "1.85" + " - " + "2.35"
-                               + ctx_.preloadOutsideRangeMessage3);
-        }
-    }
+    if (!ctx_.updatingScores)
+        warnIfStartPreloadOutOfRange(start, model, testId, kind);
     return result;
 }
 
 float CurveAnalysis::findCutEnd(std::int32_t start, std::int32_t end, const std::string& /*model*/,
-                                const std::optional<std::string>& testID, const std::string& testType)
+                                const std::optional<std::string>& testId, TestKind kind)
 {
-    bool failed = false;
-    const float result = scanForEdge(false, start, end, failed);
+    const float result = scanForEdge(false, start, end);
     if (result == kNoPreload || result == kNotFound)
         return result;
-
-    if (!ctx_.updatingScores) {
-        const std::string name = testID ? "Test " + *testID : std::string("the new test");
-        const auto idx = indexFrom(result, upperBound(st_.rawPoints));
-        if (!idx)
-            return kNoPreload;
-        const float f = static_cast<float>(st_.rawPoints[static_cast<std::size_t>(*idx)].force / 1000.0);
-        if (testType != "Roughness" && ctx_.curTestType != "Roughness" && !ctx_.multiTestEnabled
-            && !ctx_.wearMode && (f > 2.35 || f < 1.85)) {
-            showPreloadWarning("Media preload for " + name + " is outside the recommended range of "
-                               + "1.85" + " - " + "2.35" + " kg. Treat results with caution.");
-        }
-    }
+    if (!ctx_.updatingScores && !warnIfCutEndForceOutOfRange(result, testId, kind))
+        return kNoPreload;
     return result;
 }
 
 // ---- removeStartFlatAndPreload -------------------------------------------------------
 
-void CurveAnalysis::removeStartFlatAndPreload(std::int32_t start, std::int32_t end,
-                                              const std::string& model,
-                                              const std::optional<std::string>& testID,
-                                              const std::string& testType)
+// A first sample without force takes the force of the second. False when start is
+// not an index of rawPoints (or has no second sample to copy).
+bool CurveAnalysis::fillZeroStartForce(std::int32_t start)
 {
-    note_.busy(true);
-    redim(st_.cleanPoints, 1);
     auto& raw = st_.rawPoints;
     const std::int32_t ub = upperBound(raw);
-    auto fail = [&] {
-        failBox("Error when removing Start Flat and/or Preload", "Start Flat or Preload Error",
-                MessageIcon::Critical);
-    };
+    if (start < 0 || start > ub)
+        return false;
+    if (raw[static_cast<std::size_t>(start)].force != 0.0f)
+        return true;
+    if (start + 1 > ub)
+        return false;
+    raw[static_cast<std::size_t>(start)].force = raw[static_cast<std::size_t>(start + 1)].force;
+    return true;
+}
 
-    if (start < 0 || start > ub) {
-        fail();
-        return;
-    }
-    if (raw[static_cast<std::size_t>(start)].force == 0.0f) {
-        if (start + 1 > ub) {
-            fail();
-            return;
-        }
-        raw[static_cast<std::size_t>(start)].force = raw[static_cast<std::size_t>(start + 1)].force;
-    }
-
-    st_.testPreload = calculatePreload(start);
-    if (st_.testPreload == kNoPreload) {
-        note_.busy(false);
-        return;
-    }
-
-    const float sf = tipTouchingAtStart(start) ? static_cast<float>(start)
-                                                : findStartFlatEnd(start, end, model, testID, testType);
-    const float ce = (testType == "Grip" || testType == "Roughness")
-        ? findCutEnd(start, end, model, testID, testType)
+// The start-flat end and the cut end as rawPoints indices; nullopt when either is not found.
+std::optional<std::pair<std::int32_t, std::int32_t>> CurveAnalysis::cleanRange(
+    std::int32_t start, std::int32_t end, const std::string& model, const std::optional<std::string>& testId,
+    TestKind kind)
+{
+    const float startFlatEnd = tipTouchingAtStart(start) ? static_cast<float>(start)
+                                                          : findStartFlatEnd(start, end, model, testId, kind);
+    const float cutEnd = analysisRulesFor(kind) == AnalysisRules::Roughness
+        ? findCutEnd(start, end, model, testId, kind)
         : static_cast<float>(end);
-    if (sf == kNoPreload || sf == kNotFound || ce == kNoPreload || ce == kNotFound) {
-        fail();
-        return;
-    }
-    const auto sfi = indexFrom(sf, ub);
-    const auto cei = indexFrom(ce, ub);
-    if (!sfi || !cei) {
-        fail();
-        return;
-    }
+    for (float v : {startFlatEnd, cutEnd})
+        if (v == kNoPreload || v == kNotFound)
+            return std::nullopt;
+    const std::int32_t ub = upperBound(st_.rawPoints);
+    const auto first = indexFrom(startFlatEnd, ub);
+    const auto last = indexFrom(cutEnd, ub);
+    if (!first || !last)
+        return std::nullopt;
+    return std::make_pair(*first, *last);
+}
 
-    const float x0 = raw[static_cast<std::size_t>(*sfi)].distance;
-    const float xe = raw[static_cast<std::size_t>(*cei)].distance;
+// cleanPoints(0) = the start-flat end at distance 0, then every raw point strictly
+// between the two ends with its distance re-zeroed (× 0.28 for QRTV distances).
+// False when start..end leaves rawPoints; what was copied stays.
+bool CurveAnalysis::copyCleanPoints(std::int32_t start, std::int32_t end, std::int32_t startFlatEnd,
+                                    std::int32_t cutEnd, bool qrtvDistance)
+{
+    const auto& raw = st_.rawPoints;
+    const std::int32_t ub = upperBound(raw);
+    const float x0 = raw[static_cast<std::size_t>(startFlatEnd)].distance;
+    const float xe = raw[static_cast<std::size_t>(cutEnd)].distance;
     auto& clean = st_.cleanPoints;
     clean[0].distance = 0.0f;
-    clean[0].force = raw[static_cast<std::size_t>(*sfi)].force;
-    const bool qrtv = model == "EDG410eQRTV";
+    clean[0].force = raw[static_cast<std::size_t>(startFlatEnd)].force;
     std::int32_t k = 0;
     for (std::int32_t i = start; i <= end; ++i) {
-        if (i > ub) {
-            fail();
-            return;
-        }
+        if (i > ub)
+            return false;
         const DataPoint& rp = raw[static_cast<std::size_t>(i)];
         if (x0 < rp.distance && rp.distance < xe) {
             ++k;
             if (k > upperBound(clean))
                 redimPreserve(clean, k);
             float d = rp.distance - x0;
-            if (qrtv)
+            if (qrtvDistance)
                 d = static_cast<float>(static_cast<double>(d) * 0.28);
             clean[static_cast<std::size_t>(k)].distance = d;
             clean[static_cast<std::size_t>(k)].force = rp.force;
         }
     }
+    return true;
+}
+
+void CurveAnalysis::removeStartFlatAndPreload(std::int32_t start, std::int32_t end, const std::string& model,
+                                              const std::optional<std::string>& testId, TestKind kind)
+{
+    note_.busy(true);
+    redim(st_.cleanPoints, 1);
+    auto fail = [&] {
+        failBox("Error when removing Start Flat and/or Preload", "Start Flat or Preload Error",
+                MessageIcon::Critical);
+    };
+    if (!fillZeroStartForce(start))
+        return fail();
+    st_.testPreload = calculatePreload(start);
+    if (st_.testPreload == kNoPreload) {
+        note_.busy(false);
+        return;
+    }
+    const auto range = cleanRange(start, end, model, testId, kind);
+    if (!range || !copyCleanPoints(start, end, range->first, range->second, deviceTraits(model).qrtvDistance))
+        return fail();
     note_.busy(false);
 }
 

@@ -61,4 +61,9 @@ DeviceTraits deviceTraits(std::string_view model)
     return {};
 }
 
+bool isRgsFamily(std::string_view model)
+{
+    return model.substr(0, 3) == "RGS";
+}
+
 } // namespace talvo

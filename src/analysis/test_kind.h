@@ -26,4 +26,8 @@ struct DeviceTraits {
 // The traits of a model name (exact, case-sensitive); all false for an unknown one.
 DeviceTraits deviceTraits(std::string_view model);
 
+// Whether a model name belongs to the RGS family (its first three letters are "RGS"),
+// whether the program lists that model or not.
+bool isRgsFamily(std::string_view model);
+
 } // namespace talvo

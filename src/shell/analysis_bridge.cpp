@@ -42,7 +42,7 @@ AnalysisContext analysisContextFor(const SettingsModel& settings, const RunFlags
                                    bool ignoreTipTicked, bool updatingScores)
 {
     AnalysisContext c;
-    c.curTestType = settings.curTestType.toStdString();
+    c.curTestType = testKindFromText(settings.curTestType.toStdString());
     c.wearMode = settings.wearTestMode;
     c.updatingScores = updatingScores;
     c.newTestData = flags.newTestData;

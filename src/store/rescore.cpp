@@ -234,7 +234,7 @@ float Rescorer::rescoreSharpnessTest(qint64 testID, bool ignorePeak, const QStri
     state_.lastNonTipScore = 0.0f;
     CurveAnalysis a(state_, context_, notifier_);
     const std::string m = model.toStdString();
-    const std::string kind = testType.toStdString();
+    const TestKind kind = testKindFromText(testType.toStdString());
     const bool analysed = a.analyseTestPeaks(1, 1, upperBound(state_.rawPoints), ignorePeak, m, kind);
     if (ok) *ok = analysed;
     if (!analysed) return 0.0f;
@@ -248,7 +248,7 @@ float Rescorer::rescoreRoughnessTest(qint64, bool ignorePeak, const QString& mod
 {
     redim(state_.peakPoints, 1);
     CurveAnalysis a(state_, context_, notifier_);
-    const std::string kind = testType.toStdString();
+    const TestKind kind = testKindFromText(testType.toStdString());
     const bool analysed =
         a.analyseTestPeaks(1, 1, upperBound(state_.rawPoints), ignorePeak, model.toStdString(), kind);
     if (ok) *ok = analysed;
@@ -281,7 +281,7 @@ bool Rescorer::saveAnalysedValues(qint64 testID, float score, QString* error, in
     {
         CurveAnalysis a(state_, context_, notifier_);
         const float sf =
-            a.findStartFlatEnd(1, upperBound(state_.rawPoints), std::string(), std::nullopt, std::string());
+            a.findStartFlatEnd(1, upperBound(state_.rawPoints), std::string(), std::nullopt, TestKind::Other);
         const auto start = clng32(sf);
         if (start && *start >= 0 && *start <= upperBound(state_.rawPoints))
             preload = float(a.calculatePreload(*start) / 1000.0);

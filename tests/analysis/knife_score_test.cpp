@@ -29,7 +29,7 @@ protected:
     }
 };
 
-TEST(tipLength, ByBladeLengthAndModel)
+TEST(TipLength, ByBladeLengthAndModel)
 {
     const std::pair<double, int> cases[] = {{4, 5}, {30, 5}, {30.5, 15}, {75, 15}, {75.01, 25}, {200, 25}};
     for (auto [len, tip] : cases)

@@ -271,7 +271,7 @@ TEST_F(PeaksTest, SharpnessAnalysisStopsAfterPeakIndex20000)
     st.analysedTests[1].analysed = true;
     st.analysedTests[1].firstIndex = 1;
     st.analysedTests[1].lastIndex = 30000;
-    EXPECT_TRUE(a.analyseTestPeaks(1, 1, upperBound(st.rawPoints), false, "", "Sharpness"));
+    EXPECT_TRUE(a.analyseTestPeaks(1, 1, upperBound(st.rawPoints), false, "", TestKind::Sharpness));
     ASSERT_EQ(upperBound(st.peakPoints), 20001);
     // the last entry is a peak: no closing point was added
     EXPECT_FLOAT_EQ(st.peakPoints[20001].force, 2100.0f);
@@ -291,7 +291,7 @@ TEST_F(PeaksTest, RoughnessAnalysisStopsAfterIndex50000)
         f.push_back(2000);
     setRaw(f, 1.0f);
     st.tickedTests.assign(2, TestRecord{});
-    EXPECT_TRUE(a.analyseTestPeaks(1, 1, upperBound(st.rawPoints), false, "", "Roughness"));
+    EXPECT_TRUE(a.analyseTestPeaks(1, 1, upperBound(st.rawPoints), false, "", TestKind::Roughness));
     EXPECT_EQ(upperBound(st.peakPoints), 50000);
     EXPECT_TRUE(st.analysedTests.size() < 2 || !st.analysedTests[1].analysed);
     // not smoothed: the deviations alternate round the local mean of 2600
@@ -303,7 +303,7 @@ TEST_F(PeaksTest, AnalysingAnUnknownKindGivesAnEmptyRunButARecord)
     // re-scoring a test of kind "Analysis": no peaks, record written with its run
     setRaw(concat({repeat(2000, 30), repeat(3000, 20)}));
     st.tickedTests.assign(2, TestRecord{});
-    EXPECT_TRUE(a.analyseTestPeaks(1, 1, 50, false, "", "Analysis"));
+    EXPECT_TRUE(a.analyseTestPeaks(1, 1, 50, false, "", TestKind::Other));
     EXPECT_EQ(upperBound(st.peakPoints), 1);
     ASSERT_EQ(upperBound(st.analysedTests), 1);
     EXPECT_TRUE(st.analysedTests[1].analysed);
@@ -314,8 +314,8 @@ TEST_F(PeaksTest, AnalysingAnUnknownKindGivesAnEmptyRunButARecord)
 TEST_F(PeaksTest, AnalyseTestPeaksFailsForATestNumberOutsideTickedTests)
 {
     st.tickedTests.assign(2, TestRecord{});
-    EXPECT_FALSE(a.analyseTestPeaks(2, 1, 20, false, "", "Sharpness"));
-    EXPECT_FALSE(a.analyseTestPeaks(0, 1, 20, false, "", "Sharpness"));
+    EXPECT_FALSE(a.analyseTestPeaks(2, 1, 20, false, "", TestKind::Sharpness));
+    EXPECT_FALSE(a.analyseTestPeaks(0, 1, 20, false, "", TestKind::Sharpness));
 }
 
 } // namespace

@@ -152,7 +152,7 @@ TEST_F(PreloadTest, StartFlatEndsWhereTheThreePointMeanClearsTheLocalPreload)
     // Flat at 2000 over 1..30: every window has spread 0, so the threshold is 2025.
     // i = 29: mean of 2000, 2000, 2400 = 2133 > 2025; i = 28 still averages 2000.
     setRaw(flatThenTeeth(2000));
-    EXPECT_FLOAT_EQ(a.findStartFlatEnd(1, upperBound(st.rawPoints), "", "1", "Sharpness"), 29.0f);
+    EXPECT_FLOAT_EQ(a.findStartFlatEnd(1, upperBound(st.rawPoints), "", "1", TestKind::Sharpness), 29.0f);
     EXPECT_DOUBLE_EQ(*st.summaryStartFlat, 29.0);
     // The range check re-reads the start window (2..11): preload 2 kg, no warning.
     EXPECT_DOUBLE_EQ(*st.summaryPreload, 2000.0);
@@ -235,7 +235,8 @@ struct WarningCase {
     const char* name;
     float level;
     std::optional<std::string> testID;
-    std::string testType, curTestType, model;
+    TestKind testType, curTestType;
+    std::string model;
     bool multi, wear, updating;
     std::string expected; // empty = no warning
 };
@@ -265,28 +266,32 @@ TEST_P(PreloadWarningTable, WarnsOutside185To235)
     }
 }
 
+constexpr TestKind kSharp = TestKind::Sharpness;
+constexpr TestKind kRough = TestKind::Roughness;
+constexpr TestKind kWear = TestKind::Wear;
+
 INSTANTIATE_TEST_SUITE_P(
     Conditions, PreloadWarningTable,
     ::testing::Values(
-        WarningCase{"Low", 1500, "42", "Sharpness", "Sharpness", "EDG300", false, false, false,
+        WarningCase{"Low", 1500, "42", kSharp, kSharp, "EDG300", false, false, false,
                     "Preload for Test 42 is outside 1.85 - 2.35 kg"},
-        WarningCase{"High", 2500, "42", "Wear", "Sharpness", "", false, false, false,
+        WarningCase{"High", 2500, "42", kWear, kSharp, "", false, false, false,
                     "Preload for Test 42 is outside 1.85 - 2.35 kg"},
-        WarningCase{"NoTestIdMeansTheNewTest", 1500, std::nullopt, "Sharpness", "Sharpness", "", false, false,
-                    false, "Preload for the new test is outside 1.85 - 2.35 kg"},
-        WarningCase{"EmptyTestId", 1500, "", "Sharpness", "Sharpness", "", false, false, false,
+        WarningCase{"NoTestIdMeansTheNewTest", 1500, std::nullopt, kSharp, kSharp, "", false, false, false,
+                    "Preload for the new test is outside 1.85 - 2.35 kg"},
+        WarningCase{"EmptyTestId", 1500, "", kSharp, kSharp, "", false, false, false,
                     "Preload for Test  is outside 1.85 - 2.35 kg"},
-        WarningCase{"InRange", 2000, "42", "Sharpness", "Sharpness", "", false, false, false, ""},
-        WarningCase{"LowerEdge", 1850, "42", "Sharpness", "Sharpness", "", false, false, false, ""},
-        WarningCase{"UpperEdge", 2350, "42", "Sharpness", "Sharpness", "", false, false, false, ""},
-        WarningCase{"RoughnessTest", 1500, "42", "Roughness", "Sharpness", "", false, false, false, ""},
-        WarningCase{"RoughnessRun", 1500, "42", "Sharpness", "Roughness", "", false, false, false, ""},
-        WarningCase{"MultiTest", 1500, "42", "Sharpness", "Sharpness", "", true, false, false, ""},
-        WarningCase{"wearMode", 1500, "42", "Sharpness", "Sharpness", "", false, true, false, ""},
-        WarningCase{"RgsModel", 1500, "42", "Sharpness", "Sharpness", "RGS-2", false, false, false, ""},
-        WarningCase{"RgsIsCaseSensitive", 1500, "42", "Sharpness", "Sharpness", "rgs-2", false, false, false,
+        WarningCase{"InRange", 2000, "42", kSharp, kSharp, "", false, false, false, ""},
+        WarningCase{"LowerEdge", 1850, "42", kSharp, kSharp, "", false, false, false, ""},
+        WarningCase{"UpperEdge", 2350, "42", kSharp, kSharp, "", false, false, false, ""},
+        WarningCase{"RoughnessTest", 1500, "42", kRough, kSharp, "", false, false, false, ""},
+        WarningCase{"RoughnessRun", 1500, "42", kSharp, kRough, "", false, false, false, ""},
+        WarningCase{"MultiTest", 1500, "42", kSharp, kSharp, "", true, false, false, ""},
+        WarningCase{"WearMode", 1500, "42", kSharp, kSharp, "", false, true, false, ""},
+        WarningCase{"RgsModel", 1500, "42", kSharp, kSharp, "RGS-2", false, false, false, ""},
+        WarningCase{"RgsIsCaseSensitive", 1500, "42", kSharp, kSharp, "rgs-2", false, false, false,
                     "Preload for Test 42 is outside 1.85 - 2.35 kg"},
-        WarningCase{"Rescoring", 1500, "42", "Sharpness", "Sharpness", "", false, false, true, ""}),
+        WarningCase{"Rescoring", 1500, "42", kSharp, kSharp, "", false, false, true, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- findCutEnd ----------------------------------------------------------------------
@@ -298,7 +303,7 @@ TEST_F(PreloadTest, CutEndScansBackwardForTheLastRise)
     // i = 11 the window 1..10 is flat (threshold 2025) and the mean 3000 clears it.
     setRaw(concat({repeat(2000, 10), repeat(3000, 10), repeat(2000, 25)}));
     st.summaryStartFlat = 5.0;
-    EXPECT_FLOAT_EQ(a.findCutEnd(1, 45, "", "7", "Grip"), 11.0f);
+    EXPECT_FLOAT_EQ(a.findCutEnd(1, 45, "", "7", TestKind::Grip), 11.0f);
     EXPECT_DOUBLE_EQ(*st.summaryStartFlat, 5.0);
     // rawPoints(11) = 3 kg is outside the range
     ASSERT_EQ(note.messages.size(), 1u);
@@ -306,14 +311,14 @@ TEST_F(PreloadTest, CutEndScansBackwardForTheLastRise)
                                      "Treat results with caution.");
 
     note.clear();
-    EXPECT_FLOAT_EQ(a.findCutEnd(1, 45, "", "7", "Roughness"), 11.0f);
+    EXPECT_FLOAT_EQ(a.findCutEnd(1, 45, "", "7", TestKind::Roughness), 11.0f);
     EXPECT_TRUE(note.messages.empty());
 }
 
 TEST_F(PreloadTest, CutEndAfter230PassesIsEndMinusOne)
 {
     setRaw(repeat(2.0f, 100));
-    ctx.curTestType = "Roughness";
+    ctx.curTestType = TestKind::Roughness;
     EXPECT_FLOAT_EQ(a.findCutEnd(1, 90), 89.0f);
 }
 
@@ -334,7 +339,7 @@ TEST_F(PreloadTest, CleanCurveRunsFromStartFlatEndWithDistanceRezeroed)
 {
     setRaw(flatThenTeeth(2000));
     const std::int32_t n = upperBound(st.rawPoints); // 50
-    a.removeStartFlatAndPreload(1, n, "EDG300", std::string("3"), "Sharpness");
+    a.removeStartFlatAndPreload(1, n, "EDG300", std::string("3"), TestKind::Sharpness);
     EXPECT_FLOAT_EQ(st.testPreload, 2000.0f);
     // start-flat end 29 (distance 29000); the end point (50) itself is left out
     ASSERT_EQ(upperBound(st.cleanPoints), n - 1 - 29);
@@ -351,7 +356,7 @@ TEST_F(PreloadTest, CleanCurveRunsFromStartFlatEndWithDistanceRezeroed)
 TEST_F(PreloadTest, QrtvDistancesAreScaledBy028)
 {
     setRaw(flatThenTeeth(2000));
-    a.removeStartFlatAndPreload(1, upperBound(st.rawPoints), "EDG410eQRTV", std::string("3"), "Sharpness");
+    a.removeStartFlatAndPreload(1, upperBound(st.rawPoints), "EDG410eQRTV", std::string("3"), TestKind::Sharpness);
     EXPECT_FLOAT_EQ(st.cleanPoints[0].distance, 0.0f);
     EXPECT_FLOAT_EQ(st.cleanPoints[1].distance, 280.0f);
     EXPECT_FLOAT_EQ(st.cleanPoints[5].distance, 1400.0f);
@@ -362,7 +367,7 @@ TEST_F(PreloadTest, PointsAtTheStartFlatOrCutDistanceAreNotCopied)
     setRaw(flatThenTeeth(2000));
     st.rawPoints[30].distance = st.rawPoints[29].distance; // same distance as the start-flat end
     st.rawPoints[49].distance = st.rawPoints[50].distance; // same distance as the end
-    a.removeStartFlatAndPreload(1, 50, "", std::string("3"), "Sharpness");
+    a.removeStartFlatAndPreload(1, 50, "", std::string("3"), TestKind::Sharpness);
     // copied: 31..48 only
     ASSERT_EQ(upperBound(st.cleanPoints), 18);
     EXPECT_FLOAT_EQ(st.cleanPoints[1].force, st.rawPoints[31].force);
@@ -374,7 +379,7 @@ TEST_F(PreloadTest, FirstForceOfZeroIsReplacedBySecond)
     auto f = flatThenTeeth(2000);
     f[0] = 0;
     setRaw(f);
-    a.removeStartFlatAndPreload(1, 50, "", std::string("3"), "Sharpness");
+    a.removeStartFlatAndPreload(1, 50, "", std::string("3"), TestKind::Sharpness);
     EXPECT_FLOAT_EQ(st.rawPoints[1].force, 2000.0f);
     EXPECT_FLOAT_EQ(st.testPreload, 2000.0f);
 }
@@ -385,7 +390,7 @@ TEST_F(PreloadTest, TipTouchingAtStartMakesTheStartTheStartFlatEnd)
     for (int i = 0; i < 30; ++i)
         f.push_back(2000.0f + 50.0f * i);
     setRaw(f);
-    a.removeStartFlatAndPreload(1, 30, "", std::string("3"), "Sharpness");
+    a.removeStartFlatAndPreload(1, 30, "", std::string("3"), TestKind::Sharpness);
     EXPECT_FLOAT_EQ(st.testPreload, 2050.0f); // first positive force of the window 2..11
     EXPECT_FLOAT_EQ(st.cleanPoints[0].force, 2000.0f);
     ASSERT_EQ(upperBound(st.cleanPoints), 28); // 2..29
@@ -396,7 +401,7 @@ TEST_F(PreloadTest, NoPreloadLeavesTwoEmptyCleanPoints)
 {
     setRaw(repeat(0, 40));
     st.cleanPoints.assign(10, DataPoint{1, 1});
-    a.removeStartFlatAndPreload(1, 40, "", std::string("3"), "Sharpness");
+    a.removeStartFlatAndPreload(1, 40, "", std::string("3"), TestKind::Sharpness);
     EXPECT_FLOAT_EQ(st.testPreload, -99.0f);
     ASSERT_EQ(st.cleanPoints.size(), 2u);
     EXPECT_FLOAT_EQ(st.cleanPoints[1].force, 0.0f);
@@ -415,10 +420,10 @@ TEST_F(PreloadTest, NoUsablePointsBetweenStartFlatAndCutEndLeaveTwoElements)
     setRaw(f);
     st.rawPoints[19].distance = st.rawPoints[18].distance;
     st.cleanPoints.assign(10, DataPoint{1, 1});
-    a.removeStartFlatAndPreload(1, 45, "", std::string("4"), "Roughness");
+    a.removeStartFlatAndPreload(1, 45, "", std::string("4"), TestKind::Roughness);
     EXPECT_FLOAT_EQ(st.testPreload, 2000.0f);
     EXPECT_DOUBLE_EQ(*st.summaryStartFlat, 18.0);
-    EXPECT_FLOAT_EQ(a.findCutEnd(1, 45, "", std::string("4"), "Roughness"), 20.0f);
+    EXPECT_FLOAT_EQ(a.findCutEnd(1, 45, "", std::string("4"), TestKind::Roughness), 20.0f);
     ASSERT_EQ(st.cleanPoints.size(), 2u);
     EXPECT_FLOAT_EQ(st.cleanPoints[0].distance, 0.0f);
     EXPECT_FLOAT_EQ(st.cleanPoints[0].force, 2000.0f);
@@ -435,7 +440,7 @@ TEST_F(PreloadTest, RangesFarPastTheCurveFailWithoutReadingOrAllocatingForThem)
     ctx.updatingScores = true;
     for (std::int32_t end : {1'000'000'000, INT32_MAX}) {
         note.clear();
-        a.removeStartFlatAndPreload(1, end, "", std::string("8"), "Sharpness");
+        a.removeStartFlatAndPreload(1, end, "", std::string("8"), TestKind::Sharpness);
         EXPECT_EQ(note.titles(), std::vector<std::string>{"Start Flat or Preload Error"}) << end;
         EXPECT_FLOAT_EQ(a.findStartFlatEnd(1, end), 29.0f) << end;
         EXPECT_FLOAT_EQ(a.findCutEnd(1, end), -9.0f) << end;
@@ -454,7 +459,7 @@ TEST_F(PreloadTest, RemovalFailuresShowTheirMessageAlsoWhileRescoring)
     ctx.updatingScores = true;
     // end beyond rawPoints: the start-flat scan runs off the curve
     setRaw(repeat(2000, 20));
-    a.removeStartFlatAndPreload(1, 25, "", std::nullopt, "Sharpness");
+    a.removeStartFlatAndPreload(1, 25, "", std::nullopt, TestKind::Sharpness);
     ASSERT_EQ(note.messages.size(), 1u);
     EXPECT_EQ(note.messages[0].text, "Error when removing Start Flat and/or Preload");
     EXPECT_EQ(note.messages[0].title, "Start Flat or Preload Error");
@@ -463,13 +468,13 @@ TEST_F(PreloadTest, RemovalFailuresShowTheirMessageAlsoWhileRescoring)
 
     // a start outside rawPoints
     note.clear();
-    a.removeStartFlatAndPreload(50, 60, "", std::nullopt, "Sharpness");
+    a.removeStartFlatAndPreload(50, 60, "", std::nullopt, TestKind::Sharpness);
     EXPECT_EQ(note.titles(), std::vector<std::string>{"Start Flat or Preload Error"});
 
     // a cut end that cannot be found
     note.clear();
     setRaw(concat({repeat(2000, 12), repeat(0, 28)}));
-    a.removeStartFlatAndPreload(1, 40, "", std::nullopt, "Roughness");
+    a.removeStartFlatAndPreload(1, 40, "", std::nullopt, TestKind::Roughness);
     EXPECT_EQ(note.titles(), std::vector<std::string>{"Start Flat or Preload Error"});
 }
 

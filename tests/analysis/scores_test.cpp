@@ -68,7 +68,7 @@ TEST_F(ScoresTest, NewSharpnessTestScoresEveryPeak)
     ctx.newTestData = true;
     setPeakForces({1100, 4400, 0});
     st.scorePoints.assign(11, DataPoint{9, 9}); // longer old curve, and an old index 0
-    a.generateScores("ignored");
+    a.generateScores(TestKind::Other);
     ASSERT_EQ(upperBound(st.scorePoints), 3);
     EXPECT_FLOAT_EQ(st.scorePoints[0].force, 9.0f);
     EXPECT_FLOAT_EQ(st.scorePoints[1].distance, 1.0f);
@@ -83,9 +83,9 @@ TEST_F(ScoresTest, NewSharpnessTestScoresEveryPeak)
 TEST_F(ScoresTest, NewRoughnessTestScoresEachPeakAloneAndRepeatsOnZero)
 {
     ctx.newTestData = true;
-    ctx.curTestType = "Roughness";
+    ctx.curTestType = TestKind::Roughness;
     setPeakForces({0, 1100, 0, 2200});
-    a.generateScores("Sharpness");
+    a.generateScores(TestKind::Sharpness);
     ASSERT_EQ(upperBound(st.scorePoints), 4);
     EXPECT_FLOAT_EQ(score(1), 0.0f);
     EXPECT_NEAR(score(2), 10.0, 1e-5);
@@ -96,10 +96,10 @@ TEST_F(ScoresTest, NewRoughnessTestScoresEachPeakAloneAndRepeatsOnZero)
 TEST_F(ScoresTest, NewTestOfAnotherKindIsNotScored)
 {
     ctx.newTestData = true;
-    ctx.curTestType = "Cadence";
+    ctx.curTestType = TestKind::Cadence;
     setPeakForces({1100, 4400});
     st.scorePoints.assign(5, DataPoint{3, 3});
-    a.generateScores("Sharpness");
+    a.generateScores(TestKind::Sharpness);
     EXPECT_EQ(st.scorePoints.size(), 5u);
     EXPECT_FLOAT_EQ(score(1), 3.0f);
 }
@@ -107,9 +107,9 @@ TEST_F(ScoresTest, NewTestOfAnotherKindIsNotScored)
 TEST_F(ScoresTest, RoughnessFormulaOutsideItsRangeEndsTheScoreCurve)
 {
     ctx.newTestData = true;
-    ctx.curTestType = "Grip";
+    ctx.curTestType = TestKind::Grip;
     setPeakForces({1100, 500, 1100});
-    a.generateScores("");
+    a.generateScores(TestKind::Other);
     EXPECT_EQ(upperBound(st.scorePoints), 2); // what was written stays
     EXPECT_NEAR(score(1), 10.0, 1e-5);
     ASSERT_EQ(note.messages.size(), 1u);
@@ -139,7 +139,7 @@ TEST_P(StoredRoughnessWindow, MovingMeanOfTheRun)
     setPeakForces(f);
     setTickedCount(1);
     setAnalysed(1, 1, c.entries, "Roughness");
-    a.generateScores("Sharpness");
+    a.generateScores(TestKind::Sharpness);
     ASSERT_EQ(upperBound(st.scorePoints), c.entries);
     const double low = roughness(((c.windowSize - 1) * 1.1 + 2.2) / c.windowSize);
     for (int p = 1; p <= c.entries; ++p)
@@ -160,7 +160,7 @@ TEST_F(ScoresTest, ShortStoredRoughnessRunKeepsItsEdgeWindowsToItself)
     setTickedCount(2);
     setAnalysed(1, 1, 61, "Roughness");
     setAnalysed(2, 62, 200, "Sharpness");
-    a.generateScores("Sharpness");
+    a.generateScores(TestKind::Sharpness);
     EXPECT_TRUE(note.messages.empty());
     for (int p = 1; p <= 61; ++p)
         EXPECT_NEAR(score(p), 10.0, 1e-5) << "p = " << p;
@@ -176,7 +176,7 @@ TEST_F(ScoresTest, ZeroForceRepeatsTheLastRoughnessScoreAcrossTests)
     setAnalysed(1, 1, 5, "Roughness");
     setAnalysed(2, 6, 8, "Sharpness");
     setAnalysed(3, 9, 11, ""); // empty kind: the argument's kind
-    a.generateScores("Grip");
+    a.generateScores(TestKind::Grip);
     ASSERT_EQ(upperBound(st.scorePoints), 11);
     EXPECT_NEAR(score(5), 0.391, 5e-4);
     EXPECT_NEAR(score(6), 10.0, 1e-5);
@@ -192,7 +192,7 @@ TEST_F(ScoresTest, AnUnwrittenRecordOfASkippedTestDoesNotWipeEarlierScores)
     setAnalysed(1, 1, 3, "Sharpness");
     redimPreserve(st.analysedTests, 2); // record 2 never written
     setAnalysed(3, 4, 6, "Sharpness");
-    a.generateScores("Sharpness");
+    a.generateScores(TestKind::Sharpness);
     ASSERT_EQ(upperBound(st.scorePoints), 6);
     EXPECT_FLOAT_EQ(score(1), 10.0f);
     EXPECT_FLOAT_EQ(score(2), 5.0f);
@@ -207,7 +207,7 @@ TEST_F(ScoresTest, FewerAnalysedThanTickedIsAnError)
     setTickedCount(2);
     setAnalysed(1, 1, 2, "Wear");
     st.analysedTests.resize(2); // only record 1
-    a.generateScores("Sharpness");
+    a.generateScores(TestKind::Sharpness);
     EXPECT_EQ(upperBound(st.scorePoints), 2);
     EXPECT_FLOAT_EQ(score(2), 5.0f);
     EXPECT_EQ(note.titles(), std::vector<std::string>{"Score Generation Error"});
@@ -218,7 +218,7 @@ TEST_F(ScoresTest, RunPastTheEndOfPeakPointsIsAnError)
     setPeakForces({1100, 4400});
     setTickedCount(1);
     setAnalysed(1, 1, 5, "Sharpness");
-    a.generateScores("Sharpness");
+    a.generateScores(TestKind::Sharpness);
     EXPECT_EQ(upperBound(st.scorePoints), 2);
     EXPECT_EQ(note.titles(), std::vector<std::string>{"Score Generation Error"});
 }

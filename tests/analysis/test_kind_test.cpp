@@ -1,3 +1,4 @@
+#include "analysis/analysis.h"
 #include "analysis/test_kind.h"
 
 #include <gtest/gtest.h>
@@ -25,4 +26,22 @@ TEST(TestKindTest, DeviceTraitsByExactModelName)
     EXPECT_TRUE(deviceTraits("TNX-275").known);
     for (const char* unknown : {"", "edg410eqrtv", "EDG410eQRTV ", "EDG999"})
         EXPECT_FALSE(deviceTraits(unknown).known) << unknown;
+}
+
+TEST(TestKindTest, RgsFamilyByTheFirstThreeLettersListedOrNot)
+{
+    for (const char* rgs : {"RGS-85", "RGS", "RGS-2", "RGSx"})
+        EXPECT_TRUE(isRgsFamily(rgs)) << rgs;
+    for (const char* other : {"", "RG", "rgs-85", " RGS-85", "GRV-62", "EDG410e"})
+        EXPECT_FALSE(isRgsFamily(other)) << other;
+}
+
+TEST(TestKindTest, AnalysisRulesByKind)
+{
+    const std::pair<TestKind, AnalysisRules> cases[] = {
+        {TestKind::Sharpness, AnalysisRules::Sharpness}, {TestKind::Wear, AnalysisRules::Sharpness},
+        {TestKind::Roughness, AnalysisRules::Roughness}, {TestKind::Grip, AnalysisRules::Roughness},
+        {TestKind::Cadence, AnalysisRules::None},        {TestKind::Other, AnalysisRules::None}};
+    for (auto [kind, rules] : cases)
+        EXPECT_EQ(analysisRulesFor(kind), rules) << testKindText(kind);
 }

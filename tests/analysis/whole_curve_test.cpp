@@ -57,7 +57,7 @@ TEST_F(WholeCurveTest, HandWorkedSharpnessStroke)
 {
     setRaw(handSharpness());
     ctx.newTestData = true;
-    ctx.curTestType = "Sharpness";
+    ctx.curTestType = TestKind::Sharpness;
     ctx.defaultDevice = "EDG300";
     runNewTest();
 
@@ -97,10 +97,10 @@ TEST_F(WholeCurveTest, JustCapturedTestTakesTheIgnoreTipBoxAndOnlySomeKinds)
     a.detectPeaks();
     EXPECT_EQ(peakForces(1, 4), (std::vector<float>{2700, 2700, 3100, 2900})); // no plateau
 
-    for (const char* kind : {"Cadence", "Wear", "Grip"}) {
+    for (TestKind kind : {TestKind::Cadence, TestKind::Wear, TestKind::Grip}) {
         ctx.curTestType = kind;
         a.detectPeaks();
-        ASSERT_EQ(st.peakPoints.size(), 2u) << kind;
+        ASSERT_EQ(st.peakPoints.size(), 2u) << testKindText(kind);
         EXPECT_FLOAT_EQ(st.peakPoints[1].force, 0.0f);
     }
 }
@@ -109,7 +109,7 @@ TEST_F(WholeCurveTest, JustCapturedRoughnessIsAnalysedByTheSharpnessRules)
 {
     setRaw(handSharpness());
     ctx.newTestData = true;
-    ctx.curTestType = "Roughness";
+    ctx.curTestType = TestKind::Roughness;
     runNewTest();
     ASSERT_EQ(upperBound(st.peakPoints), 8);
     EXPECT_FLOAT_EQ(st.peakPoints[4].force, 2900.0f);
@@ -171,7 +171,7 @@ TEST_F(WholeCurveTest, TickedTestsGetConsecutiveRunsAndSkippedKindsLeaveAGap)
     // the second run keeps its tip: zero entry 2700, 2700, 3100, 2900, ...
     EXPECT_EQ(peakForces(9, 12), (std::vector<float>{2700, 2700, 3100, 2900}));
 
-    a.generateScores("Sharpness");
+    a.generateScores(TestKind::Sharpness);
     ASSERT_EQ(upperBound(st.scorePoints), 16);
     EXPECT_NEAR(st.scorePoints[1].force, sharp(3.1), 1e-5); // the first test's curve survives
     EXPECT_NEAR(st.scorePoints[9].force, sharp(2.7), 1e-5);
@@ -217,7 +217,7 @@ TEST_F(WholeCurveTest, HandWorkedRoughnessScan)
     a.detectPeaks();
     EXPECT_FLOAT_EQ(st.testPreload, 2000.0f);
     EXPECT_DOUBLE_EQ(*st.summaryStartFlat, 20.0);
-    EXPECT_FLOAT_EQ(a.findCutEnd(1, 80, "", std::nullopt, "Roughness"), 61.0f);
+    EXPECT_FLOAT_EQ(a.findCutEnd(1, 80, "", std::nullopt, TestKind::Roughness), 61.0f);
     ASSERT_EQ(upperBound(st.cleanPoints), 40);
     ASSERT_EQ(upperBound(st.peakPoints), 39);
     EXPECT_EQ(st.analysedTests[1].lastIndex, 39);
@@ -228,7 +228,7 @@ TEST_F(WholeCurveTest, HandWorkedRoughnessScan)
         EXPECT_LE(st.peakPoints[p].force, 1170.6f);
     }
 
-    a.generateScores("Sharpness");
+    a.generateScores(TestKind::Sharpness);
     ASSERT_EQ(upperBound(st.scorePoints), 39);
     for (int p = 1; p <= 39; ++p) {
         EXPECT_GT(st.scorePoints[p].force, 7.0f); // 1.17 kg at most -> 7.8 at least
@@ -266,7 +266,7 @@ TEST_F(WholeCurveTest, GeneratedRoughnessScanAsStoredTest)
     a.detectPeaks();
     // the cut ends at the release spike (samples 4697..4699 of the scan = raw 4698..4700)
     EXPECT_EQ(upperBound(st.cleanPoints), 4698 - 1 - static_cast<std::int32_t>(*st.summaryStartFlat));
-    a.generateScores("Roughness");
+    a.generateScores(TestKind::Roughness);
     const double avg = a.averageScore();
     EXPECT_GT(avg, 0.0);
     EXPECT_LE(avg, 10.0);
@@ -321,7 +321,7 @@ TEST_F(WholeCurveTest, TickedTestWithARangeOutsideRawPoints)
     st.tickedTests[1].firstIndex = 100;
     st.tickedTests[1].lastIndex = 200;
     a.detectPeaks();
-    a.generateScores("Sharpness");
+    a.generateScores(TestKind::Sharpness);
     EXPECT_EQ(note.titles(), std::vector<std::string>{"Start Flat or Preload Error"});
     for (const auto& p : st.scorePoints)
         EXPECT_FALSE(std::isnan(p.force));

@@ -224,7 +224,7 @@ private slots:
         s.defaultDevice = QStringLiteral("EDG410eQRTV");
         f.newTestData = true;
         const AnalysisContext c = analysisContextFor(s, f, true, true);
-        QCOMPARE(c.curTestType, std::string("Roughness"));
+        QVERIFY(c.curTestType == TestKind::Roughness);
         QVERIFY(c.wearMode && c.multiTestEnabled && c.newTestData && c.ignoreTipChecked && c.updatingScores);
         QCOMPARE(c.defaultDevice, std::string("EDG410eQRTV"));
     }

@@ -52,7 +52,7 @@ Expected analyseDirectly(const StoredTestSpec& t, qint64 id)
     redim(st.peakPoints, 1);
     redim(st.scorePoints, 1);
     CurveAnalysis a(st, ctx, note);
-    const std::string kind = t.kind.isEmpty() ? "Sharpness" : t.kind.toStdString();
+    const TestKind kind = t.kind.isEmpty() ? TestKind::Sharpness : testKindFromText(t.kind.toStdString());
     const bool ignore = t.ignorePeak == u"Yes";
     EXPECT_TRUE(a.analyseTestPeaks(1, 1, upperBound(st.rawPoints), ignore, t.model.toStdString(), kind));
     a.generateScores(kind);
@@ -74,7 +74,7 @@ Expected analyseDirectly(const StoredTestSpec& t, qint64 id)
     }
     e.maxForce = two(float(largest / 1000.0 - 1.1));
     e.avgForce = two(float(sum / (count * 1000.0) - 1.1));
-    const float sf = a.findStartFlatEnd(1, upperBound(st.rawPoints), {}, std::nullopt, {});
+    const float sf = a.findStartFlatEnd(1, upperBound(st.rawPoints), {}, std::nullopt, TestKind::Other);
     if (sf >= 0) e.preload = two(float(a.calculatePreload(*clng32(sf)) / 1000.0));
     return e;
 }
