@@ -90,14 +90,14 @@ struct AnalysisState {
     RecordArray analysedTests;                // 1..k, index 0 unused; empty until first analysis
     std::int32_t tickedCount = 0;
 
-    // Values left by preload / start flat (see preload.h).
+    // Values left by the preload and start-flat search.
     float testPreload = 0.0f;                 // -99 when none could be found
     double preloadWindowMax = 0.0;
     double preloadWindowMin = 10000.0;
     std::optional<double> summaryPreload;     // empty until a preload was found
     std::optional<double> summaryStartFlat;
 
-    // Values left by the knife score (see knife_score.h).
+    // Values left by the knife score.
     std::int16_t tipLength = 0;
     float lastTipScore = 0.0f;
     float lastNonTipScore = 0.0f;

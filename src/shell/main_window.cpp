@@ -4,6 +4,7 @@
 #include "common/prompts.h"
 #include "shell/shell_globals.h"
 #include "shell/splash_window.h"
+#include "shell/testinfo_host.h"
 #include "shell/window_style.h"
 #include "store/settings_model.h"
 #include "testinfo/new_test_panel.h"
@@ -57,7 +58,8 @@ QAction* addNamedAction(Host* host, const QString& name, const QString& caption)
 } // namespace
 
 frmMain::frmMain(SettingsModel& settings, ShellGlobals& globals, ProgramParts& parts, QWidget* parent)
-    : QMainWindow(parent), settings_(settings), globals_(globals), parts_(parts)
+    : QMainWindow(parent), settings_(settings), globals_(globals), parts_(parts),
+      services_{prompter(), clock(), *this}, testInfoHost_(std::make_unique<ShellTestInfoHost>(globals))
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kProgramTitle);
@@ -218,7 +220,7 @@ void frmMain::buildTesterTabs()
         lbl_testmode_->setFont(f);
         box->addWidget(lbl_testmode_);
 
-        newTestPanel_ = new NewTestPanel(content);
+        newTestPanel_ = new NewTestPanel(services_, *testInfoHost_, content);
         newTestPanel_->setObjectName(QStringLiteral("NewTestPanel"));
         box->addWidget(newTestPanel_, 1);
 

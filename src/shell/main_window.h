@@ -7,6 +7,7 @@
 
 #include "shell/main_layout.h"
 #include "common/feedback.h"
+#include "common/services.h"
 #include "shell/program_parts.h"
 #include "shell/startup_view.h"
 
@@ -15,6 +16,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QCustomPlot;
 class QDateTimeEdit;
@@ -33,6 +35,7 @@ struct SettingsModel;
 struct ShellGlobals;
 class FBorderDemo1;
 class NewTestPanel;
+class ShellTestInfoHost;
 class frmSplash;
 
 class frmMain : public QMainWindow, public Feedback, public StartupView {
@@ -105,6 +108,7 @@ public:
     NewTestPanel* newTestPanel() const { return newTestPanel_; }
     QWidget* clientArea() const { return client_; }
     ProgramParts& parts() { return parts_; }
+    ShellTestInfoHost& testInfoHost() { return *testInfoHost_; }
     SettingsModel& settings() { return settings_; }
 
     // Link-specific controls of the new-test tab (per-model configuration).
@@ -131,6 +135,10 @@ private:
     SettingsModel& settings_;
     ShellGlobals& globals_;
     ProgramParts& parts_;
+    // What the modules on the tester tabs are given: the program's prompter and clock,
+    // and this window as their feedback.
+    Services services_;
+    std::unique_ptr<ShellTestInfoHost> testInfoHost_;
 
     QWidget* client_ = nullptr;
     QTabWidget* SSTab_tester_ = nullptr;

@@ -29,7 +29,7 @@ void frmMain::bindPickLists() { newTestPanel_->bindPickLists(); }
 
 void frmMain::applyCustomLabels() { newTestPanel_->applyCustomLabels(); }
 
-void frmMain::setInfoFieldTooltips() { newTestPanel_->SetInfoFieldTooltips(this); }
+void frmMain::setInfoFieldTooltips() { newTestPanel_->setInfoFieldTooltips(this); }
 
 void frmMain::setExportRange(const QDateTime& start, const QDateTime& stop)
 {

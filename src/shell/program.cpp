@@ -15,11 +15,11 @@
 #include "shell/shell_globals.h"
 #include "shell/splash_window.h"
 #include "shell/store_host.h"
+#include "shell/testinfo_host.h"
 #include "store/settings_model.h"
 #include "store/store.h"
 #include "store/transitional.h"
 #include "testinfo/new_test_panel.h"
-#include "testinfo/testinfo_hooks.h"
 
 #include <QPushButton>
 #include <QTabWidget>
@@ -123,11 +123,7 @@ void Program::wireHooks()
 
     instrumentHost_->setMainWindow(w);
     connectRunController(*controller_, *w);
-
-    TestInfoHooks& t = testInfoHooks();
-    t.editMode = [this] { return globals_->EditMode; };
-    // One source of translated texts for every module.
-    t.translatedText = [this](const QString& name) { return instrumentHost_->translate(name); };
+    w->testInfoHost().setTextSource([this](const QString& key) { return instrumentHost_->translate(key); });
 }
 
 void Program::setGripTesterBox(bool ticked)
@@ -138,7 +134,6 @@ void Program::setGripTesterBox(bool ticked)
 
 void Program::unwireHooks()
 {
-    testInfoHooks() = TestInfoHooks{};
     if (instrumentHost_)
         instrumentHost_->setMainWindow(nullptr);
 }

@@ -50,12 +50,12 @@ void ShellSettingsHost::updateTestModeLabel()
 
 void ShellSettingsHost::setRoughnessTaskText()
 {
-    if (frmMain* w = program_.mainWindow(); w && w->newTestPanel()) w->newTestPanel()->SetRoughnessTaskText();
+    if (frmMain* w = program_.mainWindow(); w && w->newTestPanel()) w->newTestPanel()->setRoughnessTaskText();
 }
 
 void ShellSettingsHost::setSharpnessTaskText()
 {
-    if (frmMain* w = program_.mainWindow(); w && w->newTestPanel()) w->newTestPanel()->SetSharpnessTaskText();
+    if (frmMain* w = program_.mainWindow(); w && w->newTestPanel()) w->newTestPanel()->setSharpnessTaskText();
 }
 
 void ShellSettingsHost::tabSpecificTasks()

@@ -1,13 +1,10 @@
 #include "testinfo/new_test_panel.h"
 
-#include "common/clock.h"
-#include "common/prompts.h"
 #include "store/database.h"
 #include "store/pick_lists.h"
 #include "store/settings_store.h"
 #include "testinfo/pick_list_combo.h"
 #include "testinfo/test_info_store.h"
-#include "testinfo/testinfo_hooks.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
@@ -52,10 +49,14 @@ const QString kTooltipPrefix = QStringLiteral("  Enter the ");
 const QString kTooltipSuffix = QStringLiteral("  ");
 const QString kTwoBlanks = QStringLiteral("  ");
 
+// Label/control pairs, three to a row, so that the frame fits the tester tabs at
+// their lowest.
+constexpr int kPairsPerRow = 3;
+
 } // namespace
 
-NewTestPanel::NewTestPanel(QWidget* parent)
-    : QWidget(parent)
+NewTestPanel::NewTestPanel(const Services& services, const TestInfoHost& host, QWidget* parent)
+    : QWidget(parent), services_(services), host_(host)
 {
     setObjectName(QStringLiteral("NewTestPanel"));
     auto* outer = new QVBoxLayout(this);
@@ -66,9 +67,9 @@ NewTestPanel::NewTestPanel(QWidget* parent)
     buildButtons();
     outer->addStretch(1);
 
-    connect(newTest_, &QPushButton::clicked, this, [this] { cb_newtest_Click(); });
+    connect(newTest_, &QPushButton::clicked, this, [this] { enableInfoBoxes(); });
 
-    setTestDateTime(clock().now());
+    setTestDateTime(services_.clock.now());
 }
 
 NewTestPanel::~NewTestPanel() = default;
@@ -78,82 +79,71 @@ void NewTestPanel::buildFrame()
     frame_ = new QGroupBox(QStringLiteral("Test Information"), this);
     frame_->setObjectName(QStringLiteral("fme_testinfo"));
     grid_ = new QGridLayout(frame_);
-
-    // Label/control pairs, three to a row, so that the frame fits the tester
-    // tabs at their lowest.
-    constexpr int kPairsPerRow = 3;
-    int pair = 0;
-    auto place = [&](QLabel* lbl, QWidget* w) {
-        const int row = pair / kPairsPerRow;
-        const int col = (pair % kPairsPerRow) * 2;
-        if (lbl) grid_->addWidget(lbl, row, col);
-        grid_->addWidget(w, row, col + 1);
-        ++pair;
-    };
-
     for (const auto& spec : infoFields()) {
-        const InfoField f = spec.field;
         QLabel* lbl = nullptr;
         if (spec.labelControl) {
-            lbl = new QLabel(designCaption(f), frame_);
+            lbl = new QLabel(designCaption(spec.field), frame_);
             lbl->setObjectName(qtext(spec.labelControl));
-            labels_[idx(f)] = lbl;
+            labels_[idx(spec.field)] = lbl;
         }
-        QWidget* w = nullptr;
-        switch (spec.entryKind) {
-        case EntryKind::DatePicker:
-            date_ = new QDateEdit(frame_);
-            date_->setDisplayFormat(QStringLiteral("M/d/yyyy"));
-            date_->setCalendarPopup(true);
-            w = date_;
-            break;
-        case EntryKind::TimePicker:
-            time_ = new QTimeEdit(frame_);
-            time_->setDisplayFormat(QStringLiteral("hh:mm:ss") + kTwoBlanks);
-            w = time_;
-            break;
-        case EntryKind::ListCombo:
-        case EntryKind::PlainCombo: {
-            auto* c = new QComboBox(frame_);
-            c->setEditable(true);
-            c->setInsertPolicy(QComboBox::NoInsert);
-            if (spec.entryKind == EntryKind::PlainCombo)
-                c->addItems(bladeConditionItems());
-            c->setCurrentIndex(-1);
-            c->setEditText(QString());
-            w = c;
-            break;
-        }
-        case EntryKind::CheckBox:
-            ignoreTip_ = new QCheckBox(QStringLiteral("Ignore Tip"), frame_);
-            w = ignoreTip_;
-            break;
-        case EntryKind::TextBox:
-            memo_ = new QLineEdit(frame_);
-            w = memo_;
-            break;
-        case EntryKind::DisplayBox:
-            score_ = new QLineEdit(frame_);
-            score_->setReadOnly(true);
-            w = score_;
-            break;
-        }
+        QWidget* w = makeEntry(spec);
         w->setObjectName(qtext(spec.entryControl));
-        entries_[idx(f)] = w;
+        entries_[idx(spec.field)] = w;
         if (lbl) lbl->setBuddy(w);
-        if (f == InfoField::Memo) {
-            // The memo starts a row and takes the room of two pairs.
-            if (pair % kPairsPerRow) pair += kPairsPerRow - pair % kPairsPerRow;
-            const int row = pair / kPairsPerRow;
-            grid_->addWidget(lbl, row, 0);
-            grid_->addWidget(w, row, 1, 1, 3);
-            pair += 2;
-        } else {
-            place(lbl, w);
-        }
+        // The memo starts a row and takes the room of two pairs.
+        placeField(lbl, w, spec.field == InfoField::Memo);
     }
     for (int c = 1; c < 2 * kPairsPerRow; c += 2)
         grid_->setColumnStretch(c, 1);
+}
+
+QWidget* NewTestPanel::makeEntry(const InfoFieldSpec& spec)
+{
+    switch (spec.entryKind) {
+    case EntryKind::DatePicker:
+        date_ = new QDateEdit(frame_);
+        date_->setDisplayFormat(QStringLiteral("M/d/yyyy"));
+        date_->setCalendarPopup(true);
+        return date_;
+    case EntryKind::TimePicker:
+        time_ = new QTimeEdit(frame_);
+        time_->setDisplayFormat(QStringLiteral("hh:mm:ss") + kTwoBlanks);
+        return time_;
+    case EntryKind::ListCombo:
+    case EntryKind::PlainCombo: {
+        auto* c = new QComboBox(frame_);
+        c->setEditable(true);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        if (spec.entryKind == EntryKind::PlainCombo)
+            c->addItems(bladeConditionItems());
+        c->setCurrentIndex(-1);
+        c->setEditText(QString());
+        return c;
+    }
+    case EntryKind::CheckBox:
+        ignoreTip_ = new QCheckBox(QStringLiteral("Ignore Tip"), frame_);
+        return ignoreTip_;
+    case EntryKind::TextBox:
+        memo_ = new QLineEdit(frame_);
+        return memo_;
+    case EntryKind::DisplayBox:
+        score_ = new QLineEdit(frame_);
+        score_->setReadOnly(true);
+        return score_;
+    }
+    return nullptr;
+}
+
+void NewTestPanel::placeField(QLabel* lbl, QWidget* w, bool wide)
+{
+    int& pair = placedPairs_;
+    if (wide && pair % kPairsPerRow)
+        pair += kPairsPerRow - pair % kPairsPerRow;
+    const int row = pair / kPairsPerRow;
+    const int col = (pair % kPairsPerRow) * 2;
+    if (lbl) grid_->addWidget(lbl, row, col);
+    grid_->addWidget(w, row, col + 1, 1, wide ? 3 : 1);
+    pair += wide ? 2 : 1;
 }
 
 void NewTestPanel::buildButtons()
@@ -241,25 +231,30 @@ void NewTestPanel::setComboText(QComboBox* c, const QString& text)
 
 // ---- operations ----
 
-void NewTestPanel::cb_newtest_Click()
+QString NewTestPanel::text(const char* name) const
 {
-    EnableTestInfoEntry();
+    return host_.translatedText(QString::fromLatin1(name));
+}
+
+void NewTestPanel::enableInfoBoxes()
+{
+    enableTestInfoEntry();
     QString error;
-    const std::optional<qint32> id = GetMostRecentTestID(&error);
+    const std::optional<qint32> id = getMostRecentTestId(&error);
     if (id) {
-        LoadTestInfo(*id);
+        loadTestInfo(*id);
     } else if (!error.isEmpty()) {
-        msgBox(QStringLiteral("Error reading the most recent test.\r\n\r\n") + error, PromptButtons::Ok,
-               PromptIcon::Exclamation);
+        services_.prompter.msgBox(QStringLiteral("Error reading the most recent test.\r\n\r\n") + error,
+                                  PromptButtons::Ok, PromptIcon::Exclamation);
     }
     // With no stored test the entries keep what they hold.
     score_->setText(QString());
-    setTestDateTime(clock().now());
+    setTestDateTime(services_.clock.now());
 }
 
 void NewTestPanel::clearNewTestInfoBoxes()
 {
-    setTestDateTime(clock().now());
+    setTestDateTime(services_.clock.now());
     for (InfoField f : listComboFields())
         setComboText(combo(f), QString());
     ignoreTip_->setChecked(false);
@@ -269,18 +264,18 @@ void NewTestPanel::clearNewTestInfoBoxes()
 
 void NewTestPanel::setNewTestScreen()
 {
-    frame_->setTitle(testInfoText(QStringLiteral("LVar_fme_TestInfoCaption_NewTest")));
-    cancel_->setText(testInfoText(QStringLiteral("LVar_cb_canceltest")));
+    frame_->setTitle(text("LVar_fme_TestInfoCaption_NewTest"));
+    cancel_->setText(text("LVar_cb_canceltest"));
     cancel_->setEnabled(false);
-    save_->setText(testInfoText(QStringLiteral("LVar_cb_savedata")));
+    save_->setText(text("LVar_cb_savedata"));
     save_->setEnabled(false);
     start_->setVisible(true);
     retract_->setVisible(true);
     stop_->setVisible(true);
-    stop_->setText(testInfoText(QStringLiteral("LVar_cb_stop")));
+    stop_->setText(text("LVar_cb_stop"));
     newTest_->setVisible(true);
     cancel_->setVisible(true);
-    newTest_->setText(testInfoText(QStringLiteral("LVar_cb_newtest")));
+    newTest_->setText(text("LVar_cb_newtest"));
 }
 
 void NewTestPanel::setEntryEnabled(bool enabled)
@@ -291,31 +286,32 @@ void NewTestPanel::setEntryEnabled(bool enabled)
     }
 }
 
-void NewTestPanel::EnableTestInfoEntry()
+void NewTestPanel::enableTestInfoEntry()
 {
     frame_->setEnabled(true);
-    if (!testInfoEditMode())
-        frame_->setTitle(testInfoText(QStringLiteral("LVar_fme_TestInfoCaption_NewTest")));
+    if (!host_.editMode())
+        frame_->setTitle(text("LVar_fme_TestInfoCaption_NewTest"));
     setEntryEnabled(true);
     score_->setEnabled(false);
-    newTest_->setText(testInfoText(QStringLiteral("LVar_cb_newtest")));
+    newTest_->setText(text("LVar_cb_newtest"));
 }
 
-void NewTestPanel::DisableTestInfoEntry()
+void NewTestPanel::disableTestInfoEntry()
 {
     frame_->setEnabled(false);
-    frame_->setTitle(testInfoText(QStringLiteral("LVar_fme_TestInfoCaption_NewTest")));
+    frame_->setTitle(text("LVar_fme_TestInfoCaption_NewTest"));
     setEntryEnabled(false);
 }
 
-bool NewTestPanel::LoadTestInfo(qint32 TestID)
+bool NewTestPanel::loadTestInfo(qint32 testId)
 {
     QString error;
-    const std::optional<StoredTestInfo> info = readStoredTestInfo(TestID, &error);
+    const std::optional<StoredTestInfo> info = readStoredTestInfo(testId, &error);
     if (!info) {
         if (!error.isEmpty())
-            msgBox(QStringLiteral("Error loading the information of test %1.\r\n\r\n").arg(TestID) + error,
-                   PromptButtons::Ok, PromptIcon::Exclamation);
+            services_.prompter.msgBox(
+                QStringLiteral("Error loading the information of test %1.\r\n\r\n").arg(testId) + error,
+                PromptButtons::Ok, PromptIcon::Exclamation);
         return false;
     }
     for (const auto& spec : infoFields()) {
@@ -328,7 +324,7 @@ bool NewTestPanel::LoadTestInfo(qint32 TestID)
     return true;
 }
 
-void NewTestPanel::SetInfoFieldTooltips(QWidget* filterArea)
+void NewTestPanel::setInfoFieldTooltips(QWidget* filterArea)
 {
     QWidget* area = filterArea ? filterArea : window();
     auto find = [area](const QString& name) -> QWidget* {
@@ -376,12 +372,12 @@ void NewTestPanel::SetInfoFieldTooltips(QWidget* filterArea)
     }
 }
 
-void NewTestPanel::SetRoughnessTaskText()
+void NewTestPanel::setRoughnessTaskText()
 {
     setComboText(combo(InfoField::Custom6), QStringLiteral("roughness test"));
 }
 
-void NewTestPanel::SetSharpnessTaskText()
+void NewTestPanel::setSharpnessTaskText()
 {
     setComboText(combo(InfoField::Custom6), QStringLiteral("Sharpness Test"));
 }

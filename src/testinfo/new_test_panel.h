@@ -8,8 +8,12 @@
 //
 // The entry controls are the current test's information: saving, checking and
 // updating read them through fieldText()/testDate()/testTime()/ignoreTip().
+// The panel shows its boxes through the services' prompter, takes "now" from their
+// clock, and asks its host for translated captions and the edit mode.
 
+#include "common/services.h"
 #include "testinfo/testinfo_fields.h"
+#include "testinfo/testinfo_host.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -36,7 +40,7 @@ namespace talvo {
 class NewTestPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit NewTestPanel(QWidget* parent = nullptr);
+    NewTestPanel(const Services& services, const TestInfoHost& host, QWidget* parent = nullptr);
     ~NewTestPanel() override;
 
     // ---- controls (objectName = the control's name) ----
@@ -73,25 +77,25 @@ public:
     bool ignoreTip() const;
 
     // ---- operations of the new-test screen ----
-    // "Enable Info Boxes": enable entry, copy the most recent stored test's
-    // fields, blank the score, date and time = now.
-    void cb_newtest_Click();
+    // "Enable Info Boxes" (the click of cb_newtest): enable entry, copy the most
+    // recent stored test's fields, blank the score, date and time = now.
+    void enableInfoBoxes();
     // Date/time = now; the eleven list combos, the memo emptied; ignore tip
     // cleared; score "0"; the blade condition kept.
     void clearNewTestInfoBoxes();
     // The frame and buttons in their new-test look.
     void setNewTestScreen();
-    void EnableTestInfoEntry();
-    void DisableTestInfoEntry();
+    void enableTestInfoEntry();
+    void disableTestInfoEntry();
     // Copies the stored test's fields into the entry controls. False (controls
     // unchanged) when the test is not stored or the query failed; a failed
     // query is reported through the prompt layer.
-    bool LoadTestInfo(qint32 TestID);
+    bool loadTestInfo(qint32 testId);
     // Tooltips of the entry controls and, when found under filterArea (default:
     // this panel's window), of the filter controls of the test-list tab.
-    void SetInfoFieldTooltips(QWidget* filterArea = nullptr);
-    void SetRoughnessTaskText();   // cbx_custom06 = "roughness test"
-    void SetSharpnessTaskText();   // cbx_custom06 = "Sharpness Test"
+    void setInfoFieldTooltips(QWidget* filterArea = nullptr);
+    void setRoughnessTaskText();   // cbx_custom06 = "roughness test"
+    void setSharpnessTaskText();   // cbx_custom06 = "Sharpness Test"
 
     // Start-up: captions of lbl_1..lbl_8 and lbl_referred from the settings
     // CustomLabel1..CustomLabel9.
@@ -104,9 +108,16 @@ public:
 
 private:
     void buildFrame();
+    QWidget* makeEntry(const InfoFieldSpec& spec);
+    void placeField(QLabel* label, QWidget* entry, bool wide);
     void buildButtons();
     void setEntryEnabled(bool enabled);
     void setComboText(QComboBox* combo, const QString& text);
+    QString text(const char* name) const;
+
+    const Services services_;
+    const TestInfoHost& host_;
+    int placedPairs_ = 0;
 
     QGroupBox* frame_ = nullptr;
     QGridLayout* grid_ = nullptr;

@@ -15,14 +15,14 @@ std::vector<InfoField> missingRequiredFields(const FieldTextSource& text)
     return missing;
 }
 
-bool check_test_data_valid(const FieldTextSource& text)
+bool checkTestDataValid(const FieldTextSource& text)
 {
     return missingRequiredFields(text).empty();
 }
 
-bool check_test_data_valid(const NewTestPanel& panel)
+bool checkTestDataValid(const NewTestPanel& panel)
 {
-    return check_test_data_valid([&panel](InfoField f) { return panel.fieldText(f); });
+    return checkTestDataValid([&panel](InfoField f) { return panel.fieldText(f); });
 }
 
 QString incompleteInfoMessage(IncompleteInfoCase which)
@@ -43,11 +43,11 @@ QString incompleteInfoTitle(IncompleteInfoCase which)
                                                 : QStringLiteral("Incomplete Save Data");
 }
 
-void showIncompleteInfoMessage(IncompleteInfoCase which)
+void showIncompleteInfoMessage(Prompter& prompter, IncompleteInfoCase which)
 {
     // Only OK is on offer, so the box is answered the first time.
-    msgBox(incompleteInfoMessage(which), PromptButtons::Ok, PromptIcon::Information,
-           incompleteInfoTitle(which));
+    prompter.msgBox(incompleteInfoMessage(which), PromptButtons::Ok, PromptIcon::Information,
+                    incompleteInfoTitle(which));
 }
 
 } // namespace talvo

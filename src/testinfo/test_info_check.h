@@ -15,6 +15,7 @@
 namespace talvo {
 
 class NewTestPanel;
+class Prompter;
 
 // The text of a field as its entry control holds it.
 using FieldTextSource = std::function<QString(InfoField)>;
@@ -24,8 +25,8 @@ using FieldTextSource = std::function<QString(InfoField)>;
 std::vector<InfoField> missingRequiredFields(const FieldTextSource& text);
 
 // True when every required field is filled.
-bool check_test_data_valid(const FieldTextSource& text);
-bool check_test_data_valid(const NewTestPanel& panel);
+bool checkTestDataValid(const FieldTextSource& text);
+bool checkTestDataValid(const NewTestPanel& panel);
 
 // The messages the callers show when the check fails.
 enum class IncompleteInfoCase {
@@ -34,7 +35,7 @@ enum class IncompleteInfoCase {
 };
 QString incompleteInfoMessage(IncompleteInfoCase which);
 QString incompleteInfoTitle(IncompleteInfoCase which);
-// Shows the message (information icon, OK) through the prompt layer.
-void showIncompleteInfoMessage(IncompleteInfoCase which);
+// Shows the message (information icon, OK) through the given prompter.
+void showIncompleteInfoMessage(Prompter& prompter, IncompleteInfoCase which);
 
 } // namespace talvo

@@ -8,7 +8,7 @@
 
 namespace talvo {
 
-std::optional<qint32> GetMostRecentTestID(QString* error)
+std::optional<qint32> getMostRecentTestId(QString* error)
 {
     if (!OpenDBaseConnection())
         return std::nullopt;   // already reported by the connection
@@ -30,7 +30,7 @@ std::optional<qint32> GetMostRecentTestID(QString* error)
     return id;
 }
 
-std::optional<StoredTestInfo> readStoredTestInfo(qint32 TestID, QString* error)
+std::optional<StoredTestInfo> readStoredTestInfo(qint32 testId, QString* error)
 {
     if (!OpenDBaseConnection())
         return std::nullopt;   // already reported by the connection
@@ -40,13 +40,13 @@ std::optional<StoredTestInfo> readStoredTestInfo(qint32 TestID, QString* error)
     const QString sql = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "))
                         + QStringLiteral(" FROM t_KnifeTests WHERE TestID = ?");
     QString err;
-    QSqlQuery q = selectBound(sql, {TestID}, &err);
+    QSqlQuery q = selectBound(sql, {testId}, &err);
     std::optional<StoredTestInfo> out;
     if (!q.isActive()) {
         if (error) *error = err;
     } else if (q.next()) {
         StoredTestInfo info;
-        info.testId = TestID;
+        info.testId = testId;
         for (int i = 0; i < kInfoFieldCount; ++i)
             info.values[i] = q.value(i);
         out = info;

@@ -201,7 +201,7 @@ private slots:
         NewTestPanel* panel = program.mainWindow()->newTestPanel();
 
         // No language file loaded yet: the rewritten captions keep their English text.
-        panel->cb_newtest_Click();
+        panel->enableInfoBoxes();
         QCOMPARE(panel->newTestButton()->text(), QStringLiteral("Enable Info Boxes"));
         QCOMPARE(panel->frame()->title(), QStringLiteral("Test Information"));
         panel->setNewTestScreen();

@@ -2,15 +2,15 @@
 // the newest stored test, loading a stored test, the pick lists bound to the
 // database in use, and the custom labels from the settings.
 
-#include "fake_clock.h"
+#include "testinfo_fixture.h"
 #include "analysis/points.h"
-#include "common/clock.h"
-#include "registered_test_store.h"
-#include "scripted_prompter.h"
+#include "store/database.h"
+#include "store/pick_lists.h"
+#include "store/schema.h"
+#include "store/settings_store.h"
 #include "store/test_writer.h"
 #include "testinfo/new_test_panel.h"
 #include "testinfo/test_info_store.h"
-#include "testinfo/testinfo_hooks.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -88,16 +88,14 @@ private slots:
     void pickListsFollowDatabaseInUse();
     void refreshKeepsComboTextSilently();
     void customLabelsFromSettings();
+    void failingQueryIsReportedThroughThePanelsPrompter();
 
 private:
     QString makeDatabase(const QString& name);
 
     std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<ScriptedPrompter> prompter_;
-    std::unique_ptr<FakeClock> clock_;
-    SettingsModel settings_;
-    std::unique_ptr<RegisteredTestStore> store_;
     const QDateTime now_{QDate(2026, 7, 1), QTime(10, 11, 12)};
+    std::unique_ptr<PanelEnvironment> env_;
 };
 
 QString NewTestPanelDbTest::makeDatabase(const QString& name)
@@ -112,24 +110,17 @@ void NewTestPanelDbTest::init()
 {
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
-    prompter_ = std::make_unique<ScriptedPrompter>();
-    clock_ = std::make_unique<FakeClock>(now_);
-    installClock(clock_.get());
-    testInfoHooks().translatedText = [](const QString& n) { return QStringLiteral("<%1>").arg(n); };
-    settings_ = SettingsModel();
-    store_ = std::make_unique<RegisteredTestStore>(settings_);
+    env_ = std::make_unique<PanelEnvironment>(now_);
     setDBasePath(makeDatabase(QStringLiteral("knifedata.tlv")));
     QVERIFY(OpenDBaseConnection());
 }
 
 void NewTestPanelDbTest::cleanup()
 {
-    QVERIFY2(prompter_->clean(), qPrintable(prompter_->unexpected().join('\n')));
-    prompter_.reset();
-    store_.reset();
-    installClock(nullptr);
-    clock_.reset();
-    testInfoHooks() = {};
+    QVERIFY2(env_->prompter.clean(), qPrintable(env_->prompter.unexpected().join('\n')));
+    releaseDBaseConnection();
+    setDBasePath(QString());
+    env_.reset();
     dir_.reset();
 }
 
@@ -159,10 +150,10 @@ void NewTestPanelDbTest::enableInfoBoxesCopiesNewestTest()
     const qint32 newest = storeTest(newer);
     QVERIFY(newest > 0);
     // An older test stored later does not count: the highest TestID does.
-    QCOMPARE(GetMostRecentTestID(), std::optional<qint32>(newest));
+    QCOMPARE(getMostRecentTestId(), std::optional<qint32>(newest));
 
-    NewTestPanel p;
-    p.DisableTestInfoEntry();
+    NewTestPanel p(env_->services(), env_->host);
+    p.disableTestInfoEntry();
     p.scoreBox()->setText(QStringLiteral("3"));
     QTest::mouseClick(p.newTestButton(), Qt::LeftButton);
 
@@ -188,7 +179,7 @@ void NewTestPanelDbTest::enableInfoBoxesCopiesNewestTest()
 
     // The same test loaded directly (as the edit command will) shows its own
     // date, time and score.
-    QVERIFY(p.LoadTestInfo(newest));
+    QVERIFY(p.loadTestInfo(newest));
     QCOMPARE(p.testDate(), newer.TestDate);
     QCOMPARE(p.testTime(), newer.TestTime);
     QCOMPARE(p.scoreBox()->text(), QStringLiteral("8.25"));
@@ -196,31 +187,31 @@ void NewTestPanelDbTest::enableInfoBoxesCopiesNewestTest()
 
 void NewTestPanelDbTest::enableInfoBoxesWithNoStoredTest()
 {
-    QCOMPARE(GetMostRecentTestID(), std::optional<qint32>());
-    NewTestPanel p;
+    QCOMPARE(getMostRecentTestId(), std::optional<qint32>());
+    NewTestPanel p(env_->services(), env_->host);
     p.setFieldText(InfoField::Person, QStringLiteral("Ann"));
     p.memoBox()->setText(QStringLiteral("keep"));
     p.scoreBox()->setText(QStringLiteral("5"));
-    p.DisableTestInfoEntry();
+    p.disableTestInfoEntry();
 
-    p.cb_newtest_Click();
+    p.enableInfoBoxes();
 
     QVERIFY(p.frame()->isEnabled());
     QCOMPARE(p.fieldText(InfoField::Person), QStringLiteral("Ann"));
     QCOMPARE(p.memoBox()->text(), QStringLiteral("keep"));
     QCOMPARE(p.scoreBox()->text(), QString());
     QCOMPARE(p.testDate(), now_.date());
-    QVERIFY(prompter_->shown().isEmpty());
+    QVERIFY(env_->prompter.shown().isEmpty());
 }
 
 void NewTestPanelDbTest::loadTestInfoOfMissingTest()
 {
     const qint32 id = storeTest(makeRow(QStringLiteral("a")));
-    NewTestPanel p;
+    NewTestPanel p(env_->services(), env_->host);
     p.setFieldText(InfoField::Blade, QStringLiteral("K-1"));
-    QVERIFY(!p.LoadTestInfo(id + 100));
+    QVERIFY(!p.loadTestInfo(id + 100));
     QCOMPARE(p.fieldText(InfoField::Blade), QStringLiteral("K-1"));
-    QVERIFY(prompter_->shown().isEmpty());
+    QVERIFY(env_->prompter.shown().isEmpty());
 }
 
 void NewTestPanelDbTest::nullsAndOddValuesLoad()
@@ -230,10 +221,10 @@ void NewTestPanelDbTest::nullsAndOddValuesLoad()
     QVERIFY(execBound(QStringLiteral("UPDATE t_KnifeTests SET KnifeCond = NULL, TestMemo = NULL, Score = NULL "
                                      "WHERE TestID = ?"),
                       {id}));
-    NewTestPanel p;
+    NewTestPanel p(env_->services(), env_->host);
     p.setFieldText(InfoField::BladeCondition, QStringLiteral("Used"));
     p.memoBox()->setText(QStringLiteral("x"));
-    QVERIFY(p.LoadTestInfo(id));
+    QVERIFY(p.loadTestInfo(id));
     QCOMPARE(p.fieldText(InfoField::Person), QStringLiteral("O'Neil-person"));
     QCOMPARE(p.fieldText(InfoField::BladeCondition), QString());
     QCOMPARE(p.memoBox()->text(), QString());
@@ -250,7 +241,7 @@ void NewTestPanelDbTest::pickListsFollowDatabaseInUse()
     addValues(QStringLiteral("t_custom5"), QStringLiteral("custom5_value"), {QStringLiteral("Sales")});
     QVERIFY(RefreshListTables());
 
-    NewTestPanel p;
+    NewTestPanel p(env_->services(), env_->host);
     p.bindPickLists();
     QCOMPARE(items(p.combo(InfoField::Person)), (QStringList{QStringLiteral("Ann"), QStringLiteral("Zoe")}));
     QCOMPARE(items(p.combo(InfoField::Custom5)), QStringList{QStringLiteral("Sales")});
@@ -275,7 +266,7 @@ void NewTestPanelDbTest::refreshKeepsComboTextSilently()
 {
     QVERIFY(execBound(QStringLiteral("INSERT INTO t_blade (blade_value) VALUES (?)"), {QStringLiteral("K-2")}));
     QVERIFY(RefreshListTables());
-    NewTestPanel p;
+    NewTestPanel p(env_->services(), env_->host);
     p.bindPickLists();
     QComboBox* blade = p.combo(InfoField::Blade);
     QComboBox* person = p.combo(InfoField::Person);
@@ -314,7 +305,7 @@ void NewTestPanelDbTest::customLabelsFromSettings()
     QVERIFY(SaveDefaultSetting(QStringLiteral("CustomLabel9"), QStringLiteral("Referred by")));
     QVERIFY(SaveDefaultSetting(QStringLiteral("CustomLabel5"), QStringLiteral("Trouble Task")));
     QVERIFY(SaveDefaultSetting(QStringLiteral("CustomLabel1"), QStringLiteral("Task")));
-    NewTestPanel p;
+    NewTestPanel p(env_->services(), env_->host);
     p.applyCustomLabels();
     QCOMPARE(p.findChild<QLabel*>(QStringLiteral("lbl_referred"))->text(), QStringLiteral("Referred by"));
     QCOMPARE(p.findChild<QLabel*>(QStringLiteral("lbl_5"))->text(), QStringLiteral("Trouble Task"));
@@ -322,6 +313,32 @@ void NewTestPanelDbTest::customLabelsFromSettings()
     // A label never renamed shows what the fresh settings row holds for it.
     QCOMPARE(p.findChild<QLabel*>(QStringLiteral("lbl_8"))->text(), GetDefaultSetting(QStringLiteral("CustomLabel8")));
     QVERIFY(!p.findChild<QLabel*>(QStringLiteral("lbl_8"))->text().isEmpty());
+}
+
+void NewTestPanelDbTest::failingQueryIsReportedThroughThePanelsPrompter()
+{
+    QVERIFY(storeTest(makeRow(QStringLiteral("a"))) > 0);
+    QVERIFY(execBound(QStringLiteral("DROP TABLE t_KnifeTests"), {}));
+    NewTestPanel p(env_->services(), env_->host);
+    p.setFieldText(InfoField::Person, QStringLiteral("Ann"));
+    // Another prompter is the program-wide one now: the panel's boxes still go to its own.
+    ScriptedPrompter elsewhere;
+    env_->prompter.expect(PromptAnswer::Ok, QStringLiteral("Error reading the most recent test."));
+    env_->prompter.expect(PromptAnswer::Ok, QStringLiteral("Error loading the information of test 1."));
+
+    p.enableInfoBoxes();
+    QVERIFY(!p.loadTestInfo(1));
+
+    QVERIFY2(env_->prompter.clean(), qPrintable(env_->prompter.unexpected().join('\n')));
+    QCOMPARE(env_->prompter.shown().size(), 2);
+    for (const PromptRequest& box : env_->prompter.shown()) {
+        QVERIFY2(box.text.contains(QStringLiteral("t_KnifeTests")), qPrintable(box.text));
+        QCOMPARE(box.icon, PromptIcon::Exclamation);
+    }
+    QVERIFY(elsewhere.shown().isEmpty());
+    // The entries keep what they held; the panel is ready for entry.
+    QCOMPARE(p.fieldText(InfoField::Person), QStringLiteral("Ann"));
+    QVERIFY(p.frame()->isEnabled());
 }
 
 QTEST_MAIN(NewTestPanelDbTest)

@@ -1,12 +1,7 @@
 // The new-test screen's operations on the real widgets: clearing, enabling and
 // disabling the entry, the new-test look, tooltips and the fixed task texts.
 
-#include "fake_clock.h"
-#include "common/clock.h"
-#include "registered_test_store.h"
-#include "scripted_prompter.h"
-#include "testinfo/new_test_panel.h"
-#include "testinfo/testinfo_hooks.h"
+#include "testinfo_fixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,13 +17,6 @@
 using namespace talvo;
 
 namespace {
-
-// Translated texts as "<name>", so a test sees which variable a caption came from.
-void installBracketTexts(bool editMode = false)
-{
-    testInfoHooks().translatedText = [](const QString& name) { return QStringLiteral("<%1>").arg(name); };
-    testInfoHooks().editMode = [editMode] { return editMode; };
-}
 
 void fillAll(NewTestPanel& p)
 {
@@ -56,8 +44,12 @@ QList<QWidget*> entryAndLabels(const NewTestPanel& p)
 class NewTestPanelTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { installBracketTexts(); }
-    void cleanup() { testInfoHooks() = {}; }
+    void init() { env_ = std::make_unique<PanelEnvironment>(); }
+    void cleanup()
+    {
+        QVERIFY2(env_->prompter.clean(), qPrintable(env_->prompter.unexpected().join('\n')));
+        env_.reset();
+    }
 
     void controlsCarryTheirNames();
     void clearKeepsBladeConditionAndSetsScoreZero();
@@ -70,11 +62,16 @@ private slots:
     void tooltipsDoNotFollowLaterRenames();
     void taskTexts();
     void fieldTextRoundTrip();
+    void hostTextsAndEditModeReachThePanel();
+    void servicesGivenAtConstructionAreUsed();
+
+private:
+    std::unique_ptr<PanelEnvironment> env_;
 };
 
 void NewTestPanelTest::controlsCarryTheirNames()
 {
-    NewTestPanel p;
+    NewTestPanel p(env_->services(), env_->host);
     for (const auto& spec : infoFields()) {
         QWidget* w = p.findChild<QWidget*>(qtext(spec.entryControl));
         QVERIFY2(w, spec.entryControl);
@@ -102,9 +99,8 @@ void NewTestPanelTest::controlsCarryTheirNames()
 void NewTestPanelTest::clearKeepsBladeConditionAndSetsScoreZero()
 {
     const QDateTime now(QDate(2026, 7, 1), QTime(23, 59, 58));
-    FakeClock clock(now);
-    installClock(&clock);
-    NewTestPanel p;
+    env_->clock.setNow(now);
+    NewTestPanel p(env_->services(), env_->host);
     fillAll(p);
 
     p.clearNewTestInfoBoxes();
@@ -117,7 +113,6 @@ void NewTestPanelTest::clearKeepsBladeConditionAndSetsScoreZero()
     QVERIFY(!p.ignoreTipBox()->isChecked());
     QCOMPARE(p.memoBox()->text(), QString());
     QCOMPARE(p.scoreBox()->text(), QStringLiteral("0"));
-    installClock(nullptr);
 }
 
 void NewTestPanelTest::enableLeavesScoreDisabled_data()
@@ -130,13 +125,13 @@ void NewTestPanelTest::enableLeavesScoreDisabled_data()
 void NewTestPanelTest::enableLeavesScoreDisabled()
 {
     QFETCH(bool, editMode);
-    installBracketTexts(editMode);
-    NewTestPanel p;
-    p.DisableTestInfoEntry();
+    env_->host.edit = editMode;
+    NewTestPanel p(env_->services(), env_->host);
+    p.disableTestInfoEntry();
     p.frame()->setTitle(QStringLiteral("(TestID: 42)"));
     p.newTestButton()->setText(QStringLiteral("something else"));
 
-    p.EnableTestInfoEntry();
+    p.enableTestInfoEntry();
 
     QVERIFY(p.frame()->isEnabled());
     for (QWidget* w : entryAndLabels(p)) {
@@ -152,13 +147,13 @@ void NewTestPanelTest::enableLeavesScoreDisabled()
 
 void NewTestPanelTest::disableLocksEverythingButNewTestButton()
 {
-    installBracketTexts(true);   // the caption is replaced whatever the edit mode
-    NewTestPanel p;
-    p.EnableTestInfoEntry();
+    env_->host.edit = true;   // the caption is replaced whatever the edit mode
+    NewTestPanel p(env_->services(), env_->host);
+    p.enableTestInfoEntry();
     p.frame()->setTitle(QStringLiteral("(TestID: 7)"));
     p.newTestButton()->setText(QStringLiteral("kept"));
 
-    p.DisableTestInfoEntry();
+    p.disableTestInfoEntry();
 
     QVERIFY(!p.frame()->isEnabled());
     for (QWidget* w : entryAndLabels(p))
@@ -169,10 +164,7 @@ void NewTestPanelTest::disableLocksEverythingButNewTestButton()
 
     // The button still works: a click enables entry again. No database is in
     // use here, so the connection reports that (answered No) and nothing is copied.
-    ScriptedPrompter prompter;
-    prompter.allowUnexpected();
-    SettingsModel settings;
-    RegisteredTestStore store(settings);
+    env_->prompter.allowUnexpected();
     QTest::mouseClick(p.newTestButton(), Qt::LeftButton);
     QVERIFY(p.frame()->isEnabled());
     QVERIFY(p.combo(InfoField::Person)->isEnabled());
@@ -181,7 +173,7 @@ void NewTestPanelTest::disableLocksEverythingButNewTestButton()
 
 void NewTestPanelTest::newTestScreenLook()
 {
-    NewTestPanel p;
+    NewTestPanel p(env_->services(), env_->host);
     for (QPushButton* b : {p.startButton(), p.retractButton(), p.stopButton(), p.newTestButton(), p.cancelButton()})
         b->hide();
     p.cancelButton()->setEnabled(true);
@@ -208,10 +200,10 @@ struct WindowWithFilters {
     NewTestPanel* panel = nullptr;
     QWidget* filters = nullptr;
 
-    WindowWithFilters()
+    WindowWithFilters(const Services& services, const TestInfoHost& host)
     {
         auto* lay = new QVBoxLayout(&window);
-        panel = new NewTestPanel;
+        panel = new NewTestPanel(services, host);
         lay->addWidget(panel);
         filters = new QWidget;
         lay->addWidget(filters);
@@ -286,42 +278,42 @@ void NewTestPanelTest::tooltipsFollowLabels()
 {
     QFETCH(QString, control);
     QFETCH(QString, tooltip);
-    WindowWithFilters w;
+    WindowWithFilters w(env_->services(), env_->host);
     QCOMPARE(w.panel->label(InfoField::Custom5)->objectName(), QStringLiteral("lbl_referred"));
     QCOMPARE(w.panel->label(InfoField::Custom6)->objectName(), QStringLiteral("lbl_5"));
-    w.panel->SetInfoFieldTooltips();
+    w.panel->setInfoFieldTooltips();
     QCOMPARE(w.tip(control), tooltip);
 }
 
 void NewTestPanelTest::tooltipsDoNotFollowLaterRenames()
 {
-    WindowWithFilters w;
-    w.panel->SetInfoFieldTooltips(w.filters);   // only the filter area given: labels of the panel still read
+    WindowWithFilters w(env_->services(), env_->host);
+    w.panel->setInfoFieldTooltips(w.filters);   // only the filter area given: labels of the panel still read
     QCOMPARE(w.tip(QStringLiteral("cbx_custom02_view")), QStringLiteral("  Enter the Species  "));
     w.panel->label(InfoField::Custom2)->setText(QStringLiteral("Breed"));
     QCOMPARE(w.tip(QStringLiteral("cbx_custom02")), QStringLiteral("  Enter the Species  "));
-    w.panel->SetInfoFieldTooltips();
+    w.panel->setInfoFieldTooltips();
     QCOMPARE(w.tip(QStringLiteral("cbx_custom02")), QStringLiteral("  Enter the Breed  "));
 
     // A panel alone (no test-list tab yet) sets its own tooltips and skips the rest.
-    NewTestPanel alone;
-    alone.SetInfoFieldTooltips();
+    NewTestPanel alone(env_->services(), env_->host);
+    alone.setInfoFieldTooltips();
     QCOMPARE(alone.ignoreTipBox()->toolTip(), QStringLiteral("  Ignore Tip  "));
 }
 
 void NewTestPanelTest::taskTexts()
 {
-    NewTestPanel p;
-    p.SetRoughnessTaskText();
+    NewTestPanel p(env_->services(), env_->host);
+    p.setRoughnessTaskText();
     QCOMPARE(p.fieldText(InfoField::Custom6), QStringLiteral("roughness test"));
-    p.SetSharpnessTaskText();
+    p.setSharpnessTaskText();
     QCOMPARE(p.fieldText(InfoField::Custom6), QStringLiteral("Sharpness Test"));
     QCOMPARE(p.fieldText(InfoField::Custom5), QString());
 }
 
 void NewTestPanelTest::fieldTextRoundTrip()
 {
-    NewTestPanel p;
+    NewTestPanel p(env_->services(), env_->host);
     // Stored ISO date and time texts go into the pickers.
     p.setFieldText(InfoField::Date, QStringLiteral("2016-03-05"));
     p.setFieldText(InfoField::Time, QStringLiteral("15:07:09"));
@@ -337,6 +329,52 @@ void NewTestPanelTest::fieldTextRoundTrip()
     // A blade condition that is not one of the three items is kept as typed.
     p.setFieldText(InfoField::BladeCondition, QStringLiteral("used"));
     QCOMPARE(p.fieldText(InfoField::BladeCondition), QStringLiteral("used"));
+}
+
+void NewTestPanelTest::hostTextsAndEditModeReachThePanel()
+{
+    // Two panels, each on its own host: every caption comes from the panel's host,
+    // and the edit mode is asked each time entry is enabled.
+    FakeTestInfoHost other(QStringLiteral("[%1]"));
+    other.edit = true;
+    NewTestPanel mine(env_->services(), env_->host);
+    NewTestPanel theirs(env_->services(), other);
+
+    mine.setNewTestScreen();
+    theirs.setNewTestScreen();
+    QCOMPARE(mine.stopButton()->text(), QStringLiteral("<LVar_cb_stop>"));
+    QCOMPARE(theirs.stopButton()->text(), QStringLiteral("[LVar_cb_stop]"));
+    QVERIFY(env_->host.asked.contains(QStringLiteral("LVar_cb_savedata")));
+    QVERIFY(other.asked.contains(QStringLiteral("LVar_cb_savedata")));
+
+    for (bool mineEditing : {false, true}) {
+        env_->host.edit = mineEditing;
+        other.edit = !mineEditing;
+        for (NewTestPanel* p : {&mine, &theirs})
+            p->frame()->setTitle(QStringLiteral("(TestID: 3)"));
+        mine.enableTestInfoEntry();
+        theirs.enableTestInfoEntry();
+        QCOMPARE(mine.frame()->title(), mineEditing ? QStringLiteral("(TestID: 3)")
+                                                    : QStringLiteral("<LVar_fme_TestInfoCaption_NewTest>"));
+        QCOMPARE(theirs.frame()->title(), mineEditing ? QStringLiteral("[LVar_fme_TestInfoCaption_NewTest]")
+                                                      : QStringLiteral("(TestID: 3)"));
+    }
+}
+
+void NewTestPanelTest::servicesGivenAtConstructionAreUsed()
+{
+    // The program-wide clock is another one: the panel keeps to the clock it was given.
+    const QDateTime given(QDate(2025, 2, 3), QTime(4, 5, 6));
+    env_->clock.setNow(given);
+    FakeClock elsewhere(QDateTime(QDate(2030, 12, 24), QTime(18, 0, 0)));
+    NewTestPanel p(env_->services(), env_->host);
+    QCOMPARE(p.testDate(), given.date());
+    QCOMPARE(p.testTime(), given.time());
+
+    env_->clock.advance(61);
+    p.clearNewTestInfoBoxes();
+    QCOMPARE(p.testDate(), given.date());
+    QCOMPARE(p.testTime(), given.time().addSecs(61));
 }
 
 QTEST_MAIN(NewTestPanelTest)

@@ -2,8 +2,7 @@
 // required fields left empty in turn, everything filled, and the messages the
 // callers show.
 
-#include "scripted_prompter.h"
-#include "testinfo/new_test_panel.h"
+#include "testinfo_fixture.h"
 #include "testinfo/test_info_check.h"
 
 #include <QCheckBox>
@@ -40,6 +39,9 @@ private slots:
     void everyFieldIsLookedAt();
     void callersMessages_data();
     void callersMessages();
+
+private:
+    PanelEnvironment env_;
 };
 
 void RequiredFieldsTest::eachRequiredFieldEmptyInTurn_data()
@@ -67,7 +69,7 @@ void RequiredFieldsTest::eachRequiredFieldEmptyInTurn()
     QFETCH(QString, text);
     QFETCH(bool, valid);
 
-    NewTestPanel panel;
+    NewTestPanel panel(env_.services(), env_.host);
     fillAll(panel);
     FieldTextSource source = [&panel](InfoField f) { return panel.fieldText(f); };
 
@@ -76,7 +78,7 @@ void RequiredFieldsTest::eachRequiredFieldEmptyInTurn()
         if (kind == EntryKind::DatePicker || kind == EntryKind::TimePicker) {
             // A picker always holds a value, so on the screen it is always filled...
             QVERIFY(!panel.fieldText(field).isEmpty());
-            QVERIFY(check_test_data_valid(panel));
+            QVERIFY(checkTestDataValid(panel));
             // ...and an empty value, should a source give one, is caught like any other.
             source = [&panel, field, text](InfoField f) { return f == field ? text : panel.fieldText(f); };
         } else {
@@ -85,7 +87,7 @@ void RequiredFieldsTest::eachRequiredFieldEmptyInTurn()
         }
     }
 
-    QCOMPARE(check_test_data_valid(source), valid);
+    QCOMPARE(checkTestDataValid(source), valid);
     const std::vector<InfoField> missing = missingRequiredFields(source);
     if (valid) {
         QVERIFY(missing.empty());
@@ -94,7 +96,7 @@ void RequiredFieldsTest::eachRequiredFieldEmptyInTurn()
         QCOMPARE(missing.front(), field);
     }
     if (infoField(field).entryKind != EntryKind::DatePicker && infoField(field).entryKind != EntryKind::TimePicker)
-        QCOMPARE(check_test_data_valid(panel), valid);
+        QCOMPARE(checkTestDataValid(panel), valid);
 }
 
 void RequiredFieldsTest::unrequiredFieldsNeverCount_data()
@@ -107,7 +109,7 @@ void RequiredFieldsTest::unrequiredFieldsNeverCount_data()
 void RequiredFieldsTest::unrequiredFieldsNeverCount()
 {
     QFETCH(bool, othersFilled);
-    NewTestPanel panel;
+    NewTestPanel panel(env_.services(), env_.host);
     fillAll(panel);
     if (!othersFilled) panel.setFieldText(InfoField::Custom9, QString());
 
@@ -117,7 +119,7 @@ void RequiredFieldsTest::unrequiredFieldsNeverCount()
             panel.memoBox()->setText(memo);
             for (const QString& score : {QString(), QStringLiteral("0"), QStringLiteral("9.1")}) {
                 panel.scoreBox()->setText(score);
-                QCOMPARE(check_test_data_valid(panel), othersFilled);
+                QCOMPARE(checkTestDataValid(panel), othersFilled);
             }
         }
     }
@@ -132,7 +134,7 @@ void RequiredFieldsTest::everyFieldIsLookedAt()
         asked.push_back(f);
         return (f == InfoField::Custom3 || f == InfoField::Custom6) ? QString() : QStringLiteral("x");
     };
-    QVERIFY(!check_test_data_valid(source));
+    QVERIFY(!checkTestDataValid(source));
     QCOMPARE(asked, requiredFieldsInCheckOrder());
     const std::vector<InfoField> expectedOrder{
         InfoField::Date,    InfoField::Time,    InfoField::Custom3, InfoField::Blade,   InfoField::BladeCondition,
@@ -164,7 +166,7 @@ void RequiredFieldsTest::callersMessages()
 
     ScriptedPrompter prompter;
     prompter.expect(PromptAnswer::Ok, text);
-    showIncompleteInfoMessage(IncompleteInfoCase(which));
+    showIncompleteInfoMessage(prompter, IncompleteInfoCase(which));
     QVERIFY2(prompter.clean(), qPrintable(prompter.unexpected().join('\n')));
     QCOMPARE(prompter.shown().size(), 1);
     const PromptRequest& box = prompter.shown().front();

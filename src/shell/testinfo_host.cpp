@@ -1,0 +1,20 @@
+#include "shell/testinfo_host.h"
+
+#include "shell/builtin_texts.h"
+#include "shell/shell_globals.h"
+
+namespace talvo {
+
+ShellTestInfoHost::ShellTestInfoHost(const ShellGlobals& globals) : globals_(globals) {}
+
+QString ShellTestInfoHost::translatedText(const QString& name) const
+{
+    return source_ ? source_(name) : builtInEnglishText(name);
+}
+
+bool ShellTestInfoHost::editMode() const
+{
+    return globals_.EditMode;
+}
+
+} // namespace talvo

@@ -1,0 +1,20 @@
+#pragma once
+// What the test information module asks of the window that holds it: the translated
+// texts of the captions it sets, and whether a stored test's information is being
+// edited. The shell implements it and passes it to the NewTestPanel at construction.
+
+#include <QString>
+
+namespace talvo {
+
+class TestInfoHost {
+public:
+    virtual ~TestInfoHost() = default;
+    // A translated message text by its variable name ("LVar_cb_newtest",
+    // "LVar_fme_TestInfoCaption_NewTest" ...), used as it is (it may be empty).
+    virtual QString translatedText(const QString& name) const = 0;
+    // True while a stored test's information is being edited.
+    virtual bool editMode() const = 0;
+};
+
+} // namespace talvo
