@@ -181,7 +181,7 @@ private:
     bool analyseTickedTests();
     bool analyseNewTest();
     void recordAnalysedTest(std::int32_t k, std::int32_t first);
-    bool sharpnessStep(SharpnessRun& run, std::int32_t j);
+    bool considerCandidate(SharpnessRun& run, std::int32_t j, double base, double cur);
     bool appendPeak(SharpnessRun& run, const DataPoint& candidate, double peakForce);
     std::int32_t appendClosingPoint(std::int32_t idx);
     double noiseMargin(std::int32_t start);

@@ -2,6 +2,7 @@
 #include "analysis.h"
 #include "common/numeric.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace talvo {
@@ -53,16 +54,15 @@ double CurveAnalysis::getWindowMinimum(std::int32_t c, double h) const
     const std::int32_t ub = upperBound(clean);
     if (c < 0 || c > ub)
         return 0.0;
-    double result = clean[static_cast<std::size_t>(c)].force;
+    // Every candidate is a float, so the lowest is found comparing floats.
+    float result = clean[static_cast<std::size_t>(c)].force;
     const double first = (c <= 1 + h) ? c - 1.0 : c - h;
     const double last = (c >= ub - h - 1) ? static_cast<double>(ub) : c + h;
     if (h == std::floor(h)) {
         // Whole half-width: every counter value is an index already.
-        std::int32_t lo = static_cast<std::int32_t>(first);
-        const std::int32_t hi = static_cast<std::int32_t>(std::floor(last));
-        if (lo < 0)
-            lo = 0;
-        for (std::int32_t i = lo; i <= hi && i <= ub; ++i) {
+        const std::int32_t lo = std::max(static_cast<std::int32_t>(first), 0);
+        const std::int32_t hi = std::min(static_cast<std::int32_t>(std::floor(last)), ub);
+        for (std::int32_t i = lo; i <= hi; ++i) {
             const float f = clean[static_cast<std::size_t>(i)].force;
             if (f < result)
                 result = f;
@@ -82,16 +82,17 @@ double CurveAnalysis::getWindowMinimum(std::int32_t c, double h) const
 
 double CurveAnalysis::meanCleanForce(std::int32_t first, std::int32_t last) const
 {
+    if (first > last)
+        return 0.0;
     const auto& clean = st_.cleanPoints;
-    const std::int32_t ub = upperBound(clean);
+    // Indices outside cleanPoints count but add nothing.
+    const std::int32_t lo = std::max(first, 0);
+    const std::int32_t hi = std::min(last, upperBound(clean));
     double sum = 0.0;
-    std::int64_t count = 0;
-    for (std::int32_t i = first; i <= last; ++i) {
-        if (i >= 0 && i <= ub)
-            sum += clean[static_cast<std::size_t>(i)].force;
-        ++count;
-    }
-    return count == 0 ? 0.0 : sum / static_cast<double>(count);
+    for (std::int32_t i = lo; i <= hi; ++i)
+        sum += clean[static_cast<std::size_t>(i)].force;
+    const std::int64_t count = std::int64_t{last} - first + 1;
+    return sum / static_cast<double>(count);
 }
 
 std::optional<double> CurveAnalysis::meanPeakForce(std::int32_t first, std::int32_t last) const
@@ -248,23 +249,12 @@ bool CurveAnalysis::appendPeak(SharpnessRun& run, const DataPoint& candidate, do
     return idx <= kMaxSharpnessIndex;
 }
 
-// Clean point j: its baseline, and whether it is a local maximum that clears the
-// noise and lies past the travel offset of the previous peak. False when the run has
-// passed its limit.
-bool CurveAnalysis::sharpnessStep(SharpnessRun& run, std::int32_t j)
+// A local maximum at clean point j (cur on the peak scale over the baseline base):
+// whether it clears the noise and lies past the travel offset of the previous peak,
+// and if so the next peak. False when the run has passed its limit.
+bool CurveAnalysis::considerCandidate(SharpnessRun& run, std::int32_t j, double base, double cur)
 {
-    auto& clean = st_.cleanPoints;
-    const double base = run.pastTip ? getWindowMinimum(j, run.baseHalfWidth) : run.preload;
-    DataPoint& cp = clean[static_cast<std::size_t>(j)];
-    cp.baseload = static_cast<float>(base);
-    cp.localMin = static_cast<float>(base);
-    // On the peak scale: force above the baseline + 1100.
-    const double prev = clean[static_cast<std::size_t>(j - 1)].force - base + 1100.0;
-    const double cur = cp.force - base + 1100.0;
-    const double next = clean[static_cast<std::size_t>(j + 1)].force - base + 1100.0;
-    if (!(cur > prev && cur >= next && cur > 1100.0))
-        return true;
-
+    DataPoint& cp = st_.cleanPoints[static_cast<std::size_t>(j)];
     if (!run.noise)
         run.noise = noiseMargin(run.start);
     cp.noiseThreshold = static_cast<float>(*run.noise);
@@ -308,9 +298,20 @@ CurveAnalysis::RunOutcome CurveAnalysis::appendSharpnessPeaks(std::int32_t first
     run.levelHalfWidth = qrtv ? 0.8 : 4.0;
     run.travelOffset = travelOffsetFor(model);
 
-    for (std::int32_t j = 1; j <= lastClean - 1; ++j)
-        if (!sharpnessStep(run, j))
+    auto& clean = st_.cleanPoints;
+    for (std::int32_t j = 1; j <= lastClean - 1; ++j) {
+        // The baseline: the preload until the tip region ends, then the local minimum.
+        const double base = run.pastTip ? getWindowMinimum(j, run.baseHalfWidth) : run.preload;
+        DataPoint& cp = clean[static_cast<std::size_t>(j)];
+        cp.baseload = static_cast<float>(base);
+        cp.localMin = static_cast<float>(base);
+        // On the peak scale: force above the baseline + 1100.
+        const double prev = clean[static_cast<std::size_t>(j - 1)].force - base + 1100.0;
+        const double cur = cp.force - base + 1100.0;
+        const double next = clean[static_cast<std::size_t>(j + 1)].force - base + 1100.0;
+        if (cur > prev && cur >= next && cur > 1100.0 && !considerCandidate(run, j, base, cur))
             return RunOutcome::LimitReached;
+    }
 
     const std::int32_t last = appendClosingPoint(run.idx);
     applyTipPlateau(st_.peakPoints, first, last, ignoreTip);

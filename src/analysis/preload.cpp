@@ -281,10 +281,13 @@ std::optional<float> CurveAnalysis::scanPass(EdgeScan& scan, double factor, floa
 {
     std::int64_t last = -1;   // -1: the base window
     std::optional<float> lastOk = scan.baseEval.value;
+    std::int64_t known = static_cast<std::int64_t>(scan.entries.size());
     for (std::int64_t n = 0; n < scan.count; ++n) {
         const std::int64_t i = scan.from + n * scan.step;
-        if (static_cast<std::size_t>(n) == scan.entries.size())
+        if (n == known) {
             addScanEntry(scan, i);
+            ++known;
+        }
         const ScanEntry& se = scan.entries[static_cast<std::size_t>(n)];
         last = n;
         if (se.preloadOk) {
