@@ -66,8 +66,8 @@ public:
     // its dump is awaited and nothing is known against it yet.
     void beginCapture();
     // The test just captured may be saved: it is held as the new test and its
-    // dump was neither damaged nor lost. Save, Stop and Get Test Data ask this
-    // before they save; a test that fails it is never saved.
+    // dump was neither damaged nor lost. Save and Stop ask this before they
+    // save; the dump that Get Test Data brings is saved only when it passes.
     bool canSaveNewTest() const { return flags_.newTestData && !flags_.lastDumpBad; }
     // True while the serial receive handler runs.
     bool inReceiveHandler() const { return serial_.inReceiveHandler(); }
