@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <random>
+
 using namespace talvo;
 
 namespace {
@@ -330,6 +332,40 @@ TEST(ReplyFramer, TextLeftWaitingIsKeptAcrossManyReplies)
     r.feed(QStringLiteral("ibrated\r\n"));
     EXPECT_EQ(r.events.last(), QStringLiteral("cal2"));
     EXPECT_TRUE(r.framer.rxStr().isEmpty());
+}
+
+TEST(ReplyFramer, AnyChunkingOfALongStreamGivesTheSameReplies)
+{
+    // Live readings and end reports, long enough that the framer gives the
+    // consumed text back several times, cut at random places.
+    QString stream;
+    QStringList expected;
+    std::mt19937 rng(7);
+    for (int i = 0; i < 20000; ++i) {
+        switch (rng() % 4) {
+        case 0: stream += QStringLiteral("E"); break;
+        case 1: stream += QStringLiteral("E\r\n"); break;
+        default: {
+            const QString reading = QStringLiteral("%1,%2\r\n").arg(i % 30000, 5, 10, QLatin1Char('0')).arg(rng() % 30000, 5, 10, QLatin1Char('0'));
+            stream += reading;
+            expected << QStringLiteral("reply:") + reading;
+        }
+        }
+    }
+    stream += QStringLiteral("00001,0");   // a reading still arriving
+    for (unsigned seed : {1u, 2u, 3u}) {
+        Recorder r;
+        r.flags.liveForceOn = true;
+        std::mt19937 cut(seed);
+        for (qsizetype i = 0; i < stream.size();) {
+            const qsizetype n = 1 + qsizetype(cut() % (seed == 1 ? 64 : 6000));
+            r.take(r.framer.append(QStringView(stream).mid(i, n)));
+            i += n;
+        }
+        EXPECT_EQ(r.events, expected) << seed;
+        EXPECT_EQ(r.framer.rxStr(), QStringLiteral("00001,0")) << seed;
+        EXPECT_LE(r.framer.charsExamined(), quint64(8 * stream.size())) << seed << ": " << r.framer.charsExamined() / double(stream.size());
+    }
 }
 
 TEST(ReplyFramer, ClearEmptiesTheBufferAndItsMarks)
