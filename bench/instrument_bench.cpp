@@ -1,6 +1,7 @@
-// Framing and parsing a 5,000-record dump that arrives one byte at a time (the
-// worst case of the serial receive event): the work per chunk must not grow
-// with the buffer.
+// The reply framer's cost: a dump that arrives one byte at a time (the worst
+// case of the serial receive event), many replies that arrive in one chunk, and
+// one endless identification line. The work per chunk must not grow with the
+// buffer, nor with the number of replies a chunk holds.
 #include "instrument/protocol.h"
 #include "instrument/reply_framer.h"
 
@@ -46,6 +47,46 @@ void BM_DumpOneByteChunks(benchmark::State& state)
     state.counters["bytes"] = double(dump.size());
 }
 BENCHMARK(BM_DumpOneByteChunks)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// N live readings in one chunk: each is framed as a reply of its own.
+void BM_ManyRepliesInOneChunk(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const QString chunk = QStringLiteral("00100,01500\r\n").repeated(n);
+    std::size_t replies = 0;
+    for (auto _ : state) {
+        talvo::RunFlags flags;
+        flags.liveForceOn = true;
+        talvo::ReplyFramer framer(flags);
+        replies = framer.append(chunk).size();
+        benchmark::DoNotOptimize(replies);
+    }
+    if (replies != std::size_t(n))
+        state.SkipWithError("wrong number of replies");
+    state.counters["replies"] = double(n);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_ManyRepliesInOneChunk)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
+// An identification of 3 MB, in chunks of 4 KiB, while it is awaited.
+void BM_LongIdentificationInChunks(benchmark::State& state)
+{
+    const QString line = QStringLiteral("Talvo EDG520e V2.07 ") + QString(int(state.range(0)), QLatin1Char('x'))
+                         + QStringLiteral(" auto\r\n");
+    std::size_t replies = 0;
+    for (auto _ : state) {
+        talvo::RunFlags flags;
+        flags.identAwaited = true;
+        talvo::ReplyFramer framer(flags);
+        replies = 0;
+        for (qsizetype i = 0; i < line.size(); i += 4096)
+            replies += framer.append(QStringView(line).mid(i, 4096)).size();
+        benchmark::DoNotOptimize(replies);
+    }
+    if (replies != 1)
+        state.SkipWithError("the identification was not framed once");
+}
+BENCHMARK(BM_LongIdentificationInChunks)->Arg(3'000'000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -5,6 +5,7 @@
 // - Fixed formats such as "0.00" round halves away from zero on the exact value.
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -28,6 +29,15 @@ inline std::optional<std::int32_t> clng32(double value)
     auto r = roundHalfEven(value, INT32_MIN, INT32_MAX);
     if (!r) return std::nullopt;
     return static_cast<std::int32_t>(*r);
+}
+
+// 32-bit float conversion (CSng): nullopt when the value is not finite or lies
+// beyond the largest 32-bit float.
+inline std::optional<float> csng(double value)
+{
+    if (!(value >= -double(std::numeric_limits<float>::max()) && value <= double(std::numeric_limits<float>::max())))
+        return std::nullopt;
+    return static_cast<float>(value);
 }
 
 // Formats value with the given number of decimals, halves away from zero

@@ -91,21 +91,56 @@ void RunController::reportOverflow(qsizetype size, bool dumpLost)
     if (dumpLost) {
         text += kNotSaved;
         setState(RunState::Idle);
+        dropNewTest();
     }
     services_.prompter.msgBox(text, PromptButtons::Ok, PromptIcon::Exclamation, QStringLiteral("Test Data Error"));
 }
 
+// The run ends without its test: nothing more is awaited, the operator is told.
 void RunController::failDump(const QString& why)
 {
     serial_.stopDumpWatchdog();
     serial_.framer().abandonDump();
     serial_.clearRxBuffer();
     flags_.awaitingTestData = false;
-    flags_.lastDumpBad = true;
     setState(RunState::Idle);
+    dropNewTest();
     services_.prompter.msgBox(why + kNotSaved, PromptButtons::Ok, PromptIcon::Exclamation,
                               QStringLiteral("Test Data Error"));
     services_.feedback.StatusBarReady();
+}
+
+// From the start command to the end of the dump, the run waits for the tester.
+bool RunController::serialRunActive() const
+{
+    return flags_.awaitingTestData
+           && (state_ == RunState::Running || state_ == RunState::WaitingBeforeDump
+               || state_ == RunState::ReceivingDump);
+}
+
+void RunController::portLost()
+{
+    if (serialRunActive())
+        failDump(QStringLiteral("The connection to the device was lost."));
+}
+
+// ---- the test just captured ----------------------------------------------------------
+
+void RunController::beginCapture()
+{
+    flags_.newTestData = true;
+    flags_.lastDumpBad = false;
+    flags_.awaitingTestData = true;
+}
+
+// The test just captured is damaged or lost: it is no longer held as the new
+// test, so neither Save nor Stop nor a later dump request can save it.
+void RunController::dropNewTest()
+{
+    flags_.newTestData = false;
+    flags_.lastDumpBad = true;
+    emit startCaptionChanged(host_.translate(QStringLiteral("LVar_cb_start_sharp")));
+    emit newTestDataDropped();
 }
 
 // ---- the parser -----------------------------------------------------------------
@@ -161,8 +196,10 @@ void RunController::handleIdentification(const QString& text)
         return;
     }
     if (!flags_.startAfterIdent) {
+        // However long the tester's text, the box stays a few lines.
         services_.prompter.showMessage(QStringLiteral("justmessage"),
-                                       ident + QStringLiteral(" mode\r\n\r\n") + settings_.curDeviceModel
+                                       shownText(ident, kShownIdentChars) + QStringLiteral(" mode\r\n\r\n")
+                                           + settings_.curDeviceModel
                                            + QStringLiteral(" attached to Comm Port ")
                                            + QString::number(settings_.commPortNum));
         identificationTail();
@@ -216,7 +253,10 @@ void RunController::handleDump(const QString& text)
     flags_.newTestData = true;
     flags_.lastDumpBad = parsed.bad();
     emit chartRedrawWanted();
-    if (!reportBadDump(n, parsed.badRecords)) {
+    if (flags_.lastDumpBad) {
+        dropNewTest();
+        reportBadDump(n, parsed.badRecords);
+    } else {
         emit newTestDataReady();
         offerSave();
     }
@@ -225,13 +265,10 @@ void RunController::handleDump(const QString& text)
 }
 
 // Damaged records are left out, never filled in from their neighbours. The
-// curve stays on the chart as received, but such a test is not saved: neither
-// automatically nor through the Save button, which is not offered for it.
-// True when the dump was bad (and the operator told).
-bool RunController::reportBadDump(int goodRecords, int badRecords)
+// curve is charted once as received, but such a test is dropped: it is not
+// saved automatically, and Save and Stop find nothing to save.
+void RunController::reportBadDump(int goodRecords, int badRecords)
 {
-    if (!flags_.lastDumpBad)
-        return false;
     const QString why =
         badRecords > 0 ? QStringLiteral("The test data received from the device is damaged: %1 of %2 records could not be read.")
                              .arg(badRecords)
@@ -239,7 +276,6 @@ bool RunController::reportBadDump(int goodRecords, int badRecords)
                        : QStringLiteral("The test data received from the device is incomplete.");
     services_.prompter.msgBox(why + QStringLiteral("\r\n\r\nThe test has not been saved. Please run the test again."),
                               PromptButtons::Ok, PromptIcon::Exclamation, QStringLiteral("Test Data Error"));
-    return true;
 }
 
 // The save after a good dump: at once in multi-test, automatic-save and

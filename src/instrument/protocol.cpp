@@ -68,6 +68,22 @@ QString stripReplyPrefixes(QString text, bool temvixProtocol)
     return text;
 }
 
+QString shownText(QStringView text, qsizetype maxChars)
+{
+    static const QString kCut = QStringLiteral("...");
+    QString shown;
+    if (text.size() <= maxChars) {
+        shown = text.toString();
+    } else {
+        const qsizetype tail = qMin<qsizetype>(20, (maxChars - kCut.size()) / 2);
+        shown = text.first(maxChars - kCut.size() - tail).toString() + kCut + text.last(tail).toString();
+    }
+    for (QChar& c : shown)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = QLatin1Char(' ');
+    return shown;
+}
+
 std::optional<DumpRecord> decodeSerialRecord(QStringView line)
 {
     if (line.size() != 11)
@@ -80,6 +96,20 @@ std::optional<DumpRecord> decodeSerialRecord(QStringView line)
 }
 
 namespace {
+
+// A point from its distance and force as 32-bit floats; std::nullopt when
+// either does not fit one (the record is then a bad one).
+std::optional<DataPoint> dataPoint(double distance, double force)
+{
+    const auto d = csng(distance);
+    const auto f = csng(force);
+    if (!d || !f)
+        return std::nullopt;
+    DataPoint p;
+    p.distance = *d;
+    p.force = *f;
+    return p;
+}
 
 QStringView skipFinishedReport(QStringView text)
 {
@@ -119,13 +149,10 @@ DumpParse parseSerialDump(QStringView text, bool roughness)
         const auto rec = decodeSerialRecord(line);
         if (!rec)
             return std::nullopt;
-        DataPoint p;
         double force = rec->forceKg;
         if (roughness)
             force *= 4;
-        p.distance = float(rec->positionMm * 1000.0);
-        p.force = float(force * 1000.0);
-        return p;
+        return dataPoint(rec->positionMm * 1000.0, force * 1000.0);
     });
 }
 
@@ -142,10 +169,7 @@ DumpParse parseTemvixDump(QStringView text)
         const auto f = parseDouble(line.mid(comma + 1));
         if (!d || !f)
             return std::nullopt;
-        DataPoint p;
-        p.distance = float(*d * 1000.0);
-        p.force = float(*f);
-        return p;
+        return dataPoint(*d * 1000.0, *f);
     });
 }
 

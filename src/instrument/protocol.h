@@ -24,6 +24,11 @@ std::optional<double> parseDouble(QStringView text);
 // For the cadence protocol a leading LF is removed first.
 QString stripReplyPrefixes(QString text, bool temvixProtocol);
 
+// A tester's text as it is shown in a box: control characters become blanks,
+// and a text longer than maxChars keeps its beginning and its end (where an
+// identification names the model and the mode) around "...".
+QString shownText(QStringView text, qsizetype maxChars);
+
 // One record of a serial dump (13 characters: position 5, separator, force 5, CR LF).
 struct DumpRecord {
     double positionMm = 0;   // hundredths of a mm on the line

@@ -5,8 +5,9 @@
 // request, the save) is returned as events for the run controller, which takes
 // them up after the handler has returned. It takes one complete reply at a time
 // and then looks again at what is left, so two replies in one chunk are both
-// seen. Every search is incremental: the work per arriving chunk does not grow
-// with the buffer.
+// seen. A reply taken only moves the start of the waiting text, and every search
+// goes on from where the last one stopped: each character is looked at a few
+// times in all, however many replies share its chunk.
 
 #include "run_flags.h"
 
@@ -50,7 +51,11 @@ public:
     std::vector<FramerEvent> checkRxStr();
     // Empties RxStr.
     void clear();
-    const QString& rxStr() const { return buf_; }
+    // The text waiting in RxStr.
+    QString rxStr() const { return buf_.mid(head_); }
+    // Characters searched or moved so far: the framer's work, which grows with
+    // the characters received and not with the replies they hold.
+    quint64 charsExamined() const { return examined_; }
 
     // A command went out: "D" marks the dump as requested; any other command
     // ends that (a later finished-test report asks for a dump again), unless
@@ -64,23 +69,46 @@ public:
     bool dumpArriving() const { return dumpRequested(); }
 
 private:
+    // Where a text occurs in the buffer: found once, then remembered until the
+    // framer has moved past it; a text not found is looked for again only in
+    // what arrives later.
+    struct Mark {
+        qsizetype at = -1;        // index in buf_ of the first occurrence at or after the last search start
+        qsizetype searched = 0;   // when at < 0: buf_ holds no occurrence that starts before this, less the pattern
+    };
+    qsizetype find(Mark& mark, QStringView pattern, qsizetype from);
+    void resetMarks();
+
     bool frameOne(std::vector<FramerEvent>& out);
+    bool takeEndReport();
+    bool takeCalibration(std::vector<FramerEvent>& out);
+    bool takeFinishedReport(std::vector<FramerEvent>& out);
+    bool takeDump(std::vector<FramerEvent>& out);
+    bool takeLine(std::vector<FramerEvent>& out);
+    qsizetype dumpEnd();
+
+    // The waiting text is buf_ from head_ on; consumed replies only move head_.
+    qsizetype size() const { return buf_.size() - head_; }
+    QChar at(qsizetype i) const { return buf_[head_ + i]; }
+    bool startsWith(QStringView text, qsizetype i = 0) const;
+    QString take(qsizetype n);
     void consume(qsizetype n);
-    void rescan(qsizetype from);
-    qsizetype lineEndAfter(qsizetype pos) const;
+    qsizetype lineEndAfter(qsizetype pos);
 
     RunFlags& flags_;
     QString buf_;
+    qsizetype head_ = 0;
     qsizetype limit_ = kDefaultLimit;
-    qsizetype scanned_ = 0;          // characters already searched for the marks below
-    qsizetype firstCrlf_ = -1;       // index of the first CR LF
-    qsizetype secondCrlf_ = -1;      // index of the second CR LF
-    qsizetype dumpEnd_ = -1;         // index of the first "Z" CR LF at a line start
-    qsizetype stored_ = -1;          // index of "datapoints stored"
-    qsizetype cal0_ = -1;            // index of "0kg calibrated"
-    qsizetype cal2_ = -1;            // index of "2kg calibrated"
+    Mark crlf_;       // the first CR LF
+    Mark crlf2_;      // the CR LF after a leading one
+    Mark lineEnd_;    // a CR LF after some position (the end of a report's line)
+    Mark dumpEnd_;    // "Z" CR LF at the start of a line ("\n" in front)
+    Mark stored_;     // "datapoints stored"
+    Mark cal0_;       // "0kg calibrated"
+    Mark cal2_;       // "2kg calibrated"
     bool dumpRequestPending_ = false;  // the finished report came; "D" not sent yet
     bool dumpRequested_ = false;       // "D" sent, dump not yet complete
+    quint64 examined_ = 0;
 };
 
 } // namespace talvo

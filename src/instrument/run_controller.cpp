@@ -27,10 +27,7 @@ RunController::RunController(DaqBoard& board, SettingsModel& settings, AnalysisS
         if (flags_.awaitingTestData)
             failDump(QStringLiteral("The data transfer from the device stopped before it was complete."));
     });
-    connect(&serial_, &SerialLink::portLost, this, [this] {
-        if (flags_.awaitingTestData && serial_.framer().dumpArriving())
-            failDump(QStringLiteral("The connection to the device was lost."));
-    }, Qt::QueuedConnection);
+    connect(&serial_, &SerialLink::portLost, this, &RunController::portLost, Qt::QueuedConnection);
     connect(&boardReader_, &BoardReader::acquisitionStopWanted, this, &RunController::acquisitionStopWanted);
 }
 

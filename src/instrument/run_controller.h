@@ -58,6 +58,17 @@ public:
     SerialLink& serialLink() { return serial_; }
     BoardReader& boardReader() { return boardReader_; }
     RunHost& host() { return host_; }
+    // The identification shown to the operator is cut to this many characters.
+    static constexpr int kShownIdentChars = 100;
+
+    // ---- the test just captured ----
+    // A new test is being captured (Start, Get Test Data): it is the new test,
+    // its dump is awaited and nothing is known against it yet.
+    void beginCapture();
+    // The test just captured may be saved: it is held as the new test and its
+    // dump was neither damaged nor lost. Save and Stop ask this before they
+    // save; the dump that Get Test Data brings is saved only when it passes.
+    bool canSaveNewTest() const { return flags_.newTestData && !flags_.lastDumpBad; }
     // True while the serial receive handler runs.
     bool inReceiveHandler() const { return serial_.inReceiveHandler(); }
 
@@ -73,7 +84,7 @@ public:
     // Opens the port of the settings; on failure starts the port search.
     bool connectCommPort();
     void clearRxBuffer() { serial_.clearRxBuffer(); }
-    const QString& rxStr() const { return serial_.rxStr(); }
+    QString rxStr() const { return serial_.rxStr(); }
     // Asks the tester for its identification.
     void getVersion();
     // The "Device Version" button.
@@ -95,6 +106,8 @@ public:
     void processDeviceReply(QString& text, ReplyKind kind = ReplyKind::Line);
     // The dump arrived damaged or was cut off: tell the operator, no save.
     void failDump(const QString& why);
+    // The serial port went away: a run waiting for its test ends.
+    void portLost();
 
     // ---- link configuration (link_setup.cpp) ----
     // Applies the current model and test kind to the link configuration; asks
@@ -115,6 +128,9 @@ signals:
     void chartRedrawWanted();
     // A good dump is ready to save: Stop off, Save on and focused, the graphs tab.
     void newTestDataReady();
+    // The run ended without a test that can be saved (its dump was damaged, cut
+    // off or lost with the port): Save and Stop off, Start on.
+    void newTestDataDropped();
     void chartTabWanted(int tab);
     void startCaptionChanged(const QString& caption);                  // cb_Start
     void findCommPortCaptionChanged(const QString& caption);          // cb_findCommPort
@@ -147,8 +163,10 @@ private:
     void identificationTail();
     void handleLiveReading(QString text);
     void handleDump(const QString& text);
-    bool reportBadDump(int goodRecords, int badRecords);
+    void reportBadDump(int goodRecords, int badRecords);
     void offerSave();
+    void dropNewTest();
+    bool serialRunActive() const;
     void reportOverflow(qsizetype size, bool dumpLost);
     // port_search.cpp
     void portSearchFound();

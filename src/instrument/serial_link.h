@@ -33,7 +33,7 @@ public:
     void writeText(const QString& text);
 
     void clearRxBuffer() { framer_.clear(); }
-    const QString& rxStr() const { return framer_.rxStr(); }
+    QString rxStr() const { return framer_.rxStr(); }
     ReplyFramer& framer() { return framer_; }
 
     PortMap& portMap() { return portMap_; }

@@ -112,6 +112,16 @@ void connectRunController(RunController& c, frmMain& w)
         }
         w.testerTabs()->setCurrentIndex(5);
     });
+    // A run that ended without a test that can be saved leaves nothing to
+    // save or stop; the operator may start again.
+    QObject::connect(&c, &RunController::newTestDataDropped, &w, [&w] {
+        if (NewTestPanel* p = w.newTestPanel()) {
+            p->saveButton()->setEnabled(false);
+            p->stopButton()->setEnabled(false);
+            p->startButton()->setEnabled(true);
+            p->cancelButton()->setEnabled(true);
+        }
+    });
     QObject::connect(&c, &RunController::gripTesterBoxChanged, &w,
                      [&w](bool ticked) { w.parts().setGripTesterBox(ticked); });
 }

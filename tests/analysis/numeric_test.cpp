@@ -30,3 +30,15 @@ TEST(Numeric, FixedFormatRoundsHalvesAwayFromZero)
     for (const auto& c : cases)
         EXPECT_EQ(formatFixed(c.in, c.dec), c.out) << c.in;
 }
+
+TEST(Numeric, SingleConversionFailsBeyondTheLargestFloat)
+{
+    const double maxF = double(std::numeric_limits<float>::max());
+    EXPECT_EQ(csng(1.5), std::optional<float>(1.5f));
+    EXPECT_EQ(csng(-maxF), std::optional<float>(-std::numeric_limits<float>::max()));
+    EXPECT_EQ(csng(maxF), std::optional<float>(std::numeric_limits<float>::max()));
+    EXPECT_EQ(csng(1e-50), std::optional<float>(0.0f));
+    for (double bad : {1e39, -1e39, maxF * 1.0001, std::numeric_limits<double>::infinity(),
+                       std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_FALSE(csng(bad).has_value()) << bad;
+}

@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <random>
+
 using namespace talvo;
 
 namespace {
@@ -81,8 +83,8 @@ TEST(ReplyFramer, RulesApplyInOrder)
         {"partial dump", true, false, false, false, "01234,00250\r\n", {}, "01234,00250\r\n"},
         // When several rules could apply, the one listed first above decides.
         {"CR LF alone is no live reading", false, true, true, false, "\r\n", {}, ""},
-        {"an end report naming a calibration is an end report", true, true, false, false, "E0kg calibrated\r\n", {}, ""},
-        {"an end report is no finished test", true, false, false, true, "E 1000 datapoints stored\r\n", {}, ""},
+        {"an end report's own text goes with it", true, true, false, false, "End of test\r\n", {}, ""},
+        {"an end report's text without its line end yet", true, false, false, true, "End of te", {}, ""},
         {"a calibration empties a finished report", true, false, false, false, "F\r\n2kg calibrated\r\n", {"cal2"}, ""},
         {"a calibration is no identification", false, true, true, false, "Talvo 0kg calibrated\r\n", {"cal0"}, ""},
         {"a finished report is no identification", true, true, false, false, "F\r\n", {"requestDump"}, ""},
@@ -119,6 +121,41 @@ TEST(ReplyFramer, EndReportSetsFlagsAndLineRepliesClearIt)
     r.flags.identAwaited = true;
     r.feed(QStringLiteral("Talvo auto\r\n"));
     EXPECT_FALSE(r.flags.deviceEndReceived);
+}
+
+TEST(ReplyFramer, EndReportIsTakenWithoutWaitingForALineEnd)
+{
+    // "E" is the end report the moment it is there; whatever follows it,
+    // glued on or arriving later, is a reply of its own.
+    struct Case {
+        const char* name;
+        QStringList chunks;
+        QStringList events;
+    };
+    const Case cases[] = {
+        {"alone", {"E"}, {}},
+        {"then its line end", {"E", "\r", "\n"}, {}},
+        {"then the finished report", {"E", "F\r\n"}, {"requestDump"}},
+        {"glued to the finished report", {"EF\r\n"}, {"requestDump"}},
+        {"glued to the stored report", {"E1000 datapoints stored\r\n"}, {"requestDump"}},
+        {"glued to a calibration", {"E0kg calibrated\r\n"}, {"cal0"}},
+        {"glued to an identification", {"ETalvo X auto\r\n"}, {"reply:Talvo X auto\r\n"}},
+        {"then an identification", {"E", "Talvo X auto\r\n"}, {"reply:Talvo X auto\r\n"}},
+        {"twice, glued to a prefixed identification", {"EEaTalvo X auto\r\n"}, {"reply:aTalvo X auto\r\n"}},
+    };
+    for (const auto& c : cases) {
+        Recorder r;
+        r.flags.awaitingTestData = true;
+        r.flags.identAwaited = true;
+        r.flags.retractInProgress = true;
+        for (const QString& chunk : c.chunks)
+            r.feed(chunk);
+        EXPECT_EQ(r.events, c.events) << c.name;
+        EXPECT_TRUE(r.framer.rxStr().isEmpty()) << c.name << ": " << r.framer.rxStr().toStdString();
+        EXPECT_FALSE(r.flags.retractInProgress) << c.name;
+        // A line reply after the end report clears its flag again.
+        EXPECT_EQ(r.flags.deviceEndReceived, !c.events.join(' ').contains(QStringLiteral("reply:"))) << c.name;
+    }
 }
 
 TEST(ReplyFramer, EndAndFinishedInOneChunkAreBothSeen)
@@ -255,6 +292,80 @@ TEST(ReplyFramer, OverflowIsReportedAndTheBufferReset)
     EXPECT_FALSE(d.framer.dumpRequested());
     EXPECT_FALSE(d.flags.awaitingTestData);
     EXPECT_TRUE(d.flags.lastDumpBad);
+}
+
+TEST(ReplyFramer, WorkGrowsWithTheCharactersNotTheRepliesInAChunk)
+{
+    // 40,000 live readings, 10,000 dump records: in one chunk and in chunks of
+    // 4 KiB. Each character is searched a few times in all.
+    const QString readings = QStringLiteral("00100,01500\r\n").repeated(40000);
+    const QString dump = QStringLiteral("F\r\n") + QStringLiteral("00100,01500\r\n").repeated(10000) + QStringLiteral("Z\r\n");
+    for (qsizetype chunk : {qsizetype(1) << 30, qsizetype(4096)}) {
+        Recorder live;
+        live.flags.liveForceOn = true;
+        for (qsizetype i = 0; i < readings.size(); i += chunk)
+            live.take(live.framer.append(QStringView(readings).mid(i, chunk)));
+        EXPECT_EQ(live.events.size(), 40000) << chunk;
+        EXPECT_LE(live.framer.charsExamined(), quint64(8 * readings.size())) << chunk;
+
+        Recorder d;
+        d.flags.awaitingTestData = true;
+        d.onRequest = [&] { d.framer.commandSent(QStringLiteral("D")); };
+        for (qsizetype i = 0; i < dump.size(); i += chunk)
+            d.take(d.framer.append(QStringView(dump).mid(i, chunk)));
+        EXPECT_EQ(d.events.size(), 2) << chunk;
+        EXPECT_LE(d.framer.charsExamined(), quint64(8 * dump.size())) << chunk;
+    }
+}
+
+TEST(ReplyFramer, TextLeftWaitingIsKeptAcrossManyReplies)
+{
+    // Readings taken one after another leave the partial one behind, intact,
+    // however far the framer has moved through its buffer.
+    Recorder r;
+    r.flags.liveForceOn = true;
+    r.feed(QStringLiteral("00100,01500\r\n").repeated(1000) + QStringLiteral("00200,0"));
+    EXPECT_EQ(r.events.size(), 1000);
+    EXPECT_EQ(r.framer.rxStr(), QStringLiteral("00200,0"));
+    r.feed(QStringLiteral("1600\r\n2kg cal"));
+    EXPECT_EQ(r.events.last(), QStringLiteral("reply:00200,01600\r\n"));
+    r.feed(QStringLiteral("ibrated\r\n"));
+    EXPECT_EQ(r.events.last(), QStringLiteral("cal2"));
+    EXPECT_TRUE(r.framer.rxStr().isEmpty());
+}
+
+TEST(ReplyFramer, AnyChunkingOfALongStreamGivesTheSameReplies)
+{
+    // Live readings and end reports, long enough that the framer gives the
+    // consumed text back several times, cut at random places.
+    QString stream;
+    QStringList expected;
+    std::mt19937 rng(7);
+    for (int i = 0; i < 20000; ++i) {
+        switch (rng() % 4) {
+        case 0: stream += QStringLiteral("E"); break;
+        case 1: stream += QStringLiteral("E\r\n"); break;
+        default: {
+            const QString reading = QStringLiteral("%1,%2\r\n").arg(i % 30000, 5, 10, QLatin1Char('0')).arg(rng() % 30000, 5, 10, QLatin1Char('0'));
+            stream += reading;
+            expected << QStringLiteral("reply:") + reading;
+        }
+        }
+    }
+    stream += QStringLiteral("00001,0");   // a reading still arriving
+    for (unsigned seed : {1u, 2u, 3u}) {
+        Recorder r;
+        r.flags.liveForceOn = true;
+        std::mt19937 cut(seed);
+        for (qsizetype i = 0; i < stream.size();) {
+            const qsizetype n = 1 + qsizetype(cut() % (seed == 1 ? 64 : 6000));
+            r.take(r.framer.append(QStringView(stream).mid(i, n)));
+            i += n;
+        }
+        EXPECT_EQ(r.events, expected) << seed;
+        EXPECT_EQ(r.framer.rxStr(), QStringLiteral("00001,0")) << seed;
+        EXPECT_LE(r.framer.charsExamined(), quint64(8 * stream.size())) << seed << ": " << r.framer.charsExamined() / double(stream.size());
+    }
 }
 
 TEST(ReplyFramer, ClearEmptiesTheBufferAndItsMarks)

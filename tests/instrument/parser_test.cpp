@@ -14,6 +14,7 @@ protected:
         // The controller's signals go into the host's record, so the order of both shows.
         QObject::connect(&controller, &RunController::chartRedrawWanted, [this] { calls << "chart"; });
         QObject::connect(&controller, &RunController::newTestDataReady, [this] { calls << "showNewTestData"; });
+        QObject::connect(&controller, &RunController::newTestDataDropped, [this] { calls << "dropped"; });
         QObject::connect(&controller, &RunController::chartTabWanted,
                          [this](int t) { calls << QStringLiteral("chartTab%1").arg(t); });
         QObject::connect(&controller, &RunController::startCaptionChanged,
@@ -142,6 +143,7 @@ TEST_F(ParserTest, DumpFillsRawPointsFromIndexOneThenAsksToSave)
     EXPECT_FLOAT_EQ(analysis.rawPoints[2].distance, -500.0f);
     EXPECT_TRUE(flags.newTestData);
     EXPECT_FALSE(flags.lastDumpBad);
+    EXPECT_TRUE(controller.canSaveNewTest());
     EXPECT_EQ(calls, (QStringList{"chart", "showNewTestData", "saveTestData"}));
     EXPECT_EQ(prompts.shown()[0].title, QStringLiteral("Save Data"));
     EXPECT_TRUE(prompts.clean());
@@ -210,13 +212,37 @@ TEST_F(ParserTest, DamagedDumpIsMarkedToldAndNeverSaved)
             EXPECT_TRUE(flags.lastDumpBad);
             EXPECT_FALSE(calls.contains(QStringLiteral("saveTestData"))) << d;
             EXPECT_FALSE(calls.contains(QStringLiteral("acceptWindow"))) << d;
-            // The curve is charted as received, but Save is not offered for it.
+            // The curve is charted as received, but the test is dropped:
+            // Save is not offered, and nothing may save it later.
             EXPECT_TRUE(calls.contains(QStringLiteral("chart"))) << d;
             EXPECT_FALSE(calls.contains(QStringLiteral("showNewTestData"))) << d;
+            EXPECT_TRUE(calls.contains(QStringLiteral("dropped"))) << d;
+            EXPECT_FALSE(flags.newTestData) << d;
+            EXPECT_FALSE(controller.canSaveNewTest()) << d;
             for (std::size_t i = 1; i < analysis.rawPoints.size(); ++i)
                 EXPECT_NE(analysis.rawPoints[i].force, 2100.0f);
         }
     }
+}
+
+TEST_F(ParserTest, OnlyACaptureWithoutADamagedDumpCanBeSaved)
+{
+    EXPECT_FALSE(controller.canSaveNewTest());   // nothing captured
+    controller.beginCapture();
+    EXPECT_TRUE(controller.canSaveNewTest());    // a board capture has no dump
+    EXPECT_TRUE(flags.awaitingTestData);
+
+    prompts.expect(PromptAnswer::Ok, QStringLiteral("damaged"));
+    dump("01000,02000\r\n01100,02x00\r\nZ\r\n");
+    EXPECT_FALSE(controller.canSaveNewTest());
+    // Something that marks the test as new again without a new capture
+    // (as Get Test Data did) does not make the damaged dump savable.
+    flags.newTestData = true;
+    EXPECT_FALSE(controller.canSaveNewTest());
+    // A new capture starts clean.
+    controller.beginCapture();
+    EXPECT_TRUE(controller.canSaveNewTest());
+    EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
 }
 
 TEST_F(ParserTest, StrayLineWhileWaitingForIdentificationIsNotATest)

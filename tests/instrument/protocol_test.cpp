@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 using namespace talvo;
 
 namespace {
@@ -196,6 +199,43 @@ TEST(ParseTemvixDump, HeaderIsSkippedAndForceKeptAsReceived)
     EXPECT_EQ(bad.badRecords, 2);
     ASSERT_EQ(bad.points.size(), 1u);
     EXPECT_FLOAT_EQ(bad.points[0].distance, 2000.0f);
+}
+
+TEST(ParseTemvixDump, ValuesBeyondASingleAreBadRecords)
+{
+    // A 32-bit float holds up to about 3.4e38; the distance is multiplied by
+    // 1000 before it is held.
+    struct Case {
+        const char* line;
+        bool good;
+    };
+    const std::string nines38(38, '9'), nines39(39, '9');
+    const Case cases[] = {
+        {"1,1", true},
+        {"0.5,340000000000000000000000000000000000000", true},    // 3.4e38 fits
+        {"0.5,350000000000000000000000000000000000000", false},   // 3.5e38 does not
+        {"340000000000000000000000000000000000,1", true},          // 3.4e35 mm: 3.4e38 held
+        {"350000000000000000000000000000000000,1", false},
+        {"1,-350000000000000000000000000000000000000", false},
+        {"1,1e39", false},
+        {"1,1e400", false},
+        {"1,1e-50", true},                                          // underflows to 0
+    };
+    const QString header = QStringLiteral("Transfer of recorded data follows....\r\n");
+    for (const auto& c : cases) {
+        const DumpParse r = parseTemvixDump(header + QString::fromLatin1(c.line) + QStringLiteral("\r\n2,3\r\nZ\r\n"));
+        EXPECT_EQ(r.badRecords, c.good ? 0 : 1) << c.line;
+        EXPECT_EQ(r.bad(), !c.good) << c.line;
+        for (const DataPoint& p : r.points) {
+            EXPECT_TRUE(std::isfinite(p.distance) && std::isfinite(p.force)) << c.line;
+        }
+    }
+    // A force of 38 nines (about 1e38) fits; one of 39 nines does not.
+    const auto force = [&](const std::string& digits) {
+        return parseTemvixDump(header + QStringLiteral("1,") + QString::fromStdString(digits) + QStringLiteral("\r\nZ\r\n"));
+    };
+    EXPECT_FALSE(force(nines38).bad());
+    EXPECT_TRUE(force(nines39).bad());
 }
 
 } // namespace

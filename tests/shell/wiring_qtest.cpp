@@ -146,6 +146,15 @@ private slots:
         QVERIFY(panel->saveButton()->isEnabled());
         QCOMPARE(w->testerTabs()->currentIndex(), 5);
 
+        panel->stopButton()->setEnabled(true);
+        panel->startButton()->setEnabled(false);
+        panel->cancelButton()->setEnabled(false);
+        emit c.newTestDataDropped();
+        QVERIFY(!panel->saveButton()->isEnabled());
+        QVERIFY(!panel->stopButton()->isEnabled());
+        QVERIFY(panel->startButton()->isEnabled());
+        QVERIFY(panel->cancelButton()->isEnabled());
+
         emit c.startCaptionChanged(QStringLiteral("Connecting..."));
         QCOMPARE(panel->startButton()->text(), QStringLiteral("Connecting..."));
         emit c.linkControlsChanged(LinkControls::Board);

@@ -1,13 +1,16 @@
 // tester-sim: a bench tester on a pseudo-terminal for trying talvo-edg by hand.
 //   tester-sim --dir /tmp/ports --port 3 [--mode auto|manual] [--ident TEXT]
 //              [--points N] [--flat N] [--start H] [--step H] [--peak G] [--cuts N]
-//              [--fault none|silence|garbage|cut|bad-length|bad-crlf|bad-number|split|merged|unplug]
+//              [--fault none|silence|garbage|cut|bad-length|bad-crlf|bad-number|split|merged|unplug
+//                       |unplug-running|huge-number]
 //              [--fault-at N] [--pace-us N] [--gap-ms N] [--test-ms N]
-//              [--end F|stored|both|E] [--leading-f] [--log FILE]
+//              [--end F|stored|both|E|bare-E|glued-E] [--readings N] [--temvix] [--leading-f] [--log FILE]
 // Then run the program with TALVO_EDG_PORT_DIR=/tmp/ports. Ctrl-C ends it.
 #include "tester_sim.h"
 
+#include <algorithm>
 #include <csignal>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -22,9 +25,10 @@ int usage(const char* argv0)
     std::fprintf(stderr,
                  "usage: %s --dir DIR [--port N] [--mode auto|manual] [--ident TEXT]\n"
                  "  [--points N] [--flat N] [--start H] [--step H] [--peak G] [--cuts N]\n"
-                 "  [--fault none|silence|garbage|cut|bad-length|bad-crlf|bad-number|split|merged|unplug]\n"
-                 "  [--fault-at N] [--pace-us N] [--gap-ms N] [--test-ms N] [--end F|stored|both|E]\n"
-                 "  [--leading-f] [--log FILE]\n",
+                 "  [--fault none|silence|garbage|cut|bad-length|bad-crlf|bad-number|split|merged|unplug\n"
+                 "           |unplug-running|huge-number]\n"
+                 "  [--fault-at N] [--pace-us N] [--gap-ms N] [--test-ms N]\n"
+                 "  [--end F|stored|both|E|bare-E|glued-E] [--readings N] [--temvix] [--leading-f] [--log FILE]\n",
                  argv0);
     return 2;
 }
@@ -68,7 +72,13 @@ int main(int argc, char** argv)
         else if (a == "--pace-us") o.paceUsPerByte = num();
         else if (a == "--gap-ms") o.gapMs = num();
         else if (a == "--test-ms") o.testMs = num();
-        else if (a == "--end") o.endReport = next();
+        else if (a == "--end") {
+            o.endReport = next();
+            static const char* const ends[] = {"F", "stored", "both", "E", "bare-E", "glued-E"};
+            if (std::find(std::begin(ends), std::end(ends), o.endReport) == std::end(ends)) return usage(argv[0]);
+        }
+        else if (a == "--readings") o.readingsPerRequest = num();
+        else if (a == "--temvix") o.temvix = true;
         else if (a == "--leading-f") o.dumpLeadingF = true;
         else if (a == "--log") o.logPath = next();
         else return usage(argv[0]);

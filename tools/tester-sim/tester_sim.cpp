@@ -56,13 +56,27 @@ std::string dumpText(const Curve& c, bool leadingF)
     return s;
 }
 
+std::string temvixHeader()
+{
+    std::string h = "Transferring stored test data";
+    h.resize(37, ' ');
+    return h + "\r\n";
+}
+
+std::string temvixLine(int position, int force)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.2f,%.3f\r\n", position / 100.0, force / 1000.0);
+    return buf;
+}
+
 Fault faultFromName(const std::string& n, bool* ok)
 {
     static const std::pair<const char*, Fault> names[] = {
         {"none", Fault::None}, {"silence", Fault::Silence}, {"garbage", Fault::Garbage},
         {"cut", Fault::CutDump}, {"bad-length", Fault::BadLength}, {"bad-crlf", Fault::BadCrLf},
         {"bad-number", Fault::BadNumber}, {"split", Fault::SplitBytes}, {"merged", Fault::Merged},
-        {"unplug", Fault::Unplug}};
+        {"unplug", Fault::Unplug}, {"unplug-running", Fault::UnplugRunning}, {"huge-number", Fault::HugeNumber}};
     for (const auto& [name, f] : names)
         if (n == name) {
             if (ok) *ok = true;
@@ -141,6 +155,32 @@ std::string TesterSim::received() const
     return received_;
 }
 
+void TesterSim::say(const std::string& text)
+{
+    std::lock_guard<std::mutex> l(mu_);
+    toSay_ += text;
+}
+
+void TesterSim::glueToNextReply(const std::string& text)
+{
+    std::lock_guard<std::mutex> l(mu_);
+    toGlue_ += text;
+}
+
+// Requests made from another thread, taken up on the simulator's own.
+void TesterSim::takeRequests()
+{
+    std::string say;
+    {
+        std::lock_guard<std::mutex> l(mu_);
+        glue_ += toGlue_;
+        toGlue_.clear();
+        say.swap(toSay_);
+    }
+    if (!say.empty())
+        reply(say);
+}
+
 std::vector<TesterSim::LogEntry> TesterSim::log() const
 {
     std::lock_guard<std::mutex> l(mu_);
@@ -166,6 +206,7 @@ void TesterSim::run()
             std::this_thread::sleep_for(milliseconds(5));
             continue;
         }
+        takeRequests();
         auto now = Clock::now();
         int timeout = 20;
         if (!out_.empty())
@@ -239,6 +280,20 @@ void TesterSim::onByte(char c, Clock::time_point now)
         }
         return;
     }
+    if (!temvixStart_.empty()) {
+        // The cadence start command goes whole: "R", rate, "M", duration, "T".
+        temvixStart_ += c;
+        if (c == 'T') {
+            std::string cmd;
+            cmd.swap(temvixStart_);
+            command(cmd);
+        }
+        return;
+    }
+    if (opt_.temvix && c == 'R') {
+        temvixStart_ = "R";
+        return;
+    }
     if (!pendingFirst_.empty()) {
         std::string cmd = pendingFirst_ + c;
         pendingFirst_.clear();
@@ -272,16 +327,23 @@ std::string TesterSim::garbage(std::size_t n)
     return s + "\r\n";
 }
 
-void TesterSim::reply(std::string text, int delayMs)
+void TesterSim::reply(std::string text, int delayMs, bool oneWrite)
 {
     const Fault f = fault_;
     if (f == Fault::Silence)
         return;
     if (f == Fault::Garbage)
         text = garbage(text.size());
+    text = glue_ + text;
+    glue_.clear();
     const auto now = Clock::now();
     auto t = std::max(now + milliseconds(delayMs < 0 ? opt_.replyDelayMs : delayMs),
                       nextFree_ + milliseconds(opt_.gapMs));
+    if (oneWrite && f != Fault::SplitBytes) {
+        out_.push_back({t, text, false});
+        nextFree_ = t + microseconds(std::int64_t(opt_.paceUsPerByte) * std::int64_t(text.size()));
+        return;
+    }
     const std::size_t chunk = f == Fault::SplitBytes ? 1 : 64;
     for (std::size_t i = 0; i < text.size(); i += chunk) {
         std::string part = text.substr(i, chunk);
@@ -327,6 +389,8 @@ void TesterSim::sendDump()
                 line.resize(11);                      // no line end
             else if (f == Fault::BadNumber)
                 line[8] = 'x';                        // force not a number
+            else if (f == Fault::HugeNumber)
+                line.replace(6, 5, "99999");          // outside 16 bits
         }
         s += line;
     }
@@ -337,25 +401,70 @@ void TesterSim::sendDump()
         out_.back().unplugAfter = true;
 }
 
+void TesterSim::sendTemvixDump()
+{
+    ++dumps_;
+    const Fault f = fault_;
+    const Curve& c = opt_.curve;
+    std::string s = temvixHeader();
+    for (int i = 0; i < c.points; ++i) {
+        const auto [p, force] = curveRecord(c, i);
+        std::string line = temvixLine(p, force);
+        if (i == opt_.faultAt && f == Fault::HugeNumber)
+            line = line.substr(0, line.find(',') + 1) + std::string(39, '9') + "\r\n";
+        else if (i == opt_.faultAt && f == Fault::BadNumber)
+            line = line.substr(0, line.find(',') + 1) + "x\r\n";
+        s += line;
+    }
+    s += "Z\r\n";
+    reply(s);
+}
+
+// A test runs for testMs, then the tester reports its end (or, unplugged
+// while it runs, goes away first).
+void TesterSim::startTest(int length)
+{
+    ++testsStarted_;
+    lastLength_ = length;
+    if (fault_ == Fault::UnplugRunning) {
+        out_.push_back({Clock::now() + milliseconds(opt_.testMs / 2), std::string(), true});
+        return;
+    }
+    const std::string stored = std::to_string(opt_.curve.points) + " datapoints stored\r\n";
+    std::vector<std::string> parts;
+    if (opt_.endReport == "stored") parts = {stored};
+    else if (opt_.endReport == "both") parts = {"F\r\n", stored};
+    else if (opt_.endReport == "E") parts = {"E\r\n", "F\r\n"};
+    else if (opt_.endReport == "bare-E") parts = {"E", "F\r\n"};
+    else if (opt_.endReport == "glued-E") parts = {"EF\r\n"};
+    else parts = {"F\r\n"};
+    replySequence(parts, opt_.testMs);
+}
+
 void TesterSim::command(const std::string& cmd)
 {
+    if (opt_.temvix) {
+        if (cmd[0] == 'S') {
+            out_.clear();   // stop; the cadence model also identifies itself on "S"
+            reply("\n" + opt_.temvixIdent + (autoMode_ ? " auto" : " manual") + "\r\n");
+            return;
+        }
+        if (cmd[0] == 'R' && cmd.size() > 1 && cmd.back() == 'T') {
+            startTest(0);
+            return;
+        }
+        if (cmd[0] == 'D') {
+            sendTemvixDump();
+            return;
+        }
+    }
     switch (cmd[0]) {
     case 'V':
         reply(opt_.ident + (autoMode_ ? " auto" : " manual") + "\r\n");
         break;
-    case 'T': {
-        const int len = (cmd.size() > 1 && cmd[1] >= '0' && cmd[1] <= '9') ? cmd[1] - '0' : 0;
-        ++testsStarted_;
-        lastLength_ = len;
-        const std::string stored = std::to_string(opt_.curve.points) + " datapoints stored\r\n";
-        std::vector<std::string> parts;
-        if (opt_.endReport == "stored") parts = {stored};
-        else if (opt_.endReport == "both") parts = {"F\r\n", stored};
-        else if (opt_.endReport == "E") parts = {"E\r\n", "F\r\n"};
-        else parts = {"F\r\n"};
-        replySequence(parts, opt_.testMs);
+    case 'T':
+        startTest((cmd.size() > 1 && cmd[1] >= '0' && cmd[1] <= '9') ? cmd[1] - '0' : 0);
         break;
-    }
     case 'R':
     case 'F':
         replySequence({"F\r\n"}, opt_.retractMs);
@@ -364,8 +473,12 @@ void TesterSim::command(const std::string& cmd)
         sendDump();
         break;
     case 'G': {
-        livePosition_ += 25;
-        reply(field5(livePosition_) + "," + field5(1500 + livePosition_ % 100) + "\r\n");
+        std::string readings;
+        for (int i = 0; i < std::max(1, opt_.readingsPerRequest); ++i) {
+            livePosition_ = (livePosition_ + 25) % 30000;   // stays inside the 5-character field
+            readings += field5(livePosition_) + "," + field5(1500 + livePosition_ % 100) + "\r\n";
+        }
+        reply(readings, -1, true);
         break;
     }
     case '0':

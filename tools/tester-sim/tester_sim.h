@@ -3,7 +3,8 @@
 // without a tester. It opens a pty (raw mode, its own slave descriptor kept
 // open), links it as COM<n> in a folder (for TALVO_EDG_PORT_DIR), and answers
 // the serial protocol: identification, start, end report, data dump, live
-// readings, retract, zero and 2 kg calibration, settings capture. It logs every
+// readings, retract, zero and 2 kg calibration, settings capture; or, as the
+// cadence model, its own identification, start command and dump. It logs every
 // byte it receives with a time stamp and can misbehave on request.
 
 #include <atomic>
@@ -38,6 +39,11 @@ std::string recordLine(int position, int force);
 // The whole dump for a curve: records then "Z" CR LF.
 std::string dumpText(const Curve& c, bool leadingF = false);
 
+// The cadence model's dump: a 39-character header beginning "Transf", then
+// "distance,force" lines (mm and kg as decimals) and "Z" CR LF.
+std::string temvixHeader();
+std::string temvixLine(int position, int force);   // hundredths of a mm, thousandths of a kg
+
 enum class Fault {
     None,
     Silence,      // never answers
@@ -49,6 +55,9 @@ enum class Fault {
     SplitBytes,   // every reply goes out one byte per write
     Merged,       // replies that follow each other go out in one write
     Unplug,       // closes its side after faultAt records of the dump
+    UnplugRunning,  // closes its side while a test runs, before the end report
+    HugeNumber,   // record faultAt carries a force far out of range (39 digits
+                  // for the cadence model, 99999 for the others)
 };
 Fault faultFromName(const std::string& name, bool* ok = nullptr);
 
@@ -66,7 +75,13 @@ struct Options {
     int replyDelayMs = 5;               // from a complete command to its answer
     int testMs = 300;                   // a test's cut
     int retractMs = 200;
-    std::string endReport = "F";        // "F", "stored", "both" (F then stored), "E" (E then F)
+    // How the end of a test is reported: "F", "stored", "both" (F then stored),
+    // "E" (E CR LF then F), "bare-E" ("E" without a line end, the gap, then F),
+    // "glued-E" ("E" glued in front of F CR LF, one write).
+    std::string endReport = "F";
+    int readingsPerRequest = 1;         // live readings answered to one "G", in one write
+    bool temvix = false;                // speaks the cadence model's protocol
+    std::string temvixIdent = "Dat logger V1.3";
     std::string logPath;                // received bytes with time stamps; empty = none
 };
 
@@ -101,14 +116,21 @@ public:
     void setFault(Fault f) { fault_ = f; }
     // Closes the simulator's side at once (as an unplugged cable).
     void unplug() { unplugNow_ = true; }
+    // Sends text unasked (after the usual gap), e.g. a bare end report "E".
+    void say(const std::string& text);
+    // Puts text in front of the next reply, in the same write.
+    void glueToNextReply(const std::string& text);
 
 private:
     void run();
     void onByte(char c, std::chrono::steady_clock::time_point now);
     void command(const std::string& cmd);
-    void reply(std::string text, int delayMs = -1);
+    void reply(std::string text, int delayMs = -1, bool oneWrite = false);
     void replySequence(const std::vector<std::string>& parts, int delayMs);
     void sendDump();
+    void sendTemvixDump();
+    void startTest(int length);
+    void takeRequests();
     std::string garbage(std::size_t n);
     void closeSide();
 
@@ -131,6 +153,8 @@ private:
     std::string received_;
     std::vector<LogEntry> log_;
     std::string settings_;
+    std::string toSay_;           // guarded by mu_
+    std::string toGlue_;          // guarded by mu_
     FILE* logFile_ = nullptr;
     std::chrono::steady_clock::time_point t0_;
 
@@ -138,6 +162,8 @@ private:
     std::deque<Out> out_;
     std::chrono::steady_clock::time_point nextFree_;
     std::string pendingFirst_;
+    std::string temvixStart_;   // a cadence start command being received ("R"...)
+    std::string glue_;          // goes in front of the next reply
     std::chrono::steady_clock::time_point pendingSince_;
     bool capturing_ = false;
     int captureTail_ = -1;      // characters still to come after "[s"
