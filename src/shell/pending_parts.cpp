@@ -1,6 +1,7 @@
 #include "pending_parts.h"
 
 #include "instrument/link_config.h"
+#include "results/test_list.h"
 #include "shell/program.h"
 #include "store/settings_model.h"
 
@@ -9,7 +10,13 @@
 
 namespace talvo {
 
-QStringList PendingParts::customLegendChoices() { return {QStringLiteral("Test ID")}; }
+void PendingParts::updateTestListHeaders() { program_.testList().updateTestListHeaders(); }
+
+void PendingParts::setColumnPositions() { program_.testList().setColumnPositions(); }
+
+QStringList PendingParts::customLegendChoices() { return program_.testList().customLegendChoices(); }
+
+void PendingParts::saveColumnPositions() { program_.testList().saveColumnPositions(); }
 
 void PendingParts::configurePorts() { ConfigurePorts(); }
 

@@ -25,6 +25,8 @@ struct LinkConfig;
 class SerialLink;
 class PromptAnalysisNotifier;
 class StartupSequence;
+class TestList;
+class TestListHost;
 
 class Program : public QObject {
     Q_OBJECT
@@ -56,6 +58,8 @@ public:
     frmMain* start();
 
     frmMain* mainWindow() const { return main_.get(); }
+    // The results list; made with the main window (throws before start()).
+    TestList& testList();
     SettingsModel& settings() { return *settings_; }
     Services& services() { return services_; }
     ProgramParts& parts() { return *parts_; }
@@ -96,6 +100,8 @@ private:
     std::unique_ptr<SerialLink> serial_;
     std::unique_ptr<PromptAnalysisNotifier> notifier_;
     std::unique_ptr<frmMain> main_;
+    std::unique_ptr<TestListHost> testListHost_;
+    std::unique_ptr<TestList> testList_;
     bool endRequested_ = false;
     bool ended_ = false;
     bool exitedAtOnce_ = false;
