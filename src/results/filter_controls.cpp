@@ -101,12 +101,14 @@ OptionalDateEdit::OptionalDateEdit(QWidget* parent) : QWidget(parent)
     row->addWidget(edit_, 1);
     setFocusProxy(edit_);
 
-    connect(check_, &QCheckBox::toggled, this, [this] { emit dateChanged(); });
+    // Without a date the box shows its last date greyed; ticking it sets the filter.
+    edit_->setEnabled(false);
+    connect(check_, &QCheckBox::toggled, this, [this](bool on) {
+        edit_->setEnabled(on);
+        emit dateChanged();
+    });
     connect(edit_, &QDateEdit::dateChanged, this, [this] {
-        // Choosing a date sets the filter.
-        if (!check_->isChecked())
-            check_->setChecked(true);   // emits through toggled
-        else
+        if (check_->isChecked())
             emit dateChanged();
     });
 }
