@@ -1,7 +1,7 @@
 // The results list on a database of 100,000 tests with 100 points each:
-// "View all Tests" to a shown list (and the memory the list takes), a filter
-// on a text field, sorting by a column, and reading the points of ticked
-// tests.
+// "View all Tests" to a shown list (and the memory the list takes), a typed
+// SELECT of everything, a filter on a text field, sorting by a column, and
+// reading the points of ticked tests.
 
 #include "analysis/points.h"
 #include "common/services.h"
@@ -212,6 +212,24 @@ void BM_ViewAllTests(benchmark::State& state)
     state.counters["list_MB"] = after - before;
 }
 BENCHMARK(BM_ViewAllTests)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// The operator's own SELECT of every field of every test: read whole (it
+// cannot be read again test by test), so it takes longer than the filters.
+void BM_TypedSelectAll(benchmark::State& state)
+{
+    World& w = world();
+    if (!w.ok) {
+        state.SkipWithError("could not build the database");
+        return;
+    }
+    const QString sql = listFieldsText() + listOrderText();
+    for (auto _ : state) {
+        w.list->updateTestList(sql);
+        QCoreApplication::processEvents();
+    }
+    state.counters["rows"] = w.list->model().rowCount();
+}
+BENCHMARK(BM_TypedSelectAll)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // Filters on one text field each: an equal text (person: 2,500 tests; plant:
 // 20,000) and a memo that contains a text (11,111 tests).

@@ -158,8 +158,8 @@ ListQuery buildListQuery(const ListFilterValues& filters)
     if (conditions.isEmpty())
         return q;
     q.kind = ListQuery::Kind::Select;
-    q.sql = listFieldsText() + QStringLiteral("\nWHERE ") + conditions.join(QStringLiteral("\n  AND "))
-          + listOrderText();
+    q.where = conditions.join(QStringLiteral("\n  AND "));
+    q.sql = listFieldsText() + QStringLiteral("\nWHERE ") + q.where + listOrderText();
     return q;
 }
 

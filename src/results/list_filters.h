@@ -68,6 +68,7 @@ struct ListQuery {
     };
     Kind kind = Kind::Nothing;
     QString sql;
+    QString where;        // the conditions of sql (empty: every test)
     NamedValues values;
     QString error;
 };

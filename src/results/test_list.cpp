@@ -2,6 +2,8 @@
 
 #include "results/column_order.h"
 #include "results/filter_panel.h"
+#include "results/list_rows.h"
+#include "results/stored_rows.h"
 #include "results/sql_panel.h"
 #include "results/test_list_columns.h"
 #include "results/test_list_model.h"
@@ -40,7 +42,11 @@ TestList::TestList(Services& services, SettingsModel& settings, AnalysisState& a
     connectControls();
 }
 
-TestList::~TestList() = default;
+TestList::~TestList()
+{
+    // The rows may read through this list's store.
+    model().clear();
+}
 
 TestListModel& TestList::model() const { return *view_.listModel(); }
 
@@ -125,7 +131,7 @@ std::optional<TestList::Source> TestList::listSource(const QString& sql)
 {
     if (!sql.isEmpty()) {
         sqlPanel_.setSql(sql);
-        return Source{sql, lastValues_};
+        return Source{sql, lastValues_, false, {}};
     }
     const ListQuery q = buildListQuery(filters_.values());
     switch (q.kind) {
@@ -140,35 +146,38 @@ std::optional<TestList::Source> TestList::listSource(const QString& sql)
     }
     lastValues_ = q.values;
     sqlPanel_.setSql(q.sql);
-    return Source{q.sql, q.values};
+    return Source{q.sql, q.values, true, q.where};
 }
 
 bool TestList::fillFrom(const Source& source, const QSet<qint64>& ticked, QString* error)
 {
     if (!store_.open())
         return false;
+    if (!source.generated)
+        return fillFromSelect(source, ticked, error);
+    std::unique_ptr<StoredTestRows> rows =
+        StoredTestRows::load(store_, source.where, source.values, sortColumn_, sortDescending_, error);
+    if (!rows)
+        return false;
+    model().setRows(std::move(rows), ticked);
+    return true;
+}
+
+bool TestList::fillFromSelect(const Source& source, const QSet<qint64>& ticked, QString* error)
+{
     ListResult result;
-    if (!store_.select(source.sql, source.values, &result, error))
+    if (!store_.select(source.sql, source.values, QStringLiteral("TestID"), kTestListColumnCount, &result, error))
         return false;
     const int testIDField = fieldIndex(result.fields, QStringLiteral("TestID"));
-    if (testIDField < 0) {
-        *error = QStringLiteral("The SELECT has no TestID field.");
-        return false;
-    }
-    if (result.fields.size() > kTestListColumnCount) {
-        *error = QStringLiteral("The SELECT has %1 fields; the list shows at most %2.")
-                     .arg(result.fields.size())
-                     .arg(kTestListColumnCount);
-        return false;
-    }
     // Column k shows field k; field 0 only through the TestID column.
     std::vector<int> fieldOfColumn(kTestListColumnCount, -1);
     for (int c = 1; c < result.fields.size(); ++c)
         fieldOfColumn[std::size_t(c)] = c;
     // Ticks come back only where the rows show a TestDate.
     const bool restoreTicks = fieldIndex(result.fields, QStringLiteral("TestDate"), 1) >= 0;
-    model().setRows(std::move(result.table), testIDField, std::move(fieldOfColumn),
-                    restoreTicks ? ticked : QSet<qint64>());
+    auto rows = std::make_unique<LoadedRows>(std::move(result.table), testIDField, std::move(fieldOfColumn));
+    rows->sort(sortColumn_, sortDescending_, error);
+    model().setRows(std::move(rows), restoreTicks ? ticked : QSet<qint64>());
     return true;
 }
 
@@ -260,9 +269,15 @@ void TestList::columnClicked(int column)
 {
     if (column < 1 || column > kTestListColumnCount)
         return;
-    const bool descending = column == lastSortColumn_ ? !model().sortDescending() : false;
+    const bool descending = column == lastSortColumn_ ? !sortDescending_ : false;
+    QString error;
+    if (!model().sortByColumn(column - 1, descending, &error)) {
+        rebuildFailed(error);
+        return;
+    }
     lastSortColumn_ = column;
-    model().sortByColumn(column - 1, descending);
+    sortColumn_ = column - 1;
+    sortDescending_ = descending;
     view_.showSortMark(column - 1, descending);
 }
 

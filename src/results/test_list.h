@@ -101,10 +101,13 @@ private:
     struct Source {
         QString sql;
         NamedValues values;
+        bool generated = false;   // made from the filters: where holds its conditions
+        QString where;
     };
     void connectControls();
     std::optional<Source> listSource(const QString& sql);
     bool fillFrom(const Source& source, const QSet<qint64>& ticked, QString* error);
+    bool fillFromSelect(const Source& source, const QSet<qint64>& ticked, QString* error);
     void rebuildFailed(const QString& description);
     QSet<qint64> tickedTestIDs() const;
     void highlightTest(qint64 testID);
@@ -121,6 +124,8 @@ private:
     TestListStore store_;
     NamedValues lastValues_;       // the values of the last generated SELECT
     int lastSortColumn_ = 0;       // 1-based; 0: none clicked yet
+    std::optional<int> sortColumn_;   // 0-based; kept for the rows of later rebuilds
+    bool sortDescending_ = false;
     quint64 generation_ = 0;       // a scheduled rebuild runs only if still the newest
     bool rebuilding_ = false;
 };

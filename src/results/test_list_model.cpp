@@ -1,41 +1,46 @@
 #include "results/test_list_model.h"
 
-#include <numeric>
-
 namespace talvo {
 
-TestListModel::TestListModel(QObject* parent) : QAbstractTableModel(parent)
+namespace {
+
+// No rows at all.
+class NoRows final : public ListRows {
+public:
+    int count() const override { return 0; }
+    int storedRow(int) const override { return 0; }
+    QString cell(int, int) const override { return {}; }
+    std::optional<qint64> testID(int) const override { return std::nullopt; }
+    bool sort(std::optional<int>, bool, QString*) override { return true; }
+};
+
+} // namespace
+
+TestListModel::TestListModel(QObject* parent) : QAbstractTableModel(parent), rows_(std::make_unique<NoRows>())
 {
     for (int c = 0; c < kTestListColumnCount; ++c)
         captions_ << designCaption(c);
 }
 
-void TestListModel::setRows(ListTable table, int testIDField, std::vector<int> fieldOfColumn,
-                            const QSet<qint64>& ticked)
+TestListModel::~TestListModel() = default;
+
+void TestListModel::setRows(std::unique_ptr<ListRows> rows, const QSet<qint64>& ticked)
 {
     beginResetModel();
-    table_ = std::move(table);
-    testIDField_ = testIDField;
-    fieldOfColumn_ = std::move(fieldOfColumn);
-    fieldOfColumn_.resize(kTestListColumnCount, -1);
-    ticked_.assign(std::size_t(table_.rowCount()), 0);
-    if (!ticked.isEmpty() && testIDField_ >= 0) {
-        for (int r = 0; r < table_.rowCount(); ++r) {
-            const auto id = table_.number(r, testIDField_);
-            ticked_[std::size_t(r)] = id && ticked.contains(qint64(*id));
+    rows_ = rows ? std::move(rows) : std::make_unique<NoRows>();
+    ticked_.assign(std::size_t(rows_->count()), 0);
+    if (!ticked.isEmpty()) {
+        for (int r = 0; r < rows_->count(); ++r) {
+            const auto id = rows_->testID(r);
+            ticked_[std::size_t(rows_->storedRow(r))] = id && ticked.contains(*id);
         }
     }
-    order_ = sortColumn_ ? table_.sortedRows(fieldOfColumn_[std::size_t(*sortColumn_)], descending_)
-                         : table_.sortedRows(-1, false);
     endResetModel();
 }
 
-void TestListModel::clear() { setRows(ListTable(), -1, {}, {}); }
+void TestListModel::clear() { setRows(nullptr, {}); }
 
-int TestListModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(order_.size());
-}
+int TestListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_->count(); }
 
 int TestListModel::columnCount(const QModelIndex& parent) const
 {
@@ -46,8 +51,7 @@ QString TestListModel::cellText(int row, int column) const
 {
     if (row < 0 || row >= rowCount() || column < 0 || column >= kTestListColumnCount)
         return {};
-    const int field = column == 0 ? testIDField_ : fieldOfColumn_[std::size_t(column)];
-    return table_.text(storedRow(row), field);
+    return rows_->cell(row, column);
 }
 
 QVariant TestListModel::data(const QModelIndex& index, int role) const
@@ -100,24 +104,21 @@ bool TestListModel::setHeaderData(int section, Qt::Orientation orientation, cons
 
 std::optional<qint64> TestListModel::testID(int row) const
 {
-    if (row < 0 || row >= rowCount() || testIDField_ < 0)
+    if (row < 0 || row >= rowCount())
         return std::nullopt;
-    const auto n = table_.number(storedRow(row), testIDField_);
-    if (!n || *n != double(qint64(*n)))
-        return std::nullopt;
-    return qint64(*n);
+    return rows_->testID(row);
 }
 
 bool TestListModel::isTicked(int row) const
 {
-    return row >= 0 && row < rowCount() && ticked_[std::size_t(storedRow(row))];
+    return row >= 0 && row < rowCount() && ticked_[std::size_t(rows_->storedRow(row))];
 }
 
 void TestListModel::setTicked(int row, bool ticked)
 {
-    if (row < 0 || row >= rowCount() || bool(ticked_[std::size_t(storedRow(row))]) == ticked)
+    if (row < 0 || row >= rowCount() || isTicked(row) == ticked)
         return;
-    ticked_[std::size_t(storedRow(row))] = ticked;
+    ticked_[std::size_t(rows_->storedRow(row))] = ticked;
     const QModelIndex i = index(row, 0);
     emit dataChanged(i, i, {Qt::CheckStateRole});
     emit tickChanged(row);
@@ -127,7 +128,7 @@ std::vector<int> TestListModel::tickedRows() const
 {
     std::vector<int> rows;
     for (int r = 0; r < rowCount(); ++r)
-        if (ticked_[std::size_t(storedRow(r))])
+        if (ticked_[std::size_t(rows_->storedRow(r))])
             rows.push_back(r);
     return rows;
 }
@@ -146,33 +147,27 @@ QString TestListModel::caption(int column) const
     return column >= 0 && column < kTestListColumnCount ? captions_.at(column) : QString();
 }
 
-void TestListModel::sortByColumn(std::optional<int> column, bool descending)
+bool TestListModel::sortByColumn(std::optional<int> column, bool descending, QString* error)
 {
-    sortColumn_ = column;
-    descending_ = descending;
-    if (!column) {
-        applyOrder(table_.sortedRows(-1, false));
-        return;
-    }
-    const int field = *column == 0 ? testIDField_ : fieldOfColumn_[std::size_t(*column)];
-    applyOrder(table_.sortedRows(field, descending));
-}
-
-void TestListModel::applyOrder(std::vector<int> order)
-{
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     // Persistent indexes (the selection, the current row) follow their rows.
     const QModelIndexList before = persistentIndexList();
-    std::vector<int> shownOf(order.size());
-    for (std::size_t r = 0; r < order.size(); ++r)
-        shownOf[std::size_t(order[r])] = int(r);
+    std::vector<int> storedBefore;
+    storedBefore.reserve(std::size_t(before.size()));
+    for (const QModelIndex& i : before)
+        storedBefore.push_back(rows_->storedRow(i.row()));
+
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const bool sorted = rows_->sort(column, descending, error);
+    std::vector<int> shownOf(std::size_t(rows_->count()), 0);
+    for (int r = 0; r < rows_->count(); ++r)
+        shownOf[std::size_t(rows_->storedRow(r))] = r;
     QModelIndexList after;
     after.reserve(before.size());
-    for (const QModelIndex& i : before)
-        after << index(shownOf[std::size_t(storedRow(i.row()))], i.column());
-    order_ = std::move(order);
+    for (qsizetype k = 0; k < before.size(); ++k)
+        after << index(shownOf[std::size_t(storedBefore[std::size_t(k)])], before[k].column());
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    return sorted;
 }
 
 } // namespace talvo

@@ -1,17 +1,16 @@
 #pragma once
 // The results list's model: 29 columns, one row per listed test, a tick box
-// on the first column (the row's TestID). Rows come from a ListTable whose
-// field 0 is not shown: column 1 shows the TestID field, column k (k > 1) the
-// field at position k-1, as the list's SELECT delivers them. Sorting reorders
-// the rows in place without re-reading anything.
+// on the first column (the row's TestID). The rows come from a ListRows
+// (list_rows.h); the model adds the ticks, the captions and the sort.
 
-#include "results/list_table.h"
+#include "results/list_rows.h"
 #include "results/test_list_columns.h"
 
 #include <QAbstractTableModel>
 #include <QSet>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -21,11 +20,10 @@ class TestListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit TestListModel(QObject* parent = nullptr);
+    ~TestListModel() override;
 
-    // A new set of rows. testIDField: the table column of the TestID field
-    // (-1: none); fieldOfColumn[k]: the table column list column k shows (-1:
-    // empty). Rows whose TestID is in ticked are ticked.
-    void setRows(ListTable table, int testIDField, std::vector<int> fieldOfColumn, const QSet<qint64>& ticked);
+    // A new set of rows; those whose TestID is in ticked are ticked.
+    void setRows(std::unique_ptr<ListRows> rows, const QSet<qint64>& ticked);
     void clear();
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -52,26 +50,17 @@ public:
     QStringList captions() const { return captions_; }
 
     // Sorts by a column (0-based); std::nullopt: the order the rows came in.
-    void sortByColumn(std::optional<int> column, bool descending);
-    std::optional<int> sortColumn() const { return sortColumn_; }
-    bool sortDescending() const { return descending_; }
+    // False (error set) when the rows could not be put in that order.
+    bool sortByColumn(std::optional<int> column, bool descending, QString* error = nullptr);
 
 signals:
     // A row's tick was set or cleared by the operator or the program.
     void tickChanged(int row);
 
 private:
-    int storedRow(int row) const { return order_[std::size_t(row)]; }
-    void applyOrder(std::vector<int> order);
-
-    ListTable table_;
-    int testIDField_ = -1;
-    std::vector<int> fieldOfColumn_;
-    std::vector<int> order_;       // shown row -> table row
-    std::vector<char> ticked_;     // by table row
+    std::unique_ptr<ListRows> rows_;
+    std::vector<char> ticked_;     // by stored row
     QStringList captions_;
-    std::optional<int> sortColumn_;
-    bool descending_ = false;
 };
 
 } // namespace talvo

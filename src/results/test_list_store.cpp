@@ -122,12 +122,8 @@ QStringList TestListStore::placeholderNames(const QString& sql)
     return names;
 }
 
-bool TestListStore::select(const QString& sql, const NamedValues& values, ListResult* result, QString* error)
+bool TestListStore::run(QSqlQuery& q, const QString& sql, const NamedValues& values, QString* error)
 {
-    if (!openReadOnly(error))
-        return false;
-    QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
-    QSqlQuery q(db);
     // The connection is read-only; query_only also keeps it from writing should
     // it ever be opened otherwise.
     q.exec(QStringLiteral("PRAGMA query_only = ON"));
@@ -148,12 +144,32 @@ bool TestListStore::select(const QString& sql, const NamedValues& values, ListRe
         if (error) *error = sqlErrorText(q.lastError());
         return false;
     }
+    return true;
+}
+
+bool TestListStore::select(const QString& sql, const NamedValues& values, const QString& requiredField,
+                           int maxFields, ListResult* result, QString* error)
+{
+    if (!openReadOnly(error))
+        return false;
+    QSqlQuery q(QSqlDatabase::database(connectionName_, false));
+    if (!run(q, sql, values, error))
+        return false;
     const QSqlRecord record = q.record();
     std::vector<CellFormat> formats;
     result->fields.clear();
     for (int f = 0; f < record.count(); ++f) {
         result->fields << record.fieldName(f);
         formats.push_back(cellFormatOfField(record.fieldName(f)));
+    }
+    if (!result->fields.contains(requiredField, Qt::CaseInsensitive)) {
+        if (error) *error = QStringLiteral("The SELECT has no %1 field.").arg(requiredField);
+        return false;
+    }
+    if (record.count() > maxFields) {
+        if (error)
+            *error = QStringLiteral("The SELECT has %1 fields; the list shows at most %2.").arg(record.count()).arg(maxFields);
+        return false;
     }
     result->table = ListTable(std::move(formats));
     const int n = record.count();
@@ -168,6 +184,63 @@ bool TestListStore::select(const QString& sql, const NamedValues& values, ListRe
         return false;
     }
     result->table.finish();
+    return true;
+}
+
+bool TestListStore::selectTestIDs(const QString& where, const NamedValues& values, const QString& orderBy,
+                                  std::vector<qint64>* ids, QString* error)
+{
+    if (!openReadOnly(error))
+        return false;
+    QString sql = QStringLiteral("SELECT t_KnifeTests.TestID FROM t_KnifeTests");
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
+    sql += QStringLiteral(" ORDER BY ") + orderBy;
+    QSqlQuery q(QSqlDatabase::database(connectionName_, false));
+    if (!run(q, sql, values, error))
+        return false;
+    ids->clear();
+    while (q.next())
+        ids->push_back(q.value(0).toLongLong());
+    if (q.lastError().isValid()) {
+        if (error) *error = sqlErrorText(q.lastError());
+        return false;
+    }
+    return true;
+}
+
+bool TestListStore::fetchTestRows(const std::vector<qint64>& ids, QHash<qint64, QStringList>* cells, QString* error)
+{
+    if (ids.empty())
+        return true;
+    if (!openReadOnly(error))
+        return false;
+    QStringList marks;
+    NamedValues values;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        marks << QStringLiteral(":id%1").arg(i);
+        values.append({marks.last(), ids[i]});
+    }
+    const QString sql = listFieldsText() + QStringLiteral(" WHERE t_KnifeTests.TestID IN (") + marks.join(u',')
+                        + QStringLiteral(")");
+    QSqlQuery q(QSqlDatabase::database(connectionName_, false));
+    if (!run(q, sql, values, error))
+        return false;
+    const QSqlRecord record = q.record();
+    std::vector<CellFormat> formats;
+    for (int f = 0; f < record.count(); ++f)
+        formats.push_back(cellFormatOfField(record.fieldName(f)));
+    while (q.next()) {
+        QStringList row;
+        row.reserve(record.count());
+        for (int f = 0; f < record.count(); ++f)
+            row << cellText(q.value(f), formats[std::size_t(f)]);
+        cells->insert(q.value(0).toLongLong(), row);
+    }
+    if (q.lastError().isValid()) {
+        if (error) *error = sqlErrorText(q.lastError());
+        return false;
+    }
     return true;
 }
 

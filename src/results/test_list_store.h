@@ -7,10 +7,13 @@
 #include "results/list_filters.h"
 #include "results/list_table.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <vector>
+
+class QSqlQuery;
 
 namespace talvo {
 
@@ -35,8 +38,18 @@ public:
 
     // Runs one SELECT on the read-only connection with the values of the named
     // placeholders it holds. A placeholder without a value, a second
-    // statement or anything that would change the database fails with error.
-    bool select(const QString& sql, const NamedValues& values, ListResult* result, QString* error);
+    // statement or anything that would change the database fails with error,
+    // and so does a SELECT without a field named requiredField (case ignored)
+    // or with more than maxFields fields, before any row is read.
+    bool select(const QString& sql, const NamedValues& values, const QString& requiredField, int maxFields,
+                ListResult* result, QString* error);
+    // The TestIDs of the tests that match where (our own condition text with
+    // its named values; empty: every test) in the given order (our own column
+    // names), on the read-only connection.
+    bool selectTestIDs(const QString& where, const NamedValues& values, const QString& orderBy,
+                       std::vector<qint64>* ids, QString* error);
+    // The 29 cell texts of the given tests, by TestID (tests not found are left out).
+    bool fetchTestRows(const std::vector<qint64>& ids, QHash<qint64, QStringList>* cells, QString* error);
 
     // IgnorePeak of one test set to "Yes" or "No".
     bool setIgnorePeak(qint64 testID, const QString& word, QString* error);
@@ -56,6 +69,9 @@ public:
 
 private:
     bool openReadOnly(QString* error);
+    // Prepares sql on the read-only connection with the values of the named
+    // placeholders it holds, and runs it.
+    bool run(QSqlQuery& q, const QString& sql, const NamedValues& values, QString* error);
     void ensurePointsIndex();
     void closeReadOnly();
 
