@@ -85,19 +85,18 @@ void TestList::scheduleRebuild(int delayMs)
 {
     const quint64 generation = ++generation_;
     services_.clock.callAfter(delayMs, this, [this, generation] {
-        if (generation != generation_)
-            return;
-        if (rebuilding_)
-            scheduleRebuild(kTypingDelayMs);   // a box of the running rebuild is open
-        else
+        if (generation == generation_)
             updateTestList();
     });
 }
 
 void TestList::updateTestList(const QString& sql)
 {
-    if (rebuilding_)
+    if (rebuilding_) {
+        // Asked for while a box of the running rebuild is open: once it is done.
+        scheduleRebuild(kTypingDelayMs);
         return;
+    }
     rebuilding_ = true;
     ++generation_;   // a rebuild now makes any waiting one unnecessary
     const std::optional<qint64> highlighted = highlightedTestID();

@@ -17,6 +17,8 @@ struct CellCase {
     const char* expected;
 };
 
+void PrintTo(const CellCase& c, std::ostream* os) { *os << c.name; }
+
 class CellTextTest : public ::testing::TestWithParam<CellCase> {};
 
 TEST_P(CellTextTest, ReadsAsTheListShowsIt)

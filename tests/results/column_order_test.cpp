@@ -32,6 +32,8 @@ struct OrderCase {
     bool valid;
 };
 
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << '"' << c.stored << '"'; }
+
 class StoredOrders : public ::testing::TestWithParam<OrderCase> {};
 
 TEST_P(StoredOrders, PutTheColumnsInPlaceOrLeaveTheDesignOrder)

@@ -16,6 +16,8 @@ struct FilterCase {
     QList<qint64> expected;
 };
 
+void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.name; }
+
 class FilterCases : public ResultsTest, public ::testing::WithParamInterface<FilterCase> {};
 
 TEST_P(FilterCases, ListTheMatchingTestsNewestFirst)
@@ -125,6 +127,8 @@ struct RefusedCase {
     ListFilter filter;
     const char* typed;
 };
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.typed; }
 
 class RefusedNumbers : public ResultsTest, public ::testing::WithParamInterface<RefusedCase> {};
 

@@ -69,6 +69,8 @@ struct HostileCase {
     const char* typed;
 };
 
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.typed; }
+
 class HostileValues : public ::testing::TestWithParam<HostileCase> {};
 
 // A typed value never becomes SQL text: it is bound exactly as typed.
@@ -97,6 +99,8 @@ struct NumberCase {
     const char* typed;
     bool accepted;
 };
+
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.typed; }
 
 class NumberFilters : public ::testing::TestWithParam<NumberCase> {};
 

@@ -138,6 +138,8 @@ struct RefusedSql {
     const char* reason;
 };
 
+void PrintTo(const RefusedSql& c, std::ostream* os) { *os << c.reason << ": " << c.sql; }
+
 class RefusedTypedSql : public ResultsTest, public ::testing::WithParamInterface<RefusedSql> {};
 
 TEST_P(RefusedTypedSql, ChangesNothingAndShowsTheListError)
@@ -277,6 +279,8 @@ struct PositionCase {
     const char* stored;
     std::vector<int> leftmost;   // logical columns at visual 0, 1, 2 ...
 };
+
+void PrintTo(const PositionCase& c, std::ostream* os) { *os << '"' << c.stored << '"'; }
 
 class StoredPositions : public ResultsTest, public ::testing::WithParamInterface<PositionCase> {};
 
