@@ -1,8 +1,9 @@
 #pragma once
-// The rows of one list rebuild, held compactly: every cell is eight bytes
-// (a number, or an index into its column's pool of distinct texts), so a list
-// of 100,000 tests stays small. Cells keep the stored value; the text shown is
-// made when a cell is drawn. Also the orders the list can be sorted in.
+// The rows of an operator's own SELECT, read whole and held compactly: every
+// cell is eight bytes (a number, or an index into its column's pool of
+// distinct texts), so even a SELECT of 100,000 tests stays small. Cells keep
+// the stored value; the text shown is made when a cell is drawn. Also the
+// orders the rows can be sorted in.
 
 #include "results/cell_text.h"
 
