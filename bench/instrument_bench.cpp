@@ -30,17 +30,15 @@ void BM_DumpOneByteChunks(benchmark::State& state)
     std::size_t points = 0;
     for (auto _ : state) {
         talvo::RunFlags flags;
-        flags.AwaitingTestData = true;
-        talvo::ReplyFramer framer(&flags);
-        talvo::ReplyFramer::Actions a;
-        a.processReply = [&](QString& text) {
-            const talvo::DumpParse r = talvo::parseSerialDump(text, false);
-            points = r.points.size();
-        };
-        framer.setActions(a);
+        flags.awaitingTestData = true;
+        talvo::ReplyFramer framer(flags);
         framer.commandSent(QStringLiteral("D"));
-        for (qsizetype i = 0; i < dump.size(); ++i)
-            framer.append(QStringView(dump).mid(i, 1));
+        for (qsizetype i = 0; i < dump.size(); ++i) {
+            for (const talvo::FramerEvent& e : framer.append(QStringView(dump).mid(i, 1))) {
+                if (e.kind == talvo::FramerEvent::Kind::Dump)
+                    points = talvo::parseSerialDump(e.text, false).points.size();
+            }
+        }
         benchmark::DoNotOptimize(points);
     }
     if (points != std::size_t(state.range(0)))

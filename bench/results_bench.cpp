@@ -7,6 +7,7 @@
 #include "common/services.h"
 #include "fake_clock.h"
 #include "recording_feedback.h"
+#include "recording_store_host.h"
 #include "results/filter_controls.h"
 #include "results/filter_panel.h"
 #include "results/sql_panel.h"
@@ -14,10 +15,8 @@
 #include "results/test_list_model.h"
 #include "results/test_list_view.h"
 #include "scripted_prompter.h"
-#include "store/database.h"
-#include "store/schema.h"
-#include "store/settings_model.h"
-#include "store/settings_store.h"
+#include "store/new_database.h"
+#include "store/store.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -121,6 +120,8 @@ struct World {
     RecordingFeedback feedback;
     Services services{prompter, clock, feedback};
     SettingsModel settings;
+    RecordingStoreHost storeHost;
+    Store store{settings, services, storeHost};
     AnalysisState analysis;
     Host host;
     std::unique_ptr<QWidget> window;
@@ -132,7 +133,6 @@ struct World {
     World()
     {
         prompter.allowUnexpected();
-        installSettingsModel(&settings);
         // TALVO_RESULTS_BENCH_DB: a file to keep the database in between runs
         // (made when missing, reused when there; the benchmarks only read it).
         const QString kept = qEnvironmentVariable("TALVO_RESULTS_BENCH_DB");
@@ -145,8 +145,8 @@ struct World {
             std::fprintf(stderr, "database of %d tests and %d points made in %.1f s\n", kTests,
                          kTests * kPointsPerTest, double(t.elapsed()) / 1000.0);
         }
-        setDBasePath(path);
-        if (!OpenDBaseConnection())
+        store.database().setPath(path);
+        if (!store.database().openDBaseConnection())
             return;
         window = std::make_unique<QWidget>();
         auto* box = new QVBoxLayout(window.get());
@@ -156,7 +156,7 @@ struct World {
         box->addWidget(panel);
         box->addWidget(sql);
         box->addWidget(view, 1);
-        list = std::make_unique<TestList>(services, settings, analysis, host, *view, *panel, *sql);
+        list = std::make_unique<TestList>(services, settings, analysis, store, host, *view, *panel, *sql);
         window->resize(1280, 900);
         window->show();
         QCoreApplication::processEvents();

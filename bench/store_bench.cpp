@@ -6,14 +6,13 @@
 // reuse it in later runs.
 
 #include "fake_clock.h"
+#include "recording_feedback.h"
+#include "recording_store_host.h"
 #include "sample_curves.h"
-#include "store/database.h"
-#include "store/rescore.h"
-#include "store/schema.h"
-#include "store/test_writer.h"
-#include "common/clock.h"
-#include "common/feedback.h"
 #include "scripted_prompter.h"
+#include "store/rescore.h"
+#include "store/store.h"
+#include "store/test_writer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -55,25 +54,25 @@ NewTestRow sampleRow(int i)
 }
 
 // The large database: built once, then opened as the database in use.
-QString largeDatabase()
+QString largeDatabase(Database& db)
 {
     static QString path;
     if (!path.isEmpty()) return path;
     const QByteArray keep = qgetenv("TALVO_STORE_BENCH_DB");
     path = keep.isEmpty() ? tempDir().filePath(QStringLiteral("large.tlv")) : QString::fromLocal8Bit(keep);
-    setDBasePath(path);
+    db.setPath(path);
     if (QFile::exists(path)) {
-        if (openDatabaseFile(path)) {
-            QSqlQuery q = selectBound(QStringLiteral("SELECT count(*) FROM t_KnifeTests"));
+        if (db.openFile(path)) {
+            QSqlQuery q = db.selectBound(QStringLiteral("SELECT count(*) FROM t_KnifeTests"));
             if (q.next() && q.value(0).toInt() == kTests) return path;
         }
-        releaseDBaseConnection();
+        db.releaseDBaseConnection();
         QFile::remove(path);
     }
     QElapsedTimer t;
     t.start();
     QString error;
-    if (!createDatabase(path, &error) || !openDatabaseFile(path, &error)) {
+    if (!createDatabase(path, &error) || !db.openFile(path, &error)) {
         std::fprintf(stderr, "cannot create %s: %s\n", qPrintable(path), qPrintable(error));
         std::abort();
     }
@@ -84,9 +83,9 @@ QString largeDatabase()
         curves.push_back(std::move(c));
     }
     for (int i = 0; i < kTests;) {
-        DbTransaction tx;
+        DbTransaction tx(db);
         for (int k = 0; k < 200 && i < kTests; ++k, ++i)
-            if (!insertTestWithPoints(sampleRow(i), curves[size_t(i) % curves.size()], 1, &error)) {
+            if (!insertTestWithPoints(db, sampleRow(i), curves[size_t(i) % curves.size()], 1, &error)) {
                 std::fprintf(stderr, "insert failed: %s\n", qPrintable(error));
                 std::abort();
             }
@@ -96,62 +95,71 @@ QString largeDatabase()
     return path;
 }
 
-void BM_StoreOneTest5000Points(benchmark::State& state)
+// The store a run of the benchmarks works on, with its services.
+struct BenchStore {
+    SettingsModel model;
+    ScriptedPrompter prompter;  // no box may block; re-scoring ends with one
+    FakeClock clock;
+    RecordingFeedback feedback;
+    RecordingStoreHost host;
+    Services services{prompter, clock, feedback};
+    Store store{model, services, host};
+    Database& db() { return store.database(); }
+};
+
+void storeOneTest5000Points(benchmark::State& state, BenchStore& b)
 {
     const QString path = tempDir().filePath(QStringLiteral("store_one.tlv"));
     if (!QFile::exists(path) && !createDatabase(path)) state.SkipWithError("cannot create the database");
-    setDBasePath(path);
-    if (!openDatabaseFile(path)) state.SkipWithError("cannot open the database");
+    b.db().setPath(path);
+    if (!b.db().openFile(path)) state.SkipWithError("cannot open the database");
     std::vector<DataPoint> pts = makeSharpnessCurve(5000, 2);
     pts.insert(pts.begin(), DataPoint{});
     int i = 0;
     for (auto _ : state) {
-        if (!insertTestWithPoints(sampleRow(i++), pts, 1)) state.SkipWithError("insert failed");
+        if (!insertTestWithPoints(b.db(), sampleRow(i++), pts, 1)) state.SkipWithError("insert failed");
     }
     state.counters["points"] = 5000;
 }
-BENCHMARK(BM_StoreOneTest5000Points)->Unit(benchmark::kMillisecond);
 
-void BM_OpenAndVersionCheck(benchmark::State& state)
+void openAndVersionCheck(benchmark::State& state, BenchStore& b)
 {
-    const QString path = largeDatabase();
+    const QString path = largeDatabase(b.db());
     for (auto _ : state) {
-        releaseDBaseConnection();
-        setDBasePath(path);
+        b.db().releaseDBaseConnection();
+        b.db().setPath(path);
         // The start-up steps: open, then the database check that ends at the
         // version gate on a current file.
-        if (!OpenDBaseConnection()) state.SkipWithError("open failed");
-        UpdateDatabase(true);
-        CloseDBaseConnection();
+        if (!b.db().openDBaseConnection()) state.SkipWithError("open failed");
+        b.store.schema().updateDatabase(true);
+        b.db().closeDBaseConnection();
     }
 }
-BENCHMARK(BM_OpenAndVersionCheck)->Unit(benchmark::kMillisecond);
 
-void BM_NullRepairOfTheTestTable(benchmark::State& state)
+void nullRepairOfTheTestTable(benchmark::State& state, BenchStore& b)
 {
-    setDBasePath(largeDatabase());
-    for (auto _ : state) RemoveNullValues(QStringLiteral("t_KnifeTests"));
+    b.db().setPath(largeDatabase(b.db()));
+    for (auto _ : state) b.store.schema().removeNullValues(QStringLiteral("t_KnifeTests"));
 }
-BENCHMARK(BM_NullRepairOfTheTestTable)->Unit(benchmark::kMillisecond);
 
-void BM_RescoreAllTests(benchmark::State& state)
+void rescoreAllTests(benchmark::State& state, BenchStore& b)
 {
-    setDBasePath(largeDatabase());
+    b.db().setPath(largeDatabase(b.db()));
     AnalysisState st;
     AnalysisContext ctx;
     SilentNotifier note;
-    RescoreContext rc{st, ctx, note};
-    rc.testsPerTransaction = int(state.range(0));
+    Rescorer rescorer(b.db(), b.services, st, ctx, note);
+    RescoreOptions options;
+    options.testsPerTransaction = int(state.range(0));
     std::int64_t points = 0;
     for (auto _ : state) {
-        const RescoreResult r = UpdateAllScores(rc);
+        const RescoreResult r = rescorer.updateAllScores(options);
         if (!r.completed) state.SkipWithError("re-scoring did not complete");
         points += std::int64_t(r.rescored) * kPointsPerTest;
     }
     state.counters["points_per_s"] = benchmark::Counter(double(points), benchmark::Counter::kIsRate);
     state.counters["tests"] = kTests;
 }
-BENCHMARK(BM_RescoreAllTests)->Arg(200)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 
@@ -159,12 +167,24 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    ScriptedPrompter prompter;  // no box may block; re-scoring ends with one
-    prompter.allowUnexpected();
-    FakeClock clock;
+    BenchStore b;
+    b.prompter.allowUnexpected();
+    auto with = [&b](void (*fn)(benchmark::State&, BenchStore&)) {
+        return [&b, fn](benchmark::State& state) { fn(state, b); };
+    };
+    benchmark::RegisterBenchmark("BM_StoreOneTest5000Points", with(storeOneTest5000Points))
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_OpenAndVersionCheck", with(openAndVersionCheck))->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_NullRepairOfTheTestTable", with(nullRepairOfTheTestTable))
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_RescoreAllTests", with(rescoreAllTests))
+        ->Arg(200)
+        ->Unit(benchmark::kSecond)
+        ->Iterations(1)
+        ->UseRealTime();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    releaseDBaseConnection();
+    b.db().releaseDBaseConnection();
     return 0;
 }

@@ -1,19 +1,12 @@
 #pragma once
 // The data-acquisition board: the calls the program makes (single analog read,
 // counts to volts, a timed scan into a buffer, digital port set-up and output,
-// error handling, revision), and the reads and conversions built on them.
-// The vendor library is not available here: the default board reports every
-// call as failed (no board); tests use a simulated board of their own.
+// error handling, revision). The vendor library is not available here: the
+// program uses NoBoard, on which every call fails; tests use a simulated board.
+// The reads and conversions built on these calls are in board_reader.h.
 
-#include <QString>
 #include <cstdint>
-#include <deque>
-#include <functional>
-#include <map>
 #include <optional>
-#include <string>
-#include <utility>
-#include <vector>
 
 namespace talvo {
 
@@ -41,34 +34,26 @@ public:
     virtual int cbWinBufFree(long buffer) = 0;
 };
 
+// No board library: every call that reaches the board fails.
+class NoBoard final : public DaqBoard {
+public:
+    int cbDeclareRevision(float&) override { return kDaqNoError; }
+    int cbErrHandling(int, int) override { return kDaqBadBoard; }
+    int cbDConfigPort(int, int, int) override { return kDaqBadBoard; }
+    int cbDOut(int, int, std::int16_t) override { return kDaqBadBoard; }
+    int cbAIn(int, int, std::int32_t, std::uint16_t&) override { return kDaqBadBoard; }
+    int cbToEngUnits(int, std::int32_t, std::uint16_t, float&) override { return kDaqBadBoard; }
+    long cbWinBufAlloc(long) override { return 0; }
+    int cbAInScan(int, int, int, long, std::int32_t&, std::int32_t, long, int) override { return kDaqBadBoard; }
+    int cbWinBufToArray(long, std::uint16_t*, long, long) override { return kDaqBadBoard; }
+    int cbWinBufFree(long) override { return kDaqBadBoard; }
+};
+
 // Counts to volts as a 16-bit board does it for the program's ranges:
 // UNI5VOLTS 0..5 V, BIP5VOLTS -5..5 V, BIP10VOLTS -10..10 V over 0..65535.
 // std::nullopt for a range the program does not know.
 std::optional<float> countsToVolts(std::int32_t range, std::uint16_t count);
 // The inverse (nearest count, clamped), for simulations.
 std::uint16_t voltsToCounts(std::int32_t range, double volts);
-
-DaqBoard& daqBoard();
-// Installs b (not owned); nullptr restores the default (no board: every call fails).
-void installDaqBoard(DaqBoard* b);
-
-// Sets DAQGain: 101 (0..5 V), or 0 (±5 V) for EDG410d, grip-test mode and roughness.
-void SetDAQGain();
-// One read of channel 0 / 1 at DAQGain, in volts; std::nullopt after a failed read
-// (the operator has been told; a failed force read also stops the acquisition timer).
-std::optional<float> ReadForceVolts();
-std::optional<float> ReadPositionVolts();
-// 0..5 V spans 0..300 mm.
-double VoltsToPosition(double volts);
-// x × cos(π/4) as the tester software computes it.
-double TimesCos45(double x);
-// v becomes v × LoadCellGain + LoadCellOffset (kg); the result is that, × 4 for a
-// roughness tester.
-float VoltsToForce(float& volts);
-
-// The clamp position (mm) and force (kg) of one board tick; std::nullopt when the
-// read failed, so that the caller appends no point.
-std::optional<double> ReadClampPositionMm();
-std::optional<double> ReadForceKg();
 
 } // namespace talvo

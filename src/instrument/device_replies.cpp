@@ -1,148 +1,121 @@
-// ProcessDeviceReply: takes one complete reply from the tester apart.
-#include "instrument_hooks.h"
-#include "link_config.h"
+// What the framer found, taken up after the receive handler: the dump request,
+// calibration reports, the parser (processDeviceReply) with the identification,
+// live readings and the dump, and the save that follows a dump.
+#include "run_controller.h"
+
 #include "protocol.h"
-#include "run_flags.h"
-#include "serial_link.h"
-#include "common/feedback.h"
-#include "common/prompts.h"
-#include "store/settings_store.h"
+#include "analysis/points.h"
+#include "common/services.h"
+#include "store/settings_model.h"
+
+#include <exception>
 
 namespace talvo {
 
 namespace {
-
 const QString kCrLf = QStringLiteral("\r\n");
-
-// After an identification: remember the port and reconfigure.
-void identificationTail()
-{
-    SettingsModel& s = settingsModel();
-    SaveDefaultSetting(QStringLiteral("commport"));
-    s.commPortText = QString::number(s.commPortNum);
-    if (instrumentHooks().setCommPortNumText)
-        instrumentHooks().setCommPortNumText(s.commPortText);
-    ConfigurePorts();
-    feedback().StatusBarReady();
-    feedback().ResetProgressBar();
-}
-
-void handleIdentification(const QString& text)
-{
-    RunFlags& f = runFlags();
-    SettingsModel& s = settingsModel();
-    InstrumentHooks& h = instrumentHooks();
-    const QString ident = text.endsWith(kCrLf) ? text.chopped(2) : text;
-    f.IdentAwaited = false;
-    if (serialLink().portSearchRunning()) {
-        serialLink().portSearchFound();
-        identificationTail();
-        return;
-    }
-    if (!f.StartAfterIdent) {
-        ShowMessage(QStringLiteral("justmessage"),
-                    ident + QStringLiteral(" mode\r\n\r\n") + s.curDeviceModel + QStringLiteral(" attached to Comm Port ")
-                        + QString::number(s.commPortNum));
-        identificationTail();
-        return;
-    }
-    f.DeviceIdent = ident;
-    if (ident.endsWith(QLatin1String("auto"))) {
-        f.StartAfterIdent = false;
-        if (f.LoadSettingsPending)
-            callHook(h.LoadEDGSettings);
-        else
-            callHook(h.StartTest);
-        return;
-    }
-    feedback().ShowDefaultPointer();
-    if (h.setStartCaption)
-        h.setStartCaption(translated(QStringLiteral("LVar_cb_start_sharp")));
-    // The tester is not ready: neither the waiting start nor a waiting settings
-    // load may fire on some later identification.
-    f.StartAfterIdent = false;
-    f.LoadSettingsPending = false;
-    const QString t1 = translated(QStringLiteral("Lvar_notinAutoMode1"));
-    const QString t2 = translated(QStringLiteral("Lvar_notinAutoMode2"));
-    msgBox(t1 + QStringLiteral("\r\n\r\n") + t2, PromptButtons::Ok, PromptIcon::Critical, t1);
-}
-
-void handleLiveReading(QString text)
-{
-    RunFlags& f = runFlags();
-    if (const auto pos = parseCInt16(QStringView(text).left(5)))
-        f.SerialLivePosition = double(*pos) / 100.0;
-    text.remove(0, 6);
-    if (const auto force = parseCInt16(QStringView(text).left(5)))
-        f.SerialLiveForce = double(*force) / 1000.0;
-}
-
-void handleDump(const QString& text, bool temvix)
-{
-    RunFlags& f = runFlags();
-    SettingsModel& s = settingsModel();
-    InstrumentHooks& h = instrumentHooks();
-    const bool roughness = s.roughnessTester || s.curTestType == QLatin1String("Roughness");
-    const DumpParse parsed = temvix ? parseTemvixDump(text) : parseSerialDump(text, roughness);
-
-    PointArray& raw = instrumentAnalysisState().RawPoints;
-    const auto n = std::int32_t(parsed.points.size());
-    if (n > 0) {
-        redimPreserve(raw, n);
-        for (std::int32_t i = 1; i <= n; ++i)
-            raw[std::size_t(i)] = parsed.points[std::size_t(i - 1)];
-    }
-    f.NewTestData = true;
-    f.LastDumpBad = parsed.bad();
-    callHook(h.PerformChartClickOperations);
-
-    if (parsed.bad()) {
-        // Damaged records are left out, never filled in from their neighbours.
-        // The curve stays on the chart as received, but such a test is not
-        // saved: neither automatically nor through the Save button, which is
-        // not offered for it.
-        const int total = n + parsed.badRecords;
-        QString why = parsed.badRecords > 0
-                          ? QStringLiteral("The test data received from the device is damaged: %1 of %2 records could not be read.")
-                                .arg(parsed.badRecords).arg(total)
-                          : QStringLiteral("The test data received from the device is incomplete.");
-        msgBox(why + QStringLiteral("\r\n\r\nThe test has not been saved. Please run the test again."),
-               PromptButtons::Ok, PromptIcon::Exclamation, QStringLiteral("Test Data Error"));
-        return;
-    }
-
-    callHook(h.showNewTestData);
-
-    if (!s.acceptRejectMode) {
-        if (s.enableMultitest || s.autoSave) {
-            callHook(h.savetestdata);
-            return;
-        }
-        PromptAnswer a;
-        do {
-            a = msgBox(QStringLiteral("Do you want to save this test?"), PromptButtons::YesNo, PromptIcon::None,
-                       QStringLiteral("Save Data"));
-        } while (a != PromptAnswer::Yes && a != PromptAnswer::No);
-        if (a == PromptAnswer::Yes && h.savetestdata)
-            h.savetestdata();
-        return;
-    }
-    callHook(h.savetestdata);
-    callHook(h.MakeAcceptRejectDecision);
-    if (h.showChartTab)
-        h.showChartTab(0);
-    callHook(h.showAcceptRejectWindow);
-}
-
+const QString kNotSaved = QStringLiteral("\r\n\r\nThe test data is incomplete and has not been saved. "
+                                         "Please run the test again.");
 } // namespace
 
-void ProcessDeviceReply(QString& text)
+// Findings are taken up one at a time, in the order found: one that arrives
+// while an earlier one waits for the operator (the save question) waits its turn.
+void RunController::onFramed(const FramerEvent& event)
 {
-    RunFlags& f = runFlags();
-    const bool temvix = settingsModel().curDeviceModel == QLatin1String("Temvix");
+    pendingEvents_.push_back(event);
+    if (!dispatching_)
+        dispatchFramerEvents();
+}
+
+void RunController::dispatchFramerEvents()
+{
+    dispatching_ = true;
+    while (!pendingEvents_.empty()) {
+        const FramerEvent event = std::move(pendingEvents_.front());
+        pendingEvents_.pop_front();
+        try {
+            handleFramerEvent(event);
+        } catch (const std::exception&) {
+            services_.prompter.msgBox(QStringLiteral("Error analysing retrieved data.\r\n"));
+        }
+    }
+    dispatching_ = false;
+}
+
+void RunController::handleFramerEvent(const FramerEvent& event)
+{
+    using K = FramerEvent::Kind;
+    switch (event.kind) {
+    case K::Reply:
+    case K::Dump: {
+        QString text = event.text;
+        processDeviceReply(text, event.kind == K::Dump ? ReplyKind::Dump : ReplyKind::Line);
+        break;
+    }
+    case K::RequestDump:
+        requestDump();
+        break;
+    case K::Calibration:
+        emit calibrationCompleted(event.zero);
+        services_.prompter.msgBox(event.zero ? QStringLiteral("Calibration Zero complete")
+                                             : QStringLiteral("Calibration 2 kg complete"));
+        break;
+    case K::MultiTestCheck:
+        host_.multiTestCheck();
+        break;
+    case K::Overflow:
+        reportOverflow(event.size, event.dumpLost);
+        break;
+    case K::Error:
+        services_.prompter.msgBox(QStringLiteral("Error analysing retrieved data.\r\n"));
+        break;
+    }
+}
+
+// The tester finished a test: "D" goes out 1 s later.
+void RunController::requestDump()
+{
+    setState(RunState::WaitingBeforeDump);
+    services_.clock.callAfter(kDumpDelayMs, this, [this] {
+        if (state_ != RunState::WaitingBeforeDump || !serial_.framer().dumpRequested())
+            return;   // given up meanwhile
+        sendToDevice(QStringLiteral("D"));
+    });
+}
+
+void RunController::reportOverflow(qsizetype size, bool dumpLost)
+{
+    QString text = QStringLiteral("More data arrived from the device than the receive buffer holds (%1 characters); "
+                                  "the buffer has been emptied.")
+                       .arg(size);
+    if (dumpLost) {
+        text += kNotSaved;
+        setState(RunState::Idle);
+    }
+    services_.prompter.msgBox(text, PromptButtons::Ok, PromptIcon::Exclamation, QStringLiteral("Test Data Error"));
+}
+
+void RunController::failDump(const QString& why)
+{
+    serial_.stopDumpWatchdog();
+    serial_.framer().abandonDump();
+    serial_.clearRxBuffer();
+    flags_.awaitingTestData = false;
+    flags_.lastDumpBad = true;
+    setState(RunState::Idle);
+    services_.prompter.msgBox(why + kNotSaved, PromptButtons::Ok, PromptIcon::Exclamation,
+                              QStringLiteral("Test Data Error"));
+    services_.feedback.StatusBarReady();
+}
+
+// ---- the parser -----------------------------------------------------------------
+
+void RunController::processDeviceReply(QString& text, ReplyKind kind)
+{
+    const bool temvix = temvixProtocol();
     if (temvix && text.startsWith(QLatin1Char('\n')))
         text.remove(0, 1);
-    if (f.LoadSettingsPending && !f.StartAfterIdent) {
+    if (flags_.loadSettingsPending && !flags_.startAfterIdent) {
         text.clear();   // a settings load is running
         return;
     }
@@ -151,17 +124,146 @@ void ProcessDeviceReply(QString& text)
     if (reply.startsWith(QLatin1String("Tal")) || (temvix && reply.startsWith(QLatin1String("Dat")))) {
         handleIdentification(reply);
     } else if (reply.startsWith(QLatin1String("\r\nr"))) {
-        settingsModel().curTestType = QStringLiteral("Roughness");
+        settings_.curTestType = QString::fromUtf8(testKindText(TestKind::Roughness));
     } else if (reply.startsWith(QLatin1String("\r\nP"))) {
-        if (instrumentHooks().WritePeakInfoFile)
-            instrumentHooks().WritePeakInfoFile(reply);
-    } else if (f.LiveForceOn) {
+        host_.writePeakInfoFile(reply);
+    } else if (flags_.liveForceOn) {
         handleLiveReading(reply);
-    } else if (f.AwaitingTestData && reply.endsWith(QLatin1String("Z\r\n"))) {
-        handleDump(reply, temvix);
+    } else if (kind == ReplyKind::Dump && reply.endsWith(QLatin1String("Z\r\n"))) {
+        handleDump(reply);
     }
     // Anything else (a stray line while an identification is awaited) is not
     // a test: it is dropped.
+}
+
+// ---- identification -------------------------------------------------------------
+
+void RunController::identificationTail()
+{
+    host_.saveDefaultSetting(QStringLiteral("commport"));
+    settings_.commPortText = QString::number(settings_.commPortNum);
+    emit commPortNumTextChanged(settings_.commPortText);
+    configurePorts();
+    services_.feedback.StatusBarReady();
+    services_.feedback.ResetProgressBar();
+}
+
+void RunController::handleIdentification(const QString& text)
+{
+    const QString ident = text.endsWith(kCrLf) ? text.chopped(2) : text;
+    flags_.identAwaited = false;
+    if (state_ == RunState::Identifying)
+        setState(RunState::Idle);
+    emit identificationReceived(ident);
+    if (portSearchRunning()) {
+        portSearchFound();
+        identificationTail();
+        return;
+    }
+    if (!flags_.startAfterIdent) {
+        services_.prompter.showMessage(QStringLiteral("justmessage"),
+                                       ident + QStringLiteral(" mode\r\n\r\n") + settings_.curDeviceModel
+                                           + QStringLiteral(" attached to Comm Port ")
+                                           + QString::number(settings_.commPortNum));
+        identificationTail();
+        return;
+    }
+    flags_.deviceIdent = ident;
+    if (ident.endsWith(QLatin1String("auto"))) {
+        flags_.startAfterIdent = false;
+        if (flags_.loadSettingsPending)
+            host_.loadEdgSettings();
+        else
+            host_.startTest();
+        return;
+    }
+    services_.feedback.ShowDefaultPointer();
+    emit startCaptionChanged(host_.translate(QStringLiteral("LVar_cb_start_sharp")));
+    // The tester is not ready: neither the waiting start nor a waiting settings
+    // load may fire on some later identification.
+    flags_.startAfterIdent = false;
+    flags_.loadSettingsPending = false;
+    const QString t1 = host_.translate(QStringLiteral("Lvar_notinAutoMode1"));
+    const QString t2 = host_.translate(QStringLiteral("Lvar_notinAutoMode2"));
+    services_.prompter.msgBox(t1 + QStringLiteral("\r\n\r\n") + t2, PromptButtons::Ok, PromptIcon::Critical, t1);
+}
+
+void RunController::handleLiveReading(QString text)
+{
+    if (const auto pos = parseCInt16(QStringView(text).left(5)))
+        flags_.serialLivePosition = double(*pos) / 100.0;
+    text.remove(0, 6);
+    if (const auto force = parseCInt16(QStringView(text).left(5)))
+        flags_.serialLiveForce = double(*force) / 1000.0;
+}
+
+// ---- the dump ---------------------------------------------------------------------
+
+void RunController::handleDump(const QString& text)
+{
+    setState(RunState::Saving);
+    const bool roughness = settings_.roughnessTester
+                           || testKindFromText(settings_.curTestType.toStdString()) == TestKind::Roughness;
+    const DumpParse parsed = temvixProtocol() ? parseTemvixDump(text) : parseSerialDump(text, roughness);
+
+    PointArray& raw = analysis_.RawPoints;
+    const auto n = std::int32_t(parsed.points.size());
+    if (n > 0) {
+        redimPreserve(raw, n);
+        for (std::int32_t i = 1; i <= n; ++i)
+            raw[std::size_t(i)] = parsed.points[std::size_t(i - 1)];
+    }
+    flags_.newTestData = true;
+    flags_.lastDumpBad = parsed.bad();
+    emit chartRedrawWanted();
+    if (!reportBadDump(n, parsed.badRecords)) {
+        emit newTestDataReady();
+        offerSave();
+    }
+    if (state_ == RunState::Saving)
+        setState(RunState::Idle);
+}
+
+// Damaged records are left out, never filled in from their neighbours. The
+// curve stays on the chart as received, but such a test is not saved: neither
+// automatically nor through the Save button, which is not offered for it.
+// True when the dump was bad (and the operator told).
+bool RunController::reportBadDump(int goodRecords, int badRecords)
+{
+    if (!flags_.lastDumpBad)
+        return false;
+    const QString why =
+        badRecords > 0 ? QStringLiteral("The test data received from the device is damaged: %1 of %2 records could not be read.")
+                             .arg(badRecords)
+                             .arg(goodRecords + badRecords)
+                       : QStringLiteral("The test data received from the device is incomplete.");
+    services_.prompter.msgBox(why + QStringLiteral("\r\n\r\nThe test has not been saved. Please run the test again."),
+                              PromptButtons::Ok, PromptIcon::Exclamation, QStringLiteral("Test Data Error"));
+    return true;
+}
+
+// The save after a good dump: at once in multi-test, automatic-save and
+// acceptance mode, otherwise when the operator says Yes.
+void RunController::offerSave()
+{
+    if (settings_.acceptRejectMode) {
+        host_.saveTestData();
+        host_.makeAcceptRejectDecision();
+        emit chartTabWanted(0);
+        host_.showAcceptRejectWindow();
+        return;
+    }
+    if (settings_.enableMultitest || settings_.autoSave) {
+        host_.saveTestData();
+        return;
+    }
+    PromptAnswer a;
+    do {
+        a = services_.prompter.msgBox(QStringLiteral("Do you want to save this test?"), PromptButtons::YesNo,
+                                      PromptIcon::None, QStringLiteral("Save Data"));
+    } while (a != PromptAnswer::Yes && a != PromptAnswer::No);
+    if (a == PromptAnswer::Yes)
+        host_.saveTestData();
 }
 
 } // namespace talvo

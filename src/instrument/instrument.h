@@ -1,21 +1,28 @@
 #pragma once
-// The instrument link: the tester's serial protocol (commands, reply framing and
-// parsing, port search) and the data-acquisition board (reads, conversions,
-// per-model link configuration). Everything runs on the user-interface thread.
+// The instrument: the tester's serial protocol (commands, reply framing and
+// parsing, port search), the data-acquisition board (reads, conversions,
+// per-model link configuration) and the run controller that drives them.
+// Everything runs on the user-interface thread.
+//   run_controller.h   RunController: run states, commands, replies, port search,
+//                      configurePorts; owns the link, the flags and the timers
+//   run_host.h         RunHost: what the controller asks of the program above
 //   run_flags.h        what the program waits for from the tester
-//   link_config.h      per-model table, ConfigurePorts
-//   daq_board.h        board interface, simulated board, reads and conversions
+//   link_config.h      per-model table and the link configuration
+//   daq_board.h        board interface and NoBoard
+//   board_reader.h     board reads and conversions
 //   port_map.h         port number -> device path
 //   protocol.h         fields, prefixes, dump records, command splitting
 //   reply_framer.h     checkRxStr
-//   serial_link.h      SerialLink, SendToDevice, port search, ProcessDeviceReply
-//   instrument_hooks.h calls into the run control, charts and windows
+//   serial_link.h      the serial port, its receive handler and the dump watchdog
+//   transitional.h     old free functions for callers not converted yet
 
+#include "board_reader.h"
 #include "daq_board.h"
-#include "instrument_hooks.h"
 #include "link_config.h"
 #include "port_map.h"
 #include "protocol.h"
 #include "reply_framer.h"
+#include "run_controller.h"
 #include "run_flags.h"
+#include "run_host.h"
 #include "serial_link.h"

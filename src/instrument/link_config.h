@@ -2,7 +2,10 @@
 // Per-model link configuration: which link a device model uses (serial port or
 // data-acquisition board), its motor command codes, board sample rate and analog
 // range, and the link-specific controls. The model rows are data (modelTable());
-// ConfigurePorts applies the row of the current model and test kind.
+// the run controller's configurePorts applies the row of the current model and
+// test kind to its LinkConfig.
+
+#include "analysis/test_kind.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,7 +20,7 @@ namespace talvo {
 // serial command text.
 using MotorCommand = std::variant<std::monostate, std::int16_t, QString>;
 
-// Board range codes used by the program.
+// Board range codes and port values used by the program.
 inline constexpr int kRangeBip5Volts = 0;
 inline constexpr int kRangeBip10Volts = 1;
 inline constexpr int kRangeUni5Volts = 101;
@@ -26,21 +29,18 @@ inline constexpr int kDigitalOut = 1;
 
 // The per-model values the rest of the program reads.
 struct LinkConfig {
-    bool SerialLinkInUse = true;
-    bool DaqInUse = false;
-    MotorCommand MotorStopCmd;
-    MotorCommand MotorUpCmd;
-    MotorCommand MotorDownCmd;
-    std::int16_t SampleRateHz = 50;
-    std::int16_t DAQGain = kRangeUni5Volts;
-    std::int16_t StrokeLength = 220;
-    float LoadCellGain = 1.0f;     // kg per volt ("calibration_const_m")
-    float LoadCellOffset = 0.0f;   // kg ("calibration_const_C")
+    bool serialLinkInUse = true;
+    bool daqInUse = false;
+    MotorCommand motorStopCmd;
+    MotorCommand motorUpCmd;
+    MotorCommand motorDownCmd;
+    std::int16_t sampleRateHz = 50;
+    std::int16_t daqGain = kRangeUni5Volts;
+    std::int16_t strokeLength = 220;
 };
 
-LinkConfig& linkConfig();
-// Installs c (not owned); nullptr restores the built-in instance.
-void installLinkConfig(LinkConfig* c);
+// Which link-specific controls the windows show.
+enum class LinkControls { Serial, Board };
 
 // One row of the per-model table.
 struct ModelRow {
@@ -48,7 +48,10 @@ struct ModelRow {
     enum class Controls { Unchanged, Serial, Daq };
 
     QString model;
-    // Sharpness configuration (ConfigurePorts). applies == false: the model is
+    DeviceTraits traits;                      // what else the program knows of the model
+    // The board's single reads use the bipolar ±5 V range.
+    bool bipolarReads = false;
+    // Sharpness configuration (configurePorts). applies == false: the model is
     // known but its sharpness configuration is the default (serial, nothing set).
     bool applies = true;
     bool serialLink = true;
@@ -68,25 +71,19 @@ struct ModelRow {
     bool startupGripTester = false;
     std::optional<bool> startupPreloadVisible;  // cb_preload and tb_preload; empty = unchanged
     bool startupRoughness = false;              // the test kind becomes "Roughness"
-    // Values cbx_deflt_dev_validate sets.
+    // Values the device-model apply (cbxDefltDevValidate) sets.
     std::int16_t appliedStrokeLength = 220;
     bool appliedGripTester = false;
     bool inModelList = false;                   // offered by the settings window's model list
 };
 
-// Every known model, in the order ConfigurePorts compares names.
+// Every known model, in the order configurePorts compares names.
 const std::vector<ModelRow>& modelTable();
 // The row of model (exact, case-sensitive), or nullptr.
 const ModelRow* findModelRow(const QString& model);
+// The traits of a model name; all false for an unknown one.
+DeviceTraits modelTraits(const QString& model);
 // The settings window's model list, in its order.
 QStringList deviceModelList();
-
-// Applies the current model and test kind (settingsModel().curDeviceModel,
-// curTestType) to linkConfig(); asks the failure questions of the board setup.
-void ConfigurePorts();
-
-// The settings window applies a device model: store "devicemodel", reconfigure,
-// initialise the board for board models, grip-test box and stroke length.
-void cbx_deflt_dev_validate();
 
 } // namespace talvo

@@ -53,9 +53,9 @@ std::optional<std::int16_t> parseCInt16(QStringView text)
 
 std::optional<double> parseDouble(QStringView text) { return decimalValue(text); }
 
-QString stripReplyPrefixes(QString text, bool temvix)
+QString stripReplyPrefixes(QString text, bool temvixProtocol)
 {
-    if (temvix && text.startsWith(QLatin1Char('\n')))
+    if (temvixProtocol && text.startsWith(QLatin1Char('\n')))
         text.remove(0, 1);
     qsizetype i = 0;
     while (i < text.size() && text[i] == QLatin1Char('Q'))
@@ -149,14 +149,14 @@ DumpParse parseTemvixDump(QStringView text)
     });
 }
 
-std::vector<CommandPart> splitCommand(const QString& cmd, bool temvix)
+std::vector<CommandPart> splitCommand(const QString& cmd, bool temvixProtocol)
 {
-    if (!temvix && !cmd.isEmpty()) {
+    if (!temvixProtocol && !cmd.isEmpty()) {
         const QChar c = cmd.front();
         if (c == QLatin1Char('T') || c == QLatin1Char('B') || c == QLatin1Char('R'))
-            return {{QString(c), 0.0}, {QString(cmd.back()), 0.1}};
+            return {{QString(c), 0}, {QString(cmd.back()), kCommandGapMs}};
     }
-    return {{cmd, 0.0}};
+    return {{cmd, 0}};
 }
 
 } // namespace talvo

@@ -21,8 +21,8 @@ std::optional<double> parseDouble(QStringView text);
 
 // Removes the tester's prefixes from the front of a reply: "Q" blocks of 12
 // characters, then "a".."g", then "E" (each while it is the first character).
-// For the model Temvix a leading LF is removed first.
-QString stripReplyPrefixes(QString text, bool temvix);
+// For the cadence protocol a leading LF is removed first.
+QString stripReplyPrefixes(QString text, bool temvixProtocol);
 
 // One record of a serial dump (13 characters: position 5, separator, force 5, CR LF).
 struct DumpRecord {
@@ -43,18 +43,19 @@ struct DumpParse {
 // A serial dump: optional "F" CR LF, records, "Z" CR LF. Distance = mm × 1000,
 // Force = kg × 1000, × 4 when roughness.
 DumpParse parseSerialDump(QStringView text, bool roughness);
-// The cadence model's dump: optional "F" CR LF, a 39-character header beginning
+// The cadence protocol's dump: optional "F" CR LF, a 39-character header beginning
 // "Transf", lines "distance,force" CR LF, "Z" CR LF. Distance × 1000, Force as received.
 DumpParse parseTemvixDump(QStringView text);
 
-// One write of a command: the text and the pause (s) before it.
+// One write of a command: the text and the gap (ms) before it.
 struct CommandPart {
     QString text;
-    double pauseBefore = 0.0;
+    int delayMs = 0;
 };
-// How a command goes on the line: for every model but Temvix, a command
-// beginning with "T", "B" or "R" is its first character, 0.1 s, its last
-// character; anything else goes whole.
-std::vector<CommandPart> splitCommand(const QString& cmd, bool temvix);
+inline constexpr int kCommandGapMs = 100;
+// How a command goes on the line: unless the model speaks the cadence
+// protocol, a command beginning with "T", "B" or "R" is its first character,
+// 0.1 s, its last character; anything else goes whole.
+std::vector<CommandPart> splitCommand(const QString& cmd, bool temvixProtocol);
 
 } // namespace talvo

@@ -11,9 +11,15 @@ const QString kStored = QStringLiteral("datapoints stored");
 const QString kCal0 = QStringLiteral("0kg calibrated");
 const QString kCal2 = QStringLiteral("2kg calibrated");
 const QString kFinished = QStringLiteral("F\r\n");
-} // namespace
 
-RunFlags& ReplyFramer::flags() const { return flags_ ? *flags_ : runFlags(); }
+FramerEvent event(FramerEvent::Kind kind, QString text = {})
+{
+    FramerEvent e;
+    e.kind = kind;
+    e.text = std::move(text);
+    return e;
+}
+} // namespace
 
 void ReplyFramer::clear()
 {
@@ -24,24 +30,33 @@ void ReplyFramer::clear()
 
 void ReplyFramer::commandSent(const QString& cmd)
 {
-    dumpRequested_ = (cmd == QLatin1String("D"));
+    if (cmd == QLatin1String("D")) {
+        dumpRequested_ = true;
+        dumpRequestPending_ = false;
+    } else {
+        dumpRequested_ = false;
+    }
 }
 
-void ReplyFramer::append(QStringView chunk)
+std::vector<FramerEvent> ReplyFramer::append(QStringView chunk)
 {
     if (chunk.isEmpty())
-        return;
+        return {};
     buf_.append(chunk);
-    checkRxStr();
+    std::vector<FramerEvent> out = checkRxStr();
     if (buf_.size() > limit_) {
-        const qsizetype size = buf_.size();
-        const bool dumpLost = flags().AwaitingTestData && dumpRequested();
+        FramerEvent e = event(FramerEvent::Kind::Overflow);
+        e.size = buf_.size();
+        e.dumpLost = flags_.awaitingTestData && dumpRequested();
         clear();
-        if (dumpLost)
+        if (e.dumpLost) {
             abandonDump();
-        if (actions_.overflow)
-            actions_.overflow(size, dumpLost);
+            flags_.awaitingTestData = false;
+            flags_.lastDumpBad = true;
+        }
+        out.push_back(std::move(e));
     }
+    return out;
 }
 
 // Finds the marks in the part of the buffer not searched yet (with enough
@@ -90,26 +105,27 @@ qsizetype ReplyFramer::lineEndAfter(qsizetype pos) const
     return e < 0 ? pos : e + 2;
 }
 
-void ReplyFramer::checkRxStr()
+std::vector<FramerEvent> ReplyFramer::checkRxStr()
 {
+    std::vector<FramerEvent> out;
     try {
-        while (frameOne()) {
+        while (frameOne(out)) {
         }
     } catch (const std::exception&) {
-        if (actions_.framerError)
-            actions_.framerError();
+        out.push_back(event(FramerEvent::Kind::Error));
     }
+    return out;
 }
 
-bool ReplyFramer::frameOne()
+bool ReplyFramer::frameOne(std::vector<FramerEvent>& out)
 {
     if (scanned_ < buf_.size())
         rescan(scanned_);
     if (buf_.isEmpty())
         return false;
-    RunFlags& f = flags();
+    RunFlags& f = flags_;
 
-    // 1. CR LF alone: nothing. A stray line end in front of another reply is
+    // CR LF alone: nothing. A stray line end in front of another reply is
     // dropped the same way (a reply that begins with CR LF goes on with "r" or "P").
     if (buf_ == kCrLf) {
         clear();
@@ -120,70 +136,60 @@ bool ReplyFramer::frameOne()
         return true;
     }
 
-    // 2. End report: the line that begins with "E".
+    // End report: the line that begins with "E".
     if (buf_.front() == QLatin1Char('E')) {
-        f.RetractInProgress = false;
-        f.DeviceEndReceived = true;
+        f.retractInProgress = false;
+        f.deviceEndReceived = true;
         if (firstCrlf_ < 0)
             return false;   // the rest of the line is still to come
         consume(firstCrlf_ + 2);
         return true;
     }
 
-    // 3. Calibration report.
+    // Calibration report.
     if (cal0_ >= 0 || cal2_ >= 0) {
         const bool zero = cal0_ >= 0 && (cal2_ < 0 || cal0_ < cal2_);
         const qsizetype at = zero ? cal0_ : cal2_;
         consume(lineEndAfter(at + kCal0.size()));
-        if (actions_.calibrationDone)
-            actions_.calibrationDone(zero);
+        FramerEvent e = event(FramerEvent::Kind::Calibration);
+        e.zero = zero;
+        out.push_back(std::move(e));
         return true;
     }
 
-    // 4. Finished test: "F" CR LF, or "datapoints stored".
+    // Finished test: "F" CR LF, or "datapoints stored".
     const bool finished = buf_.startsWith(kFinished);
     if (finished || stored_ >= 0) {
         consume(finished ? kFinished.size() : lineEndAfter(stored_ + kStored.size()));
-        if (f.AwaitingTestData) {
+        if (f.awaitingTestData) {
+            // Once per finished test: reports arriving before or after the
+            // request are taken without asking again.
             if (!dumpRequested()) {
-                // Once per finished test: reports arriving during the wait or
-                // after the request are taken without asking again.
                 dumpRequestPending_ = true;
-                if (actions_.requestDump)
-                    actions_.requestDump();
-                dumpRequestPending_ = false;
-                dumpRequested_ = true;
+                out.push_back(event(FramerEvent::Kind::RequestDump));
             }
-        } else if (f.RetractInProgress) {
-            if (actions_.multiTestCheck)
-                actions_.multiTestCheck();
+        } else if (f.retractInProgress) {
+            out.push_back(event(FramerEvent::Kind::MultiTestCheck));
         }
         return true;
     }
 
-    // 5. The data dump, ended by "Z" CR LF.
-    if (dumpEnd_ >= 0 && f.AwaitingTestData) {
+    // The data dump, ended by "Z" CR LF.
+    if (dumpEnd_ >= 0 && f.awaitingTestData) {
         QString reply = buf_.left(dumpEnd_ + kDumpEnd.size());
         consume(reply.size());
-        {
-            struct InHand {
-                bool& b;
-                explicit InHand(bool& flag) : b(flag) { b = true; }
-                ~InHand() { b = false; }
-            } inHand(dumpInHand_);
-            if (actions_.processReply)
-                actions_.processReply(reply);
-        }
-        f.AwaitingTestData = false;
+        out.push_back(event(FramerEvent::Kind::Dump, std::move(reply)));
+        f.awaitingTestData = false;
         dumpRequested_ = false;
-        if (f.DeviceEndReceived && actions_.multiTestCheck)
-            actions_.multiTestCheck();
+        dumpRequestPending_ = false;
+        if (f.deviceEndReceived)
+            out.push_back(event(FramerEvent::Kind::MultiTestCheck));
         return true;
     }
 
-    // 6. One line while an identification or live readings are awaited.
+    // One line while an identification or live readings are awaited.
     // Not while a requested dump is coming in: its lines belong to the dump.
-    if (firstCrlf_ >= 0 && (f.IdentAwaited || f.LiveForceOn) && !(f.AwaitingTestData && dumpRequested())) {
+    if (firstCrlf_ >= 0 && (f.identAwaited || f.liveForceOn) && !(f.awaitingTestData && dumpRequested())) {
         qsizetype end = firstCrlf_;
         if (firstCrlf_ == 0) {
             if (secondCrlf_ < 0)
@@ -192,13 +198,12 @@ bool ReplyFramer::frameOne()
         }
         QString reply = buf_.left(end + 2);
         consume(reply.size());
-        if (actions_.processReply)
-            actions_.processReply(reply);
-        f.DeviceEndReceived = false;
+        out.push_back(event(FramerEvent::Kind::Reply, std::move(reply)));
+        f.deviceEndReceived = false;
         return true;
     }
 
-    // 7. Wait for more.
+    // Wait for more.
     return false;
 }
 

@@ -1,9 +1,6 @@
 #pragma once
-// The run flags shared by the run control, the reply framer and parser and the
-// save: what the program is waiting for from the tester. One instance for the
-// program, owned by the application and installed here; tests install their own.
-
-#include "analysis/points.h"
+// What the program waits for from the tester: the flags the reply framer reads
+// and the run controller sets. Plain data, owned by the run controller.
 
 #include <QString>
 #include <optional>
@@ -11,31 +8,22 @@
 namespace talvo {
 
 struct RunFlags {
-    bool AwaitingTestData = false;     // a data dump is awaited
-    bool IdentAwaited = false;         // an identification reply is awaited
-    bool LiveForceOn = false;          // CR LF lines are live readings
-    bool RetractInProgress = false;    // a retract command was sent
-    bool DeviceEndReceived = false;    // a reply beginning with "E" arrived
-    bool StartAfterIdent = false;      // the awaited identification starts a test / settings load
-    bool LoadSettingsPending = false;  // a settings load was asked for
-    bool LoadSerialNumber = false;     // the settings load also sends a serial number
-    bool NewTestData = false;          // RawPoints holds a just-received test
-    QString DeviceIdent;               // last identification (less CR LF) taken for a start
+    bool awaitingTestData = false;     // a data dump is awaited
+    bool identAwaited = false;         // an identification reply is awaited
+    bool liveForceOn = false;          // CR LF lines are live readings
+    bool retractInProgress = false;    // a retract command was sent
+    bool deviceEndReceived = false;    // a reply beginning with "E" arrived
+    bool startAfterIdent = false;      // the awaited identification starts a test / settings load
+    bool loadSettingsPending = false;  // a settings load was asked for
+    bool loadSerialNumber = false;     // the settings load also sends a serial number
+    bool newTestData = false;          // RawPoints holds a just-received test
+    QString deviceIdent;               // last identification (less CR LF) taken for a start
 
-    std::optional<double> SerialLivePosition;  // mm, last live reading
-    std::optional<double> SerialLiveForce;     // kg, last live reading
+    std::optional<double> serialLivePosition;  // mm, last live reading
+    std::optional<double> serialLiveForce;     // kg, last live reading
 
     // The last dump received was damaged or cut off (not saved automatically).
-    bool LastDumpBad = false;
+    bool lastDumpBad = false;
 };
-
-RunFlags& runFlags();
-// Installs f (not owned); nullptr restores the built-in instance.
-void installRunFlags(RunFlags* f);
-
-// The analysis state whose RawPoints acquisition fills (owned by the
-// application); nullptr restores a built-in instance.
-AnalysisState& instrumentAnalysisState();
-void installAnalysisState(AnalysisState* s);
 
 } // namespace talvo

@@ -36,13 +36,13 @@ QString englishLabel(const ListFilterSpec& s)
     return designCaption(testListColumnOfField(QLatin1String(s.column)));
 }
 
-QAbstractItemModel* choicesModel(const ListFilterSpec& s)
+QAbstractItemModel* choicesModel(PickLists& lists, const ListFilterSpec& s)
 {
     switch (s.choices) {
-    case FilterChoices::PickList: return pickListModel(QLatin1String(s.pickList));
-    case FilterChoices::TestKinds: return dataSourceModel(DataSource::TestType);
-    case FilterChoices::BladeConditions: return dataSourceModel(DataSource::KnifeConditions);
-    case FilterChoices::IgnorePeakWords: return dataSourceModel(DataSource::IgnorePeak);
+    case FilterChoices::PickList: return lists.pickListModel(QLatin1String(s.pickList));
+    case FilterChoices::TestKinds: return lists.dataSourceModel(DataSource::TestType);
+    case FilterChoices::BladeConditions: return lists.dataSourceModel(DataSource::KnifeConditions);
+    case FilterChoices::IgnorePeakWords: return lists.dataSourceModel(DataSource::IgnorePeak);
     case FilterChoices::None: break;
     }
     return nullptr;
@@ -169,11 +169,11 @@ ListFilterValues TestListFilterPanel::values() const
 
 void TestListFilterPanel::clearStartDate() { startDate_->clear(); }
 
-void TestListFilterPanel::bindChoices()
+void TestListFilterPanel::bindChoices(PickLists& lists)
 {
     for (const ListFilterSpec& s : listFilters())
         if (FilterCombo* c = combo(s.filter))
-            c->bindChoices(choicesModel(s));
+            c->bindChoices(choicesModel(lists, s));
 }
 
 void TestListFilterPanel::setLabelCaption(ListFilter f, const QString& caption)

@@ -18,6 +18,7 @@ class QLineEdit;
 namespace talvo {
 
 class FilterCombo;
+class PickLists;
 class OptionalDateEdit;
 
 class TestListFilterPanel : public QWidget {
@@ -38,8 +39,9 @@ public:
 
     // The start-date filter emptied (counts as a change).
     void clearStartDate();
-    // The combos offered the values of their lists (on the database in use).
-    void bindChoices();
+    // The combos offer the values of their lists (on the database in use),
+    // now and after every re-read of the lists.
+    void bindChoices(PickLists& lists);
     void setLabelCaption(ListFilter f, const QString& caption);
 
 signals:

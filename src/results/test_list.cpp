@@ -9,6 +9,7 @@
 #include "results/test_list_model.h"
 #include "results/test_list_view.h"
 #include "store/settings_model.h"
+#include "store/store.h"
 
 #include <QAction>
 
@@ -28,8 +29,9 @@ int fieldIndex(const QStringList& fields, const QString& name, int from = 0)
 
 } // namespace
 
-TestList::TestList(Services& services, SettingsModel& settings, AnalysisState& analysis, TestListHost& host,
-                   TestListView& view, TestListFilterPanel& filters, CustomSqlPanel& sqlPanel, QObject* parent)
+TestList::TestList(Services& services, SettingsModel& settings, AnalysisState& analysis, Store& store,
+                   TestListHost& host, TestListView& view, TestListFilterPanel& filters, CustomSqlPanel& sqlPanel,
+                   QObject* parent)
     : QObject(parent),
       services_(services),
       settings_(settings),
@@ -37,8 +39,10 @@ TestList::TestList(Services& services, SettingsModel& settings, AnalysisState& a
       host_(host),
       view_(view),
       filters_(filters),
-      sqlPanel_(sqlPanel)
+      sqlPanel_(sqlPanel),
+      store_(store)
 {
+    filters_.bindChoices(store.pickLists());
     connectControls();
 }
 

@@ -8,8 +8,8 @@
 // tests with their points for the charts.
 //
 // The main window makes the widgets (TestListView, TestListFilterPanel,
-// CustomSqlPanel); the program makes one TestList over them. All database work
-// goes through TestListStore.
+// CustomSqlPanel); the program makes one TestList over them and its store. All
+// database work goes through TestListStore.
 
 #include "common/services.h"
 #include "results/list_filters.h"
@@ -27,6 +27,7 @@ namespace talvo {
 struct AnalysisState;
 struct SettingsModel;
 class CustomSqlPanel;
+class Store;
 class TestListFilterPanel;
 class TestListModel;
 class TestListView;
@@ -48,8 +49,10 @@ public:
 class TestList : public QObject {
     Q_OBJECT
 public:
-    TestList(Services& services, SettingsModel& settings, AnalysisState& analysis, TestListHost& host,
-             TestListView& view, TestListFilterPanel& filters, CustomSqlPanel& sqlPanel, QObject* parent = nullptr);
+    // The filter combos offer the store's lists from here on.
+    TestList(Services& services, SettingsModel& settings, AnalysisState& analysis, Store& store,
+             TestListHost& host, TestListView& view, TestListFilterPanel& filters, CustomSqlPanel& sqlPanel,
+             QObject* parent = nullptr);
     ~TestList() override;
 
     // Rebuilds the list: from the filters when sql is empty, else by running

@@ -1,8 +1,7 @@
 #include "results/test_list_store.h"
 
 #include "analysis/points.h"
-#include "store/database.h"
-#include "store/settings_store.h"
+#include "store/store.h"
 #include "store/test_writer.h"
 
 #include <QAtomicInt>
@@ -43,14 +42,15 @@ bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
 
 } // namespace
 
-TestListStore::TestListStore()
-    : connectionName_(QStringLiteral("talvo_results_ro_%1").arg(g_connectionCount.fetchAndAddRelaxed(1)))
+TestListStore::TestListStore(Store& store)
+    : store_(store),
+      connectionName_(QStringLiteral("talvo_results_ro_%1").arg(g_connectionCount.fetchAndAddRelaxed(1)))
 {
 }
 
 TestListStore::~TestListStore() { closeReadOnly(); }
 
-bool TestListStore::open() { return OpenDBaseConnection(); }
+bool TestListStore::open() { return store_.database().openDBaseConnection(); }
 
 void TestListStore::closeReadOnly()
 {
@@ -63,8 +63,9 @@ void TestListStore::closeReadOnly()
 
 bool TestListStore::openReadOnly(QString* error)
 {
-    const QString path = dbase().databaseName();
-    if (path.isEmpty() || !dbaseIsOpen()) {
+    const Database& db = store_.database();
+    const QString path = db.openPath();
+    if (path.isEmpty() || !db.isOpen()) {
         if (error) *error = QStringLiteral("The test database is not open.");
         return false;
     }
@@ -74,12 +75,12 @@ bool TestListStore::openReadOnly(QString* error)
     // A file the list has not read yet: make sure per-test point reads use the index.
     ensurePointsIndex();
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
-        if (!db.open()) {
-            if (error) *error = sqlErrorText(db.lastError());
-            db = QSqlDatabase();
+        QSqlDatabase ro = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
+        ro.setDatabaseName(path);
+        ro.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!ro.open()) {
+            if (error) *error = sqlErrorText(ro.lastError());
+            ro = QSqlDatabase();
             closeReadOnly();
             return false;
         }
@@ -92,8 +93,8 @@ void TestListStore::ensurePointsIndex()
 {
     // Older files may lack it; a file that cannot be written keeps its own
     // indexes (the reads still work, only slower).
-    execBound(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_KnifeTestData_TestID_SortKey "
-                             "ON t_KnifeTestData (TestID, SortKey)"));
+    store_.database().execBound(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_KnifeTestData_TestID_SortKey "
+                                               "ON t_KnifeTestData (TestID, SortKey)"));
 }
 
 QStringList TestListStore::placeholderNames(const QString& sql)
@@ -250,9 +251,10 @@ bool TestListStore::setIgnorePeak(qint64 testID, const QString& word, QString* e
         if (error) *error = QStringLiteral("The test database is not open.");
         return false;
     }
-    const bool ok = execBound(QStringLiteral("UPDATE t_KnifeTests SET IgnorePeak = ? WHERE TestID = ?"),
-                              {word, testID}, error);
-    CloseDBaseConnection();
+    Database& db = store_.database();
+    const bool ok = db.execBound(QStringLiteral("UPDATE t_KnifeTests SET IgnorePeak = ? WHERE TestID = ?"),
+                                 {word, testID}, error);
+    db.closeDBaseConnection();
     return ok;
 }
 
@@ -262,8 +264,9 @@ bool TestListStore::deleteTest(qint64 testID, QString* error)
         if (error) *error = QStringLiteral("The test database is not open.");
         return false;
     }
-    const bool ok = deleteTestWithPoints(testID, error);
-    CloseDBaseConnection();
+    Database& db = store_.database();
+    const bool ok = deleteTestWithPoints(db, testID, error);
+    db.closeDBaseConnection();
     return ok;
 }
 
@@ -273,7 +276,8 @@ bool TestListStore::appendPoints(qint64 testID, std::vector<DataPoint>& points, 
         if (error) *error = QStringLiteral("The test database is not open.");
         return false;
     }
-    QSqlQuery q = selectBound(
+    Database& db = store_.database();
+    QSqlQuery q = db.selectBound(
         QStringLiteral("SELECT Distance, Force FROM t_KnifeTestData WHERE TestID = ? ORDER BY SortKey"), {testID},
         error);
     if (!q.isActive())
@@ -284,12 +288,12 @@ bool TestListStore::appendPoints(qint64 testID, std::vector<DataPoint>& points, 
         p.Force = float(q.value(1).toDouble());
         points.push_back(p);
     }
-    CloseDBaseConnection();
+    db.closeDBaseConnection();
     return true;
 }
 
-QString TestListStore::setting(const QString& key) { return GetDefaultSetting(key); }
+QString TestListStore::setting(const QString& key) { return store_.settings().getDefaultSetting(key); }
 
-bool TestListStore::saveSetting(const QString& key) { return SaveDefaultSetting(key); }
+bool TestListStore::saveSetting(const QString& key) { return store_.settings().saveDefaultSetting(key); }
 
 } // namespace talvo

@@ -18,6 +18,7 @@ class QSqlQuery;
 namespace talvo {
 
 struct DataPoint;
+class Store;
 
 // What one list SELECT delivered.
 struct ListResult {
@@ -27,7 +28,7 @@ struct ListResult {
 
 class TestListStore {
 public:
-    TestListStore();
+    explicit TestListStore(Store& store);
     ~TestListStore();
     TestListStore(const TestListStore&) = delete;
     TestListStore& operator=(const TestListStore&) = delete;
@@ -75,6 +76,7 @@ private:
     void ensurePointsIndex();
     void closeReadOnly();
 
+    Store& store_;
     QString connectionName_;
     QString readOnlyPath_;
 };

@@ -45,7 +45,7 @@ AnalysisContext analysisContextFor(const SettingsModel& settings, const RunFlags
     c.CurTestType = settings.curTestType.toStdString();
     c.WearMode = settings.wearTestMode;
     c.UpdatingScores = updatingScores;
-    c.NewTestData = flags.NewTestData;
+    c.NewTestData = flags.newTestData;
     c.IgnoreTipChecked = ignoreTipTicked;
     c.DefaultDevice = settings.defaultDevice.toStdString();
     c.MultiTestEnabled = settings.enableMultitest;

@@ -126,8 +126,15 @@ void frmMain::buildMenus()
 
     QMenu* tools = bar->addMenu(QStringLiteral("T&ools"));
     tools->setObjectName(QStringLiteral("mnu_tools"));
-    addNamedAction(tools, QStringLiteral("mnu_options"), QStringLiteral("Options"))->setVisible(false);
-    addNamedAction(tools, QStringLiteral("mnu_settings"), QStringLiteral("Settings"));
+    QAction* options = addNamedAction(tools, QStringLiteral("mnu_options"), QStringLiteral("Options"));
+    options->setVisible(false);
+    connect(options, &QAction::triggered, this, [this] { showSecondaryWindow(QStringLiteral("frmOptions")); });
+    QAction* settings = addNamedAction(tools, QStringLiteral("mnu_settings"), QStringLiteral("Settings"));
+    // "Settings" always shows the settings locked; the hidden "Options" as they are.
+    connect(settings, &QAction::triggered, this, [this] {
+        settings_.adminUnlocked = false;
+        showSecondaryWindow(QStringLiteral("frmOptions"));
+    });
     addNamedAction(tools, QStringLiteral("mnu_ConnectToEDG"), QStringLiteral("Connect to EDG"));
     addNamedAction(tools, QStringLiteral("mnu_sql"), QStringLiteral("&SQL"));
     addNamedAction(tools, QStringLiteral("mnu_check_dbase"), QStringLiteral("Check &Database"));
@@ -526,6 +533,16 @@ QWidget* frmMain::addSecondary(QWidget* w)
     w->installEventFilter(this);
     secondary_ << w;
     return w;
+}
+
+void frmMain::showSecondaryWindow(const QString& name)
+{
+    QWidget* w = secondaryWindow(name);
+    if (!w)
+        return;
+    w->show();
+    w->raise();
+    w->activateWindow();
 }
 
 frmSplash* frmMain::splash()

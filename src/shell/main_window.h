@@ -80,6 +80,8 @@ public:
     // ---- secondary windows (made at start-up, kept until the end) ----
     QWidget* secondaryWindow(const QString& name) const;
     QList<QWidget*> secondaryWindows() const;
+    // Shows a secondary window modeless and brings it to the front.
+    void showSecondaryWindow(const QString& name);
     frmSplash* splash();                 // created on demand when not there yet
     FBorderDemo1* borderHost() const { return borderHost_; }
     // Windows of the program that are visible now, this one included.
@@ -102,6 +104,8 @@ public:
     QCustomPlot* chart() const { return cht_eddata_; }
     QTimer* acquisitionTimer() const { return tmrConvert_; }
     QTimer* preloadTimer() const { return tmr_preload_check_; }
+    QPushButton* preloadButton() const { return cb_preload_; }         // cb_preload
+    QPushButton* versionButton() const { return cb_get_version_; }     // cb_get_version
     NewTestPanel* newTestPanel() const { return newTestPanel_; }
     QWidget* clientArea() const { return client_; }
     ProgramParts& parts() { return parts_; }

@@ -26,11 +26,7 @@ void frmMain::hideMinimizeButton()
     borderHost_->ShowMinimizeButton(false);
 }
 
-void frmMain::bindPickLists()
-{
-    newTestPanel_->bindPickLists();
-    listFilters_->bindChoices();
-}
+void frmMain::bindPickLists() { newTestPanel_->bindPickLists(); }
 
 void frmMain::applyCustomLabels() { newTestPanel_->applyCustomLabels(); }
 

@@ -2,41 +2,64 @@
 // The program's parts as they stand until each is built: what start-up needs
 // of them is done in its simplest form (plain named secondary windows, outside
 // programs started without a shell), and what belongs wholly to a later part
-// changes nothing. The results list's calls go to the program's test list.
+// changes nothing. The settings window and its password windows are built:
+// made here and reached through the calls below; the results list's calls go
+// to the program's test list.
 
 #include "shell/program_parts.h"
+
+#include <QPointer>
+
+#include <memory>
 
 namespace talvo {
 
 class Program;
+class SettingsWindow;
+class ShellSettingsHost;
+class TesterLink;
 
 class PendingParts : public ProgramParts {
 public:
-    explicit PendingParts(Program& program) : program_(program) {}
+    explicit PendingParts(Program& program);
+    ~PendingParts() override;
 
     void applyLanguage() override {}
     void updateTestListHeaders() override;
     void setColumnPositions() override;
     QStringList customLegendChoices() override;
     void saveColumnPositions() override;
-    void setTestSettingsEnablingForDevice() override {}
-    void disableListEdit() override {}
+    void setTestSettingsEnablingForDevice() override;
+    void disableListEdit() override;
     void configurePorts() override;
     void disableExportOptions() override {}
     void newTestClicked() override {}
     bool tabSpecificTasks() override { return false; }
     void setGripTesterBox(bool ticked) override;
+    void setFindCommPortCaption(const QString& caption) override;
+    void setCommPortNumText(const QString& text) override;
+    void setBoardNumText(const QString& text) override;
+    void showSettingsLinkControls(bool serial) override;
+    void browseDatabasePath() override;
 
-    QWidget* makeOptionsWindow(QWidget*) override { return nullptr; }
+    QWidget* makeOptionsWindow(QWidget* parent) override;
     QWidget* makeAboutWindow(QWidget*) override { return nullptr; }
     QWidget* makeAcceptDecisionWindow(QWidget*) override { return nullptr; }
-    QWidget* makeChangePasswordWindow(QWidget*) override { return nullptr; }
-    QWidget* makeEnterPasswordWindow(QWidget*) override { return nullptr; }
+    QWidget* makeChangePasswordWindow(QWidget* parent) override;
+    QWidget* makeEnterPasswordWindow(QWidget* parent) override;
 
     bool startProgram(const QString& program, const QStringList& args) override;
 
+    // The settings window once made (it lives as long as the main window).
+    SettingsWindow* settingsWindow() const;
+
 protected:
     Program& program_;
+
+private:
+    std::unique_ptr<ShellSettingsHost> settingsHost_;
+    std::unique_ptr<TesterLink> testerLink_;
+    QPointer<SettingsWindow> options_;
 };
 
 } // namespace talvo

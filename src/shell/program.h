@@ -1,8 +1,9 @@
 #pragma once
 // The application object: owns the program's state (settings model, analysis
-// state, run flags, link configuration, shell values) and its services
-// (prompts, clock, feedback), hands them to the modules, creates the main
-// window and runs the start-up sequence. main() makes one; tests make their own.
+// state, shell values), its services (prompts, clock, feedback) and the run
+// controller with its board and host, hands them to the modules, creates the
+// main window and runs the start-up sequence. main() makes one; tests make
+// their own.
 
 #include "common/feedback.h"
 #include "common/services.h"
@@ -20,11 +21,14 @@ class frmMain;
 struct SettingsModel;
 struct ShellGlobals;
 struct AnalysisState;
-struct RunFlags;
-struct LinkConfig;
-class SerialLink;
+class DaqBoard;
+class InstrumentHost;
+class RunController;
 class PromptAnalysisNotifier;
 class StartupSequence;
+class Store;
+class StoreHost;
+class ShellStoreHost;
 class TestList;
 class TestListHost;
 
@@ -43,7 +47,7 @@ public:
         // could not be opened and the operator declined to look for another).
         // Empty: the process exits.
         std::function<void()> immediateExit;
-        // The database browse action; empty: a file dialog.
+        // The database browse action; empty: the settings window's Browse.
         std::function<void()> browseDatabase;
         // Show the main window when the load sequence is done.
         bool showMainWindow = true;
@@ -65,9 +69,13 @@ public:
     ProgramParts& parts() { return *parts_; }
     ShellGlobals& globals() { return *globals_; }
     AnalysisState& analysis() { return *analysis_; }
-    SerialLink& serial() { return *serial_; }
+    RunController& controller() { return *controller_; }
+    InstrumentHost& instrumentHost() { return *instrumentHost_; }
     // Where the curve analysis shows its boxes and busy pointer.
     PromptAnalysisNotifier& analysisNotifier() { return *notifier_; }
+    // The test database and settings store, and what it asks of the program.
+    Store& store() { return *store_; }
+    StoreHost& storeHost();
     // True once the program was asked to end (quit hook, last window closed).
     bool endRequested() const { return endRequested_; }
     bool ended() const { return ended_; }
@@ -82,10 +90,13 @@ signals:
     void finished();
 
 private:
+    friend class ShellStoreHost;
+
     void wireHooks();
     void unwireHooks();
     void requestEnd();
-    void browseDatabaseDefault();
+    // chk_griptester with its click handling.
+    void setGripTesterBox(bool ticked);
 
     Options options_;
     FeedbackRelay feedback_;
@@ -95,10 +106,12 @@ private:
     std::unique_ptr<SettingsModel> settings_;
     std::unique_ptr<ShellGlobals> globals_;
     std::unique_ptr<AnalysisState> analysis_;
-    std::unique_ptr<RunFlags> runFlags_;
-    std::unique_ptr<LinkConfig> linkConfig_;
-    std::unique_ptr<SerialLink> serial_;
+    std::unique_ptr<DaqBoard> board_;
+    std::unique_ptr<InstrumentHost> instrumentHost_;
+    std::unique_ptr<RunController> controller_;
     std::unique_ptr<PromptAnalysisNotifier> notifier_;
+    std::unique_ptr<ShellStoreHost> storeHost_;
+    std::unique_ptr<Store> store_;
     std::unique_ptr<frmMain> main_;
     std::unique_ptr<TestListHost> testListHost_;
     std::unique_ptr<TestList> testList_;

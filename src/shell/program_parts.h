@@ -42,6 +42,16 @@ public:
     virtual bool tabSpecificTasks() = 0;
     // The settings window's grip-tester box set, with its click handling.
     virtual void setGripTesterBox(bool ticked) = 0;
+    // The settings window's controls that the tester link writes: the port
+    // search button's caption, the port found, the board number (with its
+    // change handling) and the port controls of the serial link (true) or the
+    // board (false).
+    virtual void setFindCommPortCaption(const QString& caption) = 0;
+    virtual void setCommPortNumText(const QString& text) = 0;
+    virtual void setBoardNumText(const QString& text) = 0;
+    virtual void showSettingsLinkControls(bool serial) = 0;
+    // The settings window's "Browse": another test database chosen.
+    virtual void browseDatabasePath() = 0;
 
     // The secondary windows; nullptr: a plain window of that name is made.
     virtual QWidget* makeOptionsWindow(QWidget* parent) = 0;         // frmOptions

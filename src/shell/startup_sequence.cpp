@@ -3,19 +3,15 @@
 #include "analysis/points.h"
 #include "common/numeric.h"
 #include "common/text_conversion.h"
-#include "instrument/instrument_hooks.h"
 #include "instrument/link_config.h"
-#include "instrument/run_flags.h"
+#include "instrument/run_controller.h"
+#include "instrument/run_host.h"
 #include "shell/program_parts.h"
 #include "shell/shell_globals.h"
 #include "shell/startup_view.h"
 #include "shell/window_style.h"
-#include "store/database.h"
-#include "store/path_file.h"
-#include "store/pick_lists.h"
-#include "store/schema.h"
 #include "store/settings_model.h"
-#include "store/settings_store.h"
+#include "store/store.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,14 +24,14 @@ namespace {
 const QString kLanguages[] = {QStringLiteral("EN-English"), QStringLiteral("FR-French"),
                               QStringLiteral("DE-German"), QStringLiteral("ES-Espanol"),
                               QStringLiteral("PR-Portuguese"), QStringLiteral("IT-Italian")};
-const QString kDefaultCharts[] = {QStringLiteral("Raw Data"), QStringLiteral("Clean Data"),
-                                  QStringLiteral("Score")};
 
 } // namespace
 
-StartupSequence::StartupSequence(Services& services, SettingsModel& settings, ShellGlobals& globals,
-                                 AnalysisState& analysis, ProgramParts& parts, StartupView& view)
-    : services_(services), settings_(settings), globals_(globals), analysis_(analysis), parts_(parts), view_(view)
+StartupSequence::StartupSequence(Services& services, Store& store, RunController& controller, RunHost& host,
+                                 ShellGlobals& globals, AnalysisState& analysis, ProgramParts& parts,
+                                 StartupView& view)
+    : services_(services), store_(store), controller_(controller), host_(host),
+      settings_(store.settings().model()), globals_(globals), analysis_(analysis), parts_(parts), view_(view)
 {
 }
 
@@ -62,9 +58,9 @@ void StartupSequence::defaultDataStatement(const Statement& s)
     }
 }
 
-void StartupSequence::readSetting(const QString& key, const std::function<void(const QString&)>& apply)
+void StartupSequence::load(const QString& key)
 {
-    statement([&] { apply(GetDefaultSetting(key)); });
+    statement([&] { store_.settings().loadIntoModel(key); });
 }
 
 void StartupSequence::run(const QString& commandLine)
@@ -93,12 +89,12 @@ void StartupSequence::run(const QString& commandLine)
 void StartupSequence::obtainDatabasePath()
 {
     step(QStringLiteral("obtaining database path"));
-    statement([] {
-        if (!ReadConfigFile())
+    statement([this] {
+        if (!store_.pathFile().readConfigFile())
             throw std::runtime_error("path file");
     });
-    statement([] { OpenDBaseConnection(); });
-    statement([] { CloseDBaseConnection(); });
+    statement([this] { store_.database().openDBaseConnection(); });
+    statement([this] { store_.database().closeDBaseConnection(); });
 }
 
 // Each window on its own, so that one that cannot be made does not keep the
@@ -119,62 +115,49 @@ void StartupSequence::applyMinimizeSwitch(const QString& commandLine)
 void StartupSequence::performDatabaseChecks()
 {
     step(QStringLiteral("performing database checks"));
-    statement([] { UpdateDatabase(true); });
-    statement([] { RemoveNullValues(QStringLiteral("t_KnifeTests")); });
+    statement([this] { store_.schema().updateDatabase(true); });
+    statement([this] { store_.schema().removeNullValues(QStringLiteral("t_KnifeTests")); });
 }
 
 void StartupSequence::performInitialListUpdate()
 {
     step(QStringLiteral("performing initial list update"));
-    statement([] { RefreshListTables(); });
+    statement([this] { store_.pickLists().refreshListTables(); });
     statement([this] { view_.bindPickLists(); });
 }
 
-// Settings into the settings model and the globals.
+// Settings into the settings model.
 void StartupSequence::settingDefaults()
 {
     SettingsModel& m = settings_;
-    ShellGlobals& g = globals_;
     step(QStringLiteral("setting defaults"));
-    readSetting(QStringLiteral("devicemodel"), [&](const QString& v) { m.curDeviceModel = v; });
-    readSetting(QStringLiteral("BoardNum"), [&](const QString& v) { m.boardNum = textToInt16(v); });
-    readSetting(QStringLiteral("commport"), [&](const QString& v) { m.commPortNum = textToInt16(v); });
+    load(QStringLiteral("devicemodel"));
+    load(QStringLiteral("BoardNum"));
+    load(QStringLiteral("commport"));
     statement([&] { m.curTestType = QStringLiteral("Sharpness"); });
-    readSetting(QStringLiteral("AcceptRejectMode"), [&](const QString& v) {
-        g.AcceptRejectFlag = v;
-        m.acceptRejectMode = textToCheckBox(v);
-    });
-    readSetting(QStringLiteral("AutoSave"), [&](const QString& v) { m.autoSave = textToCheckBox(v); });
-    readSetting(QStringLiteral("DisplayUnits"), [&](const QString& v) { m.displayUnits = v; });
-    readSetting(QStringLiteral("AutoUploadData"), [&](const QString& v) { m.autoUploadData = textToCheckBox(v); });
-    readSetting(QStringLiteral("AskBeforeUploading"),
-                [&](const QString& v) { m.askBeforeUploading = textToCheckBox(v); });
-    readSetting(QStringLiteral("ShowMinMaxScore"), [&](const QString& v) { m.showMinMaxScore = textToCheckBox(v); });
-    readSetting(QStringLiteral("EnableEditLists"), [&](const QString& v) {
-        m.enableEditLists = textToCheckBox(v);
+    for (const char* key : {"AcceptRejectMode", "AutoSave", "DisplayUnits", "AutoUploadData", "AskBeforeUploading",
+                            "ShowMinMaxScore"})
+        load(QString::fromLatin1(key));
+    statement([&] {
+        store_.settings().loadIntoModel(QStringLiteral("EnableEditLists"));
         if (!m.enableEditLists)
             parts_.disableListEdit();
     });
-    readSetting(QStringLiteral("TestDuration"), [&](const QString& v) { m.gripTestDuration = v; });
-    readSetting(QStringLiteral("SampleRate"), [&](const QString& v) { m.sampleFreq = v; });
-    readSetting(QStringLiteral("ScoreType"), [&](const QString& v) {
-        m.curScoreType = v.isEmpty() ? QStringLiteral("Average") : v;
-        m.scoreType = m.curScoreType;
-    });
-    readSetting(QStringLiteral("AcceptLimitHigh"), [&](const QString& v) {
-        g.AcceptLimit = textToSingle(v);
-        m.acceptabilityLimitHighLabel = translated(QStringLiteral("Lvar_acceptlimit_high_label"))
+    for (const char* key : {"TestDuration", "SampleRate", "ScoreType"})
+        load(QString::fromLatin1(key));
+    statement([&] {
+        store_.settings().loadIntoModel(QStringLiteral("AcceptLimitHigh"));
+        m.acceptabilityLimitHighLabel = host_.translate(QStringLiteral("Lvar_acceptlimit_high_label"))
                                       + QStringLiteral(" = ")
-                                      + QString::fromStdString(formatFixed(g.AcceptLimit, 2))
+                                      + QString::fromStdString(formatFixed(m.acceptLimit, 2))
                                       + QStringLiteral("kg.");
-        m.acceptabilityLimit = singleToText(g.AcceptLimit);
     });
     statement([this] { view_.applyCustomLabels(); });
-    readSetting(QStringLiteral("language"), [&](const QString& v) {
-        m.language = v;
+    statement([&] {
+        store_.settings().loadIntoModel(QStringLiteral("language"));
         if (m.language.isEmpty()) {
             m.language = kLanguages[0];
-            SaveDefaultSetting(QStringLiteral("language"));
+            store_.settings().saveDefaultSetting(QStringLiteral("language"));
         }
     });
     statement([this] {
@@ -197,11 +180,11 @@ void StartupSequence::settingListHeaderAndLegendOptions()
     step(QStringLiteral("setting list header and legend options"));
     statement([this] { parts_.updateTestListHeaders(); });
     statement([this] { parts_.setColumnPositions(); });
-    readSetting(QStringLiteral("customlegend"), [this](const QString& v) {
-        settings_.customLegend = v;
+    statement([this] {
+        store_.settings().loadIntoModel(QStringLiteral("customlegend"));
         if (settings_.customLegend.isEmpty()) {
             settings_.customLegend = parts_.customLegendChoices().value(0);
-            SaveDefaultSetting(QStringLiteral("customlegend"));
+            store_.settings().saveDefaultSetting(QStringLiteral("customlegend"));
         }
     });
 }
@@ -210,22 +193,10 @@ void StartupSequence::settingListHeaderAndLegendOptions()
 void StartupSequence::settingScoreSettings()
 {
     step(QStringLiteral("setting score settings for score graph"));
-    struct Threshold {
-        const char* key;
-        float SettingsModel::*value;
-        QString SettingsModel::*text;
-    };
-    const Threshold thresholds[] = {
-        {"SharpScore", &SettingsModel::sharpThreshold, &SettingsModel::sharpScoreText},
-        {"VerySharpScore", &SettingsModel::verySharpThreshold, &SettingsModel::verySharpScoreText},
-        {"ExtremelySharpScore", &SettingsModel::extremelySharpThreshold, &SettingsModel::extremelySharpScoreText}};
-    for (const Threshold& t : thresholds) {
-        const QString key = QString::fromLatin1(t.key);
-        readSetting(key, [&](const QString& text) {
-            const double v = textToDouble(text);
-            settings_.*(t.value) = float(v);
-            SaveDefaultSetting(key);
-            settings_.*(t.text) = QString::fromStdString(formatFixed(double(float(v)), 2));
+    for (const char* key : {"SharpScore", "VerySharpScore", "ExtremelySharpScore"}) {
+        statement([&] {
+            store_.settings().loadIntoModel(QString::fromLatin1(key));
+            store_.settings().saveDefaultSetting(QString::fromLatin1(key));
         });
     }
 }
@@ -234,27 +205,18 @@ void StartupSequence::settingScoreSettings()
 void StartupSequence::configuringPorts()
 {
     SettingsModel& m = settings_;
-    ShellGlobals& g = globals_;
     step(QStringLiteral("configuring ports"));
     statement([this] { parts_.configurePorts(); });
     statement([&] {
         // The per-model start-up values live in the link's model table.
         const ModelRow* row = findModelRow(m.curDeviceModel);
-        linkConfig().SampleRateHz = row ? row->startupSampleRate : 50;
+        controller_.linkConfig().sampleRateHz = row ? row->startupSampleRate : 50;
         if (row && row->startupRoughness)
             m.curTestType = QStringLiteral("Roughness");
     });
-    readSetting(QStringLiteral("maxtrav"), [&](const QString& v) { g.MaxTrav = textToInt16(v); });
-    readSetting(QStringLiteral("mintrav"), [&](const QString& v) {
-        g.MinTrav = textToInt16(v);
-        if (g.MinTrav < 30)
-            g.MinTrav = 30;
-    });
-    readSetting(QStringLiteral("calibration_const_m"),
-                [](const QString& v) { linkConfig().LoadCellGain = textToSingle(v); });
-    readSetting(QStringLiteral("calibration_const_C"),
-                [](const QString& v) { linkConfig().LoadCellOffset = textToSingle(v); });
-    statement([&] { g.MultiTestRemaining = 1; });
+    for (const char* key : {"maxtrav", "mintrav", "calibration_const_m", "calibration_const_C"})
+        load(QString::fromLatin1(key));
+    statement([this] { globals_.MultiTestRemaining = 1; });
     statement([this] {
         analysis_.TickedTests.clear();
         analysis_.TickedCount = 0;
@@ -266,9 +228,10 @@ void StartupSequence::settingTimer()
 {
     step(QStringLiteral("setting timer"));
     statement([this] {
-        if (linkConfig().SampleRateHz == 0)
+        const LinkConfig& link = controller_.linkConfig();
+        if (link.sampleRateHz == 0)
             throw std::runtime_error("division by zero");
-        const auto interval = clng32(1000.0 / double(linkConfig().SampleRateHz));
+        const auto interval = clng32(1000.0 / double(link.sampleRateHz));
         view_.setAcquisitionInterval(interval ? *interval : 0);
     });
 }
@@ -287,25 +250,18 @@ void StartupSequence::enterDefaultData()
         m.boardNumText = QString::number(m.boardNum);
         m.commPortText = QString::number(m.commPortNum);
     });
-    defaultDataStatement([&] { m.language = GetDefaultSetting(QStringLiteral("language")); });
+    defaultDataStatement([this] { store_.settings().loadIntoModel(QStringLiteral("language")); });
     defaultDataStatement([&] { m.defaultDevice = m.curDeviceModel; });
 
     // The default chart.
-    defaultDataStatement([&] {
-        const std::int16_t index = textToInt16(GetDefaultSetting(QStringLiteral("chart")));
-        if (index < -1 || index > 2)
-            throw ConversionError("invalid list position");
-        m.defaultChart = index >= 0 ? kDefaultCharts[index] : QString();
-        g.DefaultChartTab = index < 0 ? 2 : index;
-    });
+    defaultDataStatement([this] { store_.settings().loadIntoModel(QStringLiteral("chart")); });
 
     // More settings-window boxes.
-    defaultDataStatement([&] { m.chartZeroLeft = textToCheckBox(GetDefaultSetting(QStringLiteral("GraphZeroLeft"))); });
-    defaultDataStatement([&] { m.gripTestDuration = GetDefaultSetting(QStringLiteral("TestDuration")); });
-    defaultDataStatement([&] { m.sampleFreq = GetDefaultSetting(QStringLiteral("SampleRate")); });
+    for (const char* key : {"GraphZeroLeft", "TestDuration", "SampleRate"})
+        defaultDataStatement([&] { store_.settings().loadIntoModel(QString::fromLatin1(key)); });
     defaultDataStatement([&] {
-        m.loadCellOffset = singleToText(linkConfig().LoadCellOffset);
-        m.loadCellGain = singleToText(linkConfig().LoadCellGain);
+        m.loadCellOffset = singleToText(m.loadCellOffsetValue);
+        m.loadCellGain = singleToText(m.loadCellGainValue);
     });
 
     // Run state back to rest.
@@ -314,9 +270,9 @@ void StartupSequence::enterDefaultData()
         g.SelfTestStroke = false;
     });
     defaultDataStatement([this] { parts_.disableExportOptions(); });
-    defaultDataStatement([] {
-        runFlags().NewTestData = false;
-        runFlags().AwaitingTestData = false;
+    defaultDataStatement([this] {
+        controller_.flags().newTestData = false;
+        controller_.flags().awaitingTestData = false;
     });
     defaultDataStatement([this] {
         analysis_.RawPoints.assign(2, DataPoint{});
@@ -324,14 +280,14 @@ void StartupSequence::enterDefaultData()
     });
 
     // The chart tab and the new-test screen.
-    defaultDataStatement([&] { view_.showChartTab(g.DefaultChartTab); });
+    defaultDataStatement([&] { view_.showChartTab(m.defaultChartTab); });
     defaultDataStatement([this] { parts_.newTestClicked(); });
 
     // Per-model start-up values.
     defaultDataStatement([&] {
         const ModelRow* row = findModelRow(m.curDeviceModel);
         if (row && row->startupStrokeLength)
-            linkConfig().StrokeLength = *row->startupStrokeLength;
+            controller_.linkConfig().strokeLength = *row->startupStrokeLength;
         const bool grip = row && row->startupGripTester;
         m.gripTester = grip;
         parts_.setGripTesterBox(grip);

@@ -18,12 +18,15 @@ struct AnalysisState;
 struct SettingsModel;
 struct ShellGlobals;
 class ProgramParts;
+class RunController;
+class RunHost;
 class StartupView;
+class Store;
 
 class StartupSequence {
 public:
-    StartupSequence(Services& services, SettingsModel& settings, ShellGlobals& globals,
-                    AnalysisState& analysis, ProgramParts& parts, StartupView& view);
+    StartupSequence(Services& services, Store& store, RunController& controller, RunHost& host,
+                    ShellGlobals& globals, AnalysisState& analysis, ProgramParts& parts, StartupView& view);
 
     // Runs every step; commandLine is the program's arguments as one text.
     void run(const QString& commandLine);
@@ -55,9 +58,13 @@ private:
     void statement(const Statement& s);
     // A statement of the default data: its own box on failure.
     void defaultDataStatement(const Statement& s);
-    void readSetting(const QString& key, const std::function<void(const QString&)>& apply);
+    // Reads a setting into the settings model, as one statement.
+    void load(const QString& key);
 
     Services& services_;
+    Store& store_;
+    RunController& controller_;
+    RunHost& host_;
     SettingsModel& settings_;
     ShellGlobals& globals_;
     AnalysisState& analysis_;

@@ -1,8 +1,6 @@
 #include "path_file.h"
 
-#include "database.h"
-#include "schema.h"
-#include "settings_store.h"
+#include "store/new_database.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,16 +12,18 @@ namespace {
 const QByteArray kPathKey = QByteArrayLiteral("DatabasePath=");
 }
 
-QString pathFilePath() { return QDir::current().absoluteFilePath(kPathFileName); }
+PathFile::PathFile(Database& db, SettingsModel& model) : db_(db), model_(model) {}
 
-bool WriteConfigFile(QString* error)
+QString PathFile::filePath() { return QDir::current().absoluteFilePath(kPathFileName); }
+
+bool PathFile::writeConfigFile(QString* error)
 {
-    QSaveFile f(pathFilePath());
+    QSaveFile f(filePath());
     if (!f.open(QIODevice::WriteOnly)) {
         if (error) *error = f.errorString();
         return false;
     }
-    f.write(kPathKey + DBasePath().toUtf8() + QByteArrayLiteral("\r\n"));
+    f.write(kPathKey + db_.path().toUtf8() + QByteArrayLiteral("\r\n"));
     if (!f.commit()) {
         if (error) *error = f.errorString();
         return false;
@@ -31,48 +31,54 @@ bool WriteConfigFile(QString* error)
     return true;
 }
 
-bool ReadConfigFile()
+void PathFile::useDefaultPath()
 {
-    QFile f(pathFilePath());
-    if (!f.open(QIODevice::ReadOnly)) {
-        // No path file (or one that cannot be read): the default database. Only
-        // on a fresh machine (no path file and no default database) is it
-        // created with the current schema; a path file that is there but cannot
-        // be read is no sign of a fresh machine.
-        const bool freshMachine = !f.exists();
-        setDBasePath(defaultDatabasePath());
-        settingsModel().databasePathText = DBasePath();
-        if (freshMachine && !QFile::exists(DBasePath())) createDatabase(DBasePath());
-        const bool ok = WriteConfigFile();
-        CloseDBaseConnection();
-        return ok;
-    }
+    db_.setPath(Database::defaultPath());
+    model_.databasePathText = db_.path();
+}
+
+// No path file (or one that cannot be read): the default database. Only on a
+// fresh machine (no path file and no default database) is it created with the
+// current schema; a path file that is there but cannot be read is no sign of a
+// fresh machine.
+bool PathFile::readWithoutPathFile(bool freshMachine)
+{
+    useDefaultPath();
+    if (freshMachine && !QFile::exists(db_.path())) createDatabase(db_.path());
+    const bool ok = writeConfigFile();
+    db_.closeDBaseConnection();
+    return ok;
+}
+
+bool PathFile::readConfigFile()
+{
+    QFile f(filePath());
+    if (!f.open(QIODevice::ReadOnly)) return readWithoutPathFile(!f.exists());
     if (f.size() == 0) {
         f.close();
         f.remove();
-        return true;  // DBasePath keeps its value
+        return true;  // the path in use keeps its value
     }
     while (!f.atEnd()) {
         QByteArray line = f.readLine();
         while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
         if (line.startsWith(kPathKey)) {
-            setDBasePath(QString::fromUtf8(line.mid(kPathKey.size())));
+            db_.setPath(QString::fromUtf8(line.mid(kPathKey.size())));
             break;
         }
     }
     f.close();
-    if (!DBasePath().isEmpty())
-        settingsModel().databasePathText = DBasePath();
+    if (!db_.path().isEmpty())
+        model_.databasePathText = db_.path();
     else
-        setDBasePath(defaultDatabasePath());
-    bool ok = WriteConfigFile();
+        db_.setPath(Database::defaultPath());
+    bool ok = writeConfigFile();
     if (!ok) {
         // As when the file cannot be read: the default path, written once more.
-        setDBasePath(defaultDatabasePath());
-        settingsModel().databasePathText = DBasePath();
-        ok = WriteConfigFile();
+        useDefaultPath();
+        ok = writeConfigFile();
     }
-    CloseDBaseConnection();
+    db_.closeDBaseConnection();
     return ok;
 }
 

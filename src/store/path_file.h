@@ -3,21 +3,42 @@
 // "DatabasePath=<path>". Read twice at start-up; written after a new database
 // file has been chosen.
 
+#include "store/database.h"
+#include "store/settings_model.h"
+
 #include <QString>
 
 namespace talvo {
 
 inline const QString kPathFileName = QStringLiteral("config.dat");
-// <cwd>/config.dat
-QString pathFilePath();
 
-// Reads the path file into DBasePath (shows a given path in the settings
-// model's databasePathText), rewrites the file and closes the connection.
-// No path file and no default database (a fresh machine): creates the default
-// database with the current schema. Returns false only when the path file
-// could not be written even with the default path (the caller reports it).
-bool ReadConfigFile();
-// Writes "DatabasePath=" + DBasePath + CR LF. False (with error) on failure.
-bool WriteConfigFile(QString* error = nullptr);
+class PathFile {
+public:
+    PathFile(Database& db, SettingsModel& model);
+
+    // <cwd>/config.dat
+    static QString filePath();
+
+    // Reads the path file into the database path in use (shows a given path in
+    // the settings model's databasePathText), rewrites the file and closes the
+    // connection. No path file and no default database (a fresh machine):
+    // creates the default database with the current schema. Returns false only
+    // when the path file could not be written even with the default path (the
+    // caller reports it).
+    bool readConfigFile();
+    // Writes "DatabasePath=" + the path in use + CR LF. False (with error) on failure.
+    bool writeConfigFile(QString* error = nullptr);
+
+private:
+    bool readWithoutPathFile(bool freshMachine);
+    void useDefaultPath();
+
+    Database& db_;
+    SettingsModel& model_;
+};
 
 } // namespace talvo
+
+#ifndef TALVO_STORE_INTERNAL
+#include "store/transitional.h"  // transitional: callers outside the store still use the free functions
+#endif

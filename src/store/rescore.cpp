@@ -1,10 +1,8 @@
 #include "rescore.h"
 
-#include "database.h"
 #include "analysis/analysis.h"
+#include "analysis/test_kind.h"
 #include "common/numeric.h"
-#include "common/feedback.h"
-#include "common/prompts.h"
 
 #include <QSqlQuery>
 
@@ -17,12 +15,14 @@ namespace talvo {
 namespace {
 
 const QString kFailTitle = QStringLiteral("Update Test List Error");
+const QString kPointsSql =
+    QStringLiteral("SELECT Distance, Force, SortKey FROM t_KnifeTestData WHERE TestID = ? ORDER BY SortKey");
+
+QString kindText(TestKind kind) { return QString::fromUtf8(testKindText(kind)); }
+bool isRoughness(const QString& testRef) { return testKindFromText(testRef.toStdString()) == TestKind::Roughness; }
 
 // A value as the "0.00" text the column takes it from: two decimals.
-double twoDecimals(double v)
-{
-    return QString::fromStdString(formatFixed(v, 2)).toDouble();
-}
+double twoDecimals(double v) { return QString::fromStdString(formatFixed(v, 2)).toDouble(); }
 
 // Reads one test's points with a prepared query into RawPoints(1..n).
 int readPoints(QSqlQuery& q, AnalysisState& state, qint64 testID, QString* error)
@@ -59,41 +59,183 @@ int readPoints(QSqlQuery& q, AnalysisState& state, qint64 testID, QString* error
     return n;
 }
 
-const QString kPointsSql =
-    QStringLiteral("SELECT Distance, Force, SortKey FROM t_KnifeTestData WHERE TestID = ? ORDER BY SortKey");
-
 struct TestRow {
     qint64 id = 0;
     QString testRef, ignorePeak, model, scoreType;
 };
 
+bool readTestRows(const SqlConnection& c, QList<TestRow>* rows, QString* error)
+{
+    QSqlQuery q = c.selectBound(
+        QStringLiteral("SELECT TestID, TestRef, IgnorePeak, DeviceModelUsed, ScoreType FROM t_KnifeTests "
+                       "ORDER BY TestID ASC"),
+        {}, error);
+    if (!q.isActive()) return false;
+    while (q.next())
+        rows->append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                      q.value(4).toString()});
+    return true;
+}
+
+QString updateFailure(qint64 id, const QString& error)
+{
+    return QStringLiteral("Error when updating Sharpness scores in the database. Test ID %1\n%2").arg(id).arg(error);
+}
+
+// The peak statistics of the test just analysed, as the row keeps them (kg).
+struct PeakForces {
+    float maxForce = 0, avgForce = 0;
+};
+
+PeakForces peakForces(const AnalysisState& st)
+{
+    double largest = 0.0, sum = 0.0;
+    qint64 count = 0;
+    for (std::int32_t i = 1; i <= upperBound(st.PeakPoints); ++i) {
+        const double f = st.PeakPoints[size_t(i)].Force;
+        if (f > largest) largest = f;
+        sum += f;
+        ++count;
+    }
+    return {float(largest / 1000.0 - 1.1), count > 0 ? float(sum / (double(count) * 1000.0) - 1.1) : 0.0f};
+}
+
 } // namespace
 
-int loadTestPoints(AnalysisState& state, qint64 testID, QString* error)
+// One walk over the stored tests: the points query, the write transaction of
+// the current batch, what the last test that is not a roughness test left (a
+// roughness result does not depend on it), and the counts.
+class Rescorer::Run {
+public:
+    Run(Rescorer& r, const RescoreOptions& options)
+        : r_(r), perTransaction_(qMax(1, options.testsPerTransaction)), points_(r.db_.handle()),
+          tx_(std::make_unique<DbTransaction>(r.db_))
+    {
+        points_.setForwardOnly(true);
+        points_.prepare(kPointsSql);
+    }
+
+    // Handles one test; false when the run stops (failure set).
+    bool rescore(const TestRow& row)
+    {
+        QString error;
+        const int n = readPoints(points_, r_.state_, row.id, &error);
+        if (n < 0)
+            return stop(row.id, QStringLiteral("Error reading the data points of Test ID %1\n%2").arg(row.id).arg(error));
+        if (n == 0) {
+            // Nothing to analyse: the test keeps its stored values.
+            ++result.skippedWithoutPoints;
+            return true;
+        }
+        float score = 0.0f;
+        if (!analyse(row, &score, &error)) {
+            QString text = QStringLiteral("Error analysing Test ID %1").arg(row.id);
+            if (!error.isEmpty()) text += QStringLiteral("\n") + error;
+            return stop(row.id, text);
+        }
+        if (!r_.saveRescoredValues(row.id, row.testRef, score, &error))
+            return stop(row.id, updateFailure(row.id, error));
+        ++result.rescored;
+        return ++inBatch_ < perTransaction_ || commitBatch(row.id);
+    }
+
+    // Whatever was re-scored before a failure is kept.
+    void finish()
+    {
+        QString error;
+        if (tx_->active()) {
+            if (tx_->commit(&error)) kept_ = result.rescored;
+            else if (failure.isEmpty()) failure = QStringLiteral("Error when saving the updated scores\n") + error;
+        }
+        tx_.reset();
+        points_ = QSqlQuery();
+        result.rescored = kept_;
+    }
+
+    RescoreResult result;
+    QString failure;
+
+private:
+    bool analyse(const TestRow& row, float* score, QString* error)
+    {
+        bool analysed = true;
+        try {
+            if (isRoughness(row.testRef)) {
+                *score = r_.rescoreRoughnessTest(row.id, ignorePeak_, model_, kindText(TestKind::Roughness),
+                                                 scoreType_, &analysed);
+            } else {
+                ignorePeak_ = row.ignorePeak == u"Yes";
+                model_ = row.model;
+                const QString testType = row.testRef.isEmpty() ? kindText(TestKind::Sharpness) : row.testRef;
+                scoreType_ = row.scoreType.isEmpty() ? QStringLiteral("Average") : row.scoreType;
+                *score = r_.rescoreSharpnessTest(row.id, ignorePeak_, model_, testType, scoreType_, &analysed);
+            }
+        } catch (const std::exception& e) {
+            analysed = false;
+            *error = QString::fromUtf8(e.what());
+        }
+        return analysed;
+    }
+
+    bool commitBatch(qint64 id)
+    {
+        QString error;
+        if (!tx_->commit(&error)) {
+            result.rescored = kept_;
+            return stop(id, updateFailure(id, error));
+        }
+        kept_ = result.rescored;
+        inBatch_ = 0;
+        tx_ = std::make_unique<DbTransaction>(r_.db_);
+        return true;
+    }
+
+    bool stop(qint64 id, const QString& text)
+    {
+        failure = text;
+        result.failedTestID = id;
+        return false;
+    }
+
+    Rescorer& r_;
+    const int perTransaction_;
+    QSqlQuery points_;
+    std::unique_ptr<DbTransaction> tx_;
+    int kept_ = 0, inBatch_ = 0;
+    bool ignorePeak_ = false;
+    QString model_, scoreType_;
+};
+
+Rescorer::Rescorer(Database& db, const Services& services, AnalysisState& state, AnalysisContext& context,
+                   AnalysisNotifier& notifier)
+    : db_(db), services_(services), state_(state), context_(context), notifier_(notifier)
 {
-    QSqlQuery q(dbase());
+}
+
+int Rescorer::loadTestPoints(qint64 testID, QString* error)
+{
+    QSqlQuery q(db_.handle());
     q.setForwardOnly(true);
     if (!q.prepare(kPointsSql)) {
         if (error) *error = sqlErrorText(q.lastError());
         return -1;
     }
-    return readPoints(q, state, testID, error);
+    return readPoints(q, state_, testID, error);
 }
 
-float RescoreSharpnessTest(RescoreContext& ctx, qint64 testID, bool ignorePeak, const QString& model,
-                           const QString& testType, const QString& scoreType, bool* ok)
+float Rescorer::rescoreSharpnessTest(qint64 testID, bool ignorePeak, const QString& model, const QString& testType,
+                                     const QString& scoreType, bool* ok)
 {
-    AnalysisState& st = ctx.state;
-    redim(st.PeakPoints, 1);
-    redim(st.ScorePoints, 1);
+    redim(state_.PeakPoints, 1);
+    redim(state_.ScorePoints, 1);
     // A score type other than "Average" computes no tip scores: the test gets
     // 0, not the values of the test scored before it.
-    st.LastTipScore = 0.0f;
-    st.LastNonTipScore = 0.0f;
-    CurveAnalysis a(st, ctx.context, ctx.notifier);
+    state_.LastTipScore = 0.0f;
+    state_.LastNonTipScore = 0.0f;
+    CurveAnalysis a(state_, context_, notifier_);
     const std::string m = model.toStdString();
     const std::string kind = testType.toStdString();
-    const bool analysed = a.AnalyseTestPeaks(1, 1, upperBound(st.RawPoints), ignorePeak, m, kind);
+    const bool analysed = a.AnalyseTestPeaks(1, 1, upperBound(state_.RawPoints), ignorePeak, m, kind);
     if (ok) *ok = analysed;
     if (!analysed) return 0.0f;
     a.GenerateScores(kind);
@@ -101,230 +243,152 @@ float RescoreSharpnessTest(RescoreContext& ctx, qint64 testID, bool ignorePeak, 
     return a.CalculateKnifeScore(&ip, scoreType.toStdString(), QString::number(testID).toStdString(), m);
 }
 
-float RescoreRoughnessTest(RescoreContext& ctx, qint64, bool ignorePeak, const QString& model,
-                           const QString& testType, const QString&, bool* ok)
+float Rescorer::rescoreRoughnessTest(qint64, bool ignorePeak, const QString& model, const QString& testType,
+                                     const QString&, bool* ok)
 {
-    AnalysisState& st = ctx.state;
-    redim(st.PeakPoints, 1);
-    CurveAnalysis a(st, ctx.context, ctx.notifier);
+    redim(state_.PeakPoints, 1);
+    CurveAnalysis a(state_, context_, notifier_);
     const std::string kind = testType.toStdString();
-    const bool analysed = a.AnalyseTestPeaks(1, 1, upperBound(st.RawPoints), ignorePeak, model.toStdString(), kind);
+    const bool analysed =
+        a.AnalyseTestPeaks(1, 1, upperBound(state_.RawPoints), ignorePeak, model.toStdString(), kind);
     if (ok) *ok = analysed;
     if (!analysed) return 0.0f;
     a.GenerateScores(kind);
     return static_cast<float>(a.AverageScore());
 }
 
-bool SaveRescoredValues(RescoreContext& ctx, qint64 testID, const QString& testRef, float score, QString* error)
+bool Rescorer::saveRescoredValues(qint64 testID, const QString& testRef, float score, QString* error)
 {
     int changed = 0;
-    bool ok;
-    if (testRef == u"Roughness") {
-        // The mean score as it is (not rounded); nothing else changes.
-        ok = execBound(QStringLiteral("UPDATE t_KnifeTests SET Score = ? WHERE TestID = ?"), {double(score), testID},
-                       error, &changed);
-    } else {
-        AnalysisState& st = ctx.state;
-        double largest = 0.0, sum = 0.0;
-        qint64 count = 0;
-        for (std::int32_t i = 1; i <= upperBound(st.PeakPoints); ++i) {
-            const double f = st.PeakPoints[size_t(i)].Force;
-            if (f > largest) largest = f;
-            sum += f;
-            ++count;
-        }
-        const float maxForce = float(largest / 1000.0 - 1.1);
-        const float avgForce = count > 0 ? float(sum / (double(count) * 1000.0) - 1.1) : 0.0f;
-
-        // The preload just after the start flat; kept as it was when no start
-        // flat is found.
-        std::optional<float> preload;
-        {
-            CurveAnalysis a(st, ctx.context, ctx.notifier);
-            const float sf = a.FindStartFlatEnd(1, upperBound(st.RawPoints), std::string(), std::nullopt, std::string());
-            const auto start = clng32(sf);
-            if (start && *start >= 0 && *start <= upperBound(st.RawPoints))
-                preload = float(a.CalculatePreload(*start) / 1000.0);
-        }
-        QVariantList values = {twoDecimals(score), twoDecimals(st.LastTipScore), twoDecimals(st.LastNonTipScore),
-                               twoDecimals(maxForce), twoDecimals(avgForce)};
-        QString sql = QStringLiteral(
-            "UPDATE t_KnifeTests SET Score = ?, TipScore = ?, NonTipScore = ?, MaxForce = ?, AvgForce = ?");
-        if (preload) {
-            sql += QStringLiteral(", PreLoadForce = ?");
-            values << twoDecimals(*preload);
-        }
-        sql += QStringLiteral(" WHERE TestID = ?");
-        values << testID;
-        ok = execBound(sql, values, error, &changed);
-    }
+    // A roughness test gets its mean score as it is (not rounded); nothing else changes.
+    const bool ok = isRoughness(testRef)
+                        ? db_.execBound(QStringLiteral("UPDATE t_KnifeTests SET Score = ? WHERE TestID = ?"),
+                                        {double(score), testID}, error, &changed)
+                        : saveAnalysedValues(testID, score, error, &changed);
     if (ok && changed != 1) {
-        ok = false;
         if (error) *error = QStringLiteral("The test's row was not found.");
+        return false;
     }
     return ok;
 }
 
-RescoreResult RescoreAllTests(RescoreContext& ctx)
+// The score, tip and non-tip scores, peak forces and the preload just after the
+// start flat (kept as it was when no start flat is found), as "0.00" values.
+bool Rescorer::saveAnalysedValues(qint64 testID, float score, QString* error, int* changed)
 {
-    RescoreResult result;
-    Feedback& fb = feedback();
+    const PeakForces forces = peakForces(state_);
+    std::optional<float> preload;
+    {
+        CurveAnalysis a(state_, context_, notifier_);
+        const float sf =
+            a.FindStartFlatEnd(1, upperBound(state_.RawPoints), std::string(), std::nullopt, std::string());
+        const auto start = clng32(sf);
+        if (start && *start >= 0 && *start <= upperBound(state_.RawPoints))
+            preload = float(a.CalculatePreload(*start) / 1000.0);
+    }
+    QVariantList values = {twoDecimals(score), twoDecimals(state_.LastTipScore), twoDecimals(state_.LastNonTipScore),
+                           twoDecimals(forces.maxForce), twoDecimals(forces.avgForce)};
+    QString sql =
+        QStringLiteral("UPDATE t_KnifeTests SET Score = ?, TipScore = ?, NonTipScore = ?, MaxForce = ?, AvgForce = ?");
+    if (preload) {
+        sql += QStringLiteral(", PreLoadForce = ?");
+        values << twoDecimals(*preload);
+    }
+    sql += QStringLiteral(" WHERE TestID = ?");
+    values << testID;
+    return db_.execBound(sql, values, error, changed);
+}
+
+RescoreResult Rescorer::rescoreAllTests(const RescoreOptions& options)
+{
+    Feedback& fb = services_.feedback;
     fb.ResetProgressBar();
-    if (!OpenDBaseConnection()) return result;
-    result.ran = true;
+    if (!db_.openDBaseConnection()) return {};
 
     QList<TestRow> rows;
-    {
-        QString error;
-        QSqlQuery q = selectBound(QStringLiteral("SELECT TestID, TestRef, IgnorePeak, DeviceModelUsed, ScoreType "
-                                                 "FROM t_KnifeTests ORDER BY TestID ASC"),
-                                  {}, &error);
-        if (!q.isActive()) {
-            msgBox(QStringLiteral("Error when reading the stored tests:\n") + error, PromptButtons::Ok,
-                   PromptIcon::Critical, kFailTitle);
-            result.error = error;
-            return result;
-        }
-        while (q.next())
-            rows.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                         q.value(4).toString()});
+    QString error;
+    if (!readTestRows(db_, &rows, &error)) {
+        services_.prompter.msgBox(QStringLiteral("Error when reading the stored tests:\n") + error, PromptButtons::Ok,
+                                  PromptIcon::Critical, kFailTitle);
+        return {true, false, 0, 0, 0, error};
     }
 
-    QSqlQuery points(dbase());
-    points.setForwardOnly(true);
-    points.prepare(kPointsSql);
-
-    const int total = int(rows.size());
-    int done = 0, kept = 0, inBatch = 0;
-    auto tx = std::make_unique<DbTransaction>();
-    // What the last test that is not a roughness test left (a roughness result
-    // does not depend on them).
-    bool ignorePeak = false;
-    QString model, scoreType;
-    QString failure;
-
+    Run run(*this, options);
+    run.result.ran = true;
+    int done = 0;
     for (const TestRow& row : rows) {
         ++done;
-        const qint64 id = row.id;
-        QString error;
-        const int n = readPoints(points, ctx.state, id, &error);
-        if (n < 0) {
-            failure = QStringLiteral("Error reading the data points of Test ID %1\n%2").arg(id).arg(error);
-            result.failedTestID = id;
-            break;
-        }
-        if (n == 0) {
-            // Nothing to analyse: the test keeps its stored values.
-            ++result.skippedWithoutPoints;
-            fb.SetProgressBar(double(done) / total);
-            continue;
-        }
-        float score = 0.0f;
-        bool analysed = true;
-        try {
-            if (row.testRef == u"Roughness") {
-                score = RescoreRoughnessTest(ctx, id, ignorePeak, model, QStringLiteral("Roughness"), scoreType, &analysed);
-            } else {
-                ignorePeak = row.ignorePeak == u"Yes";
-                model = row.model;
-                const QString testType = row.testRef.isEmpty() ? QStringLiteral("Sharpness") : row.testRef;
-                scoreType = row.scoreType.isEmpty() ? QStringLiteral("Average") : row.scoreType;
-                score = RescoreSharpnessTest(ctx, id, ignorePeak, model, testType, scoreType, &analysed);
-            }
-        } catch (const std::exception& e) {
-            analysed = false;
-            error = QString::fromUtf8(e.what());
-        }
-        if (!analysed) {
-            failure = QStringLiteral("Error analysing Test ID %1").arg(id);
-            if (!error.isEmpty()) failure += QStringLiteral("\n") + error;
-            result.failedTestID = id;
-            break;
-        }
-        if (!SaveRescoredValues(ctx, id, row.testRef, score, &error)) {
-            failure = QStringLiteral("Error when updating Sharpness scores in the database. Test ID %1\n%2").arg(id).arg(error);
-            result.failedTestID = id;
-            break;
-        }
-        ++result.rescored;
-        if (++inBatch >= qMax(1, ctx.testsPerTransaction)) {
-            if (!tx->commit(&error)) {
-                failure = QStringLiteral("Error when updating Sharpness scores in the database. Test ID %1\n%2").arg(id).arg(error);
-                result.failedTestID = id;
-                result.rescored = kept;
-                break;
-            }
-            kept = result.rescored;
-            inBatch = 0;
-            tx = std::make_unique<DbTransaction>();
-        }
-        fb.SetProgressBar(double(done) / total);
+        if (!run.rescore(row)) break;
+        fb.SetProgressBar(double(done) / double(rows.size()));
     }
-    // Whatever was re-scored before a failure is kept.
-    QString error;
-    if (tx->active()) {
-        if (tx->commit(&error)) kept = result.rescored;
-        else if (failure.isEmpty()) failure = QStringLiteral("Error when saving the updated scores\n") + error;
-    }
-    tx.reset();
-    points = QSqlQuery();
-    CloseDBaseConnection();
+    run.finish();
+    db_.closeDBaseConnection();
     fb.ResetProgressBar();
-    result.rescored = kept;
+    return report(run);
+}
 
-    if (!failure.isEmpty()) {
-        fb.ShowDefaultPointer();
-        result.error = failure;
-        msgBox(failure + QStringLiteral("\n\nRe-scoring stopped. The scores of %1 tests were updated and kept.").arg(kept),
-               PromptButtons::Ok, PromptIcon::Critical, kFailTitle);
+// The box at the end of a run: what stopped it, or that every score was updated.
+RescoreResult Rescorer::report(const Run& run)
+{
+    RescoreResult result = run.result;
+    if (!run.failure.isEmpty()) {
+        services_.feedback.ShowDefaultPointer();
+        result.error = run.failure;
+        const QString kept =
+            QStringLiteral("\n\nRe-scoring stopped. The scores of %1 tests were updated and kept.").arg(result.rescored);
+        services_.prompter.msgBox(run.failure + kept, PromptButtons::Ok, PromptIcon::Critical, kFailTitle);
         return result;
     }
     result.completed = true;
     QString text = QStringLiteral("All test scores have been updated");
     if (result.skippedWithoutPoints > 0)
-        text += QStringLiteral("\n\n%1 tests have no data points and were left as they were.").arg(result.skippedWithoutPoints);
-    msgBox(text, PromptButtons::Ok, PromptIcon::Information, QStringLiteral("Test Data Saved"));
+        text += QStringLiteral("\n\n%1 tests have no data points and were left as they were.")
+                    .arg(result.skippedWithoutPoints);
+    services_.prompter.msgBox(text, PromptButtons::Ok, PromptIcon::Information, QStringLiteral("Test Data Saved"));
     return result;
 }
 
-RescoreResult UpdateAllScores(RescoreContext& ctx)
+bool Rescorer::confirmWithUnsavedTest()
 {
-    if (ctx.unsavedTestOnScreen
-        && msgBox(QStringLiteral("The test on screen has not been saved. It will be kept as it is while all stored tests "
-                                 "are scored again.\n\nUpdate the scores of all stored tests now?"),
-                  PromptButtons::YesNo, PromptIcon::Question, QStringLiteral("Update Scores"))
-               != PromptAnswer::Yes)
-        return {};
+    return services_.prompter.msgBox(
+               QStringLiteral("The test on screen has not been saved. It will be kept as it is while all stored tests "
+                              "are scored again.\n\nUpdate the scores of all stored tests now?"),
+               PromptButtons::YesNo, PromptIcon::Question, QStringLiteral("Update Scores"))
+           == PromptAnswer::Yes;
+}
+
+RescoreResult Rescorer::updateAllScores(const RescoreOptions& options)
+{
+    if (options.unsavedTestOnScreen && !confirmWithUnsavedTest()) return {};
 
     // A just-captured test stays as it is: its arrays and values come back
     // afterwards. Stored tests are scored by their own kind, not by the rules of
     // a new test.
-    const bool heldNewTest = ctx.context.NewTestData || ctx.unsavedTestOnScreen;
     std::optional<AnalysisState> kept;
-    if (heldNewTest) kept = ctx.state;
-    const bool newTestData = ctx.context.NewTestData;
+    if (context_.NewTestData || options.unsavedTestOnScreen) kept = state_;
+    const bool newTestData = context_.NewTestData;
 
     struct Restore {
-        RescoreContext& c;
+        Rescorer& r;
         std::optional<AnalysisState>& kept;
         bool newTestData;
         ~Restore()
         {
-            c.context.UpdatingScores = false;
+            r.context_.UpdatingScores = false;
             if (kept) {
-                c.state = std::move(*kept);
-                c.context.NewTestData = newTestData;
+                r.state_ = std::move(*kept);
+                r.context_.NewTestData = newTestData;
             }
-            redim(c.state.TickedTests, 1);
-            c.state.TickedCount = 0;
+            redim(r.state_.TickedTests, 1);
+            r.state_.TickedCount = 0;
         }
-    } restore{ctx, kept, newTestData};
+    } restore{*this, kept, newTestData};
 
-    ctx.context.UpdatingScores = true;
-    ctx.context.NewTestData = false;
-    redim(ctx.state.TickedTests, 1);
-    ctx.state.TickedCount = 0;
-    return RescoreAllTests(ctx);
+    context_.UpdatingScores = true;
+    context_.NewTestData = false;
+    redim(state_.TickedTests, 1);
+    state_.TickedCount = 0;
+    return rescoreAllTests(options);
 }
 
 } // namespace talvo

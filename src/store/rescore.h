@@ -5,15 +5,14 @@
 
 #include "analysis/analysis_context.h"
 #include "analysis/points.h"
+#include "common/services.h"
+#include "store/database.h"
 
 #include <QString>
 
 namespace talvo {
 
-struct RescoreContext {
-    AnalysisState& state;          // the program's analysis state (its arrays are reused)
-    AnalysisContext& context;      // UpdatingScores is set while the run lasts
-    AnalysisNotifier& notifier;    // the analysis' own boxes
+struct RescoreOptions {
     // A just-captured test that has not been saved is on screen: the run asks
     // first and puts that test back afterwards.
     bool unsavedTestOnScreen = false;
@@ -31,25 +30,44 @@ struct RescoreResult {
     QString error;
 };
 
-// The menu command: UpdatingScores on, the ticked set emptied, every test
-// re-scored, UpdatingScores off (also when the run fails part-way).
-RescoreResult UpdateAllScores(RescoreContext& ctx);
-// Walks the tests in TestID order and reports at the end.
-RescoreResult RescoreAllTests(RescoreContext& ctx);
+class Rescorer {
+public:
+    // state: the program's analysis state (its arrays are reused); context:
+    // UpdatingScores is set while the run lasts; notifier: the analysis' own boxes.
+    Rescorer(Database& db, const Services& services, AnalysisState& state, AnalysisContext& context,
+             AnalysisNotifier& notifier);
 
-// Loads the points of one test into state.RawPoints (1..n). Returns the number
-// of points, 0 when the test has none, -1 on failure (error set).
-int loadTestPoints(AnalysisState& state, qint64 testID, QString* error = nullptr);
-// Re-analyses the test whose points are in RawPoints; returns its knife score.
-// ok (when given) is false when the peak analysis failed.
-float RescoreSharpnessTest(RescoreContext& ctx, qint64 testID, bool ignorePeak, const QString& model,
-                           const QString& testType, const QString& scoreType, bool* ok = nullptr);
-// Re-analyses the roughness test whose points are in RawPoints; returns its mean score.
-float RescoreRoughnessTest(RescoreContext& ctx, qint64 testID, bool ignorePeak, const QString& model,
-                           const QString& testType, const QString& scoreType, bool* ok = nullptr);
-// Writes the results of the test just analysed into its row. False (error set)
-// when the row was not written.
-bool SaveRescoredValues(RescoreContext& ctx, qint64 testID, const QString& testRef, float score,
-                        QString* error = nullptr);
+    // The menu command: UpdatingScores on, the ticked set emptied, every test
+    // re-scored, UpdatingScores off (also when the run fails part-way).
+    RescoreResult updateAllScores(const RescoreOptions& options = {});
+    // Walks the tests in TestID order and reports at the end.
+    RescoreResult rescoreAllTests(const RescoreOptions& options = {});
+
+    // Loads the points of one test into RawPoints (1..n). Returns the number of
+    // points, 0 when the test has none, -1 on failure (error set).
+    int loadTestPoints(qint64 testID, QString* error = nullptr);
+    // Re-analyses the test whose points are in RawPoints; returns its knife
+    // score. ok (when given) is false when the peak analysis failed.
+    float rescoreSharpnessTest(qint64 testID, bool ignorePeak, const QString& model, const QString& testType,
+                               const QString& scoreType, bool* ok = nullptr);
+    // Re-analyses the roughness test whose points are in RawPoints; returns its mean score.
+    float rescoreRoughnessTest(qint64 testID, bool ignorePeak, const QString& model, const QString& testType,
+                               const QString& scoreType, bool* ok = nullptr);
+    // Writes the results of the test just analysed into its row. False (error
+    // set) when the row was not written.
+    bool saveRescoredValues(qint64 testID, const QString& testRef, float score, QString* error = nullptr);
+
+private:
+    class Run;
+    bool saveAnalysedValues(qint64 testID, float score, QString* error, int* changed);
+    RescoreResult report(const Run& run);
+    bool confirmWithUnsavedTest();
+
+    Database& db_;
+    Services services_;
+    AnalysisState& state_;
+    AnalysisContext& context_;
+    AnalysisNotifier& notifier_;
+};
 
 } // namespace talvo

@@ -1,70 +1,80 @@
 #pragma once
-// The schema of the test database: the test table, the point table, the
-// one-row settings table and the eleven pick-list tables. A fresh database is
-// made from the base seed plus the upgrade; an older file is brought up to the
-// program's version in place (UpdateDatabase), gated by the stored version.
+// The schema of the test database in use: the test table, the point table, the
+// one-row settings table and the eleven pick-list tables. An older file is
+// brought up to the program's version in place (updateDatabase), gated by the
+// stored version, with the splash window, pauses and boxes of a program start.
+// Also the automatic database check after a failed settings read or list
+// refresh, which runs at most once per run of the program.
+
+#include "common/services.h"
+#include "store/database.h"
+#include "store/new_database.h"
+#include "store/pick_list_table.h"
+#include "store/store_host.h"
+#include "store/tables.h"
 
 #include <QString>
 #include <QStringList>
-
-#include <array>
 
 namespace talvo {
 
 // The program's version as stored in "UpdatedByVersion": "major.minor.revision".
 QString programVersion();
 
-// Brings the database in use up to the program's version (columns, tables,
-// pick lists filled from stored tests, nulls repaired). Ends at once when the
-// stored version equals the program's. Shows the splash progress through the
-// store hooks; ends with "Database updated.  Please restart program to apply
-// changes." and the quit hook.
-void UpdateDatabase(bool fixLists = false);
-// Replaces null fields of the table by typed defaults (numbers 0, BYTE 1,
-// yes/no 0, dates the zero date, texts the empty text), all in one transaction.
-void RemoveNullValues(const QString& table = QStringLiteral("t_KnifeTests"));
-// Adds a column unless it exists. type is the spelled type word ("TEXT(50)",
-// "Single", "BYTE", ...); text columns get COLLATE NOCASE; defaultValue is the
-// bare word or number (stored as that word). Silent on failure.
-void AddColumn(const QString& table, const QString& column, const QString& type,
-               const QString& defaultValue = {});
-// Creates a pick-list table (or the settings table, with its one row) when
-// missing; with fixExisting trims blanks of an existing list; then tops the
-// list up from stored tests.
-void CreateListTable(const QString& table, bool fixExisting = false);
-// Column types cannot be changed in SQLite and need not be: a no-op.
-void AlterColumnType(const QString& table, const QString& column, const QString& type);
-// Adds the distinct, non-null stored values of the list's source column that
-// the list does not hold yet (compared without case and trailing blanks).
-// Returns false (with error) on failure.
-bool PopulateListTable(const QString& table, QString* error = nullptr);
+class Schema {
+public:
+    Schema(Database& db, const Services& services, StoreHost& host);
 
-// One pick-list table: t_custom1..t_custom9, t_person, t_blade.
-struct PickListTable {
-    const char* table;         // "t_custom1"
-    const char* shortName;     // "custom1"
-    const char* sourceColumn;  // "TaskID"
+    // Brings the database in use up to the program's version (columns, tables,
+    // pick lists filled from stored tests, nulls repaired). Ends at once when the
+    // stored version equals the program's. Shows the splash progress; ends with
+    // "Database updated.  Please restart program to apply changes." and asks the
+    // program to end.
+    void updateDatabase(bool fixLists = false);
+    // Replaces null fields of the table by typed defaults (numbers 0, BYTE 1,
+    // yes/no 0, dates the zero date, texts the empty text), all in one
+    // transaction; a failure is reported and changes nothing.
+    void removeNullValues(const QString& table = kTestsTable);
+    // Adds a column unless it exists (see SchemaSteps). Silent on failure.
+    void addColumn(const QString& table, const QString& column, const QString& type,
+                   const QString& defaultValue = {});
+    // Creates a pick-list table (or the settings table, with its one row) when
+    // missing; with fixExisting trims blanks of an existing list; then tops the
+    // list up from stored tests.
+    void createListTable(const QString& table, bool fixExisting = false);
+    // Column types cannot be changed in SQLite and need not be: a no-op.
+    void alterColumnType(const QString& table, const QString& column, const QString& type);
+    // Adds the stored values of the list's source column that it lacks. False
+    // (with error) on failure.
+    bool populateListTable(const QString& table, QString* error = nullptr);
+
+    // The version check at start-up: true when the stored version equals the
+    // program's (the upgrade would do nothing).
+    bool databaseIsCurrent();
+
+    // The automatic check after a failed settings read: the first time the
+    // database is checked and the program asked to end; later only reported.
+    void checkAfterFailedSettingsRead();
+    // The same after a failed list refresh. True when the check ran (the refresh
+    // goes on), false when it had run before (reported; the refresh stops).
+    bool checkAfterFailedListRefresh();
+
+private:
+    void upgradeTables(bool fixLists);
+    void repairNullsOfUpgrade(QStringList& errors);
+    void finishUpgrade(const QStringList& errors);
+    QString storedVersion();
+    bool saveVersion();
+
+    Database& db_;
+    Services services_;
+    StoreHost& host_;
+    // The failures of the upgrade that is running (an upgrade may run inside one).
+    QStringList* upgradeErrors_ = nullptr;
 };
-const std::array<PickListTable, 11>& pickListTables();
-// The entry of a table name (matched without case), or nullptr.
-const PickListTable* findPickListTable(const QString& table);
-
-// The base schema (the tables and columns every older file holds) as SQL
-// statements; the upgrade starts from it.
-QStringList baseSchemaStatements();
-// Creates a new database file with the base schema and its one settings row
-// (an old-version file). Fails when the file exists.
-bool createBaseDatabase(const QString& path, QString* error = nullptr);
-// Creates a new database file with the current schema and its settings row,
-// the program's version stored. Fails when the file exists.
-bool createDatabase(const QString& path, QString* error = nullptr);
-
-// Adds the one settings row when the settings table has none. Returns false
-// (with error) when the table cannot be read or the row cannot be added.
-bool ensureSettingsRow(QString* error = nullptr);
-
-// The version check at start-up: true when the stored version equals the
-// program's (the upgrade would do nothing).
-bool databaseIsCurrent();
 
 } // namespace talvo
+
+#ifndef TALVO_STORE_INTERNAL
+#include "store/transitional.h"  // transitional: callers outside the store still use the free functions
+#endif

@@ -4,9 +4,13 @@
 // taking its value from here, and start-up fills it from the database.
 // Text fields keep the text the operator typed (the window's boxes); check boxes
 // are bools; the few process-wide values (current device model, port, board,
-// thresholds) sit beside them.
+// thresholds, travel limits, calibration) sit beside them. Every key of the
+// settings table (settings_table.h) fills one or more of these members.
 
 #include <QString>
+
+#include <array>
+#include <cstdint>
 
 namespace talvo {
 
@@ -31,12 +35,18 @@ struct SettingsModel {
     bool acceptRejectMode = false;                         // chk_AcceptRejectMode
     QString scoreType = QStringLiteral("Average");         // cbx_ScoreType
     QString acceptabilityLimitHighLabel;                   // lbl_AcceptabilityLimitHigh
+    QString acceptRejectFlag;                              // AcceptRejectFlag: "AcceptRejectMode" as read
+    float acceptLimit = 0.0f;                              // AcceptLimit: upper acceptability limit, kg
 
     // Device settings
     QString commPortText;                                  // tb_commportnum
     QString loadCellOffset;                                // tb_loadcelloffset
     QString loadCellGain;                                  // tb_loadcell_gain
     QString boardNumText;                                  // tb_boardnum
+    float loadCellGainValue = 1.0f;                        // "calibration_const_m", kg per volt
+    float loadCellOffsetValue = 0.0f;                      // "calibration_const_C", kg
+    std::int16_t maxTrav = 250;                            // MaxTrav ("maxtrav")
+    std::int16_t minTrav = 30;                             // MinTrav ("mintrav"), never below 30
 
     // Admin settings
     QString language;                                      // cbx_language
@@ -55,6 +65,8 @@ struct SettingsModel {
     bool enableEditLists = true;                           // chk_EnableEditLists
     bool lockCustomFields = true;                          // chk_lockCustomFields
     bool autoSave = false;                                 // chk_AutoSave
+    QString plantName;                                     // "plant"
+    std::array<QString, 9> customLabels;                   // "CustomLabel1".."CustomLabel9" as read
 
     // Process-wide values
     QString curDeviceModel;                                // CurDeviceModel
@@ -68,6 +80,11 @@ struct SettingsModel {
     QString curAdminPasswordHash;                          // CurAdminPassword, kept hashed
     bool adminUnlocked = false;                            // AdminUnlocked
     QString curTestType = QStringLiteral("Sharpness");     // CurTestType (test kind of the run / filter)
+    std::int16_t defaultChartTab = 2;                      // DefaultChartTab: the chart tab "chart" names
 };
+
+// The entries of cbx_defaultchart, in the order of the stored "chart" index.
+inline const std::array<QString, 3> kDefaultChartNames = {QStringLiteral("Raw Data"), QStringLiteral("Clean Data"),
+                                                          QStringLiteral("Score")};
 
 } // namespace talvo

@@ -1,56 +1,59 @@
 #pragma once
 // Settings by key: the one row of t_default_settings, read and written by
-// short keys ("devicemodel", "commport", "SharpScore", ...). Saving takes the
-// value from the in-memory settings model, not from the caller. Reading gives
-// text with the key's default put in where the column is empty.
-// Also: the program's own settings file (talvo-edg.conf) and the administrator
-// password hash.
+// short keys ("devicemodel", "commport", "SharpScore", ...) as the settings
+// table (settings_table.h) describes them. Saving takes the value from the
+// settings model, not from the caller; reading gives text with the key's
+// default put in where the column is empty; loading converts what reading
+// gives into the settings model as the start-up does.
 
-#include "settings_model.h"
+#include "common/services.h"
+#include "store/admin_password.h"
+#include "store/database.h"
+#include "store/schema.h"
+#include "store/settings_model.h"
+#include "store/settings_table.h"
+#include "store/store_host.h"
 
-#include <QList>
-#include <QSettings>
 #include <QString>
-
-#include <memory>
 
 namespace talvo {
 
-// Reads a setting by key (keys match with case). Returns the stored value as
-// text or the key's default; failures take the automatic database check once.
-QString GetDefaultSetting(const QString& key);
-// Saves a setting by key, taking the value from the settings model (label is
-// used only by "CustomLabel1".."CustomLabel9"). Failures show "field: ...".
-// Returns true when the row was written.
-bool SaveDefaultSetting(const QString& key, const QString& label = {});
+class SettingsStore {
+public:
+    SettingsStore(Database& db, SettingsModel& model, Schema& schema, const Services& services, StoreHost& host);
 
-// The settings model the store reads and writes (not owned). Until one is
-// installed a built-in default model is used.
-void installSettingsModel(SettingsModel* model);
-SettingsModel& settingsModel();
+    SettingsModel& model() { return model_; }
 
-// One entry of the key table.
-struct SettingKey {
-    QString key;            // "devicemodel"
-    QString column;         // "DeviceModel"
-    QString defaultValue;   // what GetDefaultSetting gives for a null/empty value
-    bool numeric = false;   // the column holds numbers
+    // Reads a setting by key (keys match with case). Returns the stored value as
+    // text or the key's default; a failure takes the automatic database check
+    // (once per run) and returns the empty text ("BoardNum": the board in use).
+    // A value naming the grip tester ticks the grip-tester box.
+    QString getDefaultSetting(const QString& key);
+    // Saves a setting by key, taking the value from the settings model (label is
+    // used only by "CustomLabel1".."CustomLabel9"). Failures show "field: ...".
+    // Keys that are never written ("maxtrav", "mintrav") succeed at once.
+    // Saving "devicemodel" makes it the current model and reconfigures the link,
+    // even when the write failed. Returns true when the row was written.
+    bool saveDefaultSetting(const QString& key, const QString& label = {});
+    // Reads the key and converts it into its settings-model member(s) with the
+    // start-up's conversions. A text that does not convert throws
+    // ConversionError (the member keeps its value); a key that fills no member
+    // throws std::invalid_argument.
+    void loadIntoModel(const QString& key);
+
+private:
+    void reportSaveFailure(const QString& column, const QString& why);
+    void afterSave(const QString& key, const QString& value);
+
+    Database& db_;
+    SettingsModel& model_;
+    Schema& schema_;
+    Services services_;
+    StoreHost& host_;
 };
-const QList<SettingKey>& settingKeys();
-// The key's entry, or nullptr for a key that is not in the table.
-const SettingKey* findSettingKey(const QString& key);
-
-// The program's own settings file: talvo-edg.conf in the user's config folder.
-std::unique_ptr<QSettings> programSettings();
-// The default administrator password (program setting "admin/DefaultPassword",
-// "Kel7o" unless changed there). An empty stored AdminPassword means this one.
-QString defaultAdminPassword();
-
-// Administrator password hashes: "pbkdf2-sha256$<iterations>$<salt b64>$<hash b64>".
-QString hashAdminPassword(const QString& plain);
-bool isAdminPasswordHash(const QString& stored);
-// True when typed matches stored: a hash, the empty text (the default password)
-// or a clear-text password left by an older file.
-bool verifyAdminPassword(const QString& typed, const QString& stored);
 
 } // namespace talvo
+
+#ifndef TALVO_STORE_INTERNAL
+#include "store/transitional.h"  // transitional: callers outside the store still use the free functions
+#endif

@@ -1,42 +1,48 @@
 #include "test_writer.h"
 
-#include "database.h"
-#include "common/numeric.h"
 #include "analysis/points.h"
+#include "common/numeric.h"
 
 #include <QSqlQuery>
 
 namespace talvo {
 
-std::optional<qint64> insertTestWithPoints(const NewTestRow& r, const std::vector<DataPoint>& points,
-                                           std::size_t firstIndex, QString* error)
-{
-    auto fail = [&](const QString& why) -> std::optional<qint64> {
-        if (error) *error = why;
-        return std::nullopt;
-    };
-    if (!dbaseIsOpen()) return fail(QStringLiteral("The database is not open."));
+namespace {
 
-    // Convert the points first: nothing is written when one cannot be stored.
-    std::vector<std::pair<qint32, qint32>> rows;
-    rows.reserve(points.size() > firstIndex ? points.size() - firstIndex : 0);
+using PointRows = std::vector<std::pair<qint32, qint32>>;
+
+// Points go in blocks of rows per statement: far fewer statement runs.
+constexpr std::size_t kBlock = 100;
+
+// The points as stored: whole numbers. False (error set) when one cannot be stored.
+bool storedPoints(const std::vector<DataPoint>& points, std::size_t firstIndex, PointRows* rows, QString* error)
+{
+    rows->reserve(points.size() > firstIndex ? points.size() - firstIndex : 0);
     for (std::size_t i = firstIndex; i < points.size(); ++i) {
         const auto d = clng32(points[i].Distance);
         const auto f = clng32(points[i].Force);
-        if (!d || !f) return fail(QStringLiteral("Point %1 holds a value that cannot be stored.").arg(i));
-        rows.emplace_back(*d, *f);
+        if (!d || !f) {
+            if (error) *error = QStringLiteral("Point %1 holds a value that cannot be stored.").arg(i);
+            return false;
+        }
+        rows->emplace_back(*d, *f);
     }
+    return true;
+}
 
-    DbTransaction tx;
-    if (!tx.active()) return fail(QStringLiteral("Cannot begin a transaction: %1").arg(sqlErrorText(dbase().lastError())));
-    QSqlQuery q(dbase());
+// Inserts the test's row; its new TestID, or 0 (error set).
+qint64 insertRow(SqlConnection& c, const NewTestRow& r, QString* error)
+{
+    QSqlQuery q(c.handle());
     if (!q.prepare(QStringLiteral(
             "INSERT INTO t_KnifeTests (TestRef, TestDate, TestTime, KnifeID, KnifeCond, PersonID, PlantID, DepartID, "
             "SpeciesID, TaskID, Referredby, TroubleTask, Score, GrindMethod, StoneMethod, SteelMethod, IgnorePeak, "
             "DeviceModelUsed, AcceptDecision, AcceptLimitHigh, TestType, ScoreType, MaxForce, AvgForce, PreLoadForce, "
             "TipScore, NonTipScore, Exported, TestMemo) "
-            "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")))
-        return fail(sqlErrorText(q.lastError()));
+            "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"))) {
+        if (error) *error = sqlErrorText(q.lastError());
+        return 0;
+    }
     const QVariantList values = {r.TestRef, toStoredDate(r.TestDate), toStoredTime(r.TestTime), r.KnifeID,
                                  r.KnifeCond, r.PersonID, r.PlantID, r.DepartID, r.SpeciesID, r.TaskID,
                                  r.Referredby, r.TroubleTask, r.Score, r.GrindMethod, r.StoneMethod,
@@ -44,25 +50,36 @@ std::optional<qint64> insertTestWithPoints(const NewTestRow& r, const std::vecto
                                  r.AcceptLimitHigh, r.TestType, r.ScoreType, r.MaxForce, r.AvgForce,
                                  r.PreLoadForce, r.TipScore, r.NonTipScore, r.Exported ? 1 : 0, r.TestMemo};
     for (const QVariant& v : values) q.addBindValue(v);
-    if (!q.exec()) return fail(sqlErrorText(q.lastError()));
+    if (!q.exec()) {
+        if (error) *error = sqlErrorText(q.lastError());
+        return 0;
+    }
     const qint64 id = q.lastInsertId().toLongLong();
-    if (id <= 0) return fail(QStringLiteral("The new TestID could not be read."));
+    if (id <= 0 && error) *error = QStringLiteral("The new TestID could not be read.");
+    return id > 0 ? id : 0;
+}
 
-    // Points go in blocks of rows per statement: far fewer statement runs.
-    constexpr std::size_t kBlock = 100;
-    auto blockSql = [](std::size_t n) {
-        QString sql = QStringLiteral("INSERT INTO t_KnifeTestData (TestID, Distance, Force, SortKey) VALUES ");
-        for (std::size_t i = 0; i < n; ++i) sql += i ? QStringLiteral(",(?,?,?,?)") : QStringLiteral("(?,?,?,?)");
-        return sql;
+QString blockSql(std::size_t n)
+{
+    QString sql = QStringLiteral("INSERT INTO t_KnifeTestData (TestID, Distance, Force, SortKey) VALUES ");
+    for (std::size_t i = 0; i < n; ++i) sql += i ? QStringLiteral(",(?,?,?,?)") : QStringLiteral("(?,?,?,?)");
+    return sql;
+}
+
+bool insertPoints(SqlConnection& c, qint64 id, const PointRows& rows, std::size_t firstIndex, QString* error)
+{
+    auto fail = [&](const QSqlQuery& q) {
+        if (error) *error = sqlErrorText(q.lastError());
+        return false;
     };
-    QSqlQuery full(dbase());
-    if (rows.size() >= kBlock && !full.prepare(blockSql(kBlock))) return fail(sqlErrorText(full.lastError()));
-    QSqlQuery part(dbase());  // the short last block, when there is one
+    QSqlQuery full(c.handle());
+    if (rows.size() >= kBlock && !full.prepare(blockSql(kBlock))) return fail(full);
+    QSqlQuery part(c.handle());  // the short last block, when there is one
     std::size_t done = 0;
     while (done < rows.size()) {
         const std::size_t n = std::min(kBlock, rows.size() - done);
         QSqlQuery& ins = n == kBlock ? full : part;
-        if (n != kBlock && !part.prepare(blockSql(n))) return fail(sqlErrorText(part.lastError()));
+        if (n != kBlock && !part.prepare(blockSql(n))) return fail(part);
         for (std::size_t k = 0; k < n; ++k) {
             const auto& [d, f] = rows[done + k];
             const int base = int(k) * 4;
@@ -71,23 +88,46 @@ std::optional<qint64> insertTestWithPoints(const NewTestRow& r, const std::vecto
             ins.bindValue(base + 2, f);
             ins.bindValue(base + 3, qint64(firstIndex + done + k));
         }
-        if (!ins.exec()) return fail(sqlErrorText(ins.lastError()));
+        if (!ins.exec()) return fail(ins);
         done += n;
     }
-    QString why;
-    if (!tx.commit(&why)) return fail(why);
+    return true;
+}
+
+} // namespace
+
+std::optional<qint64> insertTestWithPoints(SqlConnection& c, const NewTestRow& row,
+                                           const std::vector<DataPoint>& points, std::size_t firstIndex,
+                                           QString* error)
+{
+    if (!c.isOpen()) {
+        if (error) *error = QStringLiteral("The database is not open.");
+        return std::nullopt;
+    }
+    // Convert the points first: nothing is written when one cannot be stored.
+    PointRows rows;
+    if (!storedPoints(points, firstIndex, &rows, error)) return std::nullopt;
+
+    DbTransaction tx(c);
+    if (!tx.active()) {
+        if (error) *error = QStringLiteral("Cannot begin a transaction: %1").arg(sqlErrorText(c.handle().lastError()));
+        return std::nullopt;
+    }
+    const qint64 id = insertRow(c, row, error);
+    if (id == 0 || !insertPoints(c, id, rows, firstIndex, error) || !tx.commit(error)) return std::nullopt;
     return id;
 }
 
-bool deleteTestWithPoints(qint64 testID, QString* error)
+bool deleteTestWithPoints(SqlConnection& c, qint64 testID, QString* error)
 {
-    if (!dbaseIsOpen()) {
+    if (!c.isOpen()) {
         if (error) *error = QStringLiteral("The database is not open.");
         return false;
     }
-    DbTransaction tx;
-    return tx.active() && execBound(QStringLiteral("DELETE FROM t_KnifeTestData WHERE TestID = ?"), {testID}, error)
-           && execBound(QStringLiteral("DELETE FROM t_KnifeTests WHERE TestID = ?"), {testID}, error) && tx.commit(error);
+    DbTransaction tx(c);
+    return tx.active() && c.execBound(QStringLiteral("DELETE FROM t_KnifeTestData WHERE TestID = ?"), {testID}, error)
+           && c.execBound(QStringLiteral("DELETE FROM t_KnifeTests WHERE TestID = ?"), {testID}, error)
+           && tx.commit(error);
 }
 
 } // namespace talvo

@@ -3,6 +3,8 @@
 // t_KnifeTestData, in one transaction; the new TestID comes back. Deleting a
 // test takes its points with it.
 
+#include "store/sql_connection.h"
+
 #include <QDate>
 #include <QString>
 #include <QTime>
@@ -39,11 +41,16 @@ struct NewTestRow {
 // Distance and Force rounded to whole numbers, halves to even) in one
 // transaction. Returns the new TestID, or std::nullopt with error set (nothing
 // is stored then). The connection must be open.
-std::optional<qint64> insertTestWithPoints(const NewTestRow& row, const std::vector<DataPoint>& points,
-                                           std::size_t firstIndex = 1, QString* error = nullptr);
+std::optional<qint64> insertTestWithPoints(SqlConnection& c, const NewTestRow& row,
+                                           const std::vector<DataPoint>& points, std::size_t firstIndex = 1,
+                                           QString* error = nullptr);
 
 // Deletes one test and its points in one transaction. False (error set) on
 // failure, when nothing is deleted; a test that does not exist is no failure.
-bool deleteTestWithPoints(qint64 testID, QString* error = nullptr);
+bool deleteTestWithPoints(SqlConnection& c, qint64 testID, QString* error = nullptr);
 
 } // namespace talvo
+
+#ifndef TALVO_STORE_INTERNAL
+#include "store/transitional.h"  // transitional: callers outside the store still use the free functions
+#endif

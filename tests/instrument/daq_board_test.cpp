@@ -8,7 +8,10 @@ using namespace talvo::test;
 
 namespace {
 
-using BoardTest = InstrumentTest;
+class BoardTest : public InstrumentTest {
+protected:
+    BoardReader& reader = controller.boardReader();
+};
 
 TEST(BoardConversions, CountsVoltsPositionAndCos45)
 {
@@ -20,18 +23,18 @@ TEST(BoardConversions, CountsVoltsPositionAndCos45)
     EXPECT_FALSE(countsToVolts(42, 100).has_value());
     EXPECT_EQ(voltsToCounts(kRangeUni5Volts, 5.0), 65535);
     EXPECT_EQ(voltsToCounts(kRangeUni5Volts, 9.0), 65535);   // clamped
-    EXPECT_DOUBLE_EQ(VoltsToPosition(5.0), 300.0);
-    EXPECT_DOUBLE_EQ(VoltsToPosition(2.5), 150.0);
-    EXPECT_NEAR(TimesCos45(1.0), 0.70710678, 1e-8);
+    EXPECT_DOUBLE_EQ(voltsToPosition(5.0), 300.0);
+    EXPECT_DOUBLE_EQ(voltsToPosition(2.5), 150.0);
+    EXPECT_NEAR(timesCos45(1.0), 0.70710678, 1e-8);
     // 5 V through both position conversions.
-    EXPECT_NEAR(VoltsToPosition(TimesCos45(5.0)), 212.132, 0.001);
+    EXPECT_NEAR(voltsToPosition(timesCos45(5.0)), 212.132, 0.001);
 }
 
 TEST_F(BoardTest, FullScaleAtGain101IsAbout212mm)
 {
-    link.DAQGain = kRangeUni5Volts;
+    link.daqGain = kRangeUni5Volts;
     board.scriptCounts(1, {65535});
-    const auto mm = ReadClampPositionMm();
+    const auto mm = reader.readClampPositionMm();
     ASSERT_TRUE(mm.has_value());
     EXPECT_NEAR(*mm, 212.1, 0.05);
     EXPECT_TRUE(prompts.clean());
@@ -51,11 +54,11 @@ TEST_F(BoardTest, VoltsToForceUsesCalibrationAndRoughnessFactor)
         {1.0f, 0.0f, false, -1.0f, -1.0f, -1.0f},
     };
     for (const auto& c : cases) {
-        link.LoadCellGain = c.gain;
-        link.LoadCellOffset = c.offset;
+        settings.loadCellGainValue = c.gain;
+        settings.loadCellOffsetValue = c.offset;
         settings.roughnessTester = c.rough;
         float v = c.volts;
-        EXPECT_FLOAT_EQ(VoltsToForce(v), c.expectForce);
+        EXPECT_FLOAT_EQ(reader.voltsToForce(v), c.expectForce);
         EXPECT_FLOAT_EQ(v, c.expectVolts);
     }
 }
@@ -76,21 +79,21 @@ TEST_F(BoardTest, SetDaqGainPerModelModeAndKind)
         settings.curDeviceModel = QString::fromLatin1(c.model);
         settings.gripTester = c.grip;
         settings.curTestType = QString::fromLatin1(c.kind);
-        link.DAQGain = 1;
-        SetDAQGain();
-        EXPECT_EQ(link.DAQGain, c.gain) << c.model << " " << c.kind;
+        link.daqGain = 1;
+        reader.setDaqGain();
+        EXPECT_EQ(link.daqGain, c.gain) << c.model << " " << c.kind;
     }
 }
 
 TEST_F(BoardTest, UnsupportedGainShowsTwoBoxesAndAFailedReadGivesNothing)
 {
     bool timerStopped = false;
-    instrumentHooks().stopAcquisitionTimer = [&] { timerStopped = true; };
-    link.DAQGain = 101;
+    QObject::connect(&controller, &RunController::acquisitionStopWanted, [&] { timerStopped = true; });
+    link.daqGain = 101;
     board.setSupportedRanges({0, 1});
     prompts.expect(PromptAnswer::Ok, QStringLiteral("Change the Gain argument to one supported by this board."))
         .expect(PromptAnswer::Ok, QStringLiteral("Error obtaining force data.  Please check connections"));
-    EXPECT_FALSE(ReadForceKg().has_value());
+    EXPECT_FALSE(reader.readForceKg().has_value());
     EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
     ASSERT_EQ(prompts.shown().size(), 2);
     EXPECT_EQ(prompts.shown()[0].title, QStringLiteral("Unsupported Gain"));
@@ -102,21 +105,21 @@ TEST_F(BoardTest, UnsupportedGainShowsTwoBoxesAndAFailedReadGivesNothing)
     board.setSupportedRanges({0, 1, 101});
     board.scriptStatus("cbToEngUnits", 5);
     prompts.expect(PromptAnswer::Ok, QStringLiteral("Error obtaining position data.  Please check connections"));
-    EXPECT_FALSE(ReadClampPositionMm().has_value());
+    EXPECT_FALSE(reader.readClampPositionMm().has_value());
     EXPECT_FALSE(timerStopped);
     EXPECT_TRUE(prompts.clean());
 }
 
 TEST_F(BoardTest, SimulatedCurveRampAndScan)
 {
-    link.DAQGain = kRangeUni5Volts;
-    link.LoadCellGain = 10.0f;
+    link.daqGain = kRangeUni5Volts;
+    settings.loadCellGainValue = 10.0f;
     board.setLoadCellCurve([](long n) { return 0.1 * double(n); });
     board.setPositionRamp(1.0, 0.5);
-    EXPECT_NEAR(*ReadForceKg(), 0.0, 1e-3);
-    EXPECT_NEAR(*ReadForceKg(), 1.0, 1e-3);
-    EXPECT_NEAR(*ReadPositionVolts(), 1.0f, 1e-3);
-    EXPECT_NEAR(*ReadPositionVolts(), 1.5f, 1e-3);
+    EXPECT_NEAR(*reader.readForceKg(), 0.0, 1e-3);
+    EXPECT_NEAR(*reader.readForceKg(), 1.0, 1e-3);
+    EXPECT_NEAR(*reader.readPositionVolts(), 1.0f, 1e-3);
+    EXPECT_NEAR(*reader.readPositionVolts(), 1.5f, 1e-3);
 
     const long buf = board.cbWinBufAlloc(10);
     std::int32_t rate = 1000;
@@ -133,12 +136,11 @@ TEST_F(BoardTest, SimulatedCurveRampAndScan)
 
 TEST_F(BoardTest, BoardLinkSendWritesTheCodeOrReportsANonNumber)
 {
-    link.SerialLinkInUse = false;
+    link.serialLinkInUse = false;
     settings.boardNum = 2;
-    SerialLink serial;
-    serial.SendToDevice(MotorCommand(std::int16_t(243)));
-    serial.SendToDevice(QStringLiteral("9"));
-    serial.SendToDevice(QStringLiteral("2.5"));   // to nearest, halves to even
+    controller.sendToDevice(MotorCommand(std::int16_t(243)));
+    controller.sendToDevice(QStringLiteral("9"));
+    controller.sendToDevice(QStringLiteral("2.5"));   // to nearest, halves to even
     ASSERT_EQ(board.portWrites().size(), 3u);
     EXPECT_EQ(board.portWrites()[0].value, 243);
     EXPECT_EQ(board.portWrites()[0].port, 10);
@@ -148,9 +150,9 @@ TEST_F(BoardTest, BoardLinkSendWritesTheCodeOrReportsANonNumber)
     EXPECT_TRUE(prompts.clean());
 
     bool timerStopped = false;
-    instrumentHooks().stopAcquisitionTimer = [&] { timerStopped = true; };
+    QObject::connect(&controller, &RunController::acquisitionStopWanted, [&] { timerStopped = true; });
     prompts.expect(PromptAnswer::Ok, QStringLiteral("Please check that the device is properly connected"));
-    serial.SendToDevice(QStringLiteral("Up"));
+    controller.sendToDevice(QStringLiteral("Up"));
     EXPECT_EQ(board.portWrites().size(), 3u);
     EXPECT_TRUE(timerStopped);
     EXPECT_TRUE(prompts.clean());

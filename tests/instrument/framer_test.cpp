@@ -10,31 +10,38 @@ using namespace talvo;
 
 namespace {
 
+// Feeds a framer and writes down what it found, in order. onRequest runs when
+// a dump request is found (as the controller's timed "D" would, later).
 struct Recorder {
     QStringList events;
-    ReplyFramer framer;
     RunFlags flags;
-    std::function<void()> onRequest;   // runs inside the dump request (the 1 s wait)
+    ReplyFramer framer{flags};
+    std::function<void()> onRequest;
 
-    Recorder() : framer(&flags)
+    void take(const std::vector<FramerEvent>& found)
     {
-        ReplyFramer::Actions a;
-        a.processReply = [this](QString& t) { events << QStringLiteral("reply:") + t; t.clear(); };
-        a.requestDump = [this] {
-            events << QStringLiteral("requestDump");
-            if (onRequest) onRequest();
-        };
-        a.calibrationDone = [this](bool zero) { events << (zero ? QStringLiteral("cal0") : QStringLiteral("cal2")); };
-        a.multiTestCheck = [this] { events << QStringLiteral("multiTestCheck"); };
-        a.overflow = [this](qsizetype n, bool lost) {
-            events << QStringLiteral("overflow:%1:%2").arg(n).arg(lost ? "lost" : "kept");
-        };
-        framer.setActions(a);
+        using K = FramerEvent::Kind;
+        for (const FramerEvent& e : found) {
+            switch (e.kind) {
+            case K::Reply: events << QStringLiteral("reply:") + e.text; break;
+            case K::Dump: events << QStringLiteral("dump:") + e.text; break;
+            case K::RequestDump:
+                events << QStringLiteral("requestDump");
+                if (onRequest) onRequest();
+                break;
+            case K::Calibration: events << (e.zero ? QStringLiteral("cal0") : QStringLiteral("cal2")); break;
+            case K::MultiTestCheck: events << QStringLiteral("multiTestCheck"); break;
+            case K::Overflow:
+                events << QStringLiteral("overflow:%1:%2").arg(e.size).arg(e.dumpLost ? "lost" : "kept");
+                break;
+            case K::Error: events << QStringLiteral("error"); break;
+            }
+        }
     }
-    void feed(const QString& s) { framer.append(s); }
+    void feed(const QString& s) { take(framer.append(s)); }
     void feedBytes(const QString& s)
     {
-        for (QChar c : s) framer.append(QStringView(&c, 1));
+        for (QChar c : s) take(framer.append(QStringView(&c, 1)));
     }
 };
 
@@ -49,88 +56,88 @@ struct RuleCase {
 TEST(ReplyFramer, RulesApplyInOrder)
 {
     const RuleCase cases[] = {
-        // 1: CR LF alone is dropped.
+        // CR LF alone is dropped.
         {"crlf alone", false, true, false, false, "\r\n", {}, ""},
-        // 2: a line beginning with "E" ends a retract and marks the end report.
+        // A line beginning with "E" ends a retract and marks the end report.
         {"end report", false, true, false, true, "E\r\n", {}, ""},
-        // 3: calibration reports, whatever else is waited for.
+        // Calibration reports, whatever else is waited for.
         {"zero calibrated", true, true, true, false, "0kg calibrated\r\n", {"cal0"}, ""},
         {"2 kg calibrated", false, false, false, false, "2kg calibrated\r\n", {"cal2"}, ""},
-        // 4: finished test: a dump is requested, or a retract ends, or it is dropped.
+        // Finished test: a dump is requested, or a retract ends, or it is dropped.
         {"finished, test running", true, false, false, false, "F\r\n", {"requestDump"}, ""},
         {"stored, test running", true, false, false, false, "1000 datapoints stored\r\n", {"requestDump"}, ""},
         {"finished, retract", false, false, false, true, "F\r\n", {"multiTestCheck"}, ""},
         {"finished, idle", false, false, false, false, "F\r\n", {}, ""},
-        // 5: the dump, only while one is awaited.
-        {"dump", true, false, false, false, "01234,00250\r\nZ\r\n", {"reply:01234,00250\r\nZ\r\n"}, ""},
+        // The dump, only while one is awaited.
+        {"dump", true, false, false, false, "01234,00250\r\nZ\r\n", {"dump:01234,00250\r\nZ\r\n"}, ""},
         {"dump not awaited", false, false, false, false, "01234,00250\r\nZ\r\n", {}, "01234,00250\r\nZ\r\n"},
-        // 6: one line while an identification or live readings are awaited.
+        // One line while an identification or live readings are awaited.
         {"identification", false, true, false, false, "Talvo X auto\r\n", {"reply:Talvo X auto\r\n"}, ""},
         {"live reading", false, false, true, false, "00100,01500\r\n", {"reply:00100,01500\r\n"}, ""},
         {"roughness report", false, true, false, false, "\r\nr12\r\n", {"reply:\r\nr12\r\n"}, ""},
         {"line not awaited", false, false, false, false, "Talvo X auto\r\n", {}, "Talvo X auto\r\n"},
-        // 7: anything incomplete waits.
+        // Anything incomplete waits.
         {"partial line", false, true, false, false, "Talvo X a", {}, "Talvo X a"},
         {"partial dump", true, false, false, false, "01234,00250\r\n", {}, "01234,00250\r\n"},
-        // When several rules could apply, the earlier one decides.
-        {"1 before 6: CR LF alone is no live reading", false, true, true, false, "\r\n", {}, ""},
-        {"2 before 3: an end report naming a calibration", true, true, false, false, "E0kg calibrated\r\n", {}, ""},
-        {"2 before 4: an end report is no finished test", true, false, false, true, "E 1000 datapoints stored\r\n", {}, ""},
-        {"3 before 4: calibration empties a finished report", true, false, false, false, "F\r\n2kg calibrated\r\n", {"cal2"}, ""},
-        {"3 before 6: calibration is no identification", false, true, true, false, "Talvo 0kg calibrated\r\n", {"cal0"}, ""},
-        {"4 before 6: finished is no identification", true, true, false, false, "F\r\n", {"requestDump"}, ""},
-        {"4 before 6: stored is no live reading", false, false, true, false, "1000 datapoints stored\r\n", {}, ""},
-        {"5 before 6: a whole dump is one reply", true, true, true, false, "01234,00250\r\n00010,00020\r\nZ\r\n",
-         {"reply:01234,00250\r\n00010,00020\r\nZ\r\n"}, ""},
+        // When several rules could apply, the one listed first above decides.
+        {"CR LF alone is no live reading", false, true, true, false, "\r\n", {}, ""},
+        {"an end report naming a calibration is an end report", true, true, false, false, "E0kg calibrated\r\n", {}, ""},
+        {"an end report is no finished test", true, false, false, true, "E 1000 datapoints stored\r\n", {}, ""},
+        {"a calibration empties a finished report", true, false, false, false, "F\r\n2kg calibrated\r\n", {"cal2"}, ""},
+        {"a calibration is no identification", false, true, true, false, "Talvo 0kg calibrated\r\n", {"cal0"}, ""},
+        {"a finished report is no identification", true, true, false, false, "F\r\n", {"requestDump"}, ""},
+        {"a stored report is no live reading", false, false, true, false, "1000 datapoints stored\r\n", {}, ""},
+        {"a whole dump is one reply, not lines", true, true, true, false, "01234,00250\r\n00010,00020\r\nZ\r\n",
+         {"dump:01234,00250\r\n00010,00020\r\nZ\r\n"}, ""},
     };
     for (const auto& c : cases) {
         Recorder r;
-        r.flags.AwaitingTestData = c.awaiting;
-        r.flags.IdentAwaited = c.ident;
-        r.flags.LiveForceOn = c.live;
-        r.flags.RetractInProgress = c.retract;
+        r.flags.awaitingTestData = c.awaiting;
+        r.flags.identAwaited = c.ident;
+        r.flags.liveForceOn = c.live;
+        r.flags.retractInProgress = c.retract;
         r.feed(QString::fromLatin1(c.input));
         EXPECT_EQ(r.events, c.events) << c.name;
-        EXPECT_EQ(r.framer.RxStr(), QString::fromLatin1(c.rest)) << c.name;
+        EXPECT_EQ(r.framer.rxStr(), QString::fromLatin1(c.rest)) << c.name;
     }
 }
 
 TEST(ReplyFramer, EndReportSetsFlagsAndLineRepliesClearIt)
 {
     Recorder r;
-    r.flags.RetractInProgress = true;
+    r.flags.retractInProgress = true;
     r.feed(QStringLiteral("E\r\n"));
-    EXPECT_FALSE(r.flags.RetractInProgress);
-    EXPECT_TRUE(r.flags.DeviceEndReceived);
+    EXPECT_FALSE(r.flags.retractInProgress);
+    EXPECT_TRUE(r.flags.deviceEndReceived);
     // A dump after the end report runs the multi-test check and keeps the flag.
-    r.flags.AwaitingTestData = true;
+    r.flags.awaitingTestData = true;
     r.feed(QStringLiteral("00010,00020\r\nZ\r\n"));
-    EXPECT_EQ(r.events, (QStringList{"reply:00010,00020\r\nZ\r\n", "multiTestCheck"}));
-    EXPECT_FALSE(r.flags.AwaitingTestData);
-    EXPECT_TRUE(r.flags.DeviceEndReceived);
+    EXPECT_EQ(r.events, (QStringList{"dump:00010,00020\r\nZ\r\n", "multiTestCheck"}));
+    EXPECT_FALSE(r.flags.awaitingTestData);
+    EXPECT_TRUE(r.flags.deviceEndReceived);
     // A line reply clears it.
-    r.flags.IdentAwaited = true;
+    r.flags.identAwaited = true;
     r.feed(QStringLiteral("Talvo auto\r\n"));
-    EXPECT_FALSE(r.flags.DeviceEndReceived);
+    EXPECT_FALSE(r.flags.deviceEndReceived);
 }
 
 TEST(ReplyFramer, EndAndFinishedInOneChunkAreBothSeen)
 {
     Recorder r;
-    r.flags.AwaitingTestData = true;
+    r.flags.awaitingTestData = true;
     r.feed(QStringLiteral("E\r\nF\r\n"));
-    EXPECT_TRUE(r.flags.DeviceEndReceived);
+    EXPECT_TRUE(r.flags.deviceEndReceived);
     EXPECT_EQ(r.events, QStringList{"requestDump"});
-    EXPECT_TRUE(r.framer.RxStr().isEmpty());
+    EXPECT_TRUE(r.framer.rxStr().isEmpty());
 }
 
 TEST(ReplyFramer, TwoLinesInOneChunkAreTwoReplies)
 {
     Recorder r;
-    r.flags.LiveForceOn = true;
+    r.flags.liveForceOn = true;
     r.feed(QStringLiteral("00100,01500\r\n00125,01525\r\n001"));
     EXPECT_EQ(r.events, (QStringList{"reply:00100,01500\r\n", "reply:00125,01525\r\n"}));
-    EXPECT_EQ(r.framer.RxStr(), QStringLiteral("001"));
+    EXPECT_EQ(r.framer.rxStr(), QStringLiteral("001"));
 }
 
 TEST(ReplyFramer, DumpIsRequestedOncePerFinishedTest)
@@ -139,7 +146,7 @@ TEST(ReplyFramer, DumpIsRequestedOncePerFinishedTest)
     // during the wait before "D".
     for (int variant = 0; variant < 3; ++variant) {
         Recorder r;
-        r.flags.AwaitingTestData = true;
+        r.flags.awaitingTestData = true;
         if (variant == 0) {
             r.feed(QStringLiteral("F\r\n1000 datapoints stored\r\n"));
         } else if (variant == 1) {
@@ -154,23 +161,42 @@ TEST(ReplyFramer, DumpIsRequestedOncePerFinishedTest)
     }
     // The next test asks again.
     Recorder r;
-    r.flags.AwaitingTestData = true;
+    r.flags.awaitingTestData = true;
     r.onRequest = [&] { r.framer.commandSent(QStringLiteral("D")); };
     r.feed(QStringLiteral("F\r\n"));
     r.feed(QStringLiteral("00010,00020\r\nZ\r\n"));
     r.framer.commandSent(QStringLiteral("T"));
-    r.flags.AwaitingTestData = true;
+    r.flags.awaitingTestData = true;
     r.feed(QStringLiteral("F\r\n"));
     EXPECT_EQ(r.events.count(QStringLiteral("requestDump")), 2);
+}
+
+TEST(ReplyFramer, RequestStaysPendingUntilTheDumpCommandGoesOut)
+{
+    // Another command sent during the wait before "D" does not make a second
+    // finished report ask again; once "D" went out and the dump came, the next
+    // test asks anew.
+    Recorder r;
+    r.flags.awaitingTestData = true;
+    r.feed(QStringLiteral("F\r\n"));
+    r.framer.commandSent(QStringLiteral("G"));
+    EXPECT_TRUE(r.framer.dumpRequested());
+    r.feed(QStringLiteral("1000 datapoints stored\r\n"));
+    EXPECT_EQ(r.events, QStringList{"requestDump"});
+    r.framer.commandSent(QStringLiteral("D"));
+    EXPECT_TRUE(r.framer.dumpArriving());
+    r.feed(QStringLiteral("00010,00020\r\nZ\r\n"));
+    EXPECT_FALSE(r.framer.dumpArriving());
+    EXPECT_FALSE(r.flags.awaitingTestData);
 }
 
 TEST(ReplyFramer, DumpBeginningWithFinishedReportIsNotRequestedAgain)
 {
     Recorder r;
-    r.flags.AwaitingTestData = true;
+    r.flags.awaitingTestData = true;
     r.framer.commandSent(QStringLiteral("D"));
     r.feed(QStringLiteral("F\r\n01234,00250\r\nZ\r\n"));
-    EXPECT_EQ(r.events, QStringList{"reply:01234,00250\r\nZ\r\n"});
+    EXPECT_EQ(r.events, QStringList{"dump:01234,00250\r\nZ\r\n"});
 }
 
 TEST(ReplyFramer, ByteByByteGivesTheSameRepliesAsOneChunk)
@@ -179,7 +205,7 @@ TEST(ReplyFramer, ByteByByteGivesTheSameRepliesAsOneChunk)
                            + QStringLiteral("Z\r\n");
     Recorder whole, bytes;
     for (Recorder* r : {&whole, &bytes}) {
-        r->flags.AwaitingTestData = true;
+        r->flags.awaitingTestData = true;
         r->onRequest = [r] { r->framer.commandSent(QStringLiteral("D")); };
     }
     whole.feed(stream);
@@ -198,13 +224,13 @@ TEST(ReplyFramer, MarksSplitAcrossChunksAreFound)
     r.feed(QStringLiteral("ibrated\r"));
     r.feed(QStringLiteral("\n"));
     EXPECT_EQ(r.events, QStringList{"cal2"});
-    EXPECT_TRUE(r.framer.RxStr().isEmpty());
+    EXPECT_TRUE(r.framer.rxStr().isEmpty());
 }
 
 TEST(ReplyFramer, StrayLineEndBeforeAReplyIsDropped)
 {
     Recorder r;
-    r.flags.IdentAwaited = true;
+    r.flags.identAwaited = true;
     r.feed(QStringLiteral("\r\nTalvo auto\r\n"));
     EXPECT_EQ(r.events, QStringList{"reply:Talvo auto\r\n"});
 }
@@ -217,16 +243,18 @@ TEST(ReplyFramer, OverflowIsReportedAndTheBufferReset)
     EXPECT_TRUE(r.events.isEmpty());
     r.feed(QString(60, QLatin1Char('#')));
     EXPECT_EQ(r.events, QStringList{"overflow:120:kept"});
-    EXPECT_TRUE(r.framer.RxStr().isEmpty());
+    EXPECT_TRUE(r.framer.rxStr().isEmpty());
 
     // While a dump is coming, the dump is lost and no longer counted as requested.
     Recorder d;
     d.framer.setLimit(100);
-    d.flags.AwaitingTestData = true;
+    d.flags.awaitingTestData = true;
     d.framer.commandSent(QStringLiteral("D"));
     d.feed(QStringLiteral("00000,02000\r\n").repeated(10));
     EXPECT_EQ(d.events, QStringList{"overflow:130:lost"});
     EXPECT_FALSE(d.framer.dumpRequested());
+    EXPECT_FALSE(d.flags.awaitingTestData);
+    EXPECT_TRUE(d.flags.lastDumpBad);
 }
 
 TEST(ReplyFramer, ClearEmptiesTheBufferAndItsMarks)
@@ -234,10 +262,10 @@ TEST(ReplyFramer, ClearEmptiesTheBufferAndItsMarks)
     Recorder r;
     r.feed(QStringLiteral("01234,00250\r\nZ\r\n"));
     r.framer.clear();
-    r.flags.AwaitingTestData = true;
+    r.flags.awaitingTestData = true;
     r.feed(QStringLiteral("0"));
     EXPECT_TRUE(r.events.isEmpty());
-    EXPECT_EQ(r.framer.RxStr(), QStringLiteral("0"));
+    EXPECT_EQ(r.framer.rxStr(), QStringLiteral("0"));
 }
 
 } // namespace

@@ -1,17 +1,20 @@
 #pragma once
-// A fresh program state for instrument tests: run flags, link configuration,
-// settings model, analysis state, hooks, a scripted prompter, a recording
-// feedback sink and a simulated board, all installed for the test's lifetime.
+// A fresh run controller for instrument tests, with its own settings model,
+// analysis state, simulated board, scripted prompter, fake clock, recording
+// feedback and a host that records what the controller asked of it.
 
-#include "simulated_daq_board.h"
+#include "fake_clock.h"
 #include "recording_feedback.h"
-#include "instrument/instrument.h"
-#include "common/clock.h"
-#include "common/feedback.h"
 #include "scripted_prompter.h"
+#include "simulated_daq_board.h"
+#include "analysis/points.h"
+#include "common/services.h"
+#include "instrument/instrument.h"
 #include "store/database.h"
 #include "store/schema.h"
+#include "store/settings_model.h"
 #include "store/settings_store.h"
+#include "registered_test_store.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -20,12 +23,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 
 namespace talvo::test {
 
 // Runs the event loop until pred() holds or ms pass; true when it held.
-inline bool waitUntil(const std::function<bool()>& pred, int ms = 3000)
+inline bool waitUntil(const std::function<bool()>& pred, int ms = 5000)
 {
     QElapsedTimer t;
     t.start();
@@ -38,57 +40,99 @@ inline bool waitUntil(const std::function<bool()>& pred, int ms = 3000)
     return true;
 }
 
-// Runs the event loop for ms.
-inline void spin(int ms) { waitUntil([] { return false; }, ms); }
+// A prompter that notes every box asked for while the serial receive handler
+// runs (there must be none), and passes the box on.
+class GuardedPrompter final : public Prompter {
+public:
+    explicit GuardedPrompter(Prompter& inner) : inner_(inner) {}
+    void watch(const RunController* controller) { controller_ = controller; }
+    PromptReply show(const PromptRequest& request) override
+    {
+        if (controller_ && controller_->inReceiveHandler())
+            insideHandler << request.text;
+        return inner_.show(request);
+    }
+    QStringList insideHandler;
+
+private:
+    Prompter& inner_;
+    const RunController* controller_ = nullptr;
+};
+
+// A host that records every request of the controller. Settings are stored in
+// the database when the test has one (storeSettings).
+class RecordingHost final : public RunHost {
+public:
+    void saveTestData() override
+    {
+        calls << QStringLiteral("saveTestData");
+        if (onSave)
+            onSave();
+    }
+    void startTest() override { calls << QStringLiteral("startTest"); }
+    void loadEdgSettings() override { calls << QStringLiteral("loadEdgSettings"); }
+    void multiTestCheck() override { calls << QStringLiteral("multiTestCheck"); }
+    void makeAcceptRejectDecision() override { calls << QStringLiteral("decide"); }
+    void showAcceptRejectWindow() override { calls << QStringLiteral("acceptWindow"); }
+    void writePeakInfoFile(const QString& text) override { calls << QStringLiteral("peak:") + text; }
+    QString translate(const QString& key) override { return QStringLiteral("<") + key + QStringLiteral(">"); }
+    bool saveDefaultSetting(const QString& key) override
+    {
+        saved << key;
+        return !storeSettings || SaveDefaultSetting(key);
+    }
+
+    QStringList calls;
+    QStringList saved;
+    bool storeSettings = false;
+    std::function<void()> onSave;
+};
+
+inline SettingsModel testSettings()
+{
+    SettingsModel s;
+    s.curDeviceModel = QStringLiteral("EDG520e");
+    s.curTestType = QStringLiteral("Sharpness");
+    return s;
+}
 
 class InstrumentTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        installRunFlags(&flags);
-        installLinkConfig(&link);
-        installSettingsModel(&settings);
-        installAnalysisState(&analysis);
-        installDaqBoard(&board);
-        installFeedback(&fb);
-        instrumentHooks() = InstrumentHooks{};
-        settings.curDeviceModel = QStringLiteral("EDG520e");
-        settings.curTestType = QStringLiteral("Sharpness");
+        store = std::make_unique<RegisteredTestStore>(settings);
+        guard.watch(&controller);
     }
     void TearDown() override
     {
-        instrumentHooks() = InstrumentHooks{};
-        installRunFlags(nullptr);
-        installLinkConfig(nullptr);
-        installSettingsModel(nullptr);
-        installAnalysisState(nullptr);
-        installDaqBoard(nullptr);
-        installFeedback(nullptr);
-        if (dbOpen) {
-            releaseDBaseConnection();
-            setDBasePath(QString());
-        }
+        EXPECT_TRUE(guard.insideHandler.isEmpty()) << guard.insideHandler.join('\n').toStdString();
+        store.reset();
     }
-    // A database of the current schema, for settings written by the link.
+    // A database of the current schema, for settings the controller stores.
     void useDatabase()
     {
         ASSERT_TRUE(dbDir.isValid());
         const QString path = dbDir.filePath(QStringLiteral("knifedata.tlv"));
         QString error;
         ASSERT_TRUE(createDatabase(path, &error)) << error.toStdString();
-        setDBasePath(path);
-        dbOpen = true;
+        store->store.database().setPath(path);
+        host.storeSettings = true;
     }
 
-    RunFlags flags;
-    LinkConfig link;
-    SettingsModel settings;
-    AnalysisState analysis;
-    SimulatedDaqBoard board;
-    RecordingFeedback fb;
+    FakeClock clock;
     ScriptedPrompter prompts;
+    GuardedPrompter guard{prompts};
+    RecordingFeedback fb;
+    Services services{guard, clock, fb};
+    SimulatedDaqBoard board;
+    SettingsModel settings = testSettings();
+    AnalysisState analysis;
+    RecordingHost host;
+    RunController controller{board, settings, analysis, services, host};
+    RunFlags& flags = controller.flags();
+    LinkConfig& link = controller.linkConfig();
     QTemporaryDir dbDir;
-    bool dbOpen = false;
+    std::unique_ptr<RegisteredTestStore> store;
 };
 
 } // namespace talvo::test

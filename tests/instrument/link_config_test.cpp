@@ -25,25 +25,28 @@ protected:
     void SetUp() override
     {
         InstrumentTest::SetUp();
-        instrumentHooks().setPreloadButtonEnabled = [this](bool on) { preload = on; };
-        instrumentHooks().ShowSerialControls = [this] { controls = "serial"; };
-        instrumentHooks().ShowDaqControls = [this] { controls = "daq"; };
-        instrumentHooks().stopPreloadTimer = [this] { preloadTimerStopped = true; };
+        preloadConnection = QObject::connect(&controller, &RunController::preloadButtonEnabledChanged,
+                                             [this](bool on) { preload = on; });
+        QObject::connect(&controller, &RunController::linkControlsChanged, [this](LinkControls c) {
+            controls = c == LinkControls::Serial ? "serial" : "daq";
+        });
+        QObject::connect(&controller, &RunController::preloadTimerStopWanted, [this] { preloadTimerStopped = true; });
     }
     // Values a row leaves untouched keep these markers.
     void mark()
     {
-        link.MotorStopCmd = link.MotorUpCmd = link.MotorDownCmd = txt("old");
-        link.SampleRateHz = 77;
-        link.DAQGain = 55;
-        link.SerialLinkInUse = false;
-        link.DaqInUse = true;
+        link.motorStopCmd = link.motorUpCmd = link.motorDownCmd = txt("old");
+        link.sampleRateHz = 77;
+        link.daqGain = 55;
+        link.serialLinkInUse = false;
+        link.daqInUse = true;
         preload.reset();
         controls.clear();
     }
     std::optional<bool> preload;
     std::string controls;
     bool preloadTimerStopped = false;
+    QMetaObject::Connection preloadConnection;
 };
 
 TEST_F(ConfigurePortsTest, EveryModelRowOfTheSharpnessTable)
@@ -70,15 +73,15 @@ TEST_F(ConfigurePortsTest, EveryModelRowOfTheSharpnessTable)
         settings.curDeviceModel = QString::fromLatin1(r.model);
         mark();
         const std::size_t configuredBefore = board.configuredPorts().size();
-        ConfigurePorts();
-        EXPECT_EQ(link.SerialLinkInUse, r.serial);
-        EXPECT_EQ(link.DaqInUse, r.daq);
+        controller.configurePorts();
+        EXPECT_EQ(link.serialLinkInUse, r.serial);
+        EXPECT_EQ(link.daqInUse, r.daq);
         EXPECT_EQ(board.configuredPorts().size() - configuredBefore, r.configuresPort ? 1u : 0u);
-        EXPECT_TRUE(link.MotorStopCmd == r.stop);
-        EXPECT_TRUE(link.MotorUpCmd == r.up);
-        EXPECT_TRUE(link.MotorDownCmd == r.down);
-        EXPECT_EQ(link.SampleRateHz, r.rate < 0 ? 77 : r.rate);
-        EXPECT_EQ(link.DAQGain, r.gain < 0 ? 55 : r.gain);
+        EXPECT_TRUE(link.motorStopCmd == r.stop);
+        EXPECT_TRUE(link.motorUpCmd == r.up);
+        EXPECT_TRUE(link.motorDownCmd == r.down);
+        EXPECT_EQ(link.sampleRateHz, r.rate < 0 ? 77 : r.rate);
+        EXPECT_EQ(link.daqGain, r.gain < 0 ? 55 : r.gain);
         EXPECT_EQ(preload, r.preload);
         EXPECT_EQ(controls, r.controls);
     }
@@ -104,17 +107,18 @@ TEST_F(ConfigurePortsTest, PreloadButtonIsSetAtItsPlaceInTheRow)
         mark();
         std::optional<bool> sawOldCodes, sawPortConfigured, sawControls;
         const std::size_t configuredBefore = board.configuredPorts().size();
-        instrumentHooks().setPreloadButtonEnabled = [&](bool) {
-            sawOldCodes = link.MotorStopCmd == txt("old");
+        QObject::disconnect(preloadConnection);
+        preloadConnection = QObject::connect(&controller, &RunController::preloadButtonEnabledChanged, [&](bool) {
+            sawOldCodes = link.motorStopCmd == txt("old");
             sawPortConfigured = board.configuredPorts().size() > configuredBefore;
             sawControls = !controls.empty();
-        };
-        ConfigurePorts();
+        });
+        controller.configurePorts();
         ASSERT_TRUE(sawOldCodes.has_value());
         EXPECT_EQ(*sawOldCodes, c.beforeCodes);
         EXPECT_EQ(*sawPortConfigured, false);
         EXPECT_EQ(*sawControls, false);
-        EXPECT_FALSE(link.MotorStopCmd == txt("old"));
+        EXPECT_FALSE(link.motorStopCmd == txt("old"));
     }
 }
 
@@ -141,18 +145,18 @@ TEST_F(ConfigurePortsTest, EachBoardRowAsksItsFailureQuestion)
                                                  + QStringLiteral(" does not seem to be connected.  Do you still want to continue?"));
         prompts.expect(PromptAnswer::Ok, QStringLiteral("Error configuring ports."));
         mark();
-        ConfigurePorts();
+        controller.configurePorts();
         EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
         for (const PromptRequest& r : prompts.shown()) {
             EXPECT_EQ(r.title, QString());   // the program's title
             EXPECT_EQ(r.icon, PromptIcon::None);
         }
-        EXPECT_FALSE(link.SerialLinkInUse);
-        EXPECT_TRUE(link.DaqInUse);
+        EXPECT_FALSE(link.serialLinkInUse);
+        EXPECT_TRUE(link.daqInUse);
         EXPECT_EQ(preload, c.preloadSet);
-        EXPECT_TRUE(link.MotorStopCmd == txt("old"));
-        EXPECT_EQ(link.SampleRateHz, 77);
-        EXPECT_EQ(link.DAQGain, 55);
+        EXPECT_TRUE(link.motorStopCmd == txt("old"));
+        EXPECT_EQ(link.sampleRateHz, 77);
+        EXPECT_EQ(link.daqGain, 55);
         EXPECT_EQ(controls, "");
     }
 }
@@ -162,12 +166,12 @@ TEST_F(ConfigurePortsTest, RoughnessUsesTheBoardForEveryModel)
     settings.curTestType = QStringLiteral("Roughness");
     settings.curDeviceModel = QStringLiteral("EDG520e");
     mark();
-    ConfigurePorts();
-    EXPECT_FALSE(link.SerialLinkInUse);
-    EXPECT_TRUE(link.DaqInUse);
-    EXPECT_EQ(link.SampleRateHz, 500);
-    EXPECT_EQ(link.DAQGain, 0);
-    EXPECT_TRUE(link.MotorUpCmd == txt("old"));   // the model's codes stay
+    controller.configurePorts();
+    EXPECT_FALSE(link.serialLinkInUse);
+    EXPECT_TRUE(link.daqInUse);
+    EXPECT_EQ(link.sampleRateHz, 500);
+    EXPECT_EQ(link.daqGain, 0);
+    EXPECT_TRUE(link.motorUpCmd == txt("old"));   // the model's codes stay
     EXPECT_EQ(controls, "daq");
     EXPECT_FALSE(preload.has_value());
 }
@@ -177,10 +181,10 @@ TEST_F(ConfigurePortsTest, CadenceLeavesOnlyTheDefaults)
     settings.curTestType = QStringLiteral("Cadence");
     settings.curDeviceModel = QStringLiteral("Temvix");
     mark();
-    ConfigurePorts();
-    EXPECT_TRUE(link.SerialLinkInUse);
-    EXPECT_FALSE(link.DaqInUse);
-    EXPECT_TRUE(link.MotorStopCmd == txt("old"));
+    controller.configurePorts();
+    EXPECT_TRUE(link.serialLinkInUse);
+    EXPECT_FALSE(link.daqInUse);
+    EXPECT_TRUE(link.motorStopCmd == txt("old"));
     EXPECT_EQ(controls, "");
 }
 
@@ -192,13 +196,13 @@ TEST_F(ConfigurePortsTest, YesToTheBoardQuestionEndsWithTheErrorAndNoCodes)
     prompts.expect(PromptAnswer::Yes, QStringLiteral("Is the Board Number correct for the PCMCIA Card?  The Board Number is currently set to 3"))
         .expect(PromptAnswer::Ok, QStringLiteral("Error configuring ports."));
     mark();
-    ConfigurePorts();
+    controller.configurePorts();
     EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
-    EXPECT_FALSE(link.SerialLinkInUse);
-    EXPECT_TRUE(link.DaqInUse);
+    EXPECT_FALSE(link.serialLinkInUse);
+    EXPECT_TRUE(link.daqInUse);
     EXPECT_EQ(preload, std::optional<bool>(true));   // set before the port
-    EXPECT_TRUE(link.MotorUpCmd == txt("old"));
-    EXPECT_EQ(link.SampleRateHz, 77);
+    EXPECT_TRUE(link.motorUpCmd == txt("old"));
+    EXPECT_EQ(link.sampleRateHz, 77);
     EXPECT_EQ(controls, "");
 }
 
@@ -207,15 +211,15 @@ TEST_F(ConfigurePortsTest, NoGivesTheBoardNumberPromptThenTheRestOfTheRow)
     settings.curDeviceModel = QStringLiteral("EDG410");
     board.scriptStatus("cbDConfigPort", 1);
     QStringList written;
-    instrumentHooks().setBoardNumText = [&](const QString& t) { written << t; };
+    QObject::connect(&controller, &RunController::boardNumTextEntered, [&](const QString& t) { written << t; });
     prompts.expect(PromptAnswer::No, QStringLiteral("PCMCIA"))
         .expectInput(QStringLiteral("2"), QStringLiteral("Enter the correct Board Number for the PCMCIA Card."));
     mark();
-    ConfigurePorts();
+    controller.configurePorts();
     EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
     EXPECT_EQ(written, QStringList{"2"});
     EXPECT_EQ(settings.boardNumText, QStringLiteral("2"));
-    EXPECT_TRUE(link.MotorUpCmd == c16(243));
+    EXPECT_TRUE(link.motorUpCmd == c16(243));
     EXPECT_EQ(controls, "daq");
 }
 
@@ -230,10 +234,10 @@ TEST_F(ConfigurePortsTest, RgsWithoutBoardAsksTwiceAndCanGoOn)
         if (second == PromptAnswer::No)
             prompts.expect(PromptAnswer::Ok, QStringLiteral("Error configuring ports."));
         mark();
-        ConfigurePorts();
+        controller.configurePorts();
         EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
-        EXPECT_EQ(link.SampleRateHz, second == PromptAnswer::Yes ? 20 : 77);
-        EXPECT_TRUE(link.MotorDownCmd == (second == PromptAnswer::Yes ? c16(12) : txt("old")));
+        EXPECT_EQ(link.sampleRateHz, second == PromptAnswer::Yes ? 20 : 77);
+        EXPECT_TRUE(link.motorDownCmd == (second == PromptAnswer::Yes ? c16(12) : txt("old")));
     }
 }
 
@@ -244,10 +248,10 @@ TEST_F(ConfigurePortsTest, RoughnessQuestionStopsThePreloadTimerFirst)
     prompts.expect(PromptAnswer::Yes, QStringLiteral("Is the Board Number correct for the USB DAQ Board?"))
         .expect(PromptAnswer::Ok, QStringLiteral("Error configuring ports."));
     mark();
-    ConfigurePorts();
+    controller.configurePorts();
     EXPECT_TRUE(preloadTimerStopped);
     EXPECT_TRUE(prompts.clean());
-    EXPECT_EQ(link.SampleRateHz, 77);
+    EXPECT_EQ(link.sampleRateHz, 77);
 
     // A cancelled prompt writes the empty text and goes on.
     board.scriptStatus("cbDConfigPort", 1);
@@ -255,10 +259,10 @@ TEST_F(ConfigurePortsTest, RoughnessQuestionStopsThePreloadTimerFirst)
     prompts.expect(PromptAnswer::No, QStringLiteral("USB DAQ"));
     prompts.expect(PromptAnswer::Cancel, QStringLiteral("Enter the correct Board Number"));
     settings.boardNumText = QStringLiteral("1");
-    ConfigurePorts();
+    controller.configurePorts();
     EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
     EXPECT_EQ(settings.boardNumText, QString());
-    EXPECT_EQ(link.SampleRateHz, 500);
+    EXPECT_EQ(link.sampleRateHz, 500);
 }
 
 TEST(ModelTable, StartUpAndAppliedValuesPerModel)
@@ -301,6 +305,14 @@ TEST(ModelTable, StartUpAndAppliedValuesPerModel)
         EXPECT_EQ(deviceModelList().contains(QString::fromLatin1(c.model)), c.listed) << c.model;
     }
     EXPECT_TRUE(findModelRow(QStringLiteral("RGS-85"))->startupRoughness);
+    // The table carries the model traits.
+    for (const ModelRow& r : modelTable()) {
+        EXPECT_TRUE(r.traits.known) << r.model.toStdString();
+        EXPECT_EQ(r.traits.temvixProtocol, r.model == QLatin1String("Temvix")) << r.model.toStdString();
+        EXPECT_EQ(r.bipolarReads, r.model == QLatin1String("EDG410d")) << r.model.toStdString();
+    }
+    EXPECT_TRUE(modelTraits(QStringLiteral("EDG410eQRTV")).qrtvDistance);
+    EXPECT_FALSE(modelTraits(QStringLiteral("temvix")).known);
     EXPECT_EQ(deviceModelList().first(), QStringLiteral("RGS-85"));
     EXPECT_EQ(deviceModelList().last(), QStringLiteral("Temvix"));
 }
@@ -309,7 +321,7 @@ TEST_F(ConfigurePortsTest, ApplyingAModelSetsGripBoxAndStroke)
 {
     useDatabase();
     std::optional<bool> grip;
-    instrumentHooks().setGripTesterBox = [&](bool on) { grip = on; };
+    QObject::connect(&controller, &RunController::gripTesterBoxChanged, [&](bool on) { grip = on; });
     struct Case {
         const char* model;
         bool grip;
@@ -323,10 +335,10 @@ TEST_F(ConfigurePortsTest, ApplyingAModelSetsGripBoxAndStroke)
         settings.defaultDevice = QString::fromLatin1(c.model);
         settings.curDeviceModel = settings.defaultDevice;   // what the store sets after saving
         const auto calls = board.callLog().size();
-        cbx_deflt_dev_validate();
+        controller.cbxDefltDevValidate();
         EXPECT_EQ(grip, std::optional<bool>(c.grip));
         EXPECT_EQ(settings.gripTester, c.grip);
-        EXPECT_EQ(link.StrokeLength, c.stroke);
+        EXPECT_EQ(link.strokeLength, c.stroke);
         const bool errHandling = std::find(board.callLog().begin() + long(calls), board.callLog().end(),
                                            std::string("cbErrHandling")) != board.callLog().end();
         EXPECT_EQ(errHandling, c.boardInit);
@@ -337,11 +349,11 @@ TEST_F(ConfigurePortsTest, ApplyingAModelSetsGripBoxAndStroke)
 
     // A failing board initialisation leaves the box and the stroke as they were.
     settings.defaultDevice = settings.curDeviceModel = QStringLiteral("GRV-62");
-    link.StrokeLength = 123;
+    link.strokeLength = 123;
     board.scriptStatus("cbErrHandling", 7);
     prompts.expect(PromptAnswer::Ok, QStringLiteral("Error updating and/or validating default device"));
-    cbx_deflt_dev_validate();
-    EXPECT_EQ(link.StrokeLength, 123);
+    controller.cbxDefltDevValidate();
+    EXPECT_EQ(link.strokeLength, 123);
     EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
 }
 

@@ -11,27 +11,25 @@ protected:
     void SetUp() override
     {
         InstrumentTest::SetUp();
-        InstrumentHooks& h = instrumentHooks();
-        h.StartTest = [this] { calls << "StartTest"; };
-        h.LoadEDGSettings = [this] { calls << "LoadEDGSettings"; };
-        h.savetestdata = [this] { calls << "savetestdata"; };
-        h.MakeAcceptRejectDecision = [this] { calls << "decide"; };
-        h.showAcceptRejectWindow = [this] { calls << "acceptWindow"; };
-        h.PerformChartClickOperations = [this] { calls << "chart"; };
-        h.showNewTestData = [this] { calls << "showNewTestData"; };
-        h.showChartTab = [this](int t) { calls << QStringLiteral("chartTab%1").arg(t); };
-        h.WritePeakInfoFile = [this](const QString& t) { calls << QStringLiteral("peak:") + t; };
-        h.setStartCaption = [this](const QString& c) { calls << QStringLiteral("caption:") + c; };
-        h.setCommPortNumText = [this](const QString& t) { calls << QStringLiteral("tb_commportnum:") + t; };
-        h.translate = [](const QString& key) { return QStringLiteral("<") + key + QStringLiteral(">"); };
+        // The controller's signals go into the host's record, so the order of both shows.
+        QObject::connect(&controller, &RunController::chartRedrawWanted, [this] { calls << "chart"; });
+        QObject::connect(&controller, &RunController::newTestDataReady, [this] { calls << "showNewTestData"; });
+        QObject::connect(&controller, &RunController::chartTabWanted,
+                         [this](int t) { calls << QStringLiteral("chartTab%1").arg(t); });
+        QObject::connect(&controller, &RunController::startCaptionChanged,
+                         [this](const QString& c) { calls << QStringLiteral("caption:") + c; });
+        QObject::connect(&controller, &RunController::commPortNumTextChanged,
+                         [this](const QString& t) { calls << QStringLiteral("tb_commportnum:") + t; });
     }
-    void reply(const char* text)
+    void reply(const char* text, ReplyKind kind = ReplyKind::Line)
     {
         QString t = QString::fromLatin1(text);
-        ProcessDeviceReply(t);
+        controller.processDeviceReply(t, kind);
         EXPECT_TRUE(t.isEmpty());   // consumed
     }
-    QStringList calls;
+    void dump(const char* text) { reply(text, ReplyKind::Dump); }
+    // What the controller asked of the host and announced, in order.
+    QStringList& calls = host.calls;
 };
 
 TEST_F(ParserTest, VersionReplyShowsModeAndStoresThePort)
@@ -39,90 +37,90 @@ TEST_F(ParserTest, VersionReplyShowsModeAndStoresThePort)
     useDatabase();
     settings.commPortNum = 7;
     settings.curDeviceModel = QStringLiteral("EDG520e");
-    flags.IdentAwaited = true;
-    link.SerialLinkInUse = false;
+    flags.identAwaited = true;
+    link.serialLinkInUse = false;
     prompts.expect(PromptAnswer::Ok, QStringLiteral("Talvo EDG520e V2 manual mode\r\n\r\nEDG520e attached to Comm Port 7"));
     reply("aETalvo EDG520e V2 manual\r\n");
     EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
-    EXPECT_FALSE(flags.IdentAwaited);
+    EXPECT_FALSE(flags.identAwaited);
     EXPECT_EQ(GetDefaultSetting(QStringLiteral("commport")), QStringLiteral("7"));
     EXPECT_TRUE(calls.contains(QStringLiteral("tb_commportnum:7")));
-    EXPECT_TRUE(link.SerialLinkInUse);   // reconfigured
+    EXPECT_TRUE(link.serialLinkInUse);   // reconfigured
     EXPECT_EQ(fb.status, QStringLiteral("Ready..."));
-    EXPECT_FALSE(calls.contains(QStringLiteral("StartTest")));
+    EXPECT_FALSE(calls.contains(QStringLiteral("startTest")));
 }
 
 TEST_F(ParserTest, AutoIdentificationStartsTheTestOrTheSettingsLoad)
 {
-    flags.StartAfterIdent = true;
+    flags.startAfterIdent = true;
     reply("Talvo EDG520e V2 auto\r\n");
-    EXPECT_EQ(calls, QStringList{"StartTest"});
-    EXPECT_EQ(flags.DeviceIdent, QStringLiteral("Talvo EDG520e V2 auto"));
-    EXPECT_FALSE(flags.StartAfterIdent);
+    EXPECT_EQ(calls, QStringList{"startTest"});
+    EXPECT_EQ(flags.deviceIdent, QStringLiteral("Talvo EDG520e V2 auto"));
+    EXPECT_FALSE(flags.startAfterIdent);
 
     calls.clear();
-    flags.StartAfterIdent = true;
-    flags.LoadSettingsPending = true;
+    flags.startAfterIdent = true;
+    flags.loadSettingsPending = true;
     reply("Talvo EDG520e V2 auto\r\n");
-    EXPECT_EQ(calls, QStringList{"LoadEDGSettings"});
+    EXPECT_EQ(calls, QStringList{"loadEdgSettings"});
     EXPECT_TRUE(prompts.clean());
 }
 
 TEST_F(ParserTest, ManualIdentificationTellsTheOperatorAndDisarmsTheStart)
 {
     useDatabase();
-    flags.StartAfterIdent = true;
-    flags.LoadSettingsPending = true;
+    flags.startAfterIdent = true;
+    flags.loadSettingsPending = true;
     prompts.expect(PromptAnswer::Ok, QStringLiteral("<Lvar_notinAutoMode1>\r\n\r\n<Lvar_notinAutoMode2>"));
     reply("Talvo EDG520e V2 manual\r\n");
     EXPECT_TRUE(prompts.clean());
     EXPECT_EQ(prompts.shown()[0].icon, PromptIcon::Critical);
     EXPECT_EQ(prompts.shown()[0].title, QStringLiteral("<Lvar_notinAutoMode1>"));
     EXPECT_EQ(calls, QStringList{"caption:<LVar_cb_start_sharp>"});
-    EXPECT_FALSE(flags.StartAfterIdent);
-    EXPECT_FALSE(flags.LoadSettingsPending);
+    EXPECT_FALSE(flags.startAfterIdent);
+    EXPECT_FALSE(flags.loadSettingsPending);
 
     // The tester switched to auto later: a version request only shows it.
     calls.clear();
     prompts.expect(PromptAnswer::Ok, QStringLiteral("auto mode"));
     reply("Talvo EDG520e V2 auto\r\n");
-    EXPECT_FALSE(calls.contains(QStringLiteral("StartTest")));
-    EXPECT_FALSE(calls.contains(QStringLiteral("LoadEDGSettings")));
+    EXPECT_FALSE(calls.contains(QStringLiteral("startTest")));
+    EXPECT_FALSE(calls.contains(QStringLiteral("loadEdgSettings")));
     EXPECT_TRUE(prompts.clean());
 }
 
 TEST_F(ParserTest, RepliesAreIgnoredWhileASettingsLoadRuns)
 {
-    flags.LoadSettingsPending = true;
-    flags.StartAfterIdent = false;
-    flags.AwaitingTestData = true;
-    flags.IdentAwaited = true;
+    flags.loadSettingsPending = true;
+    flags.startAfterIdent = false;
+    flags.awaitingTestData = true;
+    flags.identAwaited = true;
     reply("Talvo EDG520e V2 auto\r\n");
-    reply("01234,00250\r\nZ\r\n");
+    dump("01234,00250\r\nZ\r\n");
     EXPECT_TRUE(calls.isEmpty());
-    EXPECT_TRUE(flags.IdentAwaited);
+    EXPECT_TRUE(flags.identAwaited);
     EXPECT_TRUE(prompts.shown().isEmpty());
 }
 
 TEST_F(ParserTest, TemvixIdentifiesWithDat)
 {
     settings.curDeviceModel = QStringLiteral("Temvix");
-    flags.StartAfterIdent = true;
+    flags.startAfterIdent = true;
     reply("\nDat logger auto\r\n");
-    EXPECT_EQ(calls, QStringList{"StartTest"});
+    EXPECT_EQ(calls, QStringList{"startTest"});
 }
 
 TEST_F(ParserTest, LiveReadingsAndReports)
 {
-    flags.LiveForceOn = true;
+    flags.liveForceOn = true;
     reply("01234,02500\r\n");
-    EXPECT_DOUBLE_EQ(*flags.SerialLivePosition, 12.34);
-    EXPECT_DOUBLE_EQ(*flags.SerialLiveForce, 2.5);
+    EXPECT_DOUBLE_EQ(*flags.serialLivePosition, 12.34);
+    EXPECT_DOUBLE_EQ(*flags.serialLiveForce, 2.5);
     reply("-0050 -0100\r\n");
-    EXPECT_DOUBLE_EQ(*flags.SerialLivePosition, -0.5);
-    EXPECT_DOUBLE_EQ(*flags.SerialLiveForce, -0.1);
+    EXPECT_DOUBLE_EQ(*flags.serialLivePosition, -0.5);
+    EXPECT_DOUBLE_EQ(*flags.serialLiveForce, -0.1);
     reply("#$%&*+/<=>?\r\n");   // noise keeps the last reading
-    EXPECT_DOUBLE_EQ(*flags.SerialLivePosition, -0.5);
+    EXPECT_DOUBLE_EQ(*flags.serialLivePosition, -0.5);
 
     reply("\r\nr rough\r\n");
     EXPECT_EQ(settings.curTestType, QStringLiteral("Roughness"));
@@ -133,19 +131,18 @@ TEST_F(ParserTest, LiveReadingsAndReports)
 
 TEST_F(ParserTest, DumpFillsRawPointsFromIndexOneThenAsksToSave)
 {
-    flags.AwaitingTestData = true;
     analysis.RawPoints.assign(1, DataPoint{});
     analysis.RawPoints[0].Force = 99;   // index 0 is not written
     prompts.expect(PromptAnswer::Yes, QStringLiteral("Do you want to save this test?"));
-    reply("F\r\n01234,00250\r\n-0050,01000\r\nZ\r\n");
+    dump("F\r\n01234,00250\r\n-0050,01000\r\nZ\r\n");
     ASSERT_EQ(analysis.RawPoints.size(), 3u);
     EXPECT_FLOAT_EQ(analysis.RawPoints[0].Force, 99.0f);
     EXPECT_FLOAT_EQ(analysis.RawPoints[1].Distance, 12340.0f);
     EXPECT_FLOAT_EQ(analysis.RawPoints[1].Force, 250.0f);
     EXPECT_FLOAT_EQ(analysis.RawPoints[2].Distance, -500.0f);
-    EXPECT_TRUE(flags.NewTestData);
-    EXPECT_FALSE(flags.LastDumpBad);
-    EXPECT_EQ(calls, (QStringList{"chart", "showNewTestData", "savetestdata"}));
+    EXPECT_TRUE(flags.newTestData);
+    EXPECT_FALSE(flags.lastDumpBad);
+    EXPECT_EQ(calls, (QStringList{"chart", "showNewTestData", "saveTestData"}));
     EXPECT_EQ(prompts.shown()[0].title, QStringLiteral("Save Data"));
     EXPECT_TRUE(prompts.clean());
 }
@@ -155,12 +152,11 @@ TEST_F(ParserTest, RoughnessDumpForcesAreTimesFour)
     for (int i = 0; i < 2; ++i) {
         settings.roughnessTester = i == 0;
         settings.curTestType = i == 0 ? QStringLiteral("Sharpness") : QStringLiteral("Roughness");
-        flags.AwaitingTestData = true;
         prompts.expect(PromptAnswer::No);
-        reply("01234,00250\r\nZ\r\n");
+        dump("01234,00250\r\nZ\r\n");
         EXPECT_FLOAT_EQ(analysis.RawPoints[1].Force, 1000.0f);
     }
-    EXPECT_FALSE(calls.contains(QStringLiteral("savetestdata")));
+    EXPECT_FALSE(calls.contains(QStringLiteral("saveTestData")));
 }
 
 TEST_F(ParserTest, SaveFollowsByModeAndAnEmptyDumpStillAsks)
@@ -170,27 +166,25 @@ TEST_F(ParserTest, SaveFollowsByModeAndAnEmptyDumpStillAsks)
         QStringList expected;
     };
     const Case cases[] = {
-        {true, false, false, {"chart", "showNewTestData", "savetestdata"}},
-        {false, true, false, {"chart", "showNewTestData", "savetestdata"}},
-        {false, false, true, {"chart", "showNewTestData", "savetestdata", "decide", "chartTab0", "acceptWindow"}},
+        {true, false, false, {"chart", "showNewTestData", "saveTestData"}},
+        {false, true, false, {"chart", "showNewTestData", "saveTestData"}},
+        {false, false, true, {"chart", "showNewTestData", "saveTestData", "decide", "chartTab0", "acceptWindow"}},
     };
     for (const auto& c : cases) {
         calls.clear();
         settings.enableMultitest = c.multi;
         settings.autoSave = c.autoSave;
         settings.acceptRejectMode = c.accept;
-        flags.AwaitingTestData = true;
-        reply("00100,00200\r\nZ\r\n");
+        dump("00100,00200\r\nZ\r\n");
         EXPECT_EQ(calls, c.expected);
     }
     EXPECT_TRUE(prompts.shown().isEmpty());
 
     settings.enableMultitest = settings.autoSave = settings.acceptRejectMode = false;
-    flags.AwaitingTestData = true;
-    flags.NewTestData = false;
+    flags.newTestData = false;
     prompts.expect(PromptAnswer::No, QStringLiteral("Do you want to save this test?"));
-    reply("F\r\nZ\r\n");
-    EXPECT_TRUE(flags.NewTestData);
+    dump("F\r\nZ\r\n");
+    EXPECT_TRUE(flags.newTestData);
     EXPECT_TRUE(prompts.clean());
 }
 
@@ -207,15 +201,14 @@ TEST_F(ParserTest, DamagedDumpIsMarkedToldAndNeverSaved)
             prompts.clear();
             settings.autoSave = autoSave;
             settings.acceptRejectMode = autoSave;
-            flags.AwaitingTestData = true;
             analysis.RawPoints.assign(1, DataPoint{});
             prompts.expect(PromptAnswer::Ok, QStringLiteral("damaged"));
-            reply(d);
+            dump(d);
             EXPECT_TRUE(prompts.clean()) << d << prompts.unexpected().join('\n').toStdString();
             EXPECT_EQ(prompts.shown()[0].title, QStringLiteral("Test Data Error"));
             EXPECT_TRUE(prompts.shown()[0].text.contains(QStringLiteral("has not been saved")));
-            EXPECT_TRUE(flags.LastDumpBad);
-            EXPECT_FALSE(calls.contains(QStringLiteral("savetestdata"))) << d;
+            EXPECT_TRUE(flags.lastDumpBad);
+            EXPECT_FALSE(calls.contains(QStringLiteral("saveTestData"))) << d;
             EXPECT_FALSE(calls.contains(QStringLiteral("acceptWindow"))) << d;
             // The curve is charted as received, but Save is not offered for it.
             EXPECT_TRUE(calls.contains(QStringLiteral("chart"))) << d;
@@ -228,12 +221,13 @@ TEST_F(ParserTest, DamagedDumpIsMarkedToldAndNeverSaved)
 
 TEST_F(ParserTest, StrayLineWhileWaitingForIdentificationIsNotATest)
 {
-    flags.IdentAwaited = true;
+    flags.identAwaited = true;
     reply("#$%&*+/<=>?\r\n");
     reply("Hello\r\n");
+    reply("00100,00200\r\nZ\r\n");   // a line is never the dump, whatever it ends with
     EXPECT_TRUE(calls.isEmpty());
-    EXPECT_FALSE(flags.NewTestData);
-    EXPECT_TRUE(flags.IdentAwaited);
+    EXPECT_FALSE(flags.newTestData);
+    EXPECT_TRUE(flags.identAwaited);
     EXPECT_TRUE(prompts.shown().isEmpty());
 }
 

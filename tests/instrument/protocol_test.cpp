@@ -91,13 +91,13 @@ TEST(SplitCommand, TBRGoAsFirstAndLastCharacterAPauseApart)
     struct Case {
         const char* cmd;
         bool temvix;
-        std::vector<std::pair<const char*, double>> parts;
+        std::vector<std::pair<const char*, int>> parts;   // text, gap in ms before it
     };
     const Case cases[] = {
-        {"T3", false, {{"T", 0}, {"3", 0.1}}},
-        {"T", false, {{"T", 0}, {"T", 0.1}}},
-        {"R", false, {{"R", 0}, {"R", 0.1}}},
-        {"B12", false, {{"B", 0}, {"2", 0.1}}},   // middle characters are not sent
+        {"T3", false, {{"T", 0}, {"3", 100}}},
+        {"T", false, {{"T", 0}, {"T", 100}}},
+        {"R", false, {{"R", 0}, {"R", 100}}},
+        {"B12", false, {{"B", 0}, {"2", 100}}},   // middle characters are not sent
         {"D", false, {{"D", 0}}},
         {"V", false, {{"V", 0}}},
         {"0", false, {{"0", 0}}},
@@ -110,7 +110,7 @@ TEST(SplitCommand, TBRGoAsFirstAndLastCharacterAPauseApart)
         ASSERT_EQ(parts.size(), c.parts.size()) << c.cmd;
         for (std::size_t i = 0; i < parts.size(); ++i) {
             EXPECT_EQ(parts[i].text, QString::fromLatin1(c.parts[i].first)) << c.cmd;
-            EXPECT_DOUBLE_EQ(parts[i].pauseBefore, c.parts[i].second) << c.cmd;
+            EXPECT_EQ(parts[i].delayMs, c.parts[i].second) << c.cmd;
         }
     }
 }

@@ -1,6 +1,7 @@
-// The real SerialLink, framer and parser against the tester simulator over a
-// pseudo-terminal.
-#include "fake_clock.h"
+// The real run controller, serial link, framer and parser against the tester
+// simulator over a pseudo-terminal. Our side runs on the fake clock (the 1 s
+// before "D", the 0.1 s inside "T3"); the simulator keeps real time, so the
+// tests wait for conditions, never for a fixed time.
 #include "instrument_fixture.h"
 #include "tester_sim.h"
 
@@ -20,21 +21,15 @@ protected:
     {
         InstrumentTest::SetUp();
         ASSERT_TRUE(portDir.isValid());
-        serial = std::make_unique<SerialLink>();
-        serial->setPortMap(PortMap(portDir.path()));
-        serial->setDumpTimeoutMs(600);
-        installSerialLink(serial.get());
-        InstrumentHooks& h = instrumentHooks();
-        h.StartTest = [this] { calls << "StartTest"; };
-        h.savetestdata = [this] { calls << "savetestdata"; };
-        h.MultiTestCheck = [this] { calls << "MultiTestCheck"; };
-        h.setFindCommPortCaption = [this](const QString& c) { caption = c; };
+        controller.serialLink().setPortMap(PortMap(portDir.path()));
+        controller.serialLink().setDumpTimeoutMs(600);
+        QObject::connect(&controller, &RunController::findCommPortCaptionChanged,
+                         [this](const QString& c) { caption = c; });
+        QObject::connect(&controller.serialLink(), &SerialLink::framed, [this](const FramerEvent&) { ++framed; });
         useDatabase();
     }
     void TearDown() override
     {
-        installSerialLink(nullptr);
-        serial.reset();
         sims.clear();
         InstrumentTest::TearDown();
     }
@@ -53,56 +48,89 @@ protected:
         settings.commPortNum = port;
         return *sims.back();
     }
-    // A test as the run control starts one: a dump is awaited, then the start command.
+    // Sends a command and lets the clock run through its gap.
+    void send(const QString& cmd)
+    {
+        controller.sendToDevice(cmd);
+        while (controller.sending())
+            clock.advance(0.1);
+    }
+    // A test as the run control starts one: the start command, then the
+    // finished report, 1 s on the clock, "D" and the dump.
     void runTest(const QString& start = QStringLiteral("T"))
     {
-        flags.AwaitingTestData = true;
         analysis.RawPoints.assign(1, DataPoint{});
-        serial->SendToDevice(start);
+        controller.sendStartCommand(start);
+        while (controller.sending())
+            clock.advance(0.1);
+        fetchDump();
     }
-    bool boxShown(const QString& part, int ms = 3000)
+    // Waits for the finished report, moves the clock past the 1 s before "D",
+    // and waits until the dump has been taken up (or given up).
+    void fetchDump()
     {
-        return waitUntil([&] { return prompts.texts().join('\n').contains(part); }, ms);
+        ASSERT_TRUE(waitUntil([&] { return controller.state() == RunState::WaitingBeforeDump; }));
+        clock.advance(1.0);
+        ASSERT_TRUE(dumpDone());
+    }
+    bool dumpDone()
+    {
+        return waitUntil([&] { return !flags.awaitingTestData && controller.state() == RunState::Idle; });
+    }
+    bool boxShown(const QString& part)
+    {
+        return waitUntil([&] { return prompts.texts().join('\n').contains(part); });
+    }
+    // Everything the simulator sent before the marker command has been taken
+    // up once the marker's identification box is there.
+    void settle(TesterSim& s)
+    {
+        s.setFault(Fault::None);
+        prompts.expect(PromptAnswer::Ok, QStringLiteral("auto mode"));
+        controller.cbGetVersionClick();
+        ASSERT_TRUE(boxShown(QStringLiteral("auto mode")));
     }
 
     QTemporaryDir portDir;
-    std::unique_ptr<SerialLink> serial;
     std::vector<std::unique_ptr<TesterSim>> sims;
-    QStringList calls;
+    QStringList& calls = host.calls;
     QString caption;
+    int framed = 0;
 };
 
 TEST_F(SerialLinkTest, DeviceVersionShowsTheIdentification)
 {
     TesterSim& s = startSim(3);
-    flags.StartAfterIdent = true;          // a start left waiting earlier
-    flags.LoadSettingsPending = true;
+    flags.startAfterIdent = true;          // a start left waiting earlier
+    flags.loadSettingsPending = true;
     prompts.expect(PromptAnswer::Ok, QStringLiteral("Talvo EDG520e V2.07 auto mode\r\n\r\nEDG520e attached to Comm Port 3"));
-    serial->cb_get_version_Click();
+    controller.cbGetVersionClick();
+    EXPECT_EQ(controller.state(), RunState::Identifying);
     ASSERT_TRUE(boxShown(QStringLiteral("auto mode")));
     EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
     EXPECT_EQ(QString::fromStdString(s.received()), QStringLiteral("V"));
-    EXPECT_FALSE(calls.contains(QStringLiteral("StartTest")));
-    EXPECT_FALSE(flags.IdentAwaited);
+    EXPECT_FALSE(calls.contains(QStringLiteral("startTest")));
+    EXPECT_FALSE(flags.identAwaited);
+    EXPECT_EQ(controller.state(), RunState::Idle);
     EXPECT_EQ(GetDefaultSetting(QStringLiteral("commport")), QStringLiteral("3"));
-    EXPECT_TRUE(serial->isOpen());
+    EXPECT_TRUE(controller.serialLink().isOpen());
 }
 
 TEST_F(SerialLinkTest, StartWaitsForAnAutoIdentification)
 {
     TesterSim& s = startSim(2, [](sim::Options& o) { o.autoMode = false; });
-    flags.StartAfterIdent = true;
+    flags.startAfterIdent = true;
     prompts.expect(PromptAnswer::Ok);
-    serial->getVersion();
+    controller.getVersion();
     ASSERT_TRUE(waitUntil([&] { return !prompts.shown().isEmpty(); }));
     EXPECT_EQ(prompts.shown()[0].icon, PromptIcon::Critical);
-    EXPECT_FALSE(flags.StartAfterIdent);
+    EXPECT_FALSE(flags.startAfterIdent);
 
     s.setAutoMode(true);
-    flags.StartAfterIdent = true;
-    serial->getVersion();
-    ASSERT_TRUE(waitUntil([&] { return calls.contains(QStringLiteral("StartTest")); }));
-    EXPECT_EQ(flags.DeviceIdent, QStringLiteral("Talvo EDG520e V2.07 auto"));
+    flags.startAfterIdent = true;
+    controller.getVersion();
+    ASSERT_TRUE(waitUntil([&] { return calls.contains(QStringLiteral("startTest")); }));
+    EXPECT_EQ(flags.deviceIdent, QStringLiteral("Talvo EDG520e V2.07 auto"));
 }
 
 TEST_F(SerialLinkTest, PortSearchFindsTheTesterAboveMissingPorts)
@@ -111,37 +139,40 @@ TEST_F(SerialLinkTest, PortSearchFindsTheTesterAboveMissingPorts)
     // COM3 leads nowhere; COM1, 2 and 4 do not exist.
     QFile::link(portDir.filePath(QStringLiteral("gone")), portDir.filePath(QStringLiteral("COM3")));
     settings.commPortNum = 9;
+    std::optional<int> found;
+    QObject::connect(&controller, &RunController::portFound, [&](int port) { found = port; });
     prompts.expect(PromptAnswer::Ok, QStringLiteral("EDG520e attached to Comm Port 5"));
-    serial->FindCommPort();
+    controller.findCommPort();
     EXPECT_EQ(caption, QStringLiteral("Stop Search"));
     EXPECT_EQ(fb.status, QStringLiteral(" Searching for EDG520e..."));
-    serial->tmr_checkcommports().setInterval(250);   // room for the reply even on a busy machine
-    ASSERT_TRUE(waitUntil([&] { return !serial->portSearchRunning(); }, 5000));
+    controller.portSearchTimer().setInterval(250);   // room for the reply even on a busy machine
+    ASSERT_TRUE(waitUntil([&] { return !controller.portSearchRunning(); }));
     EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
+    EXPECT_EQ(found, std::optional<int>(5));
     EXPECT_EQ(settings.commPortNum, 5);
     EXPECT_EQ(caption, QStringLiteral("Find CommPort"));
     EXPECT_EQ(GetDefaultSetting(QStringLiteral("commport")), QStringLiteral("5"));
     EXPECT_EQ(settings.commPortText, QStringLiteral("5"));
     EXPECT_EQ(fb.status, QStringLiteral("Ready..."));
     EXPECT_FLOAT_EQ(fb.progress, 0.0f);
-    EXPECT_FALSE(flags.IdentAwaited);
+    EXPECT_FALSE(flags.identAwaited);
 }
 
 TEST_F(SerialLinkTest, PortSearchGivesUpAfterFortyPortsAndCanBeStopped)
 {
     prompts.expect(PromptAnswer::Ok, QStringLiteral("No device can be detected on Comm Ports 1 through 40\r\n\r\n"
                                                     "Please check that the device is correctly connected and that it is switched on."));
-    serial->FindCommPort();
-    serial->tmr_checkcommports().setInterval(1);
-    ASSERT_TRUE(waitUntil([&] { return !serial->portSearchRunning(); }, 5000));
+    controller.findCommPort();
+    controller.portSearchTimer().setInterval(1);
+    ASSERT_TRUE(waitUntil([&] { return !controller.portSearchRunning(); }));
     EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
     EXPECT_EQ(settings.commPortNum, 40);
-    EXPECT_FALSE(flags.IdentAwaited);
+    EXPECT_FALSE(flags.identAwaited);
 
-    serial->FindCommPort();
-    EXPECT_TRUE(serial->portSearchRunning());
-    serial->FindCommPort();   // the menu item again stops it
-    EXPECT_FALSE(serial->portSearchRunning());
+    controller.findCommPort();
+    EXPECT_TRUE(controller.portSearchRunning());
+    controller.findCommPort();   // the menu item again stops it
+    EXPECT_FALSE(controller.portSearchRunning());
     EXPECT_EQ(caption, QStringLiteral("Find Comm Port"));
     EXPECT_EQ(fb.status, QStringLiteral("Ready..."));
 }
@@ -150,18 +181,18 @@ TEST_F(SerialLinkTest, EachSearchTickTriesTheNextPort)
 {
     TesterSim& two = startSim(2, [](sim::Options& o) { o.fault = Fault::Silence; });
     TesterSim& three = startSim(3, [](sim::Options& o) { o.fault = Fault::Silence; });
-    serial->FindCommPort();
-    serial->tmr_checkcommports().setInterval(600000);   // the ticks below are driven by hand
+    controller.findCommPort();
+    controller.portSearchTimer().setInterval(600000);   // the ticks below are driven by hand
     for (int n = 1; n <= 40; ++n) {
         SCOPED_TRACE(n);
         settings.curDeviceModel = n == 3 ? QStringLiteral("Temvix") : QStringLiteral("EDG520e");
-        flags.IdentAwaited = false;
-        serial->tmr_checkcommports_Timer();
+        flags.identAwaited = false;
+        controller.tmrCheckCommPortsTimer();
         EXPECT_EQ(settings.commPortNum, n);
-        EXPECT_EQ(serial->portSearchCount().value_or(-1), n);
+        EXPECT_EQ(controller.portSearchCount().value_or(-1), n);
         EXPECT_FLOAT_EQ(fb.progress, float(n) / 40.0f);
-        EXPECT_TRUE(flags.IdentAwaited);
-        EXPECT_EQ(serial->isOpen(), n == 2 || n == 3);
+        EXPECT_TRUE(flags.identAwaited);
+        EXPECT_EQ(controller.serialLink().isOpen(), n == 2 || n == 3);
     }
     // Port 2 was asked with "V"; port 3 with "S", the cadence model's identification request.
     EXPECT_TRUE(waitUntil([&] { return !two.received().empty() && !three.received().empty(); }));
@@ -169,59 +200,91 @@ TEST_F(SerialLinkTest, EachSearchTickTriesTheNextPort)
     EXPECT_EQ(three.received(), "S");
 
     prompts.expect(PromptAnswer::Ok, QStringLiteral("No device can be detected on Comm Ports 1 through 40"));
-    serial->tmr_checkcommports_Timer();
+    controller.tmrCheckCommPortsTimer();
     EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
-    EXPECT_FALSE(serial->portSearchRunning());
-    EXPECT_EQ(serial->portSearchCount().value_or(-1), 0);
+    EXPECT_FALSE(controller.portSearchRunning());
+    EXPECT_EQ(controller.portSearchCount().value_or(-1), 0);
     EXPECT_FLOAT_EQ(fb.progress, 0.0f);
     EXPECT_EQ(fb.status, QStringLiteral("Ready..."));
-    EXPECT_FALSE(flags.IdentAwaited);
+    EXPECT_FALSE(flags.identAwaited);
     EXPECT_EQ(settings.commPortNum, 40);
 }
 
 TEST_F(SerialLinkTest, PortOutsideOneToFortyIsNeverOpened)
 {
-    startSim(1);
+    TesterSim& s = startSim(1);
     for (int port : {0, 41, -3}) {
-        EXPECT_FALSE(serial->OpenCommPort(port)) << port;
-        EXPECT_FALSE(serial->isOpen());
+        EXPECT_FALSE(controller.openCommPort(port)) << port;
+        EXPECT_FALSE(controller.serialLink().isOpen());
     }
     settings.commPortNum = 41;
-    serial->SendToDevice(QStringLiteral("V"));   // nothing sent; the search starts
-    EXPECT_TRUE(serial->portSearchRunning());
+    controller.sendToDevice(QStringLiteral("V"));   // nothing sent; the search starts
+    EXPECT_TRUE(controller.portSearchRunning());
     EXPECT_EQ(fb.status, QStringLiteral(" Searching for EDG520e..."));
-    serial->FindCommPort();
-    spin(100);
-    EXPECT_TRUE(sims[0]->received().empty());
+    controller.findCommPort();
+    // A command on port 1 is the first thing the tester ever receives.
+    settings.commPortNum = 1;
+    controller.sendToDevice(QStringLiteral("S"));
+    ASSERT_TRUE(waitUntil([&] { return !s.received().empty(); }));
+    EXPECT_EQ(s.received(), "S");
 }
 
-TEST_F(SerialLinkTest, StartCommandsGoOutAsFirstAndLastCharacter)
+TEST_F(SerialLinkTest, TwoCharacterCommandsTakeTheirGapOnTheClock)
 {
     TesterSim& s = startSim(4);
-    serial->SendToDevice(QStringLiteral("T3"));
-    serial->SendToDevice(QStringLiteral("R"));
-    serial->SendToDevice(QStringLiteral("U"));
-    waitUntil([&] { return s.received().size() >= 5; });
-    spin(50);
-    EXPECT_EQ(s.received(), "T3RRU");
-    const auto log = s.log();
-    ASSERT_EQ(log.size(), 5u);
-    // The 0.1 s gap (the simulator's read of the first character may lag a little
-    // on a busy machine; without the pause both come within a few ms).
-    EXPECT_GE(log[1].ms - log[0].ms, 60.0);
-    EXPECT_LT(log[1].ms - log[0].ms, 400.0);
+    controller.sendToDevice(QStringLiteral("T3"));
+    controller.sendToDevice(QStringLiteral("U"));   // waits for the "3"
+    EXPECT_TRUE(controller.sending());
+    ASSERT_TRUE(waitUntil([&] { return s.received() == "T"; }));
+    clock.advance(0.099);
+    EXPECT_TRUE(controller.sending());              // the "3" is not due yet
+    clock.advance(0.001);
+    EXPECT_FALSE(controller.sending());
+    ASSERT_TRUE(waitUntil([&] { return s.received().size() >= 3; }));
+    EXPECT_EQ(s.received(), "T3U");
     EXPECT_EQ(s.lastTestLength(), 3);
+
+    send(QStringLiteral("R"));   // a retract goes out twice
+    ASSERT_TRUE(waitUntil([&] { return s.received().size() >= 5; }));
+    EXPECT_EQ(s.received(), "T3URR");
+    EXPECT_EQ(clock.totalPaused(), 0.0);   // no nested waits
+}
+
+TEST_F(SerialLinkTest, DumpIsAskedForOneSecondAfterTheFinishedReport)
+{
+    TesterSim& s = startSim(23, [](sim::Options& o) { o.curve.points = 50; });
+    settings.autoSave = true;
+    // When the wait begins, the receive handler has already returned.
+    std::optional<bool> waitBeganInsideHandler;
+    QObject::connect(&controller, &RunController::stateChanged, [&](RunState st) {
+        if (st == RunState::WaitingBeforeDump)
+            waitBeganInsideHandler = controller.inReceiveHandler();
+    });
+    analysis.RawPoints.assign(1, DataPoint{});
+    controller.sendStartCommand(QStringLiteral("T"));
+    clock.advance(0.1);
+    EXPECT_EQ(controller.state(), RunState::Running);
+    ASSERT_TRUE(waitUntil([&] { return controller.state() == RunState::WaitingBeforeDump; }));
+    EXPECT_EQ(waitBeganInsideHandler, std::optional<bool>(false));
+    EXPECT_EQ(clock.pendingCalls(), 1);
+    clock.advance(0.999);
+    EXPECT_EQ(controller.state(), RunState::WaitingBeforeDump);   // "D" not sent yet
+    EXPECT_EQ(s.received(), "TT");
+    clock.advance(0.001);
+    EXPECT_EQ(controller.state(), RunState::ReceivingDump);
+    ASSERT_TRUE(dumpDone());
+    EXPECT_EQ(s.received(), "TTD");
+    EXPECT_EQ(calls, QStringList{"saveTestData"});
+    EXPECT_EQ(clock.totalPaused(), 0.0);
 }
 
 TEST_F(SerialLinkTest, DumpOfAThousandRecordsBecomesRawPoints)
 {
-    FakeClock clock;   // the 1 s wait before "D" takes no real time
     TesterSim& s = startSim(6, [](sim::Options& o) { o.curve.startPosition = -50; });
     prompts.expect(PromptAnswer::Yes, QStringLiteral("Do you want to save this test?"));
     runTest(QStringLiteral("T2"));
-    ASSERT_TRUE(waitUntil([&] { return !flags.AwaitingTestData; }, 5000));
     EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
-    EXPECT_EQ(calls, QStringList{"savetestdata"});
+    EXPECT_EQ(calls, QStringList{"saveTestData"});
     EXPECT_EQ(s.lastTestLength(), 2);
     EXPECT_EQ(s.dumpsSent(), 1);
     ASSERT_EQ(analysis.RawPoints.size(), 1001u);
@@ -234,39 +297,111 @@ TEST_F(SerialLinkTest, DumpOfAThousandRecordsBecomesRawPoints)
         ASSERT_FLOAT_EQ(analysis.RawPoints[std::size_t(i + 1)].Force, float(force)) << i;
     }
     EXPECT_FLOAT_EQ(analysis.RawPoints[1].Distance, -500.0f);
-    EXPECT_TRUE(flags.NewTestData);
-    EXPECT_GE(clock.totalPaused(), 1.0);
+    EXPECT_TRUE(flags.newTestData);
 }
 
-TEST_F(SerialLinkTest, SlowSaveAfterACompleteDumpIsNoCutOff)
+TEST_F(SerialLinkTest, SaveFollowsTheAnswerOrTheMode)
 {
-    // The save (or the operator answering the save question) takes longer than
-    // the time a dump may pause: the dump is complete, so nothing was cut off.
-    FakeClock clock;
+    struct Case {
+        const char* name;
+        bool multi, autoSave, accept;
+        std::optional<PromptAnswer> answer;   // the save question, when it is asked
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"Yes saves", false, false, false, PromptAnswer::Yes, {"newTestDataReady", "saveTestData"}},
+        {"No does not", false, false, false, PromptAnswer::No, {"newTestDataReady"}},
+        {"automatic save", false, true, false, std::nullopt, {"newTestDataReady", "saveTestData"}},
+        {"multi-test", true, false, false, std::nullopt, {"newTestDataReady", "saveTestData"}},
+        {"acceptance mode", false, false, true, std::nullopt,
+         {"newTestDataReady", "saveTestData", "decide", "chartTab0", "acceptWindow"}},
+    };
+    QObject::connect(&controller, &RunController::newTestDataReady, [this] { calls << "newTestDataReady"; });
+    QObject::connect(&controller, &RunController::chartTabWanted,
+                     [this](int t) { calls << QStringLiteral("chartTab%1").arg(t); });
+    int port = 24;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startSim(port++, [](sim::Options& o) { o.curve.points = 20; });
+        calls.clear();
+        prompts.clear();
+        settings.enableMultitest = c.multi;
+        settings.autoSave = c.autoSave;
+        settings.acceptRejectMode = c.accept;
+        if (c.answer)
+            prompts.expect(*c.answer, QStringLiteral("Do you want to save this test?"));
+        runTest();
+        EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
+        EXPECT_EQ(prompts.shown().size(), c.answer ? 1 : 0);
+        EXPECT_EQ(calls, c.expected);
+        EXPECT_EQ(analysis.RawPoints.size(), 21u);
+        sims.back()->stop();
+    }
+}
+
+TEST_F(SerialLinkTest, NoBoxOpensInsideTheReceiveHandler)
+{
+    // Every box of this test passes the guard of the fixture, which notes any
+    // box asked for while the receive handler runs: a damaged dump, a good dump
+    // with its save question, an identification, a calibration reply and a
+    // buffer overflow.
+    TesterSim& s = startSim(30, [](sim::Options& o) {
+        o.curve.points = 40;
+        o.fault = Fault::BadNumber;
+        o.faultAt = 7;
+    });
+    prompts.expect(PromptAnswer::Ok, QStringLiteral("damaged"));
+    runTest();
+    s.setFault(Fault::None);
+    prompts.expect(PromptAnswer::No, QStringLiteral("Do you want to save this test?"));
+    runTest();
+    prompts.expect(PromptAnswer::Ok, QStringLiteral("auto mode"));
+    controller.cbGetVersionClick();
+    ASSERT_TRUE(boxShown(QStringLiteral("auto mode")));
+    prompts.expect(PromptAnswer::Ok, QStringLiteral("Calibration Zero complete"));
+    send(QStringLiteral("0"));
+    ASSERT_TRUE(boxShown(QStringLiteral("Calibration Zero complete")));
+    // A dump cut off after 7 records (91 characters) goes over a limit of 60 once.
+    s.setFault(Fault::CutDump);
+    controller.serialLink().framer().setLimit(60);
+    prompts.expect(PromptAnswer::Ok, QStringLiteral("has not been saved"));
+    flags.awaitingTestData = true;
+    send(QStringLiteral("D"));
+    ASSERT_TRUE(boxShown(QStringLiteral("More data arrived from the device")));
+    EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
+    EXPECT_EQ(prompts.shown().size(), 5);
+    EXPECT_TRUE(guard.insideHandler.isEmpty()) << guard.insideHandler.join('\n').toStdString();
+}
+
+TEST_F(SerialLinkTest, CompleteDumpStopsTheWatchdogBeforeTheSave)
+{
+    // The save (or the operator answering the save question) may take longer
+    // than a dump may pause: the dump is complete, so nothing can be cut off.
     startSim(22, [](sim::Options& o) { o.curve.points = 50; });
     settings.autoSave = true;
-    instrumentHooks().savetestdata = [this] {
-        spin(900);   // longer than the 600 ms the link waits for a stalled dump
-        calls << "savetestdata";
+    std::optional<bool> watchdogDuringSave, dumpArrivingDuringSave;
+    host.onSave = [this, &watchdogDuringSave, &dumpArrivingDuringSave] {
+        watchdogDuringSave = controller.serialLink().dumpWatchdogActive();
+        dumpArrivingDuringSave = controller.serialLink().framer().dumpArriving();
     };
     runTest();
-    ASSERT_TRUE(waitUntil([&] { return !flags.AwaitingTestData; }, 4000));
-    spin(200);
-    EXPECT_EQ(calls, QStringList{"savetestdata"});
+    EXPECT_EQ(calls, QStringList{"saveTestData"});
+    EXPECT_EQ(watchdogDuringSave, std::optional<bool>(false));
+    EXPECT_EQ(dumpArrivingDuringSave, std::optional<bool>(false));
     EXPECT_TRUE(prompts.shown().isEmpty()) << prompts.texts().join('\n').toStdString();
-    EXPECT_FALSE(flags.LastDumpBad);
+    EXPECT_FALSE(flags.lastDumpBad);
     EXPECT_EQ(analysis.RawPoints.size(), 51u);
 }
 
 TEST_F(SerialLinkTest, LiveReadings)
 {
     startSim(7);
-    flags.LiveForceOn = true;
+    flags.liveForceOn = true;
     for (int i = 1; i <= 3; ++i) {
-        serial->SendToDevice(QStringLiteral("G"));
-        ASSERT_TRUE(waitUntil([&] { return flags.SerialLivePosition && *flags.SerialLivePosition >= 0.25 * i - 1e-9; }));
-        EXPECT_DOUBLE_EQ(*flags.SerialLivePosition, 0.25 * i);
-        EXPECT_DOUBLE_EQ(*flags.SerialLiveForce, (1500 + (25 * i) % 100) / 1000.0);
+        controller.sendToDevice(QStringLiteral("G"));
+        ASSERT_TRUE(waitUntil([&] { return flags.serialLivePosition && *flags.serialLivePosition >= 0.25 * i - 1e-9; }));
+        EXPECT_DOUBLE_EQ(*flags.serialLivePosition, 0.25 * i);
+        EXPECT_DOUBLE_EQ(*flags.serialLiveForce, (1500 + (25 * i) % 100) / 1000.0);
     }
     EXPECT_TRUE(prompts.shown().isEmpty());
 }
@@ -274,103 +409,121 @@ TEST_F(SerialLinkTest, LiveReadings)
 TEST_F(SerialLinkTest, CalibrationReplies)
 {
     startSim(8);
+    QList<bool> completed;
+    QObject::connect(&controller, &RunController::calibrationCompleted, [&](bool zero) { completed << zero; });
     prompts.expect(PromptAnswer::Ok, QStringLiteral("Calibration Zero complete"));
-    serial->SendToDevice(QStringLiteral("0"));
+    controller.sendToDevice(QStringLiteral("0"));
     ASSERT_TRUE(boxShown(QStringLiteral("Calibration Zero complete")));
     prompts.expect(PromptAnswer::Ok, QStringLiteral("Calibration 2 kg complete"));
-    serial->SendToDevice(QStringLiteral("2"));
+    controller.sendToDevice(QStringLiteral("2"));
     ASSERT_TRUE(boxShown(QStringLiteral("Calibration 2 kg complete")));
     EXPECT_TRUE(prompts.clean());
     EXPECT_EQ(prompts.shown()[0].title, QString());   // the program's title
+    EXPECT_EQ(completed, (QList<bool>{true, false}));
 }
 
 TEST_F(SerialLinkTest, SettingsLoadIsCapturedCharacterByCharacter)
 {
     TesterSim& s = startSim(9);
     for (QChar c : QStringLiteral("ps11os22[s01880188"))
-        serial->SendToDevice(QString(c));
-    spin(150);
-    EXPECT_EQ(s.settingsCaptured(), "ps11os22[s01880188");
-    EXPECT_TRUE(prompts.shown().isEmpty());   // "0" and "2" inside the load are not calibrations
+        controller.sendToDevice(QString(c));
+    ASSERT_TRUE(waitUntil([&] { return s.settingsCaptured() == "ps11os22[s01880188"; }));
+    settle(s);
+    // "0" and "2" inside the load are not calibrations.
+    EXPECT_EQ(prompts.shown().size(), 1);
+    EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
 }
 
 TEST_F(SerialLinkTest, SilentTesterLeavesTheIdentificationAwaited)
 {
-    startSim(10, [](sim::Options& o) { o.fault = Fault::Silence; });
-    serial->cb_get_version_Click();
-    spin(400);
-    EXPECT_TRUE(flags.IdentAwaited);
+    TesterSim& s = startSim(10, [](sim::Options& o) { o.fault = Fault::Silence; });
+    controller.cbGetVersionClick();
+    ASSERT_TRUE(waitUntil([&] { return s.received() == "V"; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(flags.identAwaited);
+    EXPECT_EQ(controller.state(), RunState::Identifying);
     EXPECT_TRUE(prompts.shown().isEmpty());
-    EXPECT_TRUE(serial->RxStr().isEmpty());
+    EXPECT_TRUE(controller.rxStr().isEmpty());
+    EXPECT_EQ(framed, 0);
 }
 
 TEST_F(SerialLinkTest, GarbageIsNeitherAnIdentificationNorATest)
 {
     startSim(11, [](sim::Options& o) { o.fault = Fault::Garbage; });
-    flags.StartAfterIdent = true;
-    serial->getVersion();
-    spin(300);
+    flags.startAfterIdent = true;
+    controller.getVersion();
+    // The noise is one line, framed while an identification is awaited.
+    ASSERT_TRUE(waitUntil([&] { return framed == 1; }));
+    QCoreApplication::processEvents();
     EXPECT_TRUE(calls.isEmpty());
     EXPECT_TRUE(prompts.shown().isEmpty());
-    EXPECT_TRUE(flags.IdentAwaited);   // still waiting for a real identification
+    EXPECT_TRUE(flags.identAwaited);   // still waiting for a real identification
 
     // "Get Test Data" answered with noise: the dump never ends and is given up;
     // its lines are not taken for identifications or one-record dumps.
     prompts.expect(PromptAnswer::Ok, QStringLiteral("stopped before it was complete"));
-    flags.AwaitingTestData = true;
-    serial->SendToDevice(QStringLiteral("D"));
-    ASSERT_TRUE(waitUntil([&] { return !flags.AwaitingTestData; }, 4000));
+    flags.awaitingTestData = true;
+    controller.sendToDevice(QStringLiteral("D"));
+    EXPECT_EQ(controller.state(), RunState::ReceivingDump);
+    ASSERT_TRUE(dumpDone());
     EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
-    EXPECT_TRUE(flags.LastDumpBad);
-    EXPECT_FALSE(flags.NewTestData);
-    EXPECT_FALSE(calls.contains(QStringLiteral("savetestdata")));
+    EXPECT_TRUE(flags.lastDumpBad);
+    EXPECT_FALSE(flags.newTestData);
+    EXPECT_FALSE(calls.contains(QStringLiteral("saveTestData")));
 }
 
 TEST_F(SerialLinkTest, DumpLinesAreNotRepliesWhileAnIdentificationIsStillAwaited)
 {
-    FakeClock clock;
     startSim(21, [](sim::Options& o) { o.curve.points = 50; });
-    flags.IdentAwaited = true;   // an earlier "V" that was never answered
+    flags.identAwaited = true;   // an earlier "V" that was never answered
     settings.autoSave = true;
-    flags.AwaitingTestData = true;
+    flags.awaitingTestData = true;
     analysis.RawPoints.assign(1, DataPoint{});
-    serial->SendToDevice(QStringLiteral("D"));
-    ASSERT_TRUE(waitUntil([&] { return !flags.AwaitingTestData; }, 4000));
-    EXPECT_EQ(calls, QStringList{"savetestdata"});
+    controller.sendToDevice(QStringLiteral("D"));
+    ASSERT_TRUE(dumpDone());
+    EXPECT_EQ(calls, QStringList{"saveTestData"});
     EXPECT_EQ(analysis.RawPoints.size(), 51u);
     EXPECT_TRUE(prompts.shown().isEmpty());
 }
 
 TEST_F(SerialLinkTest, ReceiveBufferOverflowIsReportedAndEndsAnAwaitedDump)
 {
-    ReplyFramer& fr = serial->framer();
-    fr.setLimit(100);
-    const QString noLineEnd(150, QLatin1Char('7'));
+    // The dump is cut off after 20 records (260 characters): it never ends.
+    TesterSim& s = startSim(31, [](sim::Options& o) {
+        o.fault = Fault::CutDump;
+        o.faultAt = 20;
+    });
+    controller.serialLink().framer().setLimit(20);
 
-    // Nothing awaited: the buffer is emptied and the operator told.
+    // Nothing awaited: the identification line stays in the buffer and goes
+    // over the limit; the buffer is emptied and the operator told.
     prompts.expect(PromptAnswer::Ok, QStringLiteral("More data arrived from the device than the receive buffer holds"));
-    fr.append(noLineEnd);
+    controller.sendToDevice(QStringLiteral("V"));
+    ASSERT_TRUE(boxShown(QStringLiteral("More data arrived")));
     EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
-    EXPECT_TRUE(serial->RxStr().isEmpty());
-    EXPECT_FALSE(flags.LastDumpBad);
+    EXPECT_TRUE(controller.rxStr().isEmpty());
+    EXPECT_FALSE(flags.lastDumpBad);
+    EXPECT_FALSE(prompts.shown().last().text.contains(QStringLiteral("has not been saved")));
 
-    // A requested dump is lost with it: incomplete, never saved.
+    // A requested dump is lost with it: incomplete, never saved (the rest of
+    // it stays below the limit).
+    controller.serialLink().framer().setLimit(200);
     settings.autoSave = true;
-    flags.AwaitingTestData = true;
-    fr.commandSent(QStringLiteral("D"));
+    flags.awaitingTestData = true;
     prompts.expect(PromptAnswer::Ok, QStringLiteral("has not been saved"));
-    fr.append(noLineEnd);
+    controller.sendToDevice(QStringLiteral("D"));
+    ASSERT_TRUE(dumpDone());
+    ASSERT_TRUE(waitUntil([&] { return s.dumpsSent() == 1 && prompts.remaining() == 0; }));
     EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
     EXPECT_EQ(prompts.shown().last().title, QStringLiteral("Test Data Error"));
-    EXPECT_FALSE(flags.AwaitingTestData);
-    EXPECT_TRUE(flags.LastDumpBad);
-    EXPECT_FALSE(fr.dumpRequested());
+    EXPECT_TRUE(flags.lastDumpBad);
+    EXPECT_FALSE(controller.serialLink().framer().dumpRequested());
+    EXPECT_FALSE(controller.serialLink().dumpWatchdogActive());
     EXPECT_TRUE(calls.isEmpty());
 }
 
 TEST_F(SerialLinkTest, CutOffDumpIsGivenUpAndNotSaved)
 {
-    FakeClock clock;
     startSim(12, [](sim::Options& o) {
         o.fault = Fault::CutDump;
         o.faultAt = 400;
@@ -378,16 +531,14 @@ TEST_F(SerialLinkTest, CutOffDumpIsGivenUpAndNotSaved)
     settings.autoSave = true;
     prompts.expect(PromptAnswer::Ok, QStringLiteral("stopped before it was complete"));
     runTest();
-    ASSERT_TRUE(waitUntil([&] { return !flags.AwaitingTestData; }, 4000));
     EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
     EXPECT_EQ(prompts.shown()[0].title, QStringLiteral("Test Data Error"));
-    EXPECT_FALSE(calls.contains(QStringLiteral("savetestdata")));
-    EXPECT_TRUE(serial->RxStr().isEmpty());
+    EXPECT_FALSE(calls.contains(QStringLiteral("saveTestData")));
+    EXPECT_TRUE(controller.rxStr().isEmpty());
 }
 
 TEST_F(SerialLinkTest, MalformedRecordsMarkTheDumpBad)
 {
-    FakeClock clock;
     int port = 13;
     for (Fault f : {Fault::BadLength, Fault::BadCrLf, Fault::BadNumber}) {
         SCOPED_TRACE(int(f));
@@ -400,10 +551,9 @@ TEST_F(SerialLinkTest, MalformedRecordsMarkTheDumpBad)
         settings.autoSave = true;
         prompts.expect(PromptAnswer::Ok, QStringLiteral("damaged"));
         runTest();
-        ASSERT_TRUE(waitUntil([&] { return !flags.AwaitingTestData; }, 4000));
         EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
-        EXPECT_TRUE(flags.LastDumpBad);
-        EXPECT_FALSE(calls.contains(QStringLiteral("savetestdata")));
+        EXPECT_TRUE(flags.lastDumpBad);
+        EXPECT_FALSE(calls.contains(QStringLiteral("saveTestData")));
         EXPECT_LT(analysis.RawPoints.size(), 1001u);
         EXPECT_GE(analysis.RawPoints.size(), 998u);
         sims.back()->stop();
@@ -412,19 +562,17 @@ TEST_F(SerialLinkTest, MalformedRecordsMarkTheDumpBad)
 
 TEST_F(SerialLinkTest, RepliesSplitIntoSingleBytes)
 {
-    FakeClock clock;
     TesterSim& s = startSim(16, [](sim::Options& o) {
         o.fault = Fault::SplitBytes;
         o.curve.points = 60;
         o.curve.flatPoints = 10;
     });
     prompts.expect(PromptAnswer::Ok, QStringLiteral("auto mode"));
-    serial->cb_get_version_Click();
+    controller.cbGetVersionClick();
     ASSERT_TRUE(boxShown(QStringLiteral("auto mode")));
     settings.autoSave = true;
     runTest();
-    ASSERT_TRUE(waitUntil([&] { return !flags.AwaitingTestData; }, 5000));
-    EXPECT_EQ(calls, QStringList{"savetestdata"});
+    EXPECT_EQ(calls, QStringList{"saveTestData"});
     EXPECT_EQ(analysis.RawPoints.size(), 61u);
     EXPECT_EQ(s.dumpsSent(), 1);
     EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
@@ -432,7 +580,6 @@ TEST_F(SerialLinkTest, RepliesSplitIntoSingleBytes)
 
 TEST_F(SerialLinkTest, EndReportAndFinishedInOneWrite)
 {
-    FakeClock clock;
     TesterSim& s = startSim(17, [](sim::Options& o) {
         o.fault = Fault::Merged;
         o.endReport = "E";
@@ -440,10 +587,10 @@ TEST_F(SerialLinkTest, EndReportAndFinishedInOneWrite)
     });
     settings.enableMultitest = true;
     runTest();
-    ASSERT_TRUE(waitUntil([&] { return !flags.AwaitingTestData; }, 4000));
-    EXPECT_TRUE(flags.DeviceEndReceived);
+    EXPECT_TRUE(flags.deviceEndReceived);
     EXPECT_EQ(s.dumpsSent(), 1);
-    EXPECT_EQ(calls, (QStringList{"savetestdata", "MultiTestCheck"}));
+    // The multi-test check comes after the save, not while it runs.
+    EXPECT_EQ(calls, (QStringList{"saveTestData", "multiTestCheck"}));
     EXPECT_EQ(analysis.RawPoints.size(), 101u);
 }
 
@@ -451,7 +598,6 @@ TEST_F(SerialLinkTest, BothFinishedReportsAskForTheDumpOnce)
 {
     for (bool merged : {false, true}) {
         SCOPED_TRACE(merged);
-        FakeClock clock;
         calls.clear();
         TesterSim& s = startSim(merged ? 19 : 18, [merged](sim::Options& o) {
             o.endReport = "both";
@@ -460,19 +606,18 @@ TEST_F(SerialLinkTest, BothFinishedReportsAskForTheDumpOnce)
         });
         settings.autoSave = true;
         runTest();
-        ASSERT_TRUE(waitUntil([&] { return !flags.AwaitingTestData; }, 4000));
-        spin(300);   // a second request would come now
+        // Both reports came before the dump; a second request would be waiting now.
+        EXPECT_EQ(clock.pendingCalls(), 0);
         EXPECT_EQ(s.dumpsSent(), 1);
         const std::string got = s.received();
         EXPECT_EQ(std::count(got.begin(), got.end(), 'D'), 1) << got;
-        EXPECT_EQ(calls, QStringList{"savetestdata"});
+        EXPECT_EQ(calls, QStringList{"saveTestData"});
     }
 }
 
 TEST_F(SerialLinkTest, UnpluggedMidDumpEndsTheRun)
 {
-    FakeClock clock;
-    serial->setDumpTimeoutMs(5000);   // the lost port is noticed without the watchdog
+    controller.serialLink().setDumpTimeoutMs(5000);   // the lost port is noticed without the watchdog
     startSim(20, [](sim::Options& o) {
         o.fault = Fault::Unplug;
         o.faultAt = 300;
@@ -480,15 +625,15 @@ TEST_F(SerialLinkTest, UnpluggedMidDumpEndsTheRun)
     settings.autoSave = true;
     prompts.expect(PromptAnswer::Ok);
     runTest();
-    ASSERT_TRUE(waitUntil([&] { return !flags.AwaitingTestData; }, 4000));
     EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
     EXPECT_EQ(prompts.shown()[0].title, QStringLiteral("Test Data Error"));
-    EXPECT_FALSE(calls.contains(QStringLiteral("savetestdata")));
+    EXPECT_FALSE(calls.contains(QStringLiteral("saveTestData")));
 
     // The next command finds no port and starts the search instead.
-    serial->SendToDevice(QStringLiteral("V"));
-    EXPECT_TRUE(serial->portSearchRunning());
-    serial->FindCommPort();
+    ASSERT_TRUE(waitUntil([&] { return !controller.serialLink().isOpen(); }));
+    controller.sendToDevice(QStringLiteral("V"));
+    EXPECT_TRUE(controller.portSearchRunning());
+    controller.findCommPort();
 }
 
 TEST(PortMapTest, FixedTableAndFolder)

@@ -219,8 +219,8 @@ TEST_F(ResultsTest, ReReadingTheComboListsKeepsTheirTextAndRebuildsNothing)
     int rebuilds = 0;
     QObject::connect(list_.get(), &TestList::listRebuilt, [&] { ++rebuilds; });
     sql("INSERT INTO t_person (person_value) VALUES ('Bob')");
-    RefreshListTables();
-    RefreshListTables();
+    store_->pickLists().refreshListTables();
+    store_->pickLists().refreshListTables();
     clock_.advance(1);
     EXPECT_EQ(rebuilds, 0);
     EXPECT_EQ(panel_->combo(ListFilter::Person)->currentText(), "O'Neil");

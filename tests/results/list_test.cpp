@@ -189,7 +189,7 @@ TEST_F(ResultsTest, HeadersFollowTheLabelsAndLeaveTheDesignedOnes)
 {
     addFixtureTests(2);
     for (int i = 1; i <= 9; ++i)
-        SaveDefaultSetting(QStringLiteral("CustomLabel%1").arg(i), QStringLiteral("Label %1").arg(i));
+        settingsStore().saveDefaultSetting(QStringLiteral("CustomLabel%1").arg(i), QStringLiteral("Label %1").arg(i));
     makeList();
     host_.translations = {{"lbl_date", "Datum"}, {"lbl_defaultdevice", "Gerät"}, {"lbl_v1", "ignored"},
                           {"lbl_score_view", "Note"}};
@@ -217,7 +217,7 @@ TEST_F(ResultsTest, HeadersFollowTheLabelsAndLeaveTheDesignedOnes)
     EXPECT_EQ(panel_->label(ListFilter::StartDate)->text(), "Datum");
     EXPECT_EQ(panel_->label(ListFilter::Score)->text(), "Note");
     // A renamed label shows at the next rebuild; the legend choices keep 29 entries.
-    SaveDefaultSetting("CustomLabel4", "Site");
+    settingsStore().saveDefaultSetting("CustomLabel4", "Site");
     panel_->viewAllBox()->setChecked(true);
     for (int i = 0; i < 3; ++i)
         list_->updateTestList();
@@ -288,7 +288,7 @@ TEST_P(StoredPositions, PlaceTheColumnsOrKeepTheDesign)
 {
     makeList();
     settings_.columnOrderText = GetParam().stored;
-    SaveDefaultSetting("ListColumnOrder");
+    settingsStore().saveDefaultSetting("ListColumnOrder");
     list_->setColumnPositions();
     QHeaderView* h = view_->horizontalHeader();
     std::vector<int> leftmost = GetParam().leftmost;
@@ -311,7 +311,7 @@ TEST_F(ResultsTest, TheColumnOrderDraggedIsStored)
     QHeaderView* h = view_->horizontalHeader();
     h->moveSection(h->visualIndex(5), 0);   // Score to the front
     list_->saveColumnPositions();
-    const QString stored = GetDefaultSetting("ListColumnOrder");
+    const QString stored = settingsStore().getDefaultSetting("ListColumnOrder");
     EXPECT_TRUE(stored.startsWith("2,3,4,5,6,1,7,8,9,")) << stored.toStdString();
     EXPECT_EQ(settings_.columnOrderText, stored);
 }
@@ -395,7 +395,7 @@ TEST_F(ResultsTest, ThePointsIndexIsMadeWhenAFileLacksIt)
     EXPECT_EQ(value("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?",
                     {"ix_KnifeTestData_TestID_SortKey"}).toInt(), 1);
     QString plan;
-    QSqlQuery q = selectBound(
+    QSqlQuery q = db().selectBound(
         "EXPLAIN QUERY PLAN SELECT Distance, Force FROM t_KnifeTestData WHERE TestID = ? ORDER BY SortKey", {2});
     while (q.next())
         plan += q.value(3).toString();

@@ -18,6 +18,7 @@
 #include "common/services.h"
 #include "fake_clock.h"
 #include "recording_feedback.h"
+#include "recording_store_host.h"
 #include "results/filter_controls.h"
 #include "results/filter_panel.h"
 #include "results/sql_panel.h"
@@ -25,11 +26,8 @@
 #include "results/test_list_model.h"
 #include "results/test_list_view.h"
 #include "scripted_prompter.h"
-#include "store/database.h"
-#include "store/pick_lists.h"
-#include "store/schema.h"
-#include "store/settings_model.h"
-#include "store/settings_store.h"
+#include "store/new_database.h"
+#include "store/store.h"
 #include "store/test_writer.h"
 
 #include <QApplication>
@@ -119,32 +117,31 @@ protected:
         ASSERT_TRUE(dir_.isValid());
         savedCwd_ = QDir::currentPath();
         QDir::setCurrent(dir_.path());
-        releaseDBaseConnection();
-        DBaseChecked() = false;
-        installSettingsModel(&settings_);
+        store_ = std::make_unique<Store>(settings_, services_, storeHost_);
         dbPath_ = dir_.filePath(QStringLiteral("tests.tlv"));
         QString error;
         ASSERT_TRUE(createDatabase(dbPath_, &error)) << error.toStdString();
-        setDBasePath(dbPath_);
-        ASSERT_TRUE(OpenDBaseConnection());
+        db().setPath(dbPath_);
+        ASSERT_TRUE(db().openDBaseConnection());
     }
 
     void TearDown() override
     {
         list_.reset();
         window_.reset();
-        releaseDBaseConnection();
-        setDBasePath(QString());
-        installSettingsModel(nullptr);
+        store_.reset();
         QDir::setCurrent(savedCwd_);
     }
+
+    Database& db() { return store_->database(); }
+    SettingsStore& settingsStore() { return store_->settings(); }
 
     // The thirty tests (TestIDs 1..30).
     void addFixtureTests(int count = 30)
     {
         for (int i = 1; i <= count; ++i) {
             QString error;
-            const auto id = insertTestWithPoints(fixtureRow(i), fixturePoints(i), 1, &error);
+            const auto id = insertTestWithPoints(db(), fixtureRow(i), fixturePoints(i), 1, &error);
             ASSERT_TRUE(id.has_value()) << error.toStdString();
         }
     }
@@ -156,19 +153,18 @@ protected:
         view_ = new TestListView(window_.get());
         panel_ = new TestListFilterPanel(window_.get());
         sql_ = new CustomSqlPanel(window_.get());
-        list_ = std::make_unique<TestList>(services_, settings_, analysis_, host_, *view_, *panel_, *sql_);
-        RefreshListTables();
-        panel_->bindChoices();
+        list_ = std::make_unique<TestList>(services_, settings_, analysis_, *store_, host_, *view_, *panel_, *sql_);
+        store_->pickLists().refreshListTables();
     }
 
     void sql(const QString& statement, const QVariantList& values = {})
     {
         QString error;
-        ASSERT_TRUE(execBound(statement, values, &error)) << error.toStdString();
+        ASSERT_TRUE(db().execBound(statement, values, &error)) << error.toStdString();
     }
     QVariant value(const QString& select, const QVariantList& values = {})
     {
-        QSqlQuery q = selectBound(select, values);
+        QSqlQuery q = db().selectBound(select, values);
         return q.next() ? q.value(0) : QVariant();
     }
 
@@ -211,6 +207,8 @@ protected:
     RecordingFeedback feedback_;
     Services services_{prompter_, clock_, feedback_};
     SettingsModel settings_;
+    RecordingStoreHost storeHost_;
+    std::unique_ptr<Store> store_;
     AnalysisState analysis_;
     FakeHost host_;
     std::unique_ptr<QWidget> window_;

@@ -12,10 +12,8 @@
 #include "results/test_list_view.h"
 #include "shell/main_window.h"
 #include "shell/program.h"
-#include "store/database.h"
-#include "store/pick_lists.h"
 #include "store/settings_model.h"
-#include "store/settings_store.h"
+#include "store/store.h"
 #include "store/test_writer.h"
 #include "testinfo/new_test_panel.h"
 
@@ -37,12 +35,13 @@ std::unique_ptr<Program> startProgram(Program::Options options = {})
 
 // One ordinary run that makes the working folder's database, with tests of
 // the given kinds (TestIDs 1, 2, ...) and the settings the test asks for.
-void prepareDatabase(const QStringList& kinds, const std::function<void()>& more = {})
+void prepareDatabase(const QStringList& kinds, const std::function<void(Store&)>& more = {})
 {
     ScriptedPrompter prompter;
     prompter.allowUnexpected();
     auto p = startProgram();
-    QVERIFY(OpenDBaseConnection());
+    Database& db = p->store().database();
+    QVERIFY(db.openDBaseConnection());
     for (int i = 0; i < kinds.size(); ++i) {
         NewTestRow r;
         r.TestRef = kinds[i];
@@ -51,10 +50,10 @@ void prepareDatabase(const QStringList& kinds, const std::function<void()>& more
         r.PersonID = QStringLiteral("Person %1").arg(i % 3);
         r.Score = 7 + (i % 6) * 0.5;
         r.IgnorePeak = QStringLiteral("No");
-        QVERIFY(insertTestWithPoints(r, std::vector<DataPoint>(3), 1).has_value());
+        QVERIFY(insertTestWithPoints(db, r, std::vector<DataPoint>(3), 1).has_value());
     }
     if (more)
-        more();
+        more(p->store());
     p.reset();
 }
 
@@ -89,9 +88,9 @@ private slots:
     void headersAndLabelsReadTheStoredCustomLabels()
     {
         WorkFolder folder;
-        prepareDatabase({"Sharpness"}, [] {
-            QVERIFY(SaveDefaultSetting(QStringLiteral("CustomLabel4"), QStringLiteral("Site")));
-            QVERIFY(SaveDefaultSetting(QStringLiteral("CustomLabel9"), QStringLiteral("Sent by")));
+        prepareDatabase({"Sharpness"}, [](Store& store) {
+            QVERIFY(store.settings().saveDefaultSetting(QStringLiteral("CustomLabel4"), QStringLiteral("Site")));
+            QVERIFY(store.settings().saveDefaultSetting(QStringLiteral("CustomLabel9"), QStringLiteral("Sent by")));
         });
         ScriptedPrompter prompter;
         prompter.allowUnexpected();
@@ -142,8 +141,9 @@ private slots:
     void aStoredOrderTheListCannotTakeLeavesTheDesignOrder()
     {
         WorkFolder folder;
-        prepareDatabase({}, [] {
-            QVERIFY(execBound(QStringLiteral("UPDATE t_default_settings SET ListColumnOrder = ?"), {"3,x,99999"}));
+        prepareDatabase({}, [](Store& store) {
+            QVERIFY(store.database().execBound(QStringLiteral("UPDATE t_default_settings SET ListColumnOrder = ?"),
+                                               {"3,x,99999"}));
         });
         ScriptedPrompter prompter;
         prompter.allowUnexpected();
@@ -169,7 +169,7 @@ private slots:
         prompter.allowUnexpected(false);
         prompter.expect(PromptAnswer::Ok, QStringLiteral("Are you sure you want to Delete ALL Tests?"));
         prompter.expect(PromptAnswer::Ok, QStringLiteral("ALL tests deleted!"));
-        QVERIFY(DeleteAllTests());
+        QVERIFY(program->store().pickLists().deleteAllTests());
         QVERIFY2(prompter.clean(), qPrintable(prompter.unexpected().join('\n')));
         QCOMPARE(list.model().rowCount(), 0);
         QCOMPARE(program->mainWindow()->statusLine()->text(), QStringLiteral(" 0 tests found"));

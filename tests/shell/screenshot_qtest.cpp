@@ -11,8 +11,7 @@
 #include "shell/main_window.h"
 #include "shell/program.h"
 #include "shell/splash_window.h"
-#include "store/database.h"
-#include "store/settings_store.h"
+#include "store/store.h"
 #include "store/test_writer.h"
 
 #include <QCheckBox>
@@ -65,9 +64,10 @@ private slots:
         {
             Program first;
             first.start();
-            QVERIFY(OpenDBaseConnection());
-            QVERIFY(SaveDefaultSetting(QStringLiteral("CustomLabel1"), QStringLiteral("Task")));
-            QVERIFY(SaveDefaultSetting(QStringLiteral("CustomLabel4"), QStringLiteral("Plant")));
+            Store& store = first.store();
+            QVERIFY(store.database().openDBaseConnection());
+            QVERIFY(store.settings().saveDefaultSetting(QStringLiteral("CustomLabel1"), QStringLiteral("Task")));
+            QVERIFY(store.settings().saveDefaultSetting(QStringLiteral("CustomLabel4"), QStringLiteral("Plant")));
             const char* const persons[] = {"Ann Smith", "Bob Jones", "O'Neil", "Carla Diaz"};
             const char* const kinds[] = {"Sharpness", "Sharpness", "Sharpness", "Roughness", "Wear"};
             const char* const conditions[] = {"Brand New", "Freshly Sharpened", "Used"};
@@ -89,7 +89,7 @@ private slots:
                 r.MaxForce = 1.5 + i * 0.05;
                 r.AvgForce = 0.9 + i * 0.02;
                 r.TestMemo = i % 7 ? QString() : QStringLiteral("nick near the tip");
-                QVERIFY(insertTestWithPoints(r, std::vector<DataPoint>(5), 1).has_value());
+                QVERIFY(insertTestWithPoints(store.database(), r, std::vector<DataPoint>(5), 1).has_value());
             }
         }
         Program program;

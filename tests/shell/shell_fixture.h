@@ -176,6 +176,11 @@ public:
     void newTestClicked() override {}
     bool tabSpecificTasks() override { return false; }
     void setGripTesterBox(bool) override {}
+    void setFindCommPortCaption(const QString&) override {}
+    void setCommPortNumText(const QString&) override {}
+    void setBoardNumText(const QString&) override {}
+    void showSettingsLinkControls(bool) override {}
+    void browseDatabasePath() override {}
     QWidget* makeOptionsWindow(QWidget*) override { return nullptr; }
     QWidget* makeAboutWindow(QWidget*) override { return nullptr; }
     QWidget* makeAcceptDecisionWindow(QWidget*) override { return nullptr; }

@@ -5,6 +5,7 @@
 #include "shell_fixture.h"
 
 #include "instrument/link_config.h"
+#include "instrument/run_controller.h"
 #include "shell/main_window.h"
 #include "shell/program.h"
 #include "shell/shell_globals.h"
@@ -12,7 +13,7 @@
 #include "shell/window_style.h"
 #include "store/schema.h"
 #include "store/settings_model.h"
-#include "store/store_hooks.h"
+#include "store/store_host.h"
 #include "testinfo/new_test_panel.h"
 
 #include <QCheckBox>
@@ -136,20 +137,20 @@ private slots:
             ScriptedPrompter prompter;
             auto program = startProgram();
             QVERIFY2(prompter.clean(), qPrintable(prompter.unexpected().join('\n')));
-            QCOMPARE(program->globals().MinTrav, std::int16_t(30));
-            QCOMPARE(program->globals().MaxTrav, std::int16_t(240));
+            QCOMPARE(program->settings().minTrav, std::int16_t(30));
+            QCOMPARE(program->settings().maxTrav, std::int16_t(240));
             QCOMPARE(program->settings().curScoreType, QStringLiteral("Average"));
             QCOMPARE(program->settings().commPortNum, 7);
             QCOMPARE(program->settings().commPortText, QStringLiteral("7"));
             QCOMPARE(program->settings().sharpScoreText, QStringLiteral("8.50"));
             QCOMPARE(program->settings().sharpThreshold, 8.5f);
-            QCOMPARE(linkConfig().LoadCellGain, 2.5f);
+            QCOMPARE(program->settings().loadCellGainValue, 2.5f);
             QCOMPARE(program->settings().loadCellGain, QStringLiteral("2.5"));
-            QCOMPARE(linkConfig().LoadCellOffset, -0.25f);
+            QCOMPARE(program->settings().loadCellOffsetValue, -0.25f);
             QCOMPARE(program->settings().loadCellOffset, QStringLiteral("-0.25"));
             // A stored 0 reads as the default threshold.
             QCOMPARE(program->settings().verySharpScoreText, QStringLiteral("9.00"));
-            QCOMPARE(program->globals().AcceptLimit, 7.5f);
+            QCOMPARE(program->settings().acceptLimit, 7.5f);
             QCOMPARE(program->settings().acceptabilityLimit, QStringLiteral("7.5"));
             // No language file: the label's leading text is empty.
             QCOMPARE(program->settings().acceptabilityLimitHighLabel, QStringLiteral(" = 7.50kg."));
@@ -168,7 +169,7 @@ private slots:
         QVERIFY(execOn(db(), {"UPDATE t_default_settings SET TopPosition = 45"}));
         ScriptedPrompter prompter;
         auto program = startProgram();
-        QCOMPARE(program->globals().MinTrav, std::int16_t(45));
+        QCOMPARE(program->settings().minTrav, std::int16_t(45));
     }
 
     void deviceModels_data()
@@ -223,7 +224,7 @@ private slots:
         bool gripBox = !grip;
         calls.setGripTesterBox = [&](bool ticked) { gripBox = ticked; };
         // The stroke length a model leaves alone keeps what the link had.
-        const std::int16_t strokeBefore = LinkConfig{}.StrokeLength;
+        const std::int16_t strokeBefore = LinkConfig{}.strokeLength;
         o.makeParts = scriptedParts(calls);
         auto program = std::make_unique<Program>(std::move(o));
         self = program.get();
@@ -232,14 +233,14 @@ private slots:
         frmMain* w = program->mainWindow();
         QCOMPARE(program->settings().curDeviceModel, model);
         QCOMPARE(program->settings().curTestType, testKind);
-        QCOMPARE(int(linkConfig().SampleRateHz), rate);
+        QCOMPARE(int(program->controller().linkConfig().sampleRateHz), rate);
         QCOMPARE(w->acquisitionTimer()->interval(), interval);
         QVERIFY(!w->acquisitionTimer()->isActive());
         QCOMPARE(w->testerTabs()->currentIndex(), tab);
         // The opening tab is prepared once, after it is shown.
         QCOMPARE(tabTasks, 1);
         QCOMPARE(tabSeen, tab);
-        QCOMPARE(int(linkConfig().StrokeLength), stroke ? stroke : int(strokeBefore));
+        QCOMPARE(int(program->controller().linkConfig().strokeLength), stroke ? stroke : int(strokeBefore));
         QCOMPARE(program->settings().gripTester, grip);
         QCOMPARE(gripBox, grip);
         auto* preloadButton = w->findChild<QPushButton*>(QStringLiteral("cb_preload"));
@@ -426,8 +427,8 @@ private slots:
         QVERIFY(formLoadErrors(prompter).isEmpty());
         // The statements after the failing ones still ran.
         QCOMPARE(program->settings().defaultDevice, QStringLiteral("EDG520e"));
-        QCOMPARE(linkConfig().StrokeLength, std::int16_t(300));
-        QCOMPARE(program->globals().DefaultChartTab, std::int16_t(2));
+        QCOMPARE(program->controller().linkConfig().strokeLength, std::int16_t(300));
+        QCOMPARE(program->settings().defaultChartTab, std::int16_t(2));
         QVERIFY(program->mainWindow()->isVisible());
     }
 
@@ -661,15 +662,18 @@ private slots:
         FakeClock clock;
         ScriptedPrompter prompter;
         QStringList order;
+        Program* running = nullptr;
         Program::Options o;
         ScriptedParts::Calls calls;
         calls.applyLanguage = [&] {
             order << "language";
-            storeHooks().requestQuit();
+            running->storeHost().requestQuit();
         };
         calls.updateTestListHeaders = [&] { order << "headers"; };
         o.makeParts = scriptedParts(calls);
-        auto program = startProgram(std::move(o));
+        auto program = std::make_unique<Program>(std::move(o));
+        running = program.get();
+        program->start();
         QCOMPARE(order, QStringList{"language"});   // nothing more was loaded
         QVERIFY(program->ended());
         QVERIFY(!program->mainWindow()->isVisible());
@@ -720,7 +724,7 @@ private slots:
         ScriptedPrompter prompter;
         auto program = startProgram();
         QSignalSpy finished(program.get(), &Program::finished);
-        storeHooks().requestQuit();
+        program->storeHost().requestQuit();
         QVERIFY(program->mainWindow()->isVisible());   // not inside the running event
         QCOMPARE(finished.count(), 0);
         QTRY_COMPARE(finished.count(), 1);
@@ -733,14 +737,13 @@ private slots:
         FakeClock clock;
         ScriptedPrompter prompter;
         auto program = startProgram();
-        StoreHooks& hooks = storeHooks();
-        QVERIFY(hooks.splashShow && hooks.splashProgress && hooks.splashHide);
-        hooks.splashShow();
+        StoreHost& host = program->storeHost();
+        host.showSplash();
         frmSplash* s = program->mainWindow()->splash();
         QVERIFY(s->isVisible());
-        hooks.splashProgress(QStringLiteral("fields"), 11);
+        host.updateSplashProgress(QStringLiteral("fields"), 11);
         QCOMPARE(s->statusText(), QStringLiteral("Updating... Step 11"));
-        hooks.splashHide();
+        host.hideSplash();
         QVERIFY(!s->isVisible());
     }
 };

@@ -7,20 +7,21 @@
 #include "shell_fixture.h"
 
 #include "analysis/analysis_context.h"
-#include "instrument/run_flags.h"
-#include "instrument/serial_link.h"
+#include "instrument/run_controller.h"
 #include "shell/analysis_bridge.h"
+#include "shell/instrument_host.h"
 #include "shell/main_window.h"
 #include "shell/program.h"
 #include "store/settings_model.h"
 #include "store/settings_store.h"
-#include "instrument/instrument_hooks.h"
 #include "testinfo/new_test_panel.h"
 #include "tester_sim.h"
 
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
 
 using namespace talvo;
 using namespace talvo::testing;
@@ -69,8 +70,96 @@ private slots:
         QVERIFY2(prompter.clean(), qPrintable(prompter.unexpected().join('\n')));
         QVERIFY(prompter.texts().first().contains(QStringLiteral("Talvo EDG520e V2.07 auto")));
         QCOMPARE(QString::fromStdString(tester.received()), QStringLiteral("V"));
-        QVERIFY(!runFlags().IdentAwaited);
+        QVERIFY(!program.controller().flags().identAwaited);
         qunsetenv("TALVO_EDG_PORT_DIR");
+    }
+
+    void functionsNotInTheProgramYetSaySoInABox()
+    {
+        WorkFolder folder;
+        FakeClock clock;
+        ScriptedPrompter prompter;
+        prompter.allowUnexpected();
+        Program program;
+        program.start();
+        InstrumentHost& host = program.instrumentHost();
+        const QList<std::pair<QString, std::function<void()>>> calls = {
+            {QStringLiteral("The test has NOT been saved."), [&] { host.saveTestData(); }},
+            {QStringLiteral("No test has been started."), [&] { host.startTest(); }},
+            {QStringLiteral("No settings have been sent"), [&] { host.loadEdgSettings(); }},
+            {QStringLiteral("No further test will be started."), [&] { host.multiTestCheck(); }},
+            {QStringLiteral("No decision has been made."), [&] { host.makeAcceptRejectDecision(); }},
+            {QStringLiteral("has NOT been written"), [&] { host.writePeakInfoFile(QStringLiteral("\r\nP 1 2\r\n")); }},
+        };
+        for (const auto& [consequence, call] : calls) {
+            prompter.clear();
+            prompter.allowUnexpected(false);
+            prompter.expect(PromptAnswer::Ok, consequence);
+            call();
+            QVERIFY2(prompter.clean(), qPrintable(consequence + prompter.unexpected().join('\n')));
+            QVERIFY(prompter.shown().first().text.contains(QStringLiteral("is not available")));
+        }
+        // The accept/reject window is there: it is shown.
+        prompter.clear();
+        host.showAcceptRejectWindow();
+        QVERIFY(prompter.shown().isEmpty());
+        QVERIFY(program.mainWindow()->secondaryWindow(QStringLiteral("frm_AcceptDecision"))->isVisible());
+    }
+
+    void yesToTheSaveQuestionReachesTheProgramsSave()
+    {
+        WorkFolder folder;
+        FakeClock clock;
+        ScriptedPrompter prompter;
+        prompter.allowUnexpected();
+        Program program;
+        program.start();
+        for (PromptAnswer answer : {PromptAnswer::Yes, PromptAnswer::No}) {
+            prompter.clear();
+            prompter.allowUnexpected(false);
+            prompter.expect(answer, QStringLiteral("Do you want to save this test?"));
+            if (answer == PromptAnswer::Yes)
+                prompter.expect(PromptAnswer::Ok, QStringLiteral("The test has NOT been saved."));
+            QString dump = QStringLiteral("00100,02000\r\n00200,02500\r\nZ\r\n");
+            program.controller().processDeviceReply(dump, ReplyKind::Dump);
+            QVERIFY2(prompter.clean(), qPrintable(prompter.unexpected().join('\n')));
+        }
+    }
+
+    void controllerFactsReachTheMainWindow()
+    {
+        WorkFolder folder;
+        FakeClock clock;
+        ScriptedPrompter prompter;
+        prompter.allowUnexpected();
+        Program program;
+        program.start();
+        frmMain* w = program.mainWindow();
+        RunController& c = program.controller();
+        NewTestPanel* panel = w->newTestPanel();
+        QVERIFY(panel);
+
+        panel->stopButton()->setEnabled(true);
+        panel->saveButton()->setEnabled(false);
+        emit c.newTestDataReady();
+        QVERIFY(!panel->stopButton()->isEnabled());
+        QVERIFY(panel->saveButton()->isEnabled());
+        QCOMPARE(w->testerTabs()->currentIndex(), 5);
+
+        emit c.startCaptionChanged(QStringLiteral("Connecting..."));
+        QCOMPARE(panel->startButton()->text(), QStringLiteral("Connecting..."));
+        emit c.linkControlsChanged(LinkControls::Board);
+        QVERIFY(w->versionButton()->isHidden());
+        emit c.linkControlsChanged(LinkControls::Serial);
+        QVERIFY(!w->versionButton()->isHidden());
+        QVERIFY(w->preloadButton()->isHidden());
+        emit c.preloadButtonEnabledChanged(false);
+        QVERIFY(!w->preloadButton()->isEnabled());
+        emit c.chartTabWanted(0);
+        QCOMPARE(w->chartTabs()->currentIndex(), 0);
+        w->acquisitionTimer()->start(1000);
+        emit c.acquisitionStopWanted();
+        QVERIFY(!w->acquisitionTimer()->isActive());
     }
 
     void analysisBoxesAndPointerReachTheOperator()
@@ -119,11 +208,10 @@ private slots:
         QCOMPARE(panel->stopButton()->text(), QStringLiteral("STO&P Test"));
         QCOMPARE(panel->saveButton()->text(), QStringLiteral("Sa&ve Test"));
 
-        instrumentHooks().translate = [](const QString& key) { return QStringLiteral("<%1>").arg(key); };
+        program.instrumentHost().setTranslation([](const QString& key) { return QStringLiteral("<%1>").arg(key); });
         panel->setNewTestScreen();
         QCOMPARE(panel->newTestButton()->text(), QStringLiteral("<LVar_cb_newtest>"));
         QCOMPARE(panel->frame()->title(), QStringLiteral("<LVar_fme_TestInfoCaption_NewTest>"));
-        instrumentHooks().translate = {};
     }
 
     void analysisContextFollowsTheSettings()
@@ -134,7 +222,7 @@ private slots:
         s.wearTestMode = true;
         s.enableMultitest = true;
         s.defaultDevice = QStringLiteral("EDG410eQRTV");
-        f.NewTestData = true;
+        f.newTestData = true;
         const AnalysisContext c = analysisContextFor(s, f, true, true);
         QCOMPARE(c.CurTestType, std::string("Roughness"));
         QVERIFY(c.WearMode && c.MultiTestEnabled && c.NewTestData && c.IgnoreTipChecked && c.UpdatingScores);

@@ -27,7 +27,12 @@ struct Box {
 
 class StoreBoxesTest : public StoreTest {
 public:
+    using StoreTest::db;
     using StoreTest::path;
+    using StoreTest::pickLists;
+    using StoreTest::schema;
+    using StoreTest::services;
+    using StoreTest::settings;
     using StoreTest::sql;
     SettingsModel& model() { return model_; }
     // Each scenario works on a file of its own.
@@ -37,11 +42,7 @@ public:
     // A clean program state between scenarios.
     void reset(int scenario)
     {
-        releaseDBaseConnection();
-        setDBasePath(QString());
-        DBaseChecked() = false;
-        model_ = SettingsModel();
-        hooks_ = HookLog();
+        renewStore();
         prompter_.clear();
         dbName_ = QStringLiteral("scenario%1.tlv").arg(scenario);
     }
@@ -53,7 +54,7 @@ private:
 struct Scenario {
     const char* name;
     std::function<void(StoreBoxesTest&)> prepare;  // may be empty
-    std::function<void()> act;
+    std::function<void(StoreBoxesTest&)> act;
     QList<PromptAnswer> answers;
     QList<Box> boxes;
 };
@@ -77,16 +78,16 @@ TEST_F(StoreBoxesTest, EveryBoxIsShownWordForWord)
 {
     const Scenario scenarios[] = {
         {"a database that cannot be opened",
-         [](StoreBoxesTest& t) { setDBasePath(t.path(QStringLiteral("gone.tlv"))); },
-         [] { OpenDBaseConnection(); },
+         [](StoreBoxesTest& t) { t.db().setPath(t.path(QStringLiteral("gone.tlv"))); },
+         [](StoreBoxesTest& t) { t.db().openDBaseConnection(); },
          {PromptAnswer::Ok, PromptAnswer::No},
          {{kOpenError, PromptButtons::Ok, PromptIcon::None, {}, true},
           {kFindAlternative, PromptButtons::YesNo, PromptIcon::None, {}}}},
         {"a settings read that fails, twice",
          [](StoreBoxesTest& t) { t.makeCurrent(); },
-         [] {
-             GetDefaultSetting(QStringLiteral("DeviceModel"));  // keys match with case
-             GetDefaultSetting(QStringLiteral("DeviceModel"));
+         [](StoreBoxesTest& t) {
+             t.settings().getDefaultSetting(QStringLiteral("DeviceModel"));  // keys match with case
+             t.settings().getDefaultSetting(QStringLiteral("DeviceModel"));
          },
          {},
          {{kReadCheck, PromptButtons::Ok, PromptIcon::Information, {}},
@@ -97,19 +98,19 @@ TEST_F(StoreBoxesTest, EveryBoxIsShownWordForWord)
              t.makeCurrent();
              t.model().loadCellOffset = QStringLiteral("12,5");
          },
-         [] { SaveDefaultSetting(QStringLiteral("calibration_const_C")); },
+         [](StoreBoxesTest& t) { t.settings().saveDefaultSetting(QStringLiteral("calibration_const_C")); },
          {},
          {{QStringLiteral("field: CalibrationConst_C; sql: UPDATE t_default_settings SET CalibrationConst_C = ?\n"),
            PromptButtons::Ok, PromptIcon::None, {}, true}}},
         {"an upgrade",
          [](StoreBoxesTest& t) { t.makeBase(); },
-         [] { UpdateDatabase(true); },
+         [](StoreBoxesTest& t) { t.schema().updateDatabase(true); },
          {},
          {{QStringLiteral("Database updated.  Please restart program to apply changes."), PromptButtons::Ok,
            PromptIcon::None, QStringLiteral("Database Updated")}}},
         {"a null repair that fails",
          [](StoreBoxesTest& t) { t.makeCurrent(); },
-         [] { RemoveNullValues(QStringLiteral("t_nothing")); },
+         [](StoreBoxesTest& t) { t.schema().removeNullValues(QStringLiteral("t_nothing")); },
          {},
          {{QStringLiteral("Error removing Null values from test info table"), PromptButtons::Ok, PromptIcon::None, {}}}},
         {"a list refresh that fails, twice",
@@ -117,16 +118,16 @@ TEST_F(StoreBoxesTest, EveryBoxIsShownWordForWord)
              t.makeCurrent();
              t.sql(QStringLiteral("DROP TABLE t_custom6"));
          },
-         [] {
-             RefreshListTables();
-             RefreshListTables();
+         [](StoreBoxesTest& t) {
+             t.pickLists().refreshListTables();
+             t.pickLists().refreshListTables();
          },
          {},
          {{kRefreshCheck, PromptButtons::Ok, PromptIcon::Information, {}},
           {kRefreshAgain, PromptButtons::Ok, PromptIcon::None, {}}}},
         {"deleting all tests",
          [](StoreBoxesTest& t) { t.makeCurrent(); },
-         [] { DeleteAllTests(); },
+         [](StoreBoxesTest& t) { t.pickLists().deleteAllTests(); },
          {PromptAnswer::Ok, PromptAnswer::Ok},
          {{QStringLiteral("Are you sure you want to Delete ALL Tests?  This process cannot be undone."),
            PromptButtons::OkCancel, PromptIcon::None, QStringLiteral("WARNING: Delete ALL Tests")},
@@ -134,7 +135,7 @@ TEST_F(StoreBoxesTest, EveryBoxIsShownWordForWord)
         {"re-scoring",
          [](StoreBoxesTest& t) {
              t.makeCurrent();
-             ASSERT_TRUE(OpenDBaseConnection());
+             ASSERT_TRUE(t.db().openDBaseConnection());
              NewTestRow r;
              r.TestRef = QStringLiteral("Sharpness");
              std::vector<DataPoint> pts(1);
@@ -143,14 +144,13 @@ TEST_F(StoreBoxesTest, EveryBoxIsShownWordForWord)
                  p.Force = float(*clng32(p.Force));
                  pts.push_back(p);
              }
-             ASSERT_TRUE(insertTestWithPoints(r, pts, 1));
+             ASSERT_TRUE(insertTestWithPoints(t.db(), r, pts, 1));
          },
-         [] {
+         [](StoreBoxesTest& t) {
              AnalysisState st;
              AnalysisContext ctx;
              SilentNotifier note;
-             RescoreContext rc{st, ctx, note};
-             UpdateAllScores(rc);
+             Rescorer(t.db(), t.services(), st, ctx, note).updateAllScores();
          },
          {},
          {{QStringLiteral("All test scores have been updated"), PromptButtons::Ok, PromptIcon::Information,
@@ -165,7 +165,7 @@ TEST_F(StoreBoxesTest, EveryBoxIsShownWordForWord)
         prompter_.clear();
         for (PromptAnswer a : s.answers) prompter_.expect(a);
         prompter_.allowUnexpected();
-        s.act();
+        s.act(*this);
         const QList<PromptRequest>& shown = prompter_.shown();
         ASSERT_EQ(shown.size(), s.boxes.size()) << prompter_.texts().join(QStringLiteral("\n---\n")).toStdString();
         for (int i = 0; i < shown.size(); ++i) {

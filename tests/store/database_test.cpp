@@ -12,31 +12,31 @@ class DatabaseTest : public StoreTest {};
 
 TEST(CleanedInputQuotes, DoublesEverySingleQuote)
 {
-    EXPECT_EQ(cleaned_input_quotes(QStringLiteral("O'Brien")), QStringLiteral("O''Brien"));
-    EXPECT_EQ(cleaned_input_quotes(QStringLiteral("''")), QStringLiteral("''''"));
-    EXPECT_EQ(cleaned_input_quotes(QStringLiteral("plain \"text\"")), QStringLiteral("plain \"text\""));
-    EXPECT_EQ(cleaned_input_quotes(QString()), QString());
+    EXPECT_EQ(cleanedInputQuotes(QStringLiteral("O'Brien")), QStringLiteral("O''Brien"));
+    EXPECT_EQ(cleanedInputQuotes(QStringLiteral("''")), QStringLiteral("''''"));
+    EXPECT_EQ(cleanedInputQuotes(QStringLiteral("plain \"text\"")), QStringLiteral("plain \"text\""));
+    EXPECT_EQ(cleanedInputQuotes(QString()), QString());
 }
 
 TEST_F(DatabaseTest, EmptyPathOpensTheDefaultFileOfTheWorkingFolder)
 {
     QString error;
     ASSERT_TRUE(createDatabase(path(kDefaultDatabaseName), &error)) << error.toStdString();
-    releaseDBaseConnection();
-    setDBasePath(QString());
-    ASSERT_TRUE(OpenDBaseConnection());
-    EXPECT_EQ(dbase().databaseName(), QDir(tmp_.path()).absoluteFilePath(kDefaultDatabaseName));
+    db().releaseDBaseConnection();
+    db().setPath(QString());
+    ASSERT_TRUE(db().openDBaseConnection());
+    EXPECT_EQ(db().handle().databaseName(), QDir(tmp_.path()).absoluteFilePath(kDefaultDatabaseName));
     EXPECT_TRUE(prompter_.shown().isEmpty());
 }
 
 TEST_F(DatabaseTest, OpenIsCheapAndCloseNeverReports)
 {
     makeCurrentDatabase();
-    CloseDBaseConnection();  // before any open
-    ASSERT_TRUE(OpenDBaseConnection());
-    ASSERT_TRUE(OpenDBaseConnection());
-    CloseDBaseConnection();
-    CloseDBaseConnection();
+    db().closeDBaseConnection();  // before any open
+    ASSERT_TRUE(db().openDBaseConnection());
+    ASSERT_TRUE(db().openDBaseConnection());
+    db().closeDBaseConnection();
+    db().closeDBaseConnection();
     EXPECT_TRUE(prompter_.shown().isEmpty());
 }
 
@@ -62,7 +62,7 @@ TEST_F(DatabaseTest, FilesThatAreNotDatabasesAreReportedAndNeverReplaced)
         // A real database cut short after its header.
         const QString full = path(QStringLiteral("full.tlv"));
         ASSERT_TRUE(createDatabase(full));
-        releaseDBaseConnection();
+        db().releaseDBaseConnection();
         QFile f(full);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         truncated = f.read(1500);
@@ -83,14 +83,14 @@ TEST_F(DatabaseTest, FilesThatAreNotDatabasesAreReportedAndNeverReplaced)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(c.content);
         }
-        setDBasePath(p);
+        db().setPath(p);
         prompter_.clear();
-        hooks_ = HookLog();
+        host_.clear();
         prompter_.expect(PromptAnswer::Ok, kOpenError).expect(PromptAnswer::No, kFindAlternative);
-        EXPECT_FALSE(OpenDBaseConnection());
+        EXPECT_FALSE(db().openDBaseConnection());
         EXPECT_TRUE(prompter_.clean()) << prompter_.unexpected().join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(hooks_.exitNow, 1);
-        EXPECT_EQ(hooks_.quit, 0);
+        EXPECT_EQ(host_.exitNow, 1);
+        EXPECT_EQ(host_.quit, 0);
         // The box names the file and why.
         ASSERT_GE(prompter_.shown().size(), 1);
         EXPECT_TRUE(prompter_.shown()[0].text.startsWith(kOpenError + QStringLiteral("\n\n")));
@@ -108,24 +108,24 @@ TEST_F(DatabaseTest, FilesThatAreNotDatabasesAreReportedAndNeverReplaced)
 
 TEST_F(DatabaseTest, YesToFindAnotherFileBrowsesThenQuits)
 {
-    setDBasePath(path(QStringLiteral("gone.tlv")));
+    db().setPath(path(QStringLiteral("gone.tlv")));
     prompter_.expect(PromptAnswer::Ok, kOpenError).expect(PromptAnswer::Yes, kFindAlternative);
-    EXPECT_FALSE(OpenDBaseConnection());
+    EXPECT_FALSE(db().openDBaseConnection());
     EXPECT_TRUE(prompter_.clean());
-    EXPECT_EQ(hooks_.browse, 1);
-    EXPECT_EQ(hooks_.quit, 1);
-    EXPECT_EQ(hooks_.exitNow, 0);
+    EXPECT_EQ(host_.browse, 1);
+    EXPECT_EQ(host_.quit, 1);
+    EXPECT_EQ(host_.exitNow, 0);
 }
 
 TEST_F(DatabaseTest, ChangingThePathSwitchesFiles)
 {
     const QString a = makeCurrentDatabase(QStringLiteral("a.tlv"));
     const QString b = makeCurrentDatabase(QStringLiteral("b.tlv"));
-    setDBasePath(a);
+    db().setPath(a);
     sql(QStringLiteral("INSERT INTO t_KnifeTests (KnifeID) VALUES (?)"), {QStringLiteral("in a")});
-    setDBasePath(b);
+    db().setPath(b);
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM t_KnifeTests")).toInt(), 0);
-    setDBasePath(a);
+    db().setPath(a);
     EXPECT_EQ(scalar(QStringLiteral("SELECT KnifeID FROM t_KnifeTests")).toString(), QStringLiteral("in a"));
 }
 
@@ -133,20 +133,53 @@ TEST_F(DatabaseTest, AnOuterQueryKeepsReadingAcrossNestedOperations)
 {
     makeCurrentDatabase();
     for (int i = 0; i < 5; ++i) sql(QStringLiteral("INSERT INTO t_KnifeTests (Score) VALUES (?)"), {i});
-    ASSERT_TRUE(OpenDBaseConnection());
-    QSqlQuery outer = selectBound(QStringLiteral("SELECT TestID FROM t_KnifeTests ORDER BY TestID"));
+    ASSERT_TRUE(db().openDBaseConnection());
+    QSqlQuery outer = db().selectBound(QStringLiteral("SELECT TestID FROM t_KnifeTests ORDER BY TestID"));
     int rows = 0;
     while (outer.next()) {
         ++rows;
         // A nested operation opens, writes and closes.
-        ASSERT_TRUE(OpenDBaseConnection());
-        ASSERT_TRUE(execBound(QStringLiteral("UPDATE t_KnifeTests SET Score = Score + 10 WHERE TestID = ?"),
+        ASSERT_TRUE(db().openDBaseConnection());
+        ASSERT_TRUE(db().execBound(QStringLiteral("UPDATE t_KnifeTests SET Score = Score + 10 WHERE TestID = ?"),
                               {outer.value(0)}));
-        CloseDBaseConnection();
+        db().closeDBaseConnection();
     }
     EXPECT_EQ(rows, 5);
     outer = QSqlQuery();
     EXPECT_EQ(scalar(QStringLiteral("SELECT min(Score) FROM t_KnifeTests")).toInt(), 10);
+}
+
+// Nothing of one store is shared with another: each has its own connection,
+// path and once-only check.
+TEST_F(DatabaseTest, TwoStoresWorkSideBySide)
+{
+    const QString a = makeCurrentDatabase(QStringLiteral("a.tlv"));
+    const QString b = path(QStringLiteral("b.tlv"));
+    ASSERT_TRUE(createDatabase(b));
+    SettingsModel otherModel;
+    RecordingStoreHost otherHost;
+    Store other(otherModel, services(), otherHost);
+    other.database().setPath(b);
+    ASSERT_TRUE(other.database().openDBaseConnection());
+    sql(QStringLiteral("INSERT INTO t_KnifeTests (KnifeID) VALUES ('in a')"));
+    ASSERT_TRUE(other.database().execBound(QStringLiteral("INSERT INTO t_KnifeTests (KnifeID) VALUES ('in b')")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(KnifeID) FROM t_KnifeTests")).toString(), QStringLiteral("in a"));
+    QSqlQuery q = other.database().selectBound(QStringLiteral("SELECT group_concat(KnifeID) FROM t_KnifeTests"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("in b"));
+    q = QSqlQuery();
+    EXPECT_EQ(db().path(), a);
+    EXPECT_NE(db().handle().connectionName(), other.database().handle().connectionName());
+
+    otherModel.company = QStringLiteral("Other");
+    ASSERT_TRUE(other.settings().saveDefaultSetting(QStringLiteral("CompanyName")));
+    EXPECT_EQ(settings().getDefaultSetting(QStringLiteral("CompanyName")), QString());
+    prompter_.allowUnexpected();
+    other.settings().getDefaultSetting(QStringLiteral("no such key"));
+    EXPECT_TRUE(other.database().dbaseChecked());
+    EXPECT_FALSE(db().dbaseChecked());
+    EXPECT_EQ(otherHost.quit, 1);
+    EXPECT_EQ(host_.quit, 0);
 }
 
 TEST_F(DatabaseTest, KeysAreNeverReused)
@@ -169,18 +202,18 @@ TEST_F(DatabaseTest, TextComparesWithoutCase)
 TEST_F(DatabaseTest, TransactionsRollBackUnlessCommitted)
 {
     makeCurrentDatabase();
-    ASSERT_TRUE(OpenDBaseConnection());
+    ASSERT_TRUE(db().openDBaseConnection());
     {
-        DbTransaction tx;
+        DbTransaction tx(db());
         ASSERT_TRUE(tx.active());
-        ASSERT_TRUE(execBound(QStringLiteral("INSERT INTO t_KnifeTests (Score) VALUES (1)")));
+        ASSERT_TRUE(db().execBound(QStringLiteral("INSERT INTO t_KnifeTests (Score) VALUES (1)")));
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM t_KnifeTests")).toInt(), 0);
     {
-        DbTransaction outer;
+        DbTransaction outer(db());
         {
-            DbTransaction inner;  // joins the outer one
-            ASSERT_TRUE(execBound(QStringLiteral("INSERT INTO t_KnifeTests (Score) VALUES (1)")));
+            DbTransaction inner(db());  // joins the outer one
+            ASSERT_TRUE(db().execBound(QStringLiteral("INSERT INTO t_KnifeTests (Score) VALUES (1)")));
             EXPECT_TRUE(inner.commit());
         }
         EXPECT_TRUE(outer.commit());

@@ -9,13 +9,13 @@ class PathFileTest : public StoreTest {
 protected:
     void writePathFile(const QByteArray& content)
     {
-        QFile f(pathFilePath());
+        QFile f(PathFile::filePath());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(content);
     }
     QByteArray pathFileContent()
     {
-        QFile f(pathFilePath());
+        QFile f(PathFile::filePath());
         if (!f.open(QIODevice::ReadOnly)) return QByteArray("<missing>");
         return f.readAll();
     }
@@ -24,7 +24,7 @@ protected:
 
 TEST_F(PathFileTest, TheFileIsInTheWorkingFolder)
 {
-    EXPECT_EQ(pathFilePath(), QDir(tmp_.path()).absoluteFilePath(QStringLiteral("config.dat")));
+    EXPECT_EQ(PathFile::filePath(), QDir(tmp_.path()).absoluteFilePath(QStringLiteral("config.dat")));
 }
 
 // The forms a path file can take, and what reading it leaves behind.
@@ -51,11 +51,11 @@ TEST_F(PathFileTest, ReadsEveryFormOfThePathFile)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        setDBasePath(QString());
+        db().setPath(QString());
         model_.databasePathText = shown;
         writePathFile(c.content);
-        EXPECT_TRUE(ReadConfigFile());
-        EXPECT_EQ(DBasePath(), c.expectedPath);
+        EXPECT_TRUE(pathFile().readConfigFile());
+        EXPECT_EQ(db().path(), c.expectedPath);
         EXPECT_EQ(pathFileContent(), c.expectedFile);
         EXPECT_EQ(model_.databasePathText, c.expectedShown);
     }
@@ -66,31 +66,31 @@ TEST_F(PathFileTest, ReadsEveryFormOfThePathFile)
 TEST_F(PathFileTest, AZeroByteFileIsDeletedAndThePathKept)
 {
     writePathFile(QByteArray());
-    setDBasePath(QString());
-    EXPECT_TRUE(ReadConfigFile());
-    EXPECT_TRUE(DBasePath().isEmpty());
-    EXPECT_FALSE(QFile::exists(pathFilePath()));
+    db().setPath(QString());
+    EXPECT_TRUE(pathFile().readConfigFile());
+    EXPECT_TRUE(db().path().isEmpty());
+    EXPECT_FALSE(QFile::exists(PathFile::filePath()));
     // The next read (start-up reads twice) finds no file: the default path.
     // The default database exists here, so nothing is created.
     ASSERT_TRUE(createDatabase(defaultDb()));
-    EXPECT_TRUE(ReadConfigFile());
-    EXPECT_EQ(DBasePath(), defaultDb());
+    EXPECT_TRUE(pathFile().readConfigFile());
+    EXPECT_EQ(db().path(), defaultDb());
     EXPECT_EQ(pathFileContent(), "DatabasePath=" + defaultDb().toUtf8() + "\r\n");
 }
 
 TEST_F(PathFileTest, AFreshMachineGetsANewCurrentDatabase)
 {
-    ASSERT_FALSE(QFile::exists(pathFilePath()));
+    ASSERT_FALSE(QFile::exists(PathFile::filePath()));
     ASSERT_FALSE(QFile::exists(defaultDb()));
-    EXPECT_TRUE(ReadConfigFile());
-    EXPECT_EQ(DBasePath(), defaultDb());
+    EXPECT_TRUE(pathFile().readConfigFile());
+    EXPECT_EQ(db().path(), defaultDb());
     EXPECT_EQ(model_.databasePathText, defaultDb());
     EXPECT_EQ(pathFileContent(), "DatabasePath=" + defaultDb().toUtf8() + "\r\n");
     ASSERT_TRUE(QFile::exists(defaultDb()));
     // It opens without any box, holds its one settings row and is current.
-    ASSERT_TRUE(OpenDBaseConnection());
+    ASSERT_TRUE(db().openDBaseConnection());
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM t_default_settings")).toInt(), 1);
-    EXPECT_TRUE(databaseIsCurrent());
+    EXPECT_TRUE(schema().databaseIsCurrent());
     EXPECT_TRUE(prompter_.shown().isEmpty());
 }
 
@@ -98,10 +98,10 @@ TEST_F(PathFileTest, AConfiguredPathThatIsMissingIsNotCreated)
 {
     const QString gone = path(QStringLiteral("gone.tlv"));
     writePathFile("DatabasePath=" + gone.toUtf8() + "\r\n");
-    EXPECT_TRUE(ReadConfigFile());
-    EXPECT_EQ(DBasePath(), gone);
+    EXPECT_TRUE(pathFile().readConfigFile());
+    EXPECT_EQ(db().path(), gone);
     prompter_.expect(PromptAnswer::Ok, QStringLiteral("Error opening database.")).expect(PromptAnswer::No);
-    EXPECT_FALSE(OpenDBaseConnection());
+    EXPECT_FALSE(db().openDBaseConnection());
     EXPECT_TRUE(prompter_.clean());
     EXPECT_FALSE(QFile::exists(gone));
     EXPECT_FALSE(QFile::exists(defaultDb()));
@@ -112,9 +112,9 @@ TEST_F(PathFileTest, APathFileThatCannotBeReadIsNoFreshMachine)
     // Something is there under the path file's name, but it cannot be read as
     // a file: the default path is taken, but no empty database is made in
     // place of the one the operator had configured.
-    ASSERT_TRUE(QDir().mkpath(pathFilePath()));
-    EXPECT_FALSE(ReadConfigFile()) << "the path file cannot be written either: the caller reports it";
-    EXPECT_EQ(DBasePath(), defaultDb());
+    ASSERT_TRUE(QDir().mkpath(PathFile::filePath()));
+    EXPECT_FALSE(pathFile().readConfigFile()) << "the path file cannot be written either: the caller reports it";
+    EXPECT_EQ(db().path(), defaultDb());
     EXPECT_EQ(model_.databasePathText, defaultDb());
     EXPECT_FALSE(QFile::exists(defaultDb()));
     EXPECT_TRUE(prompter_.shown().isEmpty());
@@ -122,9 +122,9 @@ TEST_F(PathFileTest, APathFileThatCannotBeReadIsNoFreshMachine)
 
 TEST_F(PathFileTest, WriteStoresOneLine)
 {
-    setDBasePath(QStringLiteral("/data/x.tlv"));
+    db().setPath(QStringLiteral("/data/x.tlv"));
     QString error;
-    ASSERT_TRUE(WriteConfigFile(&error)) << error.toStdString();
+    ASSERT_TRUE(pathFile().writeConfigFile(&error)) << error.toStdString();
     EXPECT_EQ(pathFileContent(), "DatabasePath=/data/x.tlv\r\n");
 }
 
@@ -133,10 +133,10 @@ TEST_F(PathFileTest, AnUnwritableFolderIsReportedToTheCaller)
     writePathFile("DatabasePath=/data/x.tlv\r\n");
     if (!makeReadOnly(tmp_.path(), true)) GTEST_SKIP() << "cannot make a folder read-only here";
     QString error;
-    EXPECT_FALSE(WriteConfigFile(&error));
+    EXPECT_FALSE(pathFile().writeConfigFile(&error));
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_FALSE(ReadConfigFile());
-    EXPECT_EQ(DBasePath(), defaultDb());
+    EXPECT_FALSE(pathFile().readConfigFile());
+    EXPECT_EQ(db().path(), defaultDb());
 }
 
 } // namespace

@@ -85,7 +85,7 @@ protected:
     {
         StoreTest::SetUp();
         makeCurrentDatabase();
-        ASSERT_TRUE(OpenDBaseConnection());
+        ASSERT_TRUE(db().openDBaseConnection());
     }
 
     qint64 store(const StoredTestSpec& t)
@@ -99,15 +99,15 @@ protected:
         std::vector<DataPoint> pts(1);
         pts.insert(pts.end(), t.samples.begin(), t.samples.end());
         QString error;
-        const auto id = insertTestWithPoints(r, pts, 1, &error);
+        const auto id = insertTestWithPoints(db(), r, pts, 1, &error);
         EXPECT_TRUE(id) << error.toStdString();
         return id.value_or(0);
     }
 
     QVariantMap rowOf(qint64 id)
     {
-        EXPECT_TRUE(OpenDBaseConnection());
-        QSqlQuery q = selectBound(QStringLiteral("SELECT Score, TipScore, NonTipScore, MaxForce, AvgForce, PreLoadForce "
+        EXPECT_TRUE(db().openDBaseConnection());
+        QSqlQuery q = db().selectBound(QStringLiteral("SELECT Score, TipScore, NonTipScore, MaxForce, AvgForce, PreLoadForce "
                                                  "FROM t_KnifeTests WHERE TestID = ?"), {id});
         QVariantMap m;
         if (q.next())
@@ -117,10 +117,10 @@ protected:
 
     RescoreResult run(bool unsaved = false)
     {
-        RescoreContext ctx{state_, context_, notifier_};
-        ctx.unsavedTestOnScreen = unsaved;
-        ctx.testsPerTransaction = 2;
-        return UpdateAllScores(ctx);
+        RescoreOptions options;
+        options.unsavedTestOnScreen = unsaved;
+        options.testsPerTransaction = 2;
+        return Rescorer(db(), services(), state_, context_, notifier_).updateAllScores(options);
     }
 
     AnalysisState state_;

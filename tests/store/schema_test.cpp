@@ -30,7 +30,7 @@ protected:
     void runUpgradeExpectingRestart(bool fixLists)
     {
         prompter_.expect(PromptAnswer::Ok, kRestart);
-        UpdateDatabase(fixLists);
+        schema().updateDatabase(fixLists);
         EXPECT_TRUE(prompter_.clean()) << prompter_.texts().join(QLatin1Char('\n')).toStdString();
         prompter_.clear();
     }
@@ -44,7 +44,7 @@ TEST_F(SchemaTest, ProgramVersionIsMajorMinorRevision)
 TEST_F(SchemaTest, AFreshDatabaseHasTheCurrentSchemaAndOneSettingsRow)
 {
     makeCurrentDatabase();
-    EXPECT_TRUE(databaseIsCurrent());
+    EXPECT_TRUE(schema().databaseIsCurrent());
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM t_default_settings")).toInt(), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT UpdatedByVersion FROM t_default_settings")).toString(), programVersion());
     for (const PickListTable& t : pickListTables()) {
@@ -82,15 +82,15 @@ TEST_F(SchemaTest, UpgradingAnOldFileAddsEverythingFillsListsAndRepairsNulls)
     sql(QStringLiteral("UPDATE t_KnifeTests SET TestDate = '2026-01-02', TestTime = '10:11:12', Score = 8.5 WHERE TestID <= 3"));
 
     runUpgradeExpectingRestart(true);
-    EXPECT_EQ(hooks_.quit, 1);
-    EXPECT_EQ(hooks_.splashShow, 1);
-    EXPECT_EQ(hooks_.splashHide, 1);
-    ASSERT_EQ(hooks_.splashSteps.size(), 12);
+    EXPECT_EQ(host_.quit, 1);
+    EXPECT_EQ(host_.splashShow, 1);
+    EXPECT_EQ(host_.splashHide, 1);
+    ASSERT_EQ(host_.splashSteps.size(), 12);
     for (int i = 0; i < 11; ++i)
-        EXPECT_EQ(hooks_.splashSteps[i], qMakePair(QString::fromLatin1(pickListTables()[size_t(i)].table), i));
-    EXPECT_EQ(hooks_.splashSteps[11], qMakePair(QStringLiteral("fields"), 11));
+        EXPECT_EQ(host_.splashSteps[i], qMakePair(QString::fromLatin1(pickListTables()[size_t(i)].table), i));
+    EXPECT_EQ(host_.splashSteps[11], qMakePair(QStringLiteral("fields"), 11));
     EXPECT_DOUBLE_EQ(clock_.totalPaused(), 13.0);
-    EXPECT_TRUE(databaseIsCurrent());
+    EXPECT_TRUE(schema().databaseIsCurrent());
     EXPECT_FLOAT_EQ(feedback_.progress, 0.0f);
 
     // Lists: distinct, non-null, non-empty, no trailing blanks, no case duplicates.
@@ -120,7 +120,7 @@ TEST_F(SchemaTest, UpgradingAnOldFileAddsEverythingFillsListsAndRepairsNulls)
     EXPECT_EQ(scalar(QStringLiteral("SELECT AskBeforeUploading FROM t_default_settings")).toInt(), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT typeof(SharpScore) || '/' || SharpScore FROM t_default_settings")).toString(), QStringLiteral("integer/0"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT typeof(Lang) || '/' || Lang FROM t_default_settings")).toString(), QStringLiteral("text/"));
-    EXPECT_EQ(GetDefaultSetting(QStringLiteral("SharpScore")), QStringLiteral("8.00"));
+    EXPECT_EQ(settings().getDefaultSetting(QStringLiteral("SharpScore")), QStringLiteral("8.00"));
 }
 
 // The columns the upgrade adds to an old file come in their order, with the
@@ -174,20 +174,43 @@ TEST_F(SchemaTest, AnUpgradeAddsTheColumnsInOrderWithTheirTypes)
             << d.column;
 }
 
+// A new file and an upgraded old one end with the same schema, table for table.
+TEST_F(SchemaTest, ANewFileHasTheSchemaOfAnUpgradedOne)
+{
+    auto schemaOf = [this](const QString& file) {
+        db().setPath(file);
+        QStringList out;
+        for (const QString& table : column(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                                          "AND name NOT LIKE 'sqlite_%' ORDER BY name")))
+            for (const QString& c : column(QStringLiteral("SELECT name || ' ' || type || ' ' || pk || ' ' || "
+                                                          "ifnull(dflt_value, '-') FROM pragma_table_info(?) ORDER BY cid"),
+                                           {table}))
+                out << table + QStringLiteral(": ") + c;
+        out << column(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' ORDER BY name"));
+        return out;
+    };
+    const QString old = makeBaseDatabase();
+    runUpgradeExpectingRestart(true);
+    const QString fresh = makeCurrentDatabase();
+    const QStringList upgraded = schemaOf(old);
+    EXPECT_GT(upgraded.size(), 100);
+    EXPECT_EQ(schemaOf(fresh).join(QLatin1Char('\n')).toStdString(), upgraded.join(QLatin1Char('\n')).toStdString());
+}
+
 TEST_F(SchemaTest, ASecondUpgradeIsANoOpAndANewVersionAddsOnlyNewValues)
 {
     makeBaseDatabase();
     addOldTest({"Cut", "Beef", "Boning", "Plant A", "Joe", "Dull", "Belt", "Stone", "Steel", "Ann", "K1"});
     runUpgradeExpectingRestart(true);
-    hooks_ = HookLog();
+    host_.clear();
 
     // Same version: nothing happens, not even the null repair of the tests.
     sql(QStringLiteral("INSERT INTO t_KnifeTests (TaskID, PersonID) VALUES ('New task', NULL)"));
     const int schemaBefore = scalar(QStringLiteral("PRAGMA schema_version")).toInt();
-    UpdateDatabase(true);
+    schema().updateDatabase(true);
     EXPECT_TRUE(prompter_.shown().isEmpty());
-    EXPECT_EQ(hooks_.splashShow, 0);
-    EXPECT_EQ(hooks_.quit, 0);
+    EXPECT_EQ(host_.splashShow, 0);
+    EXPECT_EQ(host_.quit, 0);
     EXPECT_EQ(scalar(QStringLiteral("PRAGMA schema_version")).toInt(), schemaBefore);
     EXPECT_EQ(listValues(pickListTables()[0]), QStringList{QStringLiteral("Cut")});
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM t_KnifeTests WHERE PersonID IS NULL")).toInt(), 1);
@@ -210,7 +233,7 @@ TEST_F(SchemaTest, AFullDiskDuringTheUpgradeKeepsTheDataAndTheOldVersion)
     for (int i = 0; i < 50; ++i)
         addOldTest({QStringLiteral("Task %1").arg(i), "Beef", "Boning", "Plant A", "Joe", "Dull", "Belt", "Stone", "Steel",
                     QStringLiteral("Person %1").arg(i), QStringLiteral("K%1").arg(i)});
-    ASSERT_TRUE(OpenDBaseConnection());
+    ASSERT_TRUE(db().openDBaseConnection());
     const int pages = scalar(QStringLiteral("PRAGMA page_count")).toInt();
     scalar(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 1));
 
@@ -218,17 +241,17 @@ TEST_F(SchemaTest, AFullDiskDuringTheUpgradeKeepsTheDataAndTheOldVersion)
     prompter_.expect(PromptAnswer::Ok, QStringLiteral("Error removing Null values from test info table"))
         .expect(PromptAnswer::Ok, QStringLiteral("The database could not be fully updated:"))
         .expect(PromptAnswer::Ok, kRestart);
-    UpdateDatabase(true);
+    schema().updateDatabase(true);
     EXPECT_TRUE(prompter_.clean()) << prompter_.texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_NE(scalar(QStringLiteral("SELECT UpdatedByVersion FROM t_default_settings")).toString(), programVersion());
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM t_KnifeTests")).toInt(), 50);
     EXPECT_EQ(scalar(QStringLiteral("SELECT KnifeID FROM t_KnifeTests WHERE TestID = 50")).toString(), QStringLiteral("K49"));
 
     // With room again, the next start completes the upgrade.
-    releaseDBaseConnection();
+    db().releaseDBaseConnection();
     prompter_.clear();
     runUpgradeExpectingRestart(true);
-    EXPECT_TRUE(databaseIsCurrent());
+    EXPECT_TRUE(schema().databaseIsCurrent());
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM t_person")).toInt(), 50);
 }
 
@@ -237,7 +260,7 @@ TEST_F(SchemaTest, AClearPasswordOfAnOlderFileIsReplacedByItsHash)
     makeBaseDatabase();
     runUpgradeExpectingRestart(false);
     sql(QStringLiteral("UPDATE t_default_settings SET AdminPassword = 'Secret1'"));
-    UpdateDatabase(false);  // current version: only the password is looked at
+    schema().updateDatabase(false);  // current version: only the password is looked at
     const QString s = scalar(QStringLiteral("SELECT AdminPassword FROM t_default_settings")).toString();
     EXPECT_TRUE(isAdminPasswordHash(s)) << s.toStdString();
     EXPECT_TRUE(verifyAdminPassword(QStringLiteral("Secret1"), s));
@@ -246,11 +269,11 @@ TEST_F(SchemaTest, AClearPasswordOfAnOlderFileIsReplacedByItsHash)
 TEST_F(SchemaTest, AddColumnIsSilentAndIdempotent)
 {
     makeCurrentDatabase();
-    AddColumn(QStringLiteral("t_KnifeTests"), QStringLiteral("Extra"), QStringLiteral("TEXT(10)"), QStringLiteral("it's"));
-    AddColumn(QStringLiteral("t_KnifeTests"), QStringLiteral("Extra"), QStringLiteral("TEXT(10)"));
-    AddColumn(QStringLiteral("t_KnifeTests"), QStringLiteral("Bad; DROP TABLE t_KnifeTests"), QStringLiteral("TEXT"));
-    AddColumn(QStringLiteral("t_missing"), QStringLiteral("X"), QStringLiteral("TEXT"));
-    AlterColumnType(QStringLiteral("t_KnifeTests"), QStringLiteral("Extra"), QStringLiteral("TEXT(50)"));
+    schema().addColumn(QStringLiteral("t_KnifeTests"), QStringLiteral("Extra"), QStringLiteral("TEXT(10)"), QStringLiteral("it's"));
+    schema().addColumn(QStringLiteral("t_KnifeTests"), QStringLiteral("Extra"), QStringLiteral("TEXT(10)"));
+    schema().addColumn(QStringLiteral("t_KnifeTests"), QStringLiteral("Bad; DROP TABLE t_KnifeTests"), QStringLiteral("TEXT"));
+    schema().addColumn(QStringLiteral("t_missing"), QStringLiteral("X"), QStringLiteral("TEXT"));
+    schema().alterColumnType(QStringLiteral("t_KnifeTests"), QStringLiteral("Extra"), QStringLiteral("TEXT(50)"));
     EXPECT_TRUE(prompter_.shown().isEmpty());
     sql(QStringLiteral("INSERT INTO t_KnifeTests (Score) VALUES (1)"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT Extra FROM t_KnifeTests")).toString(), QStringLiteral("it's"));
@@ -261,7 +284,7 @@ TEST_F(SchemaTest, ANullRepairThatFailsIsReportedAndChangesNothing)
 {
     makeCurrentDatabase();
     prompter_.expect(PromptAnswer::Ok, QStringLiteral("Error removing Null values from test info table"));
-    RemoveNullValues(QStringLiteral("t_nothing"));
+    schema().removeNullValues(QStringLiteral("t_nothing"));
     EXPECT_TRUE(prompter_.clean());
 
     // A failure part-way leaves every null of that run in place.
@@ -269,7 +292,7 @@ TEST_F(SchemaTest, ANullRepairThatFailsIsReportedAndChangesNothing)
     sql(QStringLiteral("CREATE TRIGGER no_memo BEFORE UPDATE OF TestMemo ON t_KnifeTests BEGIN SELECT RAISE(ABORT, 'no'); END"));
     prompter_.clear();
     prompter_.expect(PromptAnswer::Ok, QStringLiteral("Error removing Null values"));
-    RemoveNullValues();
+    schema().removeNullValues();
     EXPECT_TRUE(prompter_.clean());
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM t_KnifeTests WHERE Score IS NULL AND KnifeID IS NULL")).toInt(), 1);
     EXPECT_FLOAT_EQ(feedback_.progress, 0.0f);
@@ -294,7 +317,7 @@ TEST_F(SchemaTest, NullsAreRepairedByTheDeclaredType)
         {"UpdatedByVersion", "text/"},        // TEXT
     };
     for (const Case& c : cases) sql(QStringLiteral("UPDATE t_default_settings SET %1 = NULL").arg(QLatin1String(c.column)));
-    RemoveNullValues(QStringLiteral("t_default_settings"));
+    schema().removeNullValues(QStringLiteral("t_default_settings"));
     EXPECT_TRUE(prompter_.shown().isEmpty());
     for (const Case& c : cases)
         EXPECT_EQ(scalar(QStringLiteral("SELECT typeof(%1) || '/' || %1 FROM t_default_settings").arg(QLatin1String(c.column))).toString(),
@@ -306,7 +329,7 @@ TEST_F(SchemaTest, CreateListTableMakesTheSettingsTableWithItsRow)
 {
     makeCurrentDatabase();
     sql(QStringLiteral("DROP TABLE t_default_settings"));
-    CreateListTable(QStringLiteral("t_default_settings"));
+    schema().createListTable(QStringLiteral("t_default_settings"));
     EXPECT_EQ(columnsOf(QStringLiteral("t_default_settings")), QStringList{QStringLiteral("default_settings_id")});
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM t_default_settings")).toInt(), 1);
 }

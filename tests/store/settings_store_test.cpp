@@ -91,10 +91,10 @@ TEST_F(SettingsStoreTest, EveryKeyIsWrittenFromTheModelAndReadBackWithItsDefault
         const QString key = QString::fromUtf8(c.key);
         SCOPED_TRACE(c.key);
         covered.insert(key);
-        const SettingKey* entry = findSettingKey(key);
+        const SettingDefinition* entry = findSetting(key);
         ASSERT_NE(entry, nullptr);
         c.set(model_);
-        ASSERT_TRUE(SaveDefaultSetting(key, QString::fromUtf8(c.label)));
+        ASSERT_TRUE(settings().saveDefaultSetting(key, QString::fromUtf8(c.label)));
         const QVariant v = stored(entry->column);
         if (c.storedValue.typeId() == QMetaType::QString) {
             EXPECT_EQ(v.toString(), c.storedValue.toString());
@@ -104,26 +104,26 @@ TEST_F(SettingsStoreTest, EveryKeyIsWrittenFromTheModelAndReadBackWithItsDefault
             EXPECT_DOUBLE_EQ(v.toDouble(), c.storedValue.toDouble());
             EXPECT_NE(storedType(entry->column), QStringLiteral("text"));
         }
-        if (key != u"UpdatedByVersion") EXPECT_EQ(GetDefaultSetting(key), QString::fromUtf8(c.readBack));
-        else EXPECT_EQ(GetDefaultSetting(key), programVersion());
+        if (key != u"UpdatedByVersion") EXPECT_EQ(settings().getDefaultSetting(key), QString::fromUtf8(c.readBack));
+        else EXPECT_EQ(settings().getDefaultSetting(key), programVersion());
         setStored(entry->column, QVariant());
-        EXPECT_EQ(GetDefaultSetting(key), QString::fromUtf8(c.nullDefault));
-        if (!entry->numeric) {
+        EXPECT_EQ(settings().getDefaultSetting(key), QString::fromUtf8(c.nullDefault));
+        if (!entry->numeric()) {
             setStored(entry->column, QString(QLatin1String("")));
-            EXPECT_EQ(GetDefaultSetting(key), QString::fromUtf8(c.nullDefault));
+            EXPECT_EQ(settings().getDefaultSetting(key), QString::fromUtf8(c.nullDefault));
         }
     }
     // Keys that are only read (never written) and the password have tests of their own.
-    for (const SettingKey& k : settingKeys()) {
-        if (covered.contains(k.key) || k.key.startsWith(u"CustomLabel")) continue;
-        EXPECT_TRUE(k.key == u"maxtrav" || k.key == u"mintrav" || k.key == u"plant" || k.key == u"AdminPassword")
-            << "key without a case: " << k.key.toStdString();
+    for (const SettingDefinition& k : settingDefinitions()) {
+        if (k.key.isEmpty() || covered.contains(k.key) || k.key.startsWith(QLatin1String("CustomLabel"))) continue;
+        EXPECT_TRUE(k.key == "maxtrav" || k.key == "mintrav" || k.key == "plant" || k.key == "AdminPassword")
+            << "key without a case: " << QString(k.key).toStdString();
     }
     EXPECT_TRUE(prompter_.shown().isEmpty()) << prompter_.texts().join(QLatin1Char('\n')).toStdString();
 }
 
-// The whole key table: every key, in order, names its column, and that column
-// exists in a current database. Keys match with case, columns without.
+// The whole key table: every key names its column, and that column exists in a
+// current database. Keys match with case, columns without.
 TEST_F(SettingsStoreTest, EveryKeyNamesItsColumn)
 {
     QList<QPair<QString, QString>> expected = {
@@ -165,21 +165,28 @@ TEST_F(SettingsStoreTest, EveryKeyNamesItsColumn)
         {"AskBeforeUploading", "AskBeforeUploading"},
         {"UpdatedByVersion", "UpdatedByVersion"},
     };
-    const QList<SettingKey>& keys = settingKeys();
-    ASSERT_EQ(keys.size(), expected.size());
     QSet<QString> columns;
     for (const QString& c : column(QStringLiteral("SELECT name FROM pragma_table_info('t_default_settings')")))
         columns.insert(c.toLower());
-    for (int i = 0; i < keys.size(); ++i) {
-        SCOPED_TRACE(expected[i].first.toStdString());
-        EXPECT_EQ(keys[i].key, expected[i].first);
-        EXPECT_EQ(keys[i].column.toLower(), expected[i].second.toLower());
-        EXPECT_TRUE(columns.contains(keys[i].column.toLower()));
-        EXPECT_EQ(findSettingKey(expected[i].first.toUpper()), nullptr);
+    QSet<QString> keys;
+    for (const SettingDefinition& d : settingDefinitions())
+        if (!d.key.isEmpty()) keys.insert(d.key);
+    EXPECT_EQ(keys.size(), expected.size());
+    for (const auto& [key, col] : expected) {
+        SCOPED_TRACE(key.toStdString());
+        const SettingDefinition* d = findSetting(key);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(QString(d->column).toLower(), col.toLower());
+        EXPECT_TRUE(columns.contains(QString(d->column).toLower()));
+        EXPECT_EQ(findSetting(key.toUpper()), nullptr);
     }
     // The settings row's TestType column has no key.
     EXPECT_TRUE(columns.contains(QStringLiteral("testtype")));
-    for (const SettingKey& k : keys) EXPECT_NE(k.column.compare(QStringLiteral("TestType"), Qt::CaseInsensitive), 0);
+    for (const SettingDefinition& d : settingDefinitions()) {
+        if (QString(d.column).compare(QStringLiteral("TestType"), Qt::CaseInsensitive) == 0) {
+            EXPECT_TRUE(d.key.isEmpty());
+        }
+    }
 }
 
 TEST_F(SettingsStoreTest, ReadingConvertsScoresDurationsAndCharts)
@@ -211,7 +218,7 @@ TEST_F(SettingsStoreTest, ReadingConvertsScoresDurationsAndCharts)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " = " + c.value.toString().toStdString());
         setStored(QString::fromLatin1(c.column), c.value);
-        EXPECT_EQ(GetDefaultSetting(QString::fromLatin1(c.key)), QString::fromLatin1(c.expected));
+        EXPECT_EQ(settings().getDefaultSetting(QString::fromLatin1(c.key)), QString::fromLatin1(c.expected));
     }
     EXPECT_TRUE(prompter_.shown().isEmpty());
 }
@@ -220,15 +227,15 @@ TEST_F(SettingsStoreTest, AcceptLimitFallsBackToTheSharpThresholdBox)
 {
     model_.acceptabilityLimit.clear();
     model_.sharpScoreText = QStringLiteral("8.25");
-    ASSERT_TRUE(SaveDefaultSetting(QStringLiteral("AcceptLimitHigh")));
+    ASSERT_TRUE(settings().saveDefaultSetting(QStringLiteral("AcceptLimitHigh")));
     EXPECT_DOUBLE_EQ(stored(QStringLiteral("AcceptLimitHigh")).toDouble(), 8.25);
 }
 
 TEST_F(SettingsStoreTest, MaxAndMinTravelAreNeverWritten)
 {
     setStored(QStringLiteral("MaxTravel"), 200);
-    EXPECT_TRUE(SaveDefaultSetting(QStringLiteral("maxtrav")));
-    EXPECT_TRUE(SaveDefaultSetting(QStringLiteral("mintrav")));
+    EXPECT_TRUE(settings().saveDefaultSetting(QStringLiteral("maxtrav")));
+    EXPECT_TRUE(settings().saveDefaultSetting(QStringLiteral("mintrav")));
     EXPECT_EQ(stored(QStringLiteral("MaxTravel")).toInt(), 200);
     EXPECT_TRUE(prompter_.shown().isEmpty());
 }
@@ -236,23 +243,23 @@ TEST_F(SettingsStoreTest, MaxAndMinTravelAreNeverWritten)
 TEST_F(SettingsStoreTest, SavingTheDeviceModelReconfiguresTheLinkEvenWhenTheWriteFails)
 {
     model_.defaultDevice = QStringLiteral("RGS-85");
-    ASSERT_TRUE(SaveDefaultSetting(QStringLiteral("devicemodel")));
+    ASSERT_TRUE(settings().saveDefaultSetting(QStringLiteral("devicemodel")));
     EXPECT_EQ(model_.curDeviceModel, QStringLiteral("RGS-85"));
-    EXPECT_EQ(hooks_.configurePorts, 1);
+    EXPECT_EQ(host_.configurePortsCalls, 1);
 
     sql(QStringLiteral("ALTER TABLE t_default_settings DROP COLUMN DeviceModel"));
     model_.defaultDevice = QStringLiteral("EDG520e");
     prompter_.expect(PromptAnswer::Ok, QStringLiteral("field: DeviceModel; sql: "));
-    EXPECT_FALSE(SaveDefaultSetting(QStringLiteral("devicemodel")));
+    EXPECT_FALSE(settings().saveDefaultSetting(QStringLiteral("devicemodel")));
     EXPECT_TRUE(prompter_.clean());
     EXPECT_EQ(model_.curDeviceModel, QStringLiteral("EDG520e"));
-    EXPECT_EQ(hooks_.configurePorts, 2);
+    EXPECT_EQ(host_.configurePortsCalls, 2);
 }
 
 TEST_F(SettingsStoreTest, QuotesInValuesAreStoredIntactAndTouchNothingElse)
 {
     model_.site = QStringLiteral("Site B");
-    ASSERT_TRUE(SaveDefaultSetting(QStringLiteral("SiteName")));
+    ASSERT_TRUE(settings().saveDefaultSetting(QStringLiteral("SiteName")));
     const QString nasty = QStringLiteral("O'Brien's', SiteName = 'hacked' --");
     struct Field {
         const char* key;
@@ -270,9 +277,9 @@ TEST_F(SettingsStoreTest, QuotesInValuesAreStoredIntactAndTouchNothingElse)
     for (const Field& f : fields) {
         SCOPED_TRACE(f.key);
         if (f.set) f.set(model_, nasty);
-        ASSERT_TRUE(SaveDefaultSetting(QString::fromLatin1(f.key), f.set ? QString() : nasty));
+        ASSERT_TRUE(settings().saveDefaultSetting(QString::fromLatin1(f.key), f.set ? QString() : nasty));
         EXPECT_EQ(stored(QString::fromLatin1(f.column)).toString(), nasty);
-        EXPECT_EQ(GetDefaultSetting(QString::fromLatin1(f.key)), nasty);
+        EXPECT_EQ(settings().getDefaultSetting(QString::fromLatin1(f.key)), nasty);
     }
     EXPECT_EQ(stored(QStringLiteral("SiteName")).toString(), QStringLiteral("Site B"));
     EXPECT_TRUE(prompter_.shown().isEmpty());
@@ -281,40 +288,40 @@ TEST_F(SettingsStoreTest, QuotesInValuesAreStoredIntactAndTouchNothingElse)
 TEST_F(SettingsStoreTest, ANumberThatIsNotANumberIsRefusedAndTheOldValueKept)
 {
     model_.loadCellOffset = QStringLiteral("2.5");
-    ASSERT_TRUE(SaveDefaultSetting(QStringLiteral("calibration_const_C")));
+    ASSERT_TRUE(settings().saveDefaultSetting(QStringLiteral("calibration_const_C")));
     for (const char* bad : {"8,25", "abc", "1e400"}) {
         SCOPED_TRACE(bad);
         prompter_.clear();
         model_.loadCellOffset = QString::fromLatin1(bad);
         prompter_.expect(PromptAnswer::Ok, QStringLiteral("field: CalibrationConst_C; sql: UPDATE t_default_settings SET CalibrationConst_C = ?"));
-        EXPECT_FALSE(SaveDefaultSetting(QStringLiteral("calibration_const_C")));
+        EXPECT_FALSE(settings().saveDefaultSetting(QStringLiteral("calibration_const_C")));
         EXPECT_TRUE(prompter_.clean());
         EXPECT_DOUBLE_EQ(stored(QStringLiteral("CalibrationConst_C")).toDouble(), 2.5);
     }
     // An empty box clears the setting: reading gives the default again.
     prompter_.clear();
     model_.loadCellOffset.clear();
-    ASSERT_TRUE(SaveDefaultSetting(QStringLiteral("calibration_const_C")));
+    ASSERT_TRUE(settings().saveDefaultSetting(QStringLiteral("calibration_const_C")));
     EXPECT_TRUE(stored(QStringLiteral("CalibrationConst_C")).isNull());
-    EXPECT_EQ(GetDefaultSetting(QStringLiteral("calibration_const_C")), QStringLiteral("0"));
+    EXPECT_EQ(settings().getDefaultSetting(QStringLiteral("calibration_const_C")), QStringLiteral("0"));
 }
 
 TEST_F(SettingsStoreTest, UnknownKeysAreReportedAndKeysMatchWithCase)
 {
     prompter_.expect(PromptAnswer::Ok, QStringLiteral("field: ; sql: "));
-    EXPECT_FALSE(SaveDefaultSetting(QStringLiteral("DeviceModel")));
+    EXPECT_FALSE(settings().saveDefaultSetting(QStringLiteral("DeviceModel")));
     EXPECT_TRUE(prompter_.clean());
-    EXPECT_EQ(findSettingKey(QStringLiteral("DeviceModel")), nullptr);
-    EXPECT_NE(findSettingKey(QStringLiteral("devicemodel")), nullptr);
+    EXPECT_EQ(findSetting(QStringLiteral("DeviceModel")), nullptr);
+    EXPECT_NE(findSetting(QStringLiteral("devicemodel")), nullptr);
 }
 
 TEST_F(SettingsStoreTest, AMissingSettingsRowIsInsertedOnSave)
 {
     sql(QStringLiteral("DELETE FROM t_default_settings"));
     model_.company = QStringLiteral("Acme");
-    ASSERT_TRUE(SaveDefaultSetting(QStringLiteral("CompanyName")));
+    ASSERT_TRUE(settings().saveDefaultSetting(QStringLiteral("CompanyName")));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM t_default_settings")).toInt(), 1);
-    EXPECT_EQ(GetDefaultSetting(QStringLiteral("CompanyName")), QStringLiteral("Acme"));
+    EXPECT_EQ(settings().getDefaultSetting(QStringLiteral("CompanyName")), QStringLiteral("Acme"));
 }
 
 TEST_F(SettingsStoreTest, ASaveThatChangesNoRowIsReported)
@@ -322,7 +329,7 @@ TEST_F(SettingsStoreTest, ASaveThatChangesNoRowIsReported)
     sql(QStringLiteral("CREATE TRIGGER keep_settings BEFORE UPDATE ON t_default_settings BEGIN SELECT RAISE(IGNORE); END"));
     model_.company = QStringLiteral("Acme");
     prompter_.expect(PromptAnswer::Ok, QStringLiteral("field: CompanyName; sql: UPDATE t_default_settings SET CompanyName = ?\nNo settings row was changed."));
-    EXPECT_FALSE(SaveDefaultSetting(QStringLiteral("CompanyName")));
+    EXPECT_FALSE(settings().saveDefaultSetting(QStringLiteral("CompanyName")));
     EXPECT_TRUE(prompter_.clean());
 }
 
@@ -331,32 +338,32 @@ TEST_F(SettingsStoreTest, AFailedReadChecksTheDatabaseOnceThenReports)
     model_.boardNum = 3;
     prompter_.expect(PromptAnswer::Ok, QStringLiteral("Error refreshing tables.  Checking Database..."))
         .expect(PromptAnswer::Ok, QStringLiteral("Database has been updated and checked.  Please restart the program to enable the updated functionality."));
-    EXPECT_EQ(GetDefaultSetting(QStringLiteral("DeviceModel")), QString());
+    EXPECT_EQ(settings().getDefaultSetting(QStringLiteral("DeviceModel")), QString());
     EXPECT_TRUE(prompter_.clean()) << prompter_.unexpected().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(prompter_.shown()[0].icon, PromptIcon::Information);
-    EXPECT_TRUE(DBaseChecked());
-    EXPECT_EQ(hooks_.quit, 1);
+    EXPECT_TRUE(db().dbaseChecked());
+    EXPECT_EQ(host_.quit, 1);
 
     // A later failure only reports; "BoardNum" returns the board number in use.
     prompter_.clear();
     sql(QStringLiteral("DELETE FROM t_default_settings"));
     prompter_.expect(PromptAnswer::Ok, QStringLiteral("Error refreshing tables.  Restart the software and if the problem repeats check that the operating software is installed correctly"));
-    EXPECT_EQ(GetDefaultSetting(QStringLiteral("BoardNum")), QStringLiteral("3"));
+    EXPECT_EQ(settings().getDefaultSetting(QStringLiteral("BoardNum")), QStringLiteral("3"));
     EXPECT_TRUE(prompter_.clean());
-    EXPECT_EQ(hooks_.quit, 1);
+    EXPECT_EQ(host_.quit, 1);
 }
 
 TEST_F(SettingsStoreTest, TheGripTesterModelTicksTheGripTesterBox)
 {
     model_.defaultDevice = QStringLiteral("GRV-62");
-    ASSERT_TRUE(SaveDefaultSetting(QStringLiteral("devicemodel")));
-    EXPECT_EQ(hooks_.gripTicked, 0);
-    EXPECT_EQ(GetDefaultSetting(QStringLiteral("devicemodel")), QStringLiteral("GRV-62"));
-    EXPECT_EQ(hooks_.gripTicked, 1);
+    ASSERT_TRUE(settings().saveDefaultSetting(QStringLiteral("devicemodel")));
+    EXPECT_EQ(host_.gripTicked, 0);
+    EXPECT_EQ(settings().getDefaultSetting(QStringLiteral("devicemodel")), QStringLiteral("GRV-62"));
+    EXPECT_EQ(host_.gripTicked, 1);
     model_.defaultDevice = QStringLiteral("EDG520e");
-    ASSERT_TRUE(SaveDefaultSetting(QStringLiteral("devicemodel")));
-    GetDefaultSetting(QStringLiteral("devicemodel"));
-    EXPECT_EQ(hooks_.gripTicked, 1);
+    ASSERT_TRUE(settings().saveDefaultSetting(QStringLiteral("devicemodel")));
+    settings().getDefaultSetting(QStringLiteral("devicemodel"));
+    EXPECT_EQ(host_.gripTicked, 1);
 }
 
 TEST_F(SettingsStoreTest, TextWhereANumberBelongsGivesTheDefaultAndAClearMessage)
@@ -365,13 +372,13 @@ TEST_F(SettingsStoreTest, TextWhereANumberBelongsGivesTheDefaultAndAClearMessage
     setStored(QStringLiteral("COMPortNum"), QStringLiteral("7,0"));
     prompter_.expect(PromptAnswer::Ok, QStringLiteral("The setting \"SharpScore\" holds \"eight\", which is not a number."))
         .expect(PromptAnswer::Ok, QStringLiteral("The setting \"commport\" holds \"7,0\""));
-    EXPECT_EQ(GetDefaultSetting(QStringLiteral("SharpScore")), QString());
-    EXPECT_EQ(GetDefaultSetting(QStringLiteral("commport")), QStringLiteral("6"));
+    EXPECT_EQ(settings().getDefaultSetting(QStringLiteral("SharpScore")), QString());
+    EXPECT_EQ(settings().getDefaultSetting(QStringLiteral("commport")), QStringLiteral("6"));
     EXPECT_TRUE(prompter_.clean());
     // Saving a good value repairs it.
     model_.sharpThreshold = 8.0f;
-    ASSERT_TRUE(SaveDefaultSetting(QStringLiteral("SharpScore")));
-    EXPECT_EQ(GetDefaultSetting(QStringLiteral("SharpScore")), QStringLiteral("8.00"));
+    ASSERT_TRUE(settings().saveDefaultSetting(QStringLiteral("SharpScore")));
+    EXPECT_EQ(settings().getDefaultSetting(QStringLiteral("SharpScore")), QStringLiteral("8.00"));
 }
 
 // ---- Administrator password ----------------------------------------------------
@@ -379,13 +386,13 @@ TEST_F(SettingsStoreTest, TextWhereANumberBelongsGivesTheDefaultAndAClearMessage
 TEST_F(SettingsStoreTest, ThePasswordIsStoredAsASaltedHash)
 {
     model_.curAdminPasswordHash = QStringLiteral("n3w pass'word");  // typed text: hashed on save
-    ASSERT_TRUE(SaveDefaultSetting(QStringLiteral("AdminPassword")));
+    ASSERT_TRUE(settings().saveDefaultSetting(QStringLiteral("AdminPassword")));
     const QString s = stored(QStringLiteral("AdminPassword")).toString();
     EXPECT_TRUE(s.startsWith(QStringLiteral("pbkdf2-sha256$"))) << s.toStdString();
     EXPECT_FALSE(s.contains(QStringLiteral("n3w")));
     EXPECT_TRUE(isAdminPasswordHash(s));
     EXPECT_EQ(model_.curAdminPasswordHash, s);
-    EXPECT_EQ(GetDefaultSetting(QStringLiteral("AdminPassword")), s);
+    EXPECT_EQ(settings().getDefaultSetting(QStringLiteral("AdminPassword")), s);
     EXPECT_TRUE(verifyAdminPassword(QStringLiteral("n3w pass'word"), s));
     EXPECT_FALSE(verifyAdminPassword(QStringLiteral("n3w pass'wor"), s));
     EXPECT_FALSE(verifyAdminPassword(QStringLiteral("Kel7o"), s));
@@ -395,7 +402,7 @@ TEST_F(SettingsStoreTest, ThePasswordIsStoredAsASaltedHash)
 
 TEST_F(SettingsStoreTest, AnEmptyPasswordMeansTheDefaultFromTheProgramSettings)
 {
-    EXPECT_EQ(GetDefaultSetting(QStringLiteral("AdminPassword")), QString());
+    EXPECT_EQ(settings().getDefaultSetting(QStringLiteral("AdminPassword")), QString());
     EXPECT_EQ(defaultAdminPassword(), QStringLiteral("Kel7o"));
     EXPECT_TRUE(verifyAdminPassword(QStringLiteral("Kel7o"), QString()));
     EXPECT_FALSE(verifyAdminPassword(QStringLiteral("kel7o"), QString()));
@@ -411,7 +418,7 @@ TEST_F(SettingsStoreTest, TheSaveErrorBoxNeverShowsThePassword)
     sql(QStringLiteral("ALTER TABLE t_default_settings DROP COLUMN AdminPassword"));
     model_.curAdminPasswordHash = QStringLiteral("TopSecret9");
     prompter_.expect(PromptAnswer::Ok, QStringLiteral("field: AdminPassword"));
-    EXPECT_FALSE(SaveDefaultSetting(QStringLiteral("AdminPassword")));
+    EXPECT_FALSE(settings().saveDefaultSetting(QStringLiteral("AdminPassword")));
     ASSERT_EQ(prompter_.shown().size(), 1);
     const QString text = prompter_.shown()[0].text;
     EXPECT_FALSE(text.contains(QStringLiteral("TopSecret9")));

@@ -1,18 +1,15 @@
 #pragma once
 // A fixture for store tests: a temporary working folder (the path file and the
-// default database live there), a scripted prompter, a fake clock, fresh hooks
-// and settings, and a helper to make real database files.
+// default database live there), a scripted prompter, a fake clock, a recording
+// feedback and store host, fresh settings, a store built on them, and helpers
+// to make real database files.
 
-#include "recording_feedback.h"
 #include "fake_clock.h"
-#include "store/database.h"
-#include "store/path_file.h"
-#include "store/schema.h"
-#include "store/settings_store.h"
-#include "store/store_hooks.h"
-#include "common/clock.h"
-#include "common/feedback.h"
+#include "recording_feedback.h"
+#include "recording_store_host.h"
 #include "scripted_prompter.h"
+#include "store/store.h"
+#include "store/test_writer.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,12 +45,6 @@ inline bool setImmutable(const QString& path, bool on)
     return ok;
 }
 
-struct HookLog {
-    int quit = 0, exitNow = 0, browse = 0, configurePorts = 0, splashShow = 0, splashHide = 0, gripTicked = 0,
-        testListUpdated = 0;
-    QList<QPair<QString, int>> splashSteps;
-};
-
 class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -62,37 +53,32 @@ protected:
         ASSERT_TRUE(tmp_.isValid());
         savedCwd_ = QDir::currentPath();
         QDir::setCurrent(tmp_.path());
-        releaseDBaseConnection();
-        setDBasePath(QString());
-        DBaseChecked() = false;
-        model_ = SettingsModel();
-        installSettingsModel(&model_);
-        installFeedback(&feedback_);
-        auto& h = storeHooks();
-        h = StoreHooks();
-        h.requestQuit = [this] { ++hooks_.quit; };
-        h.requestImmediateExit = [this] { ++hooks_.exitNow; };
-        h.browseDatabasePath = [this] { ++hooks_.browse; };
-        h.configurePorts = [this] { ++hooks_.configurePorts; };
-        h.splashShow = [this] { ++hooks_.splashShow; };
-        h.splashHide = [this] { ++hooks_.splashHide; };
-        h.splashProgress = [this](const QString& n, int s) { hooks_.splashSteps.append({n, s}); };
-        h.tickGripTester = [this] { ++hooks_.gripTicked; };
-        h.updateTestList = [this] { ++hooks_.testListUpdated; };
+        store_ = std::make_unique<Store>(model_, services(), host_);
     }
 
     void TearDown() override
     {
-        releaseDBaseConnection();
+        store_.reset();
         for (const QString& p : immutable_) setImmutable(p, false);
         for (const QString& p : chmodded_) QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        storeHooks() = StoreHooks();
-        installSettingsModel(nullptr);
-        installFeedback(nullptr);
-        setDBasePath(QString());
-        DBaseChecked() = false;
         QDir::setCurrent(savedCwd_);
     }
+
+    // A fresh store on fresh settings (nothing of the old one carries over).
+    void renewStore()
+    {
+        store_.reset();
+        model_ = SettingsModel();
+        host_.clear();
+        store_ = std::make_unique<Store>(model_, services(), host_);
+    }
+
+    Services services() { return {prompter_, clock_, feedback_}; }
+    Database& db() { return store_->database(); }
+    Schema& schema() { return store_->schema(); }
+    SettingsStore& settings() { return store_->settings(); }
+    PickLists& pickLists() { return store_->pickLists(); }
+    PathFile& pathFile() { return store_->pathFile(); }
 
     QString path(const QString& name) const { return tmp_.filePath(name); }
 
@@ -102,7 +88,7 @@ protected:
         const QString p = path(name);
         QString error;
         EXPECT_TRUE(createDatabase(p, &error)) << error.toStdString();
-        setDBasePath(p);
+        db().setPath(p);
         return p;
     }
 
@@ -112,32 +98,32 @@ protected:
         const QString p = path(name);
         QString error;
         EXPECT_TRUE(createBaseDatabase(p, &error)) << error.toStdString();
-        setDBasePath(p);
+        db().setPath(p);
         return p;
     }
 
     // Runs SQL on the database in use; fails the test on error.
     void sql(const QString& statement, const QVariantList& values = {})
     {
-        ASSERT_TRUE(OpenDBaseConnection());
+        ASSERT_TRUE(db().openDBaseConnection());
         QString error;
-        ASSERT_TRUE(execBound(statement, values, &error)) << statement.toStdString() << ": " << error.toStdString();
+        ASSERT_TRUE(db().execBound(statement, values, &error)) << statement.toStdString() << ": " << error.toStdString();
     }
 
     // The first column of the first row, or an invalid QVariant.
     QVariant scalar(const QString& statement, const QVariantList& values = {})
     {
-        EXPECT_TRUE(OpenDBaseConnection());
-        QSqlQuery q = selectBound(statement, values);
+        EXPECT_TRUE(db().openDBaseConnection());
+        QSqlQuery q = db().selectBound(statement, values);
         if (!q.isActive() || !q.next()) return {};
         return q.value(0);
     }
 
     QStringList column(const QString& statement, const QVariantList& values = {})
     {
-        EXPECT_TRUE(OpenDBaseConnection());
+        EXPECT_TRUE(db().openDBaseConnection());
         QStringList out;
-        QSqlQuery q = selectBound(statement, values);
+        QSqlQuery q = db().selectBound(statement, values);
         while (q.next()) out << q.value(0).toString();
         return out;
     }
@@ -161,7 +147,8 @@ protected:
     RecordingFeedback feedback_;
     ScriptedPrompter prompter_;
     FakeClock clock_;
-    HookLog hooks_;
+    RecordingStoreHost host_;
+    std::unique_ptr<Store> store_;
     QStringList immutable_, chmodded_;
 };
 

@@ -16,7 +16,7 @@ protected:
     {
         StoreTest::SetUp();
         makeCurrentDatabase();
-        ASSERT_TRUE(OpenDBaseConnection());
+        ASSERT_TRUE(db().openDBaseConnection());
     }
     static NewTestRow row()
     {
@@ -56,7 +56,7 @@ TEST_F(TestWriterTest, StoresTheRowAndItsPointsFromIndexOne)
 {
     QString error;
     const auto pts = points({{99, 99}, {0.5f, 1.5f}, {2.5f, -2.5f}, {1000.4f, 3.5f}});
-    const auto id = insertTestWithPoints(row(), pts, 1, &error);
+    const auto id = insertTestWithPoints(db(), row(), pts, 1, &error);
     ASSERT_TRUE(id) << error.toStdString();
     EXPECT_EQ(*id, 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT KnifeID FROM t_KnifeTests WHERE TestID = ?"), {*id}).toString(), QStringLiteral("O'Hara's knife"));
@@ -67,14 +67,14 @@ TEST_F(TestWriterTest, StoresTheRowAndItsPointsFromIndexOne)
     // Index 0 holds no sample; whole numbers with halves to even.
     EXPECT_EQ(column(QStringLiteral("SELECT Distance || ',' || Force || ',' || SortKey FROM t_KnifeTestData WHERE TestID = 1 ORDER BY SortKey")),
               (QStringList{"0,2,1", "2,-2,2", "1000,4,3"}));
-    const auto second = insertTestWithPoints(row(), points({{0, 0}, {1, 1}}), 1, &error);
+    const auto second = insertTestWithPoints(db(), row(), points({{0, 0}, {1, 1}}), 1, &error);
     ASSERT_TRUE(second);
     EXPECT_EQ(*second, 2);
 }
 
 TEST_F(TestWriterTest, ARoughnessScanStoresIndexZeroToo)
 {
-    const auto id = insertTestWithPoints(row(), points({{0, 10}, {2, 20}, {4, 30}}), 0);
+    const auto id = insertTestWithPoints(db(), row(), points({{0, 10}, {2, 20}, {4, 30}}), 0);
     ASSERT_TRUE(id);
     EXPECT_EQ(column(QStringLiteral("SELECT SortKey FROM t_KnifeTestData ORDER BY SortKey")), (QStringList{"0", "1", "2"}));
 }
@@ -83,7 +83,7 @@ TEST_F(TestWriterTest, ManyPointsGoInWhole)
 {
     std::vector<DataPoint> pts(5001);
     for (size_t i = 0; i < pts.size(); ++i) pts[i].Distance = float(i), pts[i].Force = float(i * 2);
-    const auto id = insertTestWithPoints(row(), pts, 1);
+    const auto id = insertTestWithPoints(db(), row(), pts, 1);
     ASSERT_TRUE(id);
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) || ',' || min(SortKey) || ',' || max(SortKey) || ',' || sum(Force = 2 * Distance) FROM t_KnifeTestData")).toString(),
               QStringLiteral("5000,1,5000,5000"));
@@ -91,37 +91,37 @@ TEST_F(TestWriterTest, ManyPointsGoInWhole)
 
 TEST_F(TestWriterTest, AFailureStoresNothing)
 {
-    ASSERT_TRUE(insertTestWithPoints(row(), points({{0, 0}, {1, 1}})));
+    ASSERT_TRUE(insertTestWithPoints(db(), row(), points({{0, 0}, {1, 1}})));
     QString error;
     // A value that cannot be stored.
-    EXPECT_FALSE(insertTestWithPoints(row(), points({{0, 0}, {1, 1}, {NAN, 1}}), 1, &error));
+    EXPECT_FALSE(insertTestWithPoints(db(), row(), points({{0, 0}, {1, 1}, {NAN, 1}}), 1, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("Point 2")));
     // A full disk half-way through the points.
     const int pages = scalar(QStringLiteral("PRAGMA page_count")).toInt();
     scalar(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 2));
     std::vector<DataPoint> many(20000);
     error.clear();
-    EXPECT_FALSE(insertTestWithPoints(row(), many, 1, &error));
+    EXPECT_FALSE(insertTestWithPoints(db(), row(), many, 1, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM t_KnifeTests")).toInt(), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM t_KnifeTestData")).toInt(), 1);
     // Not open: refused.
-    releaseDBaseConnection();
-    EXPECT_FALSE(insertTestWithPoints(row(), points({{0, 0}}), 1, &error));
+    db().releaseDBaseConnection();
+    EXPECT_FALSE(insertTestWithPoints(db(), row(), points({{0, 0}}), 1, &error));
 }
 
 TEST_F(TestWriterTest, DeletingATestTakesItsPointsAndNothingElse)
 {
-    const auto a = insertTestWithPoints(row(), points({{0, 0}, {1, 1}, {2, 2}}));
-    const auto b = insertTestWithPoints(row(), points({{0, 0}, {5, 5}}));
+    const auto a = insertTestWithPoints(db(), row(), points({{0, 0}, {1, 1}, {2, 2}}));
+    const auto b = insertTestWithPoints(db(), row(), points({{0, 0}, {5, 5}}));
     ASSERT_TRUE(a && b);
     QString error;
-    EXPECT_TRUE(deleteTestWithPoints(*a, &error)) << error.toStdString();
+    EXPECT_TRUE(deleteTestWithPoints(db(), *a, &error)) << error.toStdString();
     EXPECT_EQ(column(QStringLiteral("SELECT TestID FROM t_KnifeTests")), QStringList{QString::number(*b)});
     EXPECT_EQ(column(QStringLiteral("SELECT DISTINCT TestID FROM t_KnifeTestData")), QStringList{QString::number(*b)});
     // A failure keeps both.
     sql(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON t_KnifeTests BEGIN SELECT RAISE(ABORT, 'locked'); END"));
-    EXPECT_FALSE(deleteTestWithPoints(*b, &error));
+    EXPECT_FALSE(deleteTestWithPoints(db(), *b, &error));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM t_KnifeTestData")).toInt(), 1);
 }
 

@@ -5,11 +5,8 @@
 #include "fake_clock.h"
 #include "analysis/points.h"
 #include "common/clock.h"
+#include "registered_test_store.h"
 #include "scripted_prompter.h"
-#include "store/database.h"
-#include "store/pick_lists.h"
-#include "store/schema.h"
-#include "store/settings_store.h"
 #include "store/test_writer.h"
 #include "testinfo/new_test_panel.h"
 #include "testinfo/test_info_store.h"
@@ -98,6 +95,8 @@ private:
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<ScriptedPrompter> prompter_;
     std::unique_ptr<FakeClock> clock_;
+    SettingsModel settings_;
+    std::unique_ptr<RegisteredTestStore> store_;
     const QDateTime now_{QDate(2026, 7, 1), QTime(10, 11, 12)};
 };
 
@@ -117,6 +116,8 @@ void NewTestPanelDbTest::init()
     clock_ = std::make_unique<FakeClock>(now_);
     installClock(clock_.get());
     testInfoHooks().translatedText = [](const QString& n) { return QStringLiteral("<%1>").arg(n); };
+    settings_ = SettingsModel();
+    store_ = std::make_unique<RegisteredTestStore>(settings_);
     setDBasePath(makeDatabase(QStringLiteral("knifedata.tlv")));
     QVERIFY(OpenDBaseConnection());
 }
@@ -125,8 +126,7 @@ void NewTestPanelDbTest::cleanup()
 {
     QVERIFY2(prompter_->clean(), qPrintable(prompter_->unexpected().join('\n')));
     prompter_.reset();
-    releaseDBaseConnection();
-    setDBasePath(QString());
+    store_.reset();
     installClock(nullptr);
     clock_.reset();
     testInfoHooks() = {};

@@ -3,6 +3,7 @@
 
 #include "fake_clock.h"
 #include "common/clock.h"
+#include "registered_test_store.h"
 #include "scripted_prompter.h"
 #include "testinfo/new_test_panel.h"
 #include "testinfo/testinfo_hooks.h"
@@ -170,6 +171,8 @@ void NewTestPanelTest::disableLocksEverythingButNewTestButton()
     // use here, so the connection reports that (answered No) and nothing is copied.
     ScriptedPrompter prompter;
     prompter.allowUnexpected();
+    SettingsModel settings;
+    RegisteredTestStore store(settings);
     QTest::mouseClick(p.newTestButton(), Qt::LeftButton);
     QVERIFY(p.frame()->isEnabled());
     QVERIFY(p.combo(InfoField::Person)->isEnabled());

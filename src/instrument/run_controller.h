@@ -1,0 +1,184 @@
+#pragma once
+// The run controller: the program's side of the conversation with the tester.
+// It owns the serial link, the run flags, the link configuration, the board
+// reader and the run timers, and moves through explicit run states. Replies
+// come from the framer through a queued connection and are taken up one at a
+// time, after the serial receive handler has returned; waits are timed calls
+// on the clock, never nested event loops. Facts go out as signals; what only
+// the program above can do (save, start a test, translate ...) goes to the
+// RunHost given at construction.
+
+#include "board_reader.h"
+#include "link_config.h"
+#include "run_flags.h"
+#include "run_host.h"
+#include "serial_link.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <deque>
+#include <optional>
+
+namespace talvo {
+
+struct AnalysisState;
+struct SettingsModel;
+struct Services;
+
+enum class RunState {
+    Idle,               // nothing awaited from the tester
+    Identifying,        // "V" sent: the identification reply is awaited
+    Running,            // a test was started: the tester's finished report is awaited
+    WaitingBeforeDump,  // the tester reported a finished test; "D" goes out 1 s later
+    ReceivingDump,      // "D" sent: the data dump is arriving
+    Saving,             // the dump is in: charted, the save question and the save
+    Retracting,         // a retract was sent; its end is awaited
+    MultiTestWait,      // the pause between two tests of a multi-test sequence
+    LoadingSettings,    // the model settings are going out to the tester
+    BoardRun,           // a run read through the data-acquisition board
+};
+
+// What kind of reply the parser is given: a line, or the awaited dump.
+enum class ReplyKind { Line, Dump };
+
+class RunController : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kDumpDelayMs = 1000;
+    static constexpr int kSearchIntervalMs = 1000;
+
+    RunController(DaqBoard& board, SettingsModel& settings, AnalysisState& analysis, Services& services,
+                  RunHost& host, QObject* parent = nullptr);
+    ~RunController() override;
+
+    RunState state() const { return state_; }
+    RunFlags& flags() { return flags_; }
+    LinkConfig& linkConfig() { return link_; }
+    SerialLink& serialLink() { return serial_; }
+    BoardReader& boardReader() { return boardReader_; }
+    RunHost& host() { return host_; }
+    // True while the serial receive handler runs.
+    bool inReceiveHandler() const { return serial_.inReceiveHandler(); }
+
+    // ---- commands (run_controller.cpp) ----
+    // Sends a command over the link in use (serial text or board byte). A
+    // command whose two characters go out 0.1 s apart finishes on a timer;
+    // commands given meanwhile follow it in order.
+    void sendToDevice(const QString& cmd);
+    void sendToDevice(const MotorCommand& cmd);
+    // A command is still going out (its second character waits for its gap).
+    bool sending() const { return sendBusy_; }
+    bool openCommPort(int port);
+    // Opens the port of the settings; on failure starts the port search.
+    bool connectCommPort();
+    void clearRxBuffer() { serial_.clearRxBuffer(); }
+    const QString& rxStr() const { return serial_.rxStr(); }
+    // Asks the tester for its identification.
+    void getVersion();
+    // The "Device Version" button.
+    void cbGetVersionClick();
+    // A test's start command: from now on the finished report and the dump are awaited.
+    void sendStartCommand(const QString& cmd);
+
+    // ---- port search (port_search.cpp) ----
+    // Starts the port search, or stops it when it runs.
+    void findCommPort();
+    // One tick of the search timer: the next port.
+    void tmrCheckCommPortsTimer();
+    bool portSearchRunning() const { return searchTimer_.isActive(); }
+    std::optional<int> portSearchCount() const { return portSearchCount_; }
+    QTimer& portSearchTimer() { return searchTimer_; }
+
+    // ---- replies (device_replies.cpp) ----
+    // Parses one complete reply (consumes text).
+    void processDeviceReply(QString& text, ReplyKind kind = ReplyKind::Line);
+    // The dump arrived damaged or was cut off: tell the operator, no save.
+    void failDump(const QString& why);
+
+    // ---- link configuration (link_setup.cpp) ----
+    // Applies the current model and test kind to the link configuration; asks
+    // the failure questions of the board set-up.
+    void configurePorts();
+    // The settings window applies a device model: store "devicemodel",
+    // reconfigure, initialise the board for board models, grip-test box and
+    // stroke length.
+    void cbxDefltDevValidate();
+
+signals:
+    void stateChanged(talvo::RunState state);
+    // The tester identified itself (the identification less its CR LF).
+    void identificationReceived(const QString& ident);
+    // The port search found the tester on port.
+    void portFound(int port);
+    // A dump was taken into RawPoints: the chart is to be drawn again.
+    void chartRedrawWanted();
+    // A good dump is ready to save: Stop off, Save on and focused, the graphs tab.
+    void newTestDataReady();
+    void chartTabWanted(int tab);
+    void startCaptionChanged(const QString& caption);                  // cb_Start
+    void findCommPortCaptionChanged(const QString& caption);          // cb_findCommPort
+    void commPortNumTextChanged(const QString& text);                 // tb_commportnum
+    // The operator typed a board number (tb_boardnum, with its change handling).
+    void boardNumTextEntered(const QString& text);
+    void gripTesterBoxChanged(bool ticked);                           // chk_griptester
+    void preloadButtonEnabledChanged(bool enabled);                   // cb_preload
+    void linkControlsChanged(talvo::LinkControls controls);
+    void acquisitionStopWanted();                                     // tmrConvert off
+    void preloadTimerStopWanted();                                    // tmr_preload_check off
+    void calibrationCompleted(bool zero);
+
+private:
+    // run_controller.cpp
+    void setState(RunState s);
+    bool temvixProtocol() const;
+    void sendNow(const QString& cmd);
+    void sendToBoard(const QString& cmd);
+    void writeTail(const QString& cmd, const QString& text);
+    void commandWritten(const QString& cmd);
+    void sendNextQueued();
+    void sendFailed(const QString& description);
+    // device_replies.cpp
+    void onFramed(const FramerEvent& event);
+    void dispatchFramerEvents();
+    void handleFramerEvent(const FramerEvent& event);
+    void requestDump();
+    void handleIdentification(const QString& text);
+    void identificationTail();
+    void handleLiveReading(QString text);
+    void handleDump(const QString& text);
+    bool reportBadDump(int goodRecords, int badRecords);
+    void offerSave();
+    void reportOverflow(qsizetype size, bool dumpLost);
+    // port_search.cpp
+    void portSearchFound();
+    void portSearchGaveUp();
+    // link_setup.cpp
+    bool applyModelRow(const ModelRow& row);
+    void applyRoughnessRow();
+    void setPreloadButton(const ModelRow& row);
+    enum class BoardQuestion { Pcmcia, PcmciaOrGoOn, UsbBoard };
+    bool configurePortA(BoardQuestion question);
+    void boardNumberPrompt();
+    void configurationError();
+    bool initialiseBoard();
+
+    SettingsModel& settings_;
+    AnalysisState& analysis_;
+    Services& services_;
+    RunHost& host_;
+    RunFlags flags_;
+    LinkConfig link_;
+    SerialLink serial_;
+    BoardReader boardReader_;
+    QTimer searchTimer_;
+    std::optional<int> portSearchCount_;
+    RunState state_ = RunState::Idle;
+
+    bool sendBusy_ = false;                 // a command's second character is still to go
+    std::deque<QString> queuedCommands_;    // commands given while one was going out
+    std::deque<FramerEvent> pendingEvents_; // framer findings not yet taken up
+    bool dispatching_ = false;              // one is being taken up (a box may be open)
+};
+
+} // namespace talvo

@@ -1,0 +1,34 @@
+#pragma once
+// What the run controller asks of the program above it. The program passes one
+// at construction, so every call has somewhere to go: a function that is not
+// available must say so to the operator, never do nothing.
+
+#include <QString>
+
+namespace talvo {
+
+class RunHost {
+public:
+    virtual ~RunHost() = default;
+
+    // Score and store the test just run (savetestdata).
+    virtual void saveTestData() = 0;
+    // Start one test (StartTest), after an identification in automatic mode.
+    virtual void startTest() = 0;
+    // Send the model settings to the tester (LoadEDGSettings).
+    virtual void loadEdgSettings() = 0;
+    // A retract ended, or a dump followed the tester's end report (MultiTestCheck).
+    virtual void multiTestCheck() = 0;
+    // Acceptance mode, after the save: decide accept or reject, then show the window.
+    virtual void makeAcceptRejectDecision() = 0;
+    virtual void showAcceptRejectWindow() = 0;
+    // The tester sent its peak list: write the peak-information file.
+    virtual void writePeakInfoFile(const QString& text) = 0;
+    // A translated text (an LVar_/Lvar_ key of the language file).
+    virtual QString translate(const QString& key) = 0;
+    // Store a setting by key, its value taken from the settings model
+    // (SaveDefaultSetting); false when it could not be stored (the operator was told).
+    virtual bool saveDefaultSetting(const QString& key) = 0;
+};
+
+} // namespace talvo

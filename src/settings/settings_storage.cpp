@@ -1,0 +1,82 @@
+#include "settings_storage.h"
+
+#include "store/store.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace talvo {
+
+QString SettingsStorage::read(const QString& key) const { return store_.settings().getDefaultSetting(key); }
+
+bool SettingsStorage::save(const QString& key) const { return store_.settings().saveDefaultSetting(key); }
+
+std::optional<QString> SettingsStorage::storedDeviceModel() const
+{
+    Database& db = store_.database();
+    if (!db.openDBaseConnection()) return std::nullopt;
+    QSqlQuery q = db.selectBound(QStringLiteral("SELECT DeviceModel FROM t_default_settings ORDER BY rowid LIMIT 1"));
+    std::optional<QString> model;
+    if (q.isActive() && q.next()) model = q.value(0).toString();
+    q = QSqlQuery();
+    db.closeDBaseConnection();
+    return model;
+}
+
+SettingsStorage::Batch::Batch(const SettingsStorage& storage) : store_(storage.store_)
+{
+    if (store_.database().openDBaseConnection()) tx_ = std::make_unique<DbTransaction>(store_.database());
+}
+
+SettingsStorage::Batch::~Batch() = default;
+
+bool SettingsStorage::Batch::active() const { return tx_ && tx_->active(); }
+
+bool SettingsStorage::Batch::commit(QString* error)
+{
+    if (!active()) {
+        if (error) *error = QStringLiteral("The database is not open.");
+        return false;
+    }
+    const bool ok = tx_->commit(error);
+    store_.database().closeDBaseConnection();
+    return ok;
+}
+
+bool SettingsStorage::isProgramDatabase(const QString& path, QString* why) const
+{
+    if (checkDatabaseFile(path, why) != DatabaseFileState::Ok) return false;
+    bool has = false;
+    const QString name = QStringLiteral("settings_check_") + QUuid::createUuid().toString(QUuid::Id128);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
+            q.addBindValue(QStringLiteral("t_default_settings"));
+            has = q.exec() && q.next() && q.value(0).toInt() > 0;
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!has && why)
+        *why = QStringLiteral("The file \"%1\" is not a test database of this program.").arg(path);
+    return has;
+}
+
+QString SettingsStorage::databasePath() const { return store_.database().path(); }
+
+bool SettingsStorage::useDatabasePath(const QString& path, QString* error) const
+{
+    Database& db = store_.database();
+    const QString previous = db.path();
+    db.setPath(path);
+    if (store_.pathFile().writeConfigFile(error)) return true;
+    db.setPath(previous);
+    return false;
+}
+
+} // namespace talvo

@@ -1,0 +1,119 @@
+// Apply and OK: every setting of the window saved together, or none of them.
+
+#include "settings_window.h"
+
+#include "setting_input.h"
+#include "settings_host.h"
+#include "tester_link.h"
+
+#include "store/settings_model.h"
+
+#include <QLineEdit>
+
+namespace talvo {
+
+namespace {
+
+struct ThresholdBox {
+    const char* key;
+    const char* caption;
+    QString SettingsModel::*text;
+    float SettingsModel::*value;
+};
+
+const ThresholdBox kThresholds[] = {
+    {"SharpScore", "Sharp Score", &SettingsModel::sharpScoreText, &SettingsModel::sharpThreshold},
+    {"VerySharpScore", "Very Sharp Score", &SettingsModel::verySharpScoreText, &SettingsModel::verySharpThreshold},
+    {"ExtremelySharpScore", "Extremely Sharp Score", &SettingsModel::extremelySharpScoreText,
+     &SettingsModel::extremelySharpThreshold},
+};
+
+} // namespace
+
+QStringList SettingsWindow::refusedApplyBoxes() const
+{
+    QStringList refused;
+    for (const ThresholdBox& t : kThresholds)
+        if (!acceptedThreshold(model_.*t.text))
+            refused << QStringLiteral("%1: a number above 0.00 and at most 100").arg(QLatin1String(t.caption));
+    const QString limit = model_.acceptabilityLimit;
+    if (!limit.trimmed().isEmpty() && !acceptedNumber(limit, numberRules::kAcceptLimit))
+        refused << QStringLiteral("Acceptability Limit (kg): a number from 0 to 1000, or empty for the Sharp Score");
+    return refused;
+}
+
+bool SettingsWindow::saveApplyKeys()
+{
+    const auto save = [this](const char* key) { return storage_.save(QLatin1String(key)); };
+    if (!save("DisplayUnits")) return false;
+    for (const ThresholdBox& t : kThresholds) {
+        model_.*t.value = float(*acceptedThreshold(model_.*t.text));
+        if (!save(t.key)) return false;
+    }
+    for (const char* key : {"AcceptLimitHigh", "CompanyName", "SiteName", "AutoUploadData", "AskBeforeUploading"})
+        if (!save(key)) return false;
+    // While locked the dashboard boxes show placeholders, which are never stored.
+    if (tb_DashboardUsername_->isEnabled() && (!save("DashboardUsername") || !save("DashboardPassword")))
+        return false;
+    for (const char* key : {"EnableEditLists", "ShowMinMaxScore", "TestDuration", "SampleRate"})
+        if (!save(key)) return false;
+    // The device model last: applying it also reconfigures the link.
+    parts_.link.applyDeviceModel();
+    return storage_.storedDeviceModel() == model_.defaultDevice;
+}
+
+bool SettingsWindow::apply()
+{
+    const QStringList refused = refusedApplyBoxes();
+    if (!refused.isEmpty()) {
+        services_.prompter.msgBox(
+            QStringLiteral("These settings hold values that cannot be stored:\r\n\r\n") + refused.join(QStringLiteral("\r\n"))
+                + QStringLiteral("\r\n\r\nNothing has been saved. Please correct them and press Apply again."),
+            PromptButtons::Ok, PromptIcon::Exclamation);
+        return false;
+    }
+
+    const float before[] = {model_.sharpThreshold, model_.verySharpThreshold, model_.extremelySharpThreshold};
+    QString error;
+    bool saved = false;
+    {
+        SettingsStorage::Batch batch(storage_);
+        if (!batch.active()) return false;   // the database could not be opened; the operator has been told
+        saved = saveApplyKeys() && batch.commit(&error);
+    }   // not committed: every save of this Apply is undone
+    if (!saved) {
+        for (int i = 0; i < 3; ++i) model_.*kThresholds[i].value = before[i];
+        services_.prompter.msgBox(
+            QStringLiteral("The settings could not be saved, so none of them have been changed.")
+                + (error.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + error)
+                + QStringLiteral("\r\n\r\nPlease check the database and press Apply again."),
+            PromptButtons::Ok, PromptIcon::Exclamation);
+        return false;
+    }
+    afterApply();
+    return true;
+}
+
+void SettingsWindow::afterApply()
+{
+    if (model_.enableEditLists)
+        enableListEdit();
+    else
+        disableListEdit();
+    for (const ThresholdBox& t : kThresholds) {
+        const QString text = storage_.read(QLatin1String(t.key));
+        model_.*t.text = text;
+        QLineEdit* box = findChild<QLineEdit*>(QStringLiteral("tb_") + QLatin1String(t.key));
+        const QSignalBlocker block(box);
+        box->setText(text);
+    }
+    parts_.host.updateTestModeLabel();
+    setTestSettingsEnablingForDevice();
+}
+
+void SettingsWindow::ok()
+{
+    if (apply()) hide();
+}
+
+} // namespace talvo

@@ -1,0 +1,385 @@
+// The settings window's controls: four frames and the OK and Apply buttons,
+// each control named as the program knows it.
+
+#include "settings_window.h"
+
+#include "password_windows.h"
+
+#include "instrument/link_config.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace talvo {
+
+namespace {
+
+// Free text of the settings row: longer text is cut while typing.
+constexpr int kTextMaxLength = 255;
+// Number boxes: longer than any number they take.
+constexpr int kNumberMaxLength = 32;
+
+template <class T>
+T* named(T* w, const char* name)
+{
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& caption)
+{
+    return named(new QLabel(caption, parent), name);
+}
+
+QCheckBox* checkBox(QWidget* parent, const char* name, const QString& caption, bool ticked = false)
+{
+    auto* c = named(new QCheckBox(caption, parent), name);
+    c->setChecked(ticked);
+    return c;
+}
+
+QLineEdit* lineEdit(QWidget* parent, const char* name, const QString& text = {}, int maxLength = kTextMaxLength)
+{
+    auto* e = named(new QLineEdit(text, parent), name);
+    e->setMaxLength(maxLength);
+    return e;
+}
+
+QLineEdit* numberEdit(QWidget* parent, const char* name, const QString& text = {})
+{
+    auto* e = lineEdit(parent, name, text, kNumberMaxLength);
+    e->setMaximumWidth(90);
+    return e;
+}
+
+QComboBox* dropDown(QWidget* parent, const char* name, const QStringList& items)
+{
+    auto* c = named(new QComboBox(parent), name);
+    c->addItems(items);
+    c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    return c;
+}
+
+QComboBox* editableCombo(QWidget* parent, const char* name, const QStringList& items, int maxLength)
+{
+    auto* c = dropDown(parent, name, items);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->lineEdit()->setMaxLength(maxLength);
+    return c;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QString& tip = {})
+{
+    auto* b = named(new QPushButton(caption, parent), name);
+    if (!tip.isEmpty()) b->setToolTip(tip);
+    return b;
+}
+
+QGroupBox* frame(QGroupBox* f, const char* name, const QString& caption)
+{
+    named(f, name);
+    f->setTitle(caption);
+    return f;
+}
+
+// A row of widgets, left aligned.
+QHBoxLayout* row(std::initializer_list<QWidget*> widgets)
+{
+    auto* r = new QHBoxLayout;
+    r->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* w : widgets) r->addWidget(w);
+    r->addStretch(1);
+    return r;
+}
+
+} // namespace
+
+void ClickableFrame::mousePressEvent(QMouseEvent* event)
+{
+    QGroupBox::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton) return;
+    // The frame itself, or one of its controls that is disabled.
+    const QWidget* child = childAt(event->position().toPoint());
+    if (!child || !child->isEnabled()) emit clicked();
+}
+
+LinkLabel::LinkLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
+{
+    QFont f = font();
+    f.setUnderline(true);
+    setFont(f);
+    setCursor(Qt::PointingHandCursor);
+    setForegroundRole(QPalette::Link);
+    // Grayed like any other caption while disabled.
+    QPalette p = palette();
+    p.setColor(QPalette::Disabled, QPalette::Link, p.color(QPalette::Disabled, QPalette::WindowText));
+    setPalette(p);
+}
+
+void LinkLabel::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) event->accept();
+    else QLabel::mousePressEvent(event);
+}
+
+void LinkLabel::mouseReleaseEvent(QMouseEvent* event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && isEnabled() && rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
+void SettingsWindow::buildControls()
+{
+    auto* left = new QVBoxLayout;
+    left->addWidget(buildDisplayFrame());
+    left->addWidget(buildTestFrame());
+    left->addWidget(buildDeviceFrame());
+    left->addStretch(1);
+    auto* right = new QVBoxLayout;
+    right->addWidget(buildAdminFrame());
+    right->addStretch(1);
+
+    cmdOK_ = button(this, "cmdOK", QStringLiteral("OK"));
+    cmdApply_ = button(this, "cmdApply", QStringLiteral("Apply"));
+    cmdOK_->setDefault(true);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdOK_);
+    buttons->addWidget(cmdApply_);
+
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(left, 1);
+    columns->addLayout(right, 1);
+    auto* box = new QVBoxLayout(this);
+    box->addLayout(columns);
+    box->addLayout(buttons);
+
+    // OK first in the tab order.
+    setTabOrder(cmdOK_, cmdApply_);
+    cmdOK_->setFocus();
+}
+
+QGroupBox* SettingsWindow::buildDisplayFrame()
+{
+    auto* f = frame(new QGroupBox(this), "fme_displaysettings", QStringLiteral("Display Settings"));
+    auto* g = new QGridLayout(f);
+    cbx_DisplayUnits_ = dropDown(f, "cbx_DisplayUnits", {QStringLiteral("Metric"), QStringLiteral("English/Imperial")});
+    cbx_defaultchart_ = dropDown(f, "cbx_defaultchart",
+                                 {QStringLiteral("Raw Data"), QStringLiteral("Clean Data"), QStringLiteral("Score")});
+    cbx_defaultchart_->setToolTip(QStringLiteral("set which chart will display by default"));
+    cbx_customlegend_ = dropDown(f, "cbx_customlegend", {});
+    cbx_customlegend_->setMinimumContentsLength(12);
+    g->addWidget(label(f, "lbl_DisplayUnits", QStringLiteral("Display Units")), 0, 0);
+    g->addWidget(cbx_DisplayUnits_, 0, 1, Qt::AlignLeft);
+    g->addWidget(label(f, "Lbl_defaultchart", QStringLiteral("Default Chart")), 1, 0);
+    g->addWidget(cbx_defaultchart_, 1, 1, Qt::AlignLeft);
+    g->addWidget(label(f, "Lbl_customlegend", QStringLiteral("Custom Legend Label")), 2, 0);
+    g->addWidget(cbx_customlegend_, 2, 1, Qt::AlignLeft);
+    chk_ChartZeroLeft_ = checkBox(f, "chk_ChartZeroLeft", QStringLiteral("Chart Zero on Left"));
+    chk_chartlegend_ = checkBox(f, "chk_chartlegend", QStringLiteral("Show Chart Legend"), true);
+    chk_show_minmax_score_ = checkBox(f, "chk_show_minmax_score",
+                                      QStringLiteral("Show Minimum and Maximum Score on the Graph"));
+    chk_show_overall_score_ = checkBox(f, "chk_show_overall_score", QStringLiteral("Show Overall Score on Graph"), true);
+    int r = 3;
+    for (QCheckBox* c : {chk_ChartZeroLeft_, chk_chartlegend_, chk_show_minmax_score_, chk_show_overall_score_})
+        g->addWidget(c, r++, 0, 1, 2);
+    g->setColumnStretch(1, 1);
+    return f;
+}
+
+QGroupBox* SettingsWindow::buildTestFrame()
+{
+    auto* f = frame(new QGroupBox(this), "fme_testsettings", QStringLiteral("Test Settings"));
+    auto* g = new QGridLayout(f);
+    chk_enable_multitest_ = checkBox(f, "chk_enable_multitest", QStringLiteral("Multi-test mode"));
+    tb_cycles_multitest_ = numberEdit(f, "tb_cycles_multitest", QStringLiteral("10"));
+    lbl_cycles_multitest_ = label(f, "lbl_cycles_multitest", QStringLiteral("tests per run"));
+    lbl_automediamodelonly_ = label(f, "lbl_automediamodelonly", QStringLiteral("auto-media model ONLY"));
+    g->addWidget(chk_enable_multitest_, 0, 0);
+    g->addLayout(row({tb_cycles_multitest_, lbl_cycles_multitest_, lbl_automediamodelonly_}), 0, 1);
+
+    chk_griptester_ = checkBox(f, "chk_griptester", QStringLiteral("Grip Sensor mode"));
+    tb_griptestduration_ = numberEdit(f, "tb_griptestduration", QStringLiteral("20"));
+    lbl_griptestduration_ = label(f, "lbl_griptestduration", QStringLiteral("Duration (s)"));
+    tb_samplefreq_ = numberEdit(f, "tb_samplefreq", QStringLiteral("100"));
+    lbl_samplefreq_ = label(f, "lbl_samplefreq", QStringLiteral("Sampling Freq. (Hz)"));
+    g->addWidget(chk_griptester_, 1, 0);
+    g->addLayout(row({tb_griptestduration_, lbl_griptestduration_}), 1, 1);
+    g->addLayout(row({tb_samplefreq_, lbl_samplefreq_}), 2, 1);
+
+    chk_roughnesstester_ = checkBox(f, "chk_roughnesstester", QStringLiteral("Roughness mode"));
+    chk_weartest_mode_ = checkBox(f, "chk_weartest_mode", QStringLiteral("Wear Test mode"));
+    chk_AcceptRejectMode_ = checkBox(f, "chk_AcceptRejectMode", QStringLiteral("Accept / Reject Mode"));
+    g->addWidget(chk_roughnesstester_, 3, 0, 1, 2);
+    g->addWidget(chk_weartest_mode_, 4, 0, 1, 2);
+    g->addWidget(chk_AcceptRejectMode_, 5, 0, 1, 2);
+
+    cbx_ScoreType_ = editableCombo(f, "cbx_ScoreType", {QStringLiteral("Average"), QStringLiteral("Peak")}, 50);
+    g->addWidget(label(f, "Lbl_ScoreType", QStringLiteral("Score Type")), 6, 0);
+    g->addWidget(cbx_ScoreType_, 6, 1, Qt::AlignLeft);
+    lbl_AcceptabilityLimitHigh_ = label(f, "lbl_AcceptabilityLimitHigh", QStringLiteral("Acceptability limit:"));
+    g->addWidget(lbl_AcceptabilityLimitHigh_, 7, 0, 1, 2);
+    g->setColumnStretch(1, 1);
+
+    for (QWidget* w : std::initializer_list<QWidget*>{tb_cycles_multitest_, lbl_cycles_multitest_,
+                                                      lbl_automediamodelonly_, tb_griptestduration_,
+                                                      lbl_griptestduration_, tb_samplefreq_, lbl_samplefreq_})
+        w->setEnabled(false);
+    return f;
+}
+
+QGroupBox* SettingsWindow::buildDeviceFrame()
+{
+    auto* f = frame(new QGroupBox(this), "fme_devicesettings", QStringLiteral("Device Settings"));
+    auto* g = new QGridLayout(f);
+    Cb_Drivers_ = button(f, "Cb_Drivers", QStringLiteral("Install EDG Drivers"),
+                         QStringLiteral("Click to install the drivers required to connect to the Talvo EDG"));
+    g->addWidget(Cb_Drivers_, 0, 0, 1, 2, Qt::AlignLeft);
+
+    lbl_commportnum_ = label(f, "lbl_commportnum", QStringLiteral("Comm Port (for USB)"));
+    tb_commportnum_ = numberEdit(f, "tb_commportnum");
+    cb_findCommPort_ = button(f, "cb_findCommPort", QStringLiteral("Find Comm Port"),
+                              QStringLiteral("Click to search for the correct Comm Port to use"));
+    g->addWidget(lbl_commportnum_, 1, 0);
+    g->addLayout(row({tb_commportnum_, cb_findCommPort_}), 1, 1);
+
+    // The load-cell constants are kept here but not shown.
+    tb_loadcelloffset_ = numberEdit(f, "tb_loadcelloffset");
+    tb_loadcell_gain_ = numberEdit(f, "tb_loadcell_gain");
+    auto* offsetLabel = label(f, "lbl_loadcelloffset", QStringLiteral("Load Cell Offset"));
+    auto* gainLabel = label(f, "lbl_loadcell_gain", QStringLiteral("and Gain"));
+    for (QWidget* w : std::initializer_list<QWidget*>{tb_loadcelloffset_, tb_loadcell_gain_, offsetLabel, gainLabel})
+        w->hide();
+
+    lbl_boardnum_ = label(f, "lbl_boardnum", QStringLiteral("DAQ Board No."));
+    tb_boardnum_ = numberEdit(f, "tb_boardnum");
+    lbl_pcmciamodels_ = label(f, "lbl_pcmciamodels", QStringLiteral("(PCMCIA models)"));
+    g->addWidget(lbl_boardnum_, 2, 0);
+    g->addLayout(row({tb_boardnum_, lbl_pcmciamodels_}), 2, 1);
+    g->setColumnStretch(1, 1);
+    return f;
+}
+
+QGroupBox* SettingsWindow::buildAdminFrame()
+{
+    fme_admin_ = new ClickableFrame(this);
+    auto* f = frame(fme_admin_, "fme_admin", QStringLiteral("Admin Settings"));
+    auto* g = new QGridLayout(f);
+    int r = 0;
+    auto addRow = [&](QWidget* caption, QWidget* field) {
+        g->addWidget(caption, r, 0);
+        g->addWidget(field, r++, 1);
+    };
+    auto addLayoutRow = [&](QWidget* caption, QLayout* fields) {
+        g->addWidget(caption, r, 0);
+        g->addLayout(fields, r++, 1);
+    };
+
+    auto* lbl_defaultplant = label(f, "lbl_defaultplant", QStringLiteral("Language"));
+    cbx_language_ = dropDown(f, "cbx_language",
+                             {QStringLiteral("EN-English"), QStringLiteral("FR-French"), QStringLiteral("DE-German"),
+                              QStringLiteral("ES-Espanol"), QStringLiteral("PR-Portuguese"),
+                              QStringLiteral("IT-Italian")});
+    addLayoutRow(lbl_defaultplant, row({cbx_language_}));
+
+    auto* lbl_databaseLocation = label(f, "lbl_databaseLocation", QStringLiteral("Database Location"));
+    tb_DatabasePath_ = lineEdit(f, "tb_DatabasePath", QStringLiteral("<click to use an alternative database>"), 4096);
+    tb_DatabasePath_->setReadOnly(true);
+    tb_DatabasePath_->setMinimumWidth(220);
+    cb_DatabasePath_ = button(f, "cb_DatabasePath", QStringLiteral("Browse"),
+                              QStringLiteral("Click to find an alternative database file"));
+    auto* pathRow = new QHBoxLayout;
+    pathRow->addWidget(tb_DatabasePath_, 1);
+    pathRow->addWidget(cb_DatabasePath_);
+    addLayoutRow(lbl_databaseLocation, pathRow);
+
+    lbl_defaultdevice_ = label(f, "lbl_defaultdevice", QStringLiteral("Default Device"));
+    lbl_defaultdevice_->setToolTip(QStringLiteral("Right-click to access menu to load settings to EDG"));
+    Cbx_defaultdevice_ = editableCombo(f, "Cbx_defaultdevice", deviceModelList(), 50);
+    Cbx_defaultdevice_->setToolTip(QStringLiteral("choose device being controlled"));
+    cb_update_device_settings_ = button(f, "cb_update_device_settings", QStringLiteral("*"),
+                                        QStringLiteral("Click to update device settings"));
+    cb_update_device_settings_->setFixedWidth(cb_update_device_settings_->sizeHint().height() + 4);
+    addLayoutRow(lbl_defaultdevice_, row({Cbx_defaultdevice_, cb_update_device_settings_}));
+
+    auto* lbl_SharpScore = label(f, "lbl_SharpScore", QStringLiteral("Sharp Score"));
+    auto* lbl_VerySharpScore = label(f, "lbl_VerySharpScore", QStringLiteral("Very Sharp Score"));
+    auto* lbl_ExtremelySharpScore = label(f, "lbl_ExtremelySharpScore", QStringLiteral("Extremely Sharp Score"));
+    auto* lbl_AcceptabilityLimit = label(f, "lbl_AcceptabilityLimit", QStringLiteral("Acceptability Limit (kg)"));
+    tb_SharpScore_ = numberEdit(f, "tb_SharpScore");
+    tb_VerySharpScore_ = numberEdit(f, "tb_VerySharpScore");
+    tb_ExtremelySharpScore_ = numberEdit(f, "tb_ExtremelySharpScore");
+    tb_AcceptabilityLimit_ = numberEdit(f, "tb_AcceptabilityLimit");
+    addLayoutRow(lbl_SharpScore, row({tb_SharpScore_}));
+    addLayoutRow(lbl_VerySharpScore, row({tb_VerySharpScore_}));
+    addLayoutRow(lbl_ExtremelySharpScore, row({tb_ExtremelySharpScore_}));
+    addLayoutRow(lbl_AcceptabilityLimit, row({tb_AcceptabilityLimit_}));
+
+    auto* lbl_CompanyName = label(f, "lbl_CompanyName", QStringLiteral("Company Name"));
+    auto* lbl_SiteName = label(f, "lbl_SiteName", QStringLiteral("Site Name"));
+    auto* lbl_DashboardUsername = label(f, "lbl_DashboardUsername", QStringLiteral("Dashboard Username"));
+    auto* lbl_DashboardPassword = label(f, "lbl_DashboardPassword", QStringLiteral("Dashboard Password"));
+    tb_Company_ = lineEdit(f, "tb_Company");
+    tb_Site_ = lineEdit(f, "tb_Site");
+    tb_DashboardUsername_ = lineEdit(f, "tb_DashboardUsername");
+    tb_DashboardPassword_ = lineEdit(f, "tb_DashboardPassword");
+    tb_DashboardPassword_->setEchoMode(QLineEdit::Password);
+    addRow(lbl_CompanyName, tb_Company_);
+    addRow(lbl_SiteName, tb_Site_);
+    addRow(lbl_DashboardUsername, tb_DashboardUsername_);
+    addRow(lbl_DashboardPassword, tb_DashboardPassword_);
+    cb_SetupDashboard_ = button(f, "cb_SetupDashboard", QStringLiteral("Setup Dashboard"));
+    g->addWidget(cb_SetupDashboard_, r++, 1, Qt::AlignLeft);
+
+    addAdminSwitches(g, r);
+    g->setColumnStretch(1, 1);
+
+    guarded_ = {chk_AutoSave_, chk_lockCustomFields_, chk_EnableEditLists_, lbl_databaseLocation,
+                lbl_defaultplant, tb_DatabasePath_, cbx_language_, lbl_defaultdevice_, Cbx_defaultdevice_,
+                cb_update_device_settings_, lbl_changePassword_, lbl_SharpScore, tb_SharpScore_,
+                lbl_VerySharpScore, tb_VerySharpScore_, lbl_ExtremelySharpScore, tb_ExtremelySharpScore_,
+                tb_AcceptabilityLimit_, lbl_AcceptabilityLimit, cb_DatabasePath_, lbl_CompanyName, lbl_SiteName,
+                tb_Company_, tb_Site_, lbl_DashboardPassword, lbl_DashboardUsername, tb_DashboardPassword_,
+                tb_DashboardUsername_, cb_UpdateFirmware_, chk_auto_upload_data_, chk_AskBeforeUploading_};
+    buildLoadSettingsMenu();
+    return f;
+}
+
+// The switches, the firmware button and the password links below the admin fields.
+void SettingsWindow::addAdminSwitches(QGridLayout* g, int& r)
+{
+    QWidget* f = fme_admin_;
+    chk_auto_upload_data_ = checkBox(f, "chk_auto_upload_data", QStringLiteral("Auto Upload Data"), true);
+    chk_AskBeforeUploading_ = checkBox(f, "chk_AskBeforeUploading", QStringLiteral("Ask before uploading"));
+    chk_EnableEditLists_ = checkBox(f, "chk_EnableEditLists", QStringLiteral("Enable editing of dropdown lists"), true);
+    chk_lockCustomFields_ = checkBox(f, "chk_lockCustomFields", QStringLiteral("Lock Custom Fields"), true);
+    chk_AutoSave_ = checkBox(f, "chk_AutoSave", QStringLiteral("Auto Save Tests"));
+    for (QCheckBox* c : {chk_auto_upload_data_, chk_AskBeforeUploading_, chk_EnableEditLists_, chk_lockCustomFields_,
+                         chk_AutoSave_})
+        g->addWidget(c, r++, 0, 1, 2);
+
+    cb_UpdateFirmware_ = button(f, "cb_UpdateFirmware", QStringLiteral("Update Firmware"));
+    g->addWidget(cb_UpdateFirmware_, r++, 0, 1, 2, Qt::AlignLeft);
+    lbl_changePassword_ = named(new LinkLabel(QStringLiteral("change password"), f), "lbl_changePassword");
+    lbl_forgotPassword_ = named(new LinkLabel(QStringLiteral("forgot password"), f), "lbl_forgotPassword");
+    g->addLayout(row({lbl_changePassword_, lbl_forgotPassword_}), r++, 0, 1, 2);
+}
+
+// The model label's menu: the settings of the model loaded into the tester.
+void SettingsWindow::buildLoadSettingsMenu()
+{
+    popLoadDeviceSettings_ = named(new QMenu(QStringLiteral("Load Device Settings"), this), "popLoadDeviceSettings");
+    named(popLoadDeviceSettings_->addAction(QStringLiteral("Load settings to EDG")), "pop_loadsettings");
+    named(popLoadDeviceSettings_->addAction(QStringLiteral("Check EDG settings")), "pop_chksettings")->setVisible(false);
+}
+
+} // namespace talvo

@@ -1,0 +1,31 @@
+#include "tester_link.h"
+
+#include "instrument/run_controller.h"
+
+namespace talvo {
+
+bool InstrumentTesterLink::serialLinkInUse() const { return controller_.linkConfig().serialLinkInUse; }
+
+void InstrumentTesterLink::sendToDevice(const QString& cmd) { controller_.sendToDevice(cmd); }
+
+bool InstrumentTesterLink::openCommPort(int port) { return controller_.openCommPort(port); }
+
+void InstrumentTesterLink::findCommPort() { controller_.findCommPort(); }
+
+bool InstrumentTesterLink::portSearchRunning() const { return controller_.portSearchRunning(); }
+
+void InstrumentTesterLink::closePort()
+{
+    QSerialPort& port = controller_.serialLink().port();
+    if (!port.isOpen()) return;
+    if (port.bytesToWrite() > 0) port.waitForBytesWritten(500);
+    port.close();
+}
+
+void InstrumentTesterLink::configurePorts() { controller_.configurePorts(); }
+
+void InstrumentTesterLink::applyDeviceModel() { controller_.cbxDefltDevValidate(); }
+
+LinkConfig& InstrumentTesterLink::config() { return controller_.linkConfig(); }
+
+} // namespace talvo

@@ -1,0 +1,119 @@
+#include "instrument_host.h"
+
+#include "instrument/run_controller.h"
+#include "shell/builtin_texts.h"
+#include "shell/main_window.h"
+#include "common/prompts.h"
+#include "store/settings_store.h"
+#include "testinfo/new_test_panel.h"
+
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace talvo {
+
+InstrumentHost::InstrumentHost(Prompter& prompter)
+    : prompter_(prompter), translation_([](const QString& key) { return builtInEnglishText(key); })
+{
+}
+
+void InstrumentHost::setTranslation(std::function<QString(const QString&)> source)
+{
+    translation_ = source ? std::move(source) : [](const QString& key) { return builtInEnglishText(key); };
+}
+
+void InstrumentHost::notAvailable(const QString& what, const QString& consequence)
+{
+    QString text = what + QStringLiteral(" is not available in this version of the program yet.");
+    if (!consequence.isEmpty())
+        text += QStringLiteral("\r\n\r\n") + consequence;
+    prompter_.msgBox(text, PromptButtons::Ok, PromptIcon::Exclamation, QStringLiteral("Not Available"));
+}
+
+void InstrumentHost::saveTestData()
+{
+    notAvailable(QStringLiteral("Saving a test"), QStringLiteral("The test has NOT been saved."));
+}
+
+void InstrumentHost::startTest()
+{
+    notAvailable(QStringLiteral("Starting a test"), QStringLiteral("No test has been started."));
+}
+
+void InstrumentHost::loadEdgSettings()
+{
+    notAvailable(QStringLiteral("Loading settings into the tester"),
+                 QStringLiteral("No settings have been sent to the tester."));
+}
+
+void InstrumentHost::multiTestCheck()
+{
+    notAvailable(QStringLiteral("The multi-test sequence"), QStringLiteral("No further test will be started."));
+}
+
+void InstrumentHost::makeAcceptRejectDecision()
+{
+    notAvailable(QStringLiteral("The accept/reject decision"), QStringLiteral("No decision has been made."));
+}
+
+void InstrumentHost::showAcceptRejectWindow()
+{
+    QWidget* decision = window_ ? window_->secondaryWindow(QStringLiteral("frm_AcceptDecision")) : nullptr;
+    if (!decision) {
+        notAvailable(QStringLiteral("The accept/reject window"));
+        return;
+    }
+    decision->show();
+    decision->raise();
+}
+
+void InstrumentHost::writePeakInfoFile(const QString&)
+{
+    notAvailable(QStringLiteral("Writing the peak information file"),
+                 QStringLiteral("The peak list sent by the tester has NOT been written."));
+}
+
+QString InstrumentHost::translate(const QString& key) { return translation_(key); }
+
+bool InstrumentHost::saveDefaultSetting(const QString& key) { return SaveDefaultSetting(key); }
+
+void connectRunController(RunController& c, frmMain& w)
+{
+    QObject::connect(w.versionButton(), &QPushButton::clicked, &c, [&c] { c.cbGetVersionClick(); });
+    QObject::connect(&c, &RunController::acquisitionStopWanted, &w, [&w] { w.acquisitionTimer()->stop(); });
+    QObject::connect(&c, &RunController::preloadTimerStopWanted, &w, [&w] { w.preloadTimer()->stop(); });
+    QObject::connect(&c, &RunController::linkControlsChanged, &w, [&w](LinkControls controls) {
+        const bool serial = controls == LinkControls::Serial;
+        if (serial)
+            w.showSerialControls();
+        else
+            w.showDaqControls();
+        w.parts().showSettingsLinkControls(serial);
+    });
+    QObject::connect(&c, &RunController::commPortNumTextChanged, &w,
+                     [&w](const QString& text) { w.parts().setCommPortNumText(text); });
+    QObject::connect(&c, &RunController::boardNumTextEntered, &w,
+                     [&w](const QString& text) { w.parts().setBoardNumText(text); });
+    QObject::connect(&c, &RunController::findCommPortCaptionChanged, &w,
+                     [&w](const QString& caption) { w.parts().setFindCommPortCaption(caption); });
+    QObject::connect(&c, &RunController::preloadButtonEnabledChanged, &w,
+                     [&w](bool enabled) { w.preloadButton()->setEnabled(enabled); });
+    QObject::connect(&c, &RunController::chartTabWanted, &w, [&w](int tab) { w.chartTabs()->setCurrentIndex(tab); });
+    QObject::connect(&c, &RunController::startCaptionChanged, &w, [&w](const QString& caption) {
+        if (NewTestPanel* p = w.newTestPanel())
+            p->startButton()->setText(caption);
+    });
+    QObject::connect(&c, &RunController::newTestDataReady, &w, [&w] {
+        if (NewTestPanel* p = w.newTestPanel()) {
+            p->stopButton()->setEnabled(false);
+            p->saveButton()->setEnabled(true);
+            p->saveButton()->setFocus();
+        }
+        w.testerTabs()->setCurrentIndex(5);
+    });
+    QObject::connect(&c, &RunController::gripTesterBoxChanged, &w,
+                     [&w](bool ticked) { w.parts().setGripTesterBox(ticked); });
+}
+
+} // namespace talvo

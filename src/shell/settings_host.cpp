@@ -1,0 +1,110 @@
+#include "settings_host.h"
+
+#include "instrument/run_controller.h"
+#include "shell/instrument_host.h"
+#include "instrument/run_flags.h"
+#include "shell/main_window.h"
+#include "shell/program.h"
+#include "shell/shell_globals.h"
+#include "store/settings_model.h"
+#include "testinfo/new_test_panel.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace talvo {
+
+bool ShellSettingsHost::startupInProgress() const { return program_.globals().StartupInProgress; }
+
+void ShellSettingsHost::setDefaultChartTab(int tab) { program_.settings().defaultChartTab = std::int16_t(tab); }
+
+void ShellSettingsHost::showDefaultChartTab()
+{
+    if (frmMain* w = program_.mainWindow()) w->showChartTab(program_.settings().defaultChartTab);
+}
+
+void ShellSettingsHost::setMultiTestRemaining(int count) { program_.globals().MultiTestRemaining = std::int16_t(count); }
+
+void ShellSettingsHost::setAcceptRejectFlag(bool on)
+{
+    program_.settings().acceptRejectFlag = on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+void ShellSettingsHost::setAcquisitionInterval(int ms)
+{
+    if (frmMain* w = program_.mainWindow()) w->acquisitionTimer()->setInterval(ms);
+}
+
+void ShellSettingsHost::stopLiveForce()
+{
+    if (frmMain* w = program_.mainWindow()) w->acquisitionTimer()->stop();
+    program_.controller().flags().liveForceOn = false;
+}
+
+void ShellSettingsHost::updateTestModeLabel()
+{
+    if (frmMain* w = program_.mainWindow()) w->UpdateTestModeLabel();
+}
+
+void ShellSettingsHost::setRoughnessTaskText()
+{
+    if (frmMain* w = program_.mainWindow(); w && w->newTestPanel()) w->newTestPanel()->SetRoughnessTaskText();
+}
+
+void ShellSettingsHost::setSharpnessTaskText()
+{
+    if (frmMain* w = program_.mainWindow(); w && w->newTestPanel()) w->newTestPanel()->SetSharpnessTaskText();
+}
+
+void ShellSettingsHost::tabSpecificTasks()
+{
+    if (frmMain* w = program_.mainWindow()) w->tabSpecificTasks();
+}
+
+void ShellSettingsHost::setNewTestMenuEnabled(bool enabled)
+{
+    if (frmMain* w = program_.mainWindow())
+        if (auto* item = w->findChild<QAction*>(QStringLiteral("mnu_new_test"))) item->setEnabled(enabled);
+}
+
+void ShellSettingsHost::setListEditLinksEnabled(bool enabled)
+{
+    // The links belong to the new-test screen's pick lists; those not built yet are skipped.
+    frmMain* w = program_.mainWindow();
+    if (!w) return;
+    for (const QString& name : listEditLinkNames())
+        if (auto* link = w->findChild<QWidget*>(name)) link->setEnabled(enabled);
+}
+
+void ShellSettingsHost::applyLanguage() { parts_.applyLanguage(); }
+
+void ShellSettingsHost::updateTestListHeaders() { parts_.updateTestListHeaders(); }
+
+QStringList ShellSettingsHost::customLegendChoices() { return parts_.customLegendChoices(); }
+
+QString ShellSettingsHost::translatedText(const QString& key) { return program_.instrumentHost().translate(key); }
+
+void ShellSettingsHost::loadEdgSettings(bool withSerialNumber)
+{
+    Q_UNUSED(withSerialNumber);
+    const QString model = program_.settings().defaultDevice;
+    program_.services().prompter.msgBox(
+        QStringLiteral("Loading %1 settings into the tester is not available in this version of the program yet."
+                       "\r\n\r\nNothing has been sent to the tester.")
+            .arg(model.isEmpty() ? QStringLiteral("the device's") : QStringLiteral("the ") + model),
+        PromptButtons::Ok, PromptIcon::Information);
+}
+
+bool ShellSettingsHost::startProgram(const QString& program, const QStringList& args)
+{
+    return parts_.startProgram(program, args);
+}
+
+QString ShellSettingsHost::chooseDatabaseFile(const QString& title, const QString& filter, const QString& current)
+{
+    return QFileDialog::getOpenFileName(program_.mainWindow(), title, current, filter);
+}
+
+} // namespace talvo

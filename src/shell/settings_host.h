@@ -1,0 +1,50 @@
+#pragma once
+// What the settings window asks of the program, answered by the program's
+// state and its main window: the settings window's host, its program launcher
+// and file chooser, and the settings load into a tester (not built yet: the
+// operator is told so).
+
+#include "settings/settings_host.h"
+
+namespace talvo {
+
+class Program;
+class ProgramParts;
+
+class ShellSettingsHost final : public SettingsWindowHost,
+                                public TesterSettingsLoader,
+                                public ProgramLauncher,
+                                public DatabaseFileChooser {
+public:
+    ShellSettingsHost(Program& program, ProgramParts& parts) : program_(program), parts_(parts) {}
+
+    bool startupInProgress() const override;
+    void setDefaultChartTab(int tab) override;
+    void showDefaultChartTab() override;
+    void setMultiTestRemaining(int count) override;
+    void setAcceptRejectFlag(bool on) override;
+    void setAcquisitionInterval(int ms) override;
+    void stopLiveForce() override;
+    void updateTestModeLabel() override;
+    void setRoughnessTaskText() override;
+    void setSharpnessTaskText() override;
+    void tabSpecificTasks() override;
+    void setNewTestMenuEnabled(bool enabled) override;
+    void setListEditLinksEnabled(bool enabled) override;
+    void applyLanguage() override;
+    void updateTestListHeaders() override;
+    QStringList customLegendChoices() override;
+    QString translatedText(const QString& key) override;
+
+    void loadEdgSettings(bool withSerialNumber) override;
+
+    bool startProgram(const QString& program, const QStringList& args) override;
+
+    QString chooseDatabaseFile(const QString& title, const QString& filter, const QString& current) override;
+
+private:
+    Program& program_;
+    ProgramParts& parts_;
+};
+
+} // namespace talvo

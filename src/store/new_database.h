@@ -1,0 +1,22 @@
+#pragma once
+// New database files: the base schema that every older file holds, and a file
+// of the current schema with its one settings row (a fresh machine's default
+// database). Neither touches the database in use.
+
+#include <QString>
+#include <QStringList>
+
+namespace talvo {
+
+// The base schema (the tables and columns every older file holds) as SQL
+// statements; the upgrade starts from it.
+QStringList baseSchemaStatements();
+// Creates a new database file with the base schema and its one settings row
+// (an old-version file). Fails when the file exists.
+bool createBaseDatabase(const QString& path, QString* error = nullptr);
+// Creates a new database file with the current schema and its settings row,
+// the program's version stored. Fails when the file exists; nothing is left
+// behind on failure.
+bool createDatabase(const QString& path, QString* error = nullptr);
+
+} // namespace talvo

@@ -1,0 +1,92 @@
+#pragma once
+// One named Qt SQL connection to an SQLite file, with nothing of the operator
+// in it: open a file (after checking that it is a database), run statements
+// with bound values, transactions. The database in use (database.h) is one of
+// these; a new file is built on one of its own.
+//
+// Conventions for every statement the program runs:
+// - every value is a bound parameter; SQL text holds fixed pieces and our own
+//   table and column names only;
+// - dates are stored as ISO text "yyyy-MM-dd", times as "HH:mm:ss";
+// - numbers are bound as numbers (never as locale-formatted text);
+// - text columns compare without case (COLLATE NOCASE);
+// - a test and its points are written in one transaction.
+
+#include "store/stored_values.h"
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+
+namespace talvo {
+
+// Result of looking at a file before it is opened.
+enum class DatabaseFileState { Ok, Missing, NotADatabase, Unreadable };
+DatabaseFileState checkDatabaseFile(const QString& path, QString* description = nullptr);
+
+class SqlConnection : public QObject {
+    Q_OBJECT
+public:
+    // prefix names the connection; the object's address makes it unique.
+    explicit SqlConnection(const QString& prefix = QStringLiteral("talvo_db"), QObject* parent = nullptr);
+    ~SqlConnection() override;
+    SqlConnection(const SqlConnection&) = delete;
+    SqlConnection& operator=(const SqlConnection&) = delete;
+
+    // Opens the given file (cheap when it is open already). Checks that the file
+    // exists and is an SQLite database first; sets WAL, synchronous=FULL and a
+    // busy timeout. False with the reason in error otherwise; a missing file or
+    // one that is not a database is never created or replaced.
+    bool openFile(const QString& path, QString* error = nullptr);
+    // Really closes the connection (shutdown, tests, before the file changes).
+    void release();
+
+    bool isOpen() const;
+    // Absolute path of the open file; empty when closed.
+    QString openPath() const { return openPath_; }
+    // The Qt connection (valid while open).
+    QSqlDatabase handle() const;
+
+    // Runs one statement with bound values (positional "?" placeholders). False
+    // with the driver's description in error on failure.
+    bool execBound(const QString& sql, const QVariantList& values = {}, QString* error = nullptr,
+                   int* rowsAffected = nullptr) const;
+    // Prepares and runs a SELECT with bound values; the query is positioned
+    // before the first row. On failure an inactive query, error set.
+    QSqlQuery selectBound(const QString& sql, const QVariantList& values = {}, QString* error = nullptr) const;
+
+signals:
+    // The connection is about to close: queries on it stop working.
+    void aboutToRelease();
+
+private:
+    friend class DbTransaction;
+    bool readSchema(QSqlDatabase& db, const QString& absolute, QString* error);
+
+    QString name_;
+    QString openPath_;
+    int transactionDepth_ = 0;
+    bool rollbackOnly_ = false;
+};
+
+// One transaction on a connection: begun on construction, rolled back on
+// destruction unless commit() succeeded. A transaction begun inside another
+// joins it; the outer one then commits or rolls back both.
+class DbTransaction {
+public:
+    explicit DbTransaction(SqlConnection& connection);
+    ~DbTransaction();
+    DbTransaction(const DbTransaction&) = delete;
+    DbTransaction& operator=(const DbTransaction&) = delete;
+    bool active() const { return active_; }
+    bool commit(QString* error = nullptr);
+    void rollback();
+
+private:
+    SqlConnection& c_;
+    bool active_ = false;
+};
+
+} // namespace talvo

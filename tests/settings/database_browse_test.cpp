@@ -1,0 +1,103 @@
+// "Browse": only an existing database of this program replaces the one in use.
+
+#include "settings_fixture.h"
+
+#include <QSqlDatabase>
+
+using namespace talvo;
+using namespace talvo::test;
+
+namespace {
+
+class BrowseTest : public SettingsWindowTest {
+protected:
+    QString file(const QString& name) const { return QDir::current().filePath(name); }
+    QByteArray pathFile() const { return fileBytes(file(QStringLiteral("config.dat"))); }
+    // An SQLite file without the settings table.
+    QString otherSqliteFile()
+    {
+        const QString p = file(QStringLiteral("other.tlv"));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+            db.setDatabaseName(p);
+            EXPECT_TRUE(db.open());
+            QSqlQuery(db).exec(QStringLiteral("CREATE TABLE notes (x TEXT)"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        return p;
+    }
+};
+
+TEST_F(BrowseTest, AnotherDatabaseOfThisProgramIsTaken)
+{
+    const QString other = file(QStringLiteral("backup.bak"));
+    QString error;
+    ASSERT_TRUE(createDatabase(other, &error)) << error.toStdString();
+    unlock();
+    chooser.answer = other;
+    w<QPushButton>("cb_DatabasePath")->click();
+    ASSERT_EQ(chooser.asked.size(), 1);
+    EXPECT_EQ(chooser.asked[0], QStringLiteral("Select Database File|Talvo Datafiles (*.tlv);;Talvo Backup Files "
+                                               "(*.bak);;All files (*.*)|") + dbPath_);
+    EXPECT_EQ(DBasePath(), other);
+    EXPECT_EQ(model.databasePathText, other);
+    EXPECT_EQ(box("tb_DatabasePath")->text(), other);
+    EXPECT_EQ(pathFile(), QByteArray("DatabasePath=") + other.toUtf8() + "\r\n");
+    EXPECT_TRUE(prompter.clean());
+}
+
+TEST_F(BrowseTest, AnythingElseIsRefusedAndTheOldPathStays)
+{
+    ASSERT_TRUE(writeFile(file(QStringLiteral("notes.tlv")), "just some text that is not a database at all, "
+                                                             "long enough to have a header of a hundred bytes....."));
+    ASSERT_TRUE(writeFile(file(QStringLiteral("empty.tlv")), QByteArray()));
+    const QString sqliteWithoutSettings = otherSqliteFile();
+    ASSERT_TRUE(writeFile(file(QStringLiteral("config.dat")), "DatabasePath=" + dbPath_.toUtf8() + "\r\n"));
+    const QByteArray pathBefore = pathFile();
+    const struct {
+        QString chosen;
+        const char* message;   // empty: no message
+    } cases[] = {
+        {QString(), ""},
+        {file(QStringLiteral("missing.tlv")), "does not exist"},
+        {file(QStringLiteral("notes.tlv")), "is not a test database"},
+        {file(QStringLiteral("empty.tlv")), "is not a test database"},
+        {sqliteWithoutSettings, "is not a test database of this program"},
+        {QDir::currentPath(), "is not a file"},
+    };
+    unlock();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen.toStdString());
+        prompter.clear();
+        if (*c.message) prompter.expect(PromptAnswer::Ok, QLatin1String(c.message));
+        chooser.answer = c.chosen;
+        EXPECT_FALSE(window->cbDatabasePathClick());
+        EXPECT_TRUE(prompter.clean()) << prompter.texts().join('\n').toStdString();
+        if (*c.message) {
+            EXPECT_TRUE(prompter.shown().last().text.contains(QStringLiteral("stays")));
+        }
+        EXPECT_EQ(DBasePath(), dbPath_);
+        EXPECT_EQ(box("tb_DatabasePath")->text(), dbPath_);
+        EXPECT_EQ(pathFile(), pathBefore);
+    }
+    // The database in use still works.
+    EXPECT_EQ(stored(QStringLiteral("CompanyName")).toString(), QStringLiteral("Acme"));
+}
+
+TEST_F(BrowseTest, PathFileThatCannotBeWrittenKeepsTheOldPath)
+{
+    const QString other = file(QStringLiteral("second.tlv"));
+    ASSERT_TRUE(createDatabase(other));
+    const QString pathFilePath = file(QStringLiteral("config.dat"));
+    ASSERT_TRUE(writeFile(pathFilePath, "DatabasePath=" + dbPath_.toUtf8() + "\r\n"));
+    ASSERT_TRUE(makeReadOnly(pathFilePath));
+    chooser.answer = other;
+    prompter.expect(PromptAnswer::Ok, QStringLiteral("could not be written to the path file"));
+    EXPECT_FALSE(window->cbDatabasePathClick());
+    EXPECT_TRUE(prompter.clean()) << prompter.texts().join('\n').toStdString();
+    EXPECT_EQ(DBasePath(), dbPath_);
+    EXPECT_EQ(model.databasePathText, dbPath_);
+}
+
+} // namespace

@@ -1,0 +1,194 @@
+// The settings window in the program: made at start-up with its password
+// windows, opened locked from the Tools menu, reached by the tester link's
+// hooks, switching the main window's list-editing links and acquisition timer,
+// and starting outside programs in the working folder.
+
+#include "fake_clock.h"
+#include "shell_fixture.h"
+
+#include "instrument/run_controller.h"
+#include "settings/settings_host.h"
+#include "settings/settings_window.h"
+#include "shell/main_window.h"
+#include "shell/pending_parts.h"
+#include "shell/program.h"
+#include "store/settings_model.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace talvo;
+using namespace talvo::testing;
+
+namespace {
+
+struct Started {
+    WorkFolder folder;
+    FakeClock clock;
+    ScriptedPrompter prompter;
+    std::unique_ptr<Program> program;
+    Started()
+    {
+        prompter.allowUnexpected();
+        {
+            Program first;   // makes the working folder's database
+            first.start();
+        }
+        prompter.clear();
+        prompter.allowUnexpected(false);
+        program = std::make_unique<Program>();
+        program->start();
+    }
+    frmMain* main() const { return program->mainWindow(); }
+    SettingsWindow* settings() const { return qobject_cast<SettingsWindow*>(main()->secondaryWindow(QStringLiteral("frmOptions"))); }
+};
+
+bool waitFor(const std::function<bool()>& pred, int ms = 4000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!pred() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return pred();
+}
+
+} // namespace
+
+class SettingsPartTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void settingsAndPasswordWindowsAreMadeAtStartUp()
+    {
+        Started s;
+        QVERIFY(s.prompter.clean());
+        SettingsWindow* options = s.settings();
+        QVERIFY(options);
+        QCOMPARE(s.main()->secondaryWindow(QStringLiteral("frm_EnterPassword")), options->enterPasswordWindow());
+        QCOMPARE(s.main()->secondaryWindow(QStringLiteral("frm_changepassword")), options->changePasswordWindow());
+        QVERIFY(!options->isVisible());
+    }
+
+    void toolsMenuShowsTheSettingsLocked()
+    {
+        Started s;
+        SettingsWindow* options = s.settings();
+        QAction* settings = s.main()->findChild<QAction*>(QStringLiteral("mnu_settings"));
+        QAction* hidden = s.main()->findChild<QAction*>(QStringLiteral("mnu_options"));
+        QVERIFY(settings && hidden);
+        settings->trigger();
+        QVERIFY(options->isVisible());
+        auto* company = options->findChild<QLineEdit*>(QStringLiteral("tb_Company"));
+        QVERIFY(!company->isEnabled());
+
+        options->enterPasswordWindow()->passwordBox()->setText(QStringLiteral("Kel7o"));
+        options->enterPasswordWindow()->okButton()->click();
+        QVERIFY(company->isEnabled());
+        options->hide();
+        hidden->trigger();   // "Options" keeps the lock state
+        QVERIFY(company->isEnabled());
+        options->hide();
+        settings->trigger();   // "Settings" locks first
+        QVERIFY(!s.program->settings().adminUnlocked);
+        QVERIFY(!company->isEnabled());
+        QVERIFY2(s.prompter.clean(), qPrintable(s.prompter.unexpected().join('\n')));
+    }
+
+    void testerLinkSignalsReachTheWindow()
+    {
+        Started s;
+        SettingsWindow* options = s.settings();
+        RunController& c = s.program->controller();
+        emit c.commPortNumTextChanged(QStringLiteral("9"));
+        QCOMPARE(options->findChild<QLineEdit*>(QStringLiteral("tb_commportnum"))->text(), QStringLiteral("9"));
+        QCOMPARE(s.program->settings().commPortText, QStringLiteral("9"));
+        emit c.findCommPortCaptionChanged(QStringLiteral("Stop Search"));
+        QCOMPARE(options->findChild<QPushButton*>(QStringLiteral("cb_findCommPort"))->text(), QStringLiteral("Stop Search"));
+        emit c.linkControlsChanged(LinkControls::Board);
+        QVERIFY(options->findChild<QPushButton*>(QStringLiteral("cb_findCommPort"))->isHidden());
+        emit c.linkControlsChanged(LinkControls::Serial);
+        QVERIFY(!options->findChild<QPushButton*>(QStringLiteral("cb_findCommPort"))->isHidden());
+        emit c.gripTesterBoxChanged(true);
+        QVERIFY(options->findChild<QCheckBox*>(QStringLiteral("chk_griptester"))->isChecked());
+        QVERIFY(s.program->settings().gripTester);
+    }
+
+    void listEditingSwitchesTheMainWindowsLinks()
+    {
+        Started s;
+        QList<QLabel*> links;
+        for (const QString& name : listEditLinkNames()) {
+            auto* l = new QLabel(name, s.main()->clientArea());
+            l->setObjectName(name);
+            links << l;
+        }
+        s.settings()->disableListEdit();
+        for (QLabel* l : links) QVERIFY2(!l->isEnabled(), qPrintable(l->objectName()));
+        s.settings()->enableListEdit();
+        for (QLabel* l : links) QVERIFY2(l->isEnabled(), qPrintable(l->objectName()));
+        s.program->parts().disableListEdit();
+        for (QLabel* l : links) QVERIFY2(!l->isEnabled(), qPrintable(l->objectName()));
+    }
+
+    void sampleRateSetsTheAcquisitionTimer()
+    {
+        Started s;
+        s.main()->acquisitionTimer()->setInterval(20);
+        s.settings()->findChild<QLineEdit*>(QStringLiteral("tb_samplefreq"))->setText(QStringLiteral("3"));
+        QCOMPARE(s.main()->acquisitionTimer()->interval(), 333);
+        s.settings()->findChild<QLineEdit*>(QStringLiteral("tb_samplefreq"))->setText(QStringLiteral("0"));
+        QCOMPARE(s.main()->acquisitionTimer()->interval(), 333);
+    }
+
+    void settingsLoadIsNotAvailableYetAndSaysSo()
+    {
+        Started s;
+        SettingsWindow* options = s.settings();
+        options->show();
+        options->enterPasswordWindow()->passwordBox()->setText(QStringLiteral("Kel7o"));
+        options->enterPasswordWindow()->okButton()->click();
+        auto* models = options->findChild<QComboBox*>(QStringLiteral("Cbx_defaultdevice"));
+        models->setEditText(QStringLiteral("EDG520e"));
+        s.prompter.expect(PromptAnswer::Ok, QStringLiteral("is not available in this version of the program yet"));
+        QKeyEvent f9(QEvent::KeyPress, Qt::Key_F9, Qt::NoModifier);
+        QCoreApplication::sendEvent(models->lineEdit(), &f9);
+        QVERIFY2(s.prompter.clean(), qPrintable(s.prompter.texts().join('\n')));
+        QVERIFY(s.prompter.shown().last().text.contains(QStringLiteral("EDG520e")));
+    }
+
+    void mrxModelDisablesTheSharpnessMenu()
+    {
+        Started s;
+        QAction* newTest = s.main()->findChild<QAction*>(QStringLiteral("mnu_new_test"));
+        s.program->settings().defaultDevice = QStringLiteral("EDG-MRX520");
+        s.program->parts().setTestSettingsEnablingForDevice();
+        QVERIFY(!newTest->isEnabled());
+        s.program->settings().defaultDevice = QStringLiteral("EDG520e");
+        s.program->parts().setTestSettingsEnablingForDevice();
+        QVERIFY(newTest->isEnabled());
+    }
+
+    void outsideProgramsStartInTheWorkingFolder()
+    {
+        Started s;
+        QTemporaryDir programs;
+        const QString marker = QDir::current().filePath(QStringLiteral("started-in.txt"));
+        const QString script = programs.filePath(QStringLiteral("tool"));
+        QVERIFY(writeAll(script, "#!/bin/sh\npwd > started-in.txt\necho \"$@\" >> started-in.txt\n"));
+        QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(!s.program->parts().startProgram(QStringLiteral("tool"), {}));                  // never by name alone
+        QVERIFY(!s.program->parts().startProgram(programs.filePath(QStringLiteral("none")), {}));
+        QVERIFY(s.program->parts().startProgram(script, {QStringLiteral("-u"), QStringLiteral("a b")}));
+        QVERIFY(waitFor([&] { return readAll(marker).count('\n') >= 2; }));
+        QCOMPARE(readAll(marker), QDir::currentPath().toUtf8() + "\n-u a b\n");
+    }
+};
+
+QTEST_MAIN(SettingsPartTest)
+#include "settings_part_qtest.moc"
