@@ -2,6 +2,9 @@
 
 #include "shell/main_layout.h"
 #include "common/prompts.h"
+#include "results/filter_panel.h"
+#include "results/sql_panel.h"
+#include "results/test_list_view.h"
 #include "shell/shell_globals.h"
 #include "shell/splash_window.h"
 #include "shell/testinfo_host.h"
@@ -26,7 +29,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <qcustomplot.h>
 
@@ -36,15 +38,6 @@ namespace talvo {
 namespace {
 
 constexpr int kProgressScale = 10000;
-
-// Captions of the results list's columns as designed (the list module renames
-// them after the field labels when it rebuilds the headers).
-const char* const kDesignColumnCaptions[] = {
-    "Test ID", "Date", "Time", "Person", "Blade", "Score", "Plant", "Blade Condition",
-    "Department", "Task", "Species", "Referred by", "Trouble Task", "Grind Method",
-    "Stone Method", "Steel Method", "Ignore Tip", "Memo", "Device Model", "Test Type",
-    "Decision", "High Limit", "Test Mode", "Score Type", "Max Force", "Avg Force",
-    "Preload Force", "Tip Score", "Non-Tip Score"};
 
 // A named action on a menu or on the menu bar itself.
 template <class Host>
@@ -77,23 +70,7 @@ frmMain::frmMain(SettingsModel& settings, ShellGlobals& globals, ProgramParts& p
 
     buildTesterTabs();
 
-    lbx_tests_ = new QTreeWidget(client_);
-    lbx_tests_->setObjectName(QStringLiteral("lbx_tests"));
-    lbx_tests_->setColumnCount(int(std::size(kDesignColumnCaptions)));
-    QStringList captions;
-    for (const char* c : kDesignColumnCaptions)
-        captions << QString::fromLatin1(c);
-    lbx_tests_->setHeaderLabels(captions);
-    lbx_tests_->setRootIsDecorated(false);
-    lbx_tests_->setUniformRowHeights(true);
-    lbx_tests_->setAlternatingRowColors(true);
-    lbx_tests_->setSelectionMode(QAbstractItemView::SingleSelection);
-    lbx_tests_->header()->setSectionsMovable(true);
-    lbx_tests_->header()->setDefaultSectionSize(90);
-    lbx_tests_->header()->setStretchLastSection(false);
-    // Wide enough for each caption.
-    for (int c = 0; c < lbx_tests_->columnCount(); ++c)
-        lbx_tests_->header()->resizeSection(c, qMax(90, lbx_tests_->header()->sectionSizeHint(c)));
+    lbx_tests_ = new TestListView(client_);
 
     lbl_statusbar_ = new QLabel(QStringLiteral("Ready..."), client_);
     lbl_statusbar_->setObjectName(QStringLiteral("lbl_statusbar"));
@@ -242,8 +219,8 @@ void frmMain::buildTesterTabs()
         }
     }
 
-    // Tab 1: the buttons that chart the ticked tests (the filters belong to
-    // the test list).
+    // Tab 1: the buttons that chart the ticked tests, and the list's filters
+    // beside them.
     {
         cb_updategraph_ = new QPushButton(QStringLiteral("Graph Ticked Tests"), pages[1]);
         cb_updategraph_->setObjectName(QStringLiteral("cb_updategraph"));
@@ -252,6 +229,14 @@ void frmMain::buildTesterTabs()
         cb_updategraph_bottom_ = new QPushButton(QStringLiteral("&Update Graph"), pages[1]);
         cb_updategraph_bottom_->setObjectName(QStringLiteral("cb_updategraph_bottom"));
         cb_updategraph_bottom_->resize(cb_updategraph_bottom_->sizeHint().expandedTo(QSize(130, 21)));
+        listFilters_ = new TestListFilterPanel(pages[1], cb_updategraph_->x() + cb_updategraph_->width() + 8);
+    }
+
+    // Tab 2: the list's SQL.
+    {
+        auto* box = new QVBoxLayout(pages[2]);
+        listSqlPanel_ = new CustomSqlPanel(pages[2]);
+        box->addWidget(listSqlPanel_);
     }
 
     // Tab 4: the export date range.

@@ -27,15 +27,17 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTimer;
-class QTreeWidget;
 
 namespace talvo {
 
 struct SettingsModel;
 struct ShellGlobals;
+class CustomSqlPanel;
 class FBorderDemo1;
 class NewTestPanel;
 class ShellTestInfoHost;
+class TestListFilterPanel;
+class TestListView;
 class frmSplash;
 
 class frmMain : public QMainWindow, public Feedback, public StartupView {
@@ -94,7 +96,9 @@ public:
 
     // ---- controls ----
     QTabWidget* testerTabs() const { return SSTab_tester_; }
-    QTreeWidget* testList() const { return lbx_tests_; }
+    TestListView* testList() const { return lbx_tests_; }
+    TestListFilterPanel* listFilters() const { return listFilters_; }
+    CustomSqlPanel* listSqlPanel() const { return listSqlPanel_; }
     QLabel* statusLine() const { return lbl_statusbar_; }
     QProgressBar* progressBar() const { return ProgBar_export_; }
     QLabel* testModeLabel() const { return lbl_testmode_; }
@@ -142,7 +146,9 @@ private:
 
     QWidget* client_ = nullptr;
     QTabWidget* SSTab_tester_ = nullptr;
-    QTreeWidget* lbx_tests_ = nullptr;
+    TestListView* lbx_tests_ = nullptr;
+    TestListFilterPanel* listFilters_ = nullptr;
+    CustomSqlPanel* listSqlPanel_ = nullptr;
     QLabel* lbl_statusbar_ = nullptr;
     QProgressBar* ProgBar_export_ = nullptr;
     QLabel* lbl_testmode_ = nullptr;

@@ -4,6 +4,7 @@
 #include "main_window.h"
 
 #include "common/prompts.h"
+#include "results/filter_panel.h"
 #include "shell/splash_window.h"
 #include "shell/window_style.h"
 #include "testinfo/new_test_panel.h"
@@ -45,11 +46,7 @@ void frmMain::setAcquisitionInterval(int ms)
 
 void frmMain::setNewTestDateTime(const QDateTime& when) { newTestPanel_->setTestDateTime(when); }
 
-void frmMain::clearListStartDate()
-{
-    if (auto* d = findChild<QDateTimeEdit*>(QStringLiteral("tb_startdate_view")))
-        d->clear();
-}
+void frmMain::clearListStartDate() { listFilters_->clearStartDate(); }
 
 void frmMain::showChartTab(int tab) { SSTab_chart_->setCurrentIndex(tab); }
 

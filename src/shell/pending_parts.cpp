@@ -1,6 +1,7 @@
 #include "pending_parts.h"
 
 #include "instrument/run_controller.h"
+#include "results/test_list.h"
 #include "store/store.h"
 #include "settings/database_browser.h"
 #include "settings/settings_window.h"
@@ -25,7 +26,13 @@ PendingParts::~PendingParts() = default;
 
 SettingsWindow* PendingParts::settingsWindow() const { return options_; }
 
-QStringList PendingParts::customLegendChoices() { return {QStringLiteral("Test ID")}; }
+void PendingParts::updateTestListHeaders() { program_.testList().updateTestListHeaders(); }
+
+void PendingParts::setColumnPositions() { program_.testList().setColumnPositions(); }
+
+QStringList PendingParts::customLegendChoices() { return program_.testList().customLegendChoices(); }
+
+void PendingParts::saveColumnPositions() { program_.testList().saveColumnPositions(); }
 
 void PendingParts::configurePorts() { program_.controller().configurePorts(); }
 

@@ -1,10 +1,10 @@
 #pragma once
 // The program's parts as they stand until each is built: what start-up needs
-// of them is done in its simplest form (the first column's caption as the only
-// legend choice, plain named secondary windows, outside programs started
-// without a shell), and what belongs wholly to a later part changes nothing.
-// The settings window and its password windows are built: made here and
-// reached through the calls below.
+// of them is done in its simplest form (plain named secondary windows, outside
+// programs started without a shell), and what belongs wholly to a later part
+// changes nothing. The settings window and its password windows are built:
+// made here and reached through the calls below; the results list's calls go
+// to the program's test list.
 
 #include "shell/program_parts.h"
 
@@ -25,10 +25,10 @@ public:
     ~PendingParts() override;
 
     void applyLanguage() override {}
-    void updateTestListHeaders() override {}
-    void setColumnPositions() override {}
+    void updateTestListHeaders() override;
+    void setColumnPositions() override;
     QStringList customLegendChoices() override;
-    void saveColumnPositions() override {}
+    void saveColumnPositions() override;
     void setTestSettingsEnablingForDevice() override;
     void disableListEdit() override;
     void configurePorts() override;

@@ -10,6 +10,7 @@
 #include "common/feedback.h"
 #include "common/prompts.h"
 #include "common/widget_prompter.h"
+#include "results/test_list.h"
 #include "shell/pending_parts.h"
 #include "shell/startup_sequence.h"
 #include "shell/shell_globals.h"
@@ -26,8 +27,22 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <stdexcept>
 
 namespace talvo {
+
+namespace {
+
+// What the results list asks of the program: no language file gives the
+// labels other captions yet, and stored tests cannot be edited yet.
+class ResultsHost final : public TestListHost {
+public:
+    QString translatedCaption(const QString&) override { return {}; }
+    bool canEditTestInfo() override { return false; }
+    void editTestInfo(qint64) override {}
+};
+
+} // namespace
 
 Program::Program() : Program(Options{}) {}
 
@@ -58,6 +73,7 @@ Program::~Program()
     feedback_.setTarget(nullptr);
     if (&feedback() == &feedback_)
         installFeedback(nullptr);
+    testList_.reset();
     main_.reset();
     store_->database().releaseDBaseConnection();
     setDeviceModelSource({});
@@ -77,6 +93,9 @@ frmMain* Program::start()
 {
     main_ = std::make_unique<frmMain>(*settings_, *globals_, *parts_);
     feedback_.setTarget(main_.get());
+    testListHost_ = std::make_unique<ResultsHost>();
+    testList_ = std::make_unique<TestList>(services_, *settings_, *analysis_, *store_, *testListHost_,
+                                           *main_->testList(), *main_->listFilters(), *main_->listSqlPanel());
     connect(main_.get(), &frmMain::programEnded, this, [this] {
         ended_ = true;
         emit finished();
@@ -100,6 +119,13 @@ frmMain* Program::start()
         main_->ScaleMainForm();
     }
     return main_.get();
+}
+
+TestList& Program::testList()
+{
+    if (!testList_)
+        throw std::logic_error("the results list is made with the main window");
+    return *testList_;
 }
 
 void Program::requestEnd()

@@ -29,6 +29,8 @@ class StartupSequence;
 class Store;
 class StoreHost;
 class ShellStoreHost;
+class TestList;
+class TestListHost;
 
 class Program : public QObject {
     Q_OBJECT
@@ -60,6 +62,8 @@ public:
     frmMain* start();
 
     frmMain* mainWindow() const { return main_.get(); }
+    // The results list; made with the main window (throws before start()).
+    TestList& testList();
     SettingsModel& settings() { return *settings_; }
     Services& services() { return services_; }
     ProgramParts& parts() { return *parts_; }
@@ -109,6 +113,8 @@ private:
     std::unique_ptr<ShellStoreHost> storeHost_;
     std::unique_ptr<Store> store_;
     std::unique_ptr<frmMain> main_;
+    std::unique_ptr<TestListHost> testListHost_;
+    std::unique_ptr<TestList> testList_;
     bool endRequested_ = false;
     bool ended_ = false;
     bool exitedAtOnce_ = false;

@@ -1,5 +1,6 @@
 #include "shell/store_host.h"
 
+#include "results/test_list.h"
 #include "shell/main_window.h"
 #include "shell/program.h"
 #include "shell/splash_window.h"
@@ -63,8 +64,8 @@ void ShellStoreHost::tickGripTester() { program_.setGripTesterBox(true); }
 
 void ShellStoreHost::updateTestList()
 {
-    // The results list is not part of the program yet: there is no list of
-    // stored tests to rebuild.
+    if (program_.mainWindow())
+        program_.testList().updateTestList();
 }
 
 } // namespace talvo

@@ -1,5 +1,6 @@
 // The main window's layout on resize, measured on the real widgets.
 
+#include "results/test_list_view.h"
 #include "shell/main_window.h"
 #include "shell_fixture.h"
 #include "shell/shell_globals.h"
@@ -14,7 +15,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
-#include <QTreeWidget>
 #include <QtTest>
 #include <qcustomplot.h>
 

@@ -1,0 +1,318 @@
+// The results list on a database of 100,000 tests with 100 points each:
+// "View all Tests" to a shown list (and the memory the list takes), a typed
+// SELECT of everything, a filter on a text field, sorting by a column, and
+// reading the points of ticked tests.
+
+#include "analysis/points.h"
+#include "common/services.h"
+#include "fake_clock.h"
+#include "recording_feedback.h"
+#include "recording_store_host.h"
+#include "results/filter_controls.h"
+#include "results/filter_panel.h"
+#include "results/sql_panel.h"
+#include "results/test_list.h"
+#include "results/test_list_model.h"
+#include "results/test_list_view.h"
+#include "scripted_prompter.h"
+#include "store/new_database.h"
+#include "store/store.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+#include <unistd.h>
+
+namespace {
+
+using namespace talvo;
+
+constexpr int kTests = 100000;
+constexpr int kPointsPerTest = 100;
+
+// Fixed texts only: the statements below make the bench data in the database
+// itself, which is far quicker than binding five million rows one by one.
+const char* const kFillTests = R"SQL(
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)
+INSERT INTO t_KnifeTests (TestRef, TestDate, TestTime, KnifeID, KnifeCond, PersonID, PlantID, DepartID,
+  SpeciesID, TaskID, Referredby, TroubleTask, Score, GrindMethod, StoneMethod, SteelMethod, TestMemo,
+  IgnorePeak, DeviceModelUsed, TestType, AcceptDecision, AcceptLimitHigh, ScoreType, MaxForce, AvgForce,
+  PreLoadForce, TipScore, NonTipScore)
+SELECT CASE WHEN i % 10 = 0 THEN 'Roughness' ELSE 'Sharpness' END,
+  date('2016-01-01', '+' || (i % 3650) || ' days'),
+  printf('%02d:%02d:%02d', 6 + i % 12, i % 60, (i * 7) % 60),
+  'Blade ' || (i % 200),
+  CASE i % 3 WHEN 0 THEN 'Brand New' WHEN 1 THEN 'Freshly Sharpened' ELSE 'Used' END,
+  'Person ' || (i % 40), 'Plant ' || (i % 5), 'Dept ' || (i % 12), 'Species ' || (i % 7),
+  'Task ' || (i % 25), 'Ref ' || (i % 9), 'Trouble ' || (i % 11), round(5 + ((i * 37) % 500) / 100.0, 2),
+  'Grind ' || (i % 4), 'Stone ' || (i % 6), 'Steel ' || (i % 8),
+  CASE WHEN i % 9 = 0 THEN 'nick near the tip, test ' || i ELSE '' END,
+  CASE WHEN i % 4 = 0 THEN 'Yes' ELSE 'No' END, 'EDG410e', 'Standard Mode', '', 8.0, 'Average',
+  round(1 + (i % 300) / 100.0, 2), round(0.5 + (i % 200) / 100.0, 2), round((i % 50) / 100.0, 2),
+  round(5 + (i % 450) / 100.0, 2), round(5 + (i % 420) / 100.0, 2)
+FROM n
+)SQL";
+
+const char* const kFillPoints = R"SQL(
+WITH RECURSIVE k(j) AS (SELECT 1 UNION ALL SELECT j + 1 FROM k WHERE j < %1)
+INSERT INTO t_KnifeTestData (TestID, Distance, Force, SortKey)
+SELECT t.TestID, j * 1000, 2000 + (j * 37 + t.TestID) % 500, j FROM t_KnifeTests t, k
+)SQL";
+
+bool fillDatabase(const QString& path)
+{
+    QString error;
+    if (!createDatabase(path, &error)) {
+        std::fprintf(stderr, "createDatabase: %s\n", qPrintable(error));
+        return false;
+    }
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_fill"));
+        db.setDatabaseName(path);
+        QSqlQuery q(db);
+        ok = db.open() && q.exec(QStringLiteral("PRAGMA synchronous = OFF")) && db.transaction()
+             && q.exec(QString::fromLatin1(kFillTests).arg(kTests))
+             && q.exec(QString::fromLatin1(kFillPoints).arg(kPointsPerTest)) && db.commit()
+             && q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        if (!ok)
+            std::fprintf(stderr, "fill: %s\n", qPrintable(q.lastError().text()));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_fill"));
+    return ok;
+}
+
+double residentMB()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    return parts.size() > 1 ? parts[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
+
+class Host final : public TestListHost {
+public:
+    QString translatedCaption(const QString&) override { return {}; }
+    bool canEditTestInfo() override { return false; }
+    void editTestInfo(qint64) override {}
+};
+
+// One list over the big database, shown in a window, made on first use.
+struct World {
+    QTemporaryDir dir;
+    ScriptedPrompter prompter;
+    FakeClock clock;
+    RecordingFeedback feedback;
+    Services services{prompter, clock, feedback};
+    SettingsModel settings;
+    RecordingStoreHost storeHost;
+    Store store{settings, services, storeHost};
+    AnalysisState analysis;
+    Host host;
+    std::unique_ptr<QWidget> window;
+    TestListView* view = nullptr;
+    TestListFilterPanel* panel = nullptr;
+    std::unique_ptr<TestList> list;
+    bool ok = false;
+
+    World()
+    {
+        prompter.allowUnexpected();
+        // TALVO_RESULTS_BENCH_DB: a file to keep the database in between runs
+        // (made when missing, reused when there; the benchmarks only read it).
+        const QString kept = qEnvironmentVariable("TALVO_RESULTS_BENCH_DB");
+        const QString path = kept.isEmpty() ? dir.filePath(QStringLiteral("knifedata.tlv")) : kept;
+        if (!QFile::exists(path)) {
+            QElapsedTimer t;
+            t.start();
+            if (!fillDatabase(path))
+                return;
+            std::fprintf(stderr, "database of %d tests and %d points made in %.1f s\n", kTests,
+                         kTests * kPointsPerTest, double(t.elapsed()) / 1000.0);
+        }
+        store.database().setPath(path);
+        if (!store.database().openDBaseConnection())
+            return;
+        window = std::make_unique<QWidget>();
+        auto* box = new QVBoxLayout(window.get());
+        panel = new TestListFilterPanel(nullptr);
+        view = new TestListView;
+        auto* sql = new CustomSqlPanel;
+        box->addWidget(panel);
+        box->addWidget(sql);
+        box->addWidget(view, 1);
+        list = std::make_unique<TestList>(services, settings, analysis, store, host, *view, *panel, *sql);
+        window->resize(1280, 900);
+        window->show();
+        QCoreApplication::processEvents();
+        ok = true;
+    }
+
+    void clearFilters()
+    {
+        for (const ListFilterSpec& s : listFilters()) {
+            if (QLineEdit* e = panel->lineEdit(s.filter)) e->clear();
+            if (FilterCombo* c = panel->combo(s.filter)) c->setFilterText(QString());
+        }
+        panel->viewAllBox()->setChecked(false);
+    }
+    // A rebuild as the operator gets it: the list refilled and drawn.
+    void rebuildAndShow()
+    {
+        list->updateTestList();
+        QCoreApplication::processEvents();
+    }
+};
+
+// Made on first use; gone before the application object is.
+std::unique_ptr<World> g_world;
+
+World& world()
+{
+    if (!g_world)
+        g_world = std::make_unique<World>();
+    return *g_world;
+}
+
+void BM_ViewAllTests(benchmark::State& state)
+{
+    World& w = world();
+    if (!w.ok) {
+        state.SkipWithError("could not build the database");
+        return;
+    }
+    w.clearFilters();
+    w.rebuildAndShow();
+    const double before = residentMB();
+    w.panel->viewAllBox()->setChecked(true);
+    w.rebuildAndShow();
+    const double after = residentMB();
+    for (auto _ : state) {
+        w.rebuildAndShow();
+        benchmark::DoNotOptimize(w.list->model().rowCount());
+    }
+    if (w.list->model().rowCount() != kTests)
+        state.SkipWithError("not every test listed");
+    state.counters["rows"] = w.list->model().rowCount();
+    state.counters["list_MB"] = after - before;
+}
+BENCHMARK(BM_ViewAllTests)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// The operator's own SELECT of every field of every test: read whole (it
+// cannot be read again test by test), so it takes longer than the filters.
+void BM_TypedSelectAll(benchmark::State& state)
+{
+    World& w = world();
+    if (!w.ok) {
+        state.SkipWithError("could not build the database");
+        return;
+    }
+    const QString sql = listFieldsText() + listOrderText();
+    for (auto _ : state) {
+        w.list->updateTestList(sql);
+        QCoreApplication::processEvents();
+    }
+    state.counters["rows"] = w.list->model().rowCount();
+}
+BENCHMARK(BM_TypedSelectAll)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Filters on one text field each: an equal text (person: 2,500 tests; plant:
+// 20,000) and a memo that contains a text (11,111 tests).
+void BM_TextFilter(benchmark::State& state)
+{
+    World& w = world();
+    if (!w.ok) {
+        state.SkipWithError("could not build the database");
+        return;
+    }
+    const ListFilter filter = ListFilter(state.range(0));
+    const QString text = filter == ListFilter::Person ? QStringLiteral("Person 7")
+                         : filter == ListFilter::Custom4 ? QStringLiteral("Plant 3")
+                                                         : QStringLiteral("nick");
+    w.clearFilters();
+    if (QLineEdit* e = w.panel->lineEdit(filter)) e->setText(text);
+    if (FilterCombo* c = w.panel->combo(filter)) c->setFilterText(text);
+    for (auto _ : state)
+        w.rebuildAndShow();
+    state.counters["rows"] = w.list->model().rowCount();
+}
+BENCHMARK(BM_TextFilter)
+    ->Arg(int(ListFilter::Person))
+    ->Arg(int(ListFilter::Custom4))
+    ->Arg(int(ListFilter::Memo))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A header click on the full list (each click reverses the order): Test ID,
+// Date, Score (numbers), Person and Memo (texts).
+void BM_SortByColumn(benchmark::State& state)
+{
+    World& w = world();
+    if (!w.ok) {
+        state.SkipWithError("could not build the database");
+        return;
+    }
+    w.clearFilters();
+    w.panel->viewAllBox()->setChecked(true);
+    w.rebuildAndShow();
+    const int column = int(state.range(0));
+    for (auto _ : state) {
+        w.list->columnClicked(column);
+        QCoreApplication::processEvents();
+    }
+    state.counters["rows"] = w.list->model().rowCount();
+}
+BENCHMARK(BM_SortByColumn)->Arg(1)->Arg(2)->Arg(6)->Arg(4)->Arg(18)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The points of 20 ticked tests spread over the file (2,000 points).
+void BM_TickedTestsPoints(benchmark::State& state)
+{
+    World& w = world();
+    if (!w.ok) {
+        state.SkipWithError("could not build the database");
+        return;
+    }
+    w.clearFilters();
+    w.panel->viewAllBox()->setChecked(true);
+    w.rebuildAndShow();
+    for (int r = 0; r < 20; ++r)
+        w.list->model().setTicked(r * 4999, true);
+    w.list->loadTickedTests();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(w.list->updateTestInfo());
+    state.counters["points"] = double(w.analysis.rawPoints.size() - 1);
+    for (int r = 0; r < 20; ++r)
+        w.list->model().setTicked(r * 4999, false);
+}
+BENCHMARK(BM_TickedTestsPoints)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_world.reset();
+    return 0;
+}

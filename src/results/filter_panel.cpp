@@ -1,0 +1,197 @@
+#include "results/filter_panel.h"
+
+#include "results/filter_controls.h"
+#include "results/test_list_columns.h"
+#include "store/pick_lists.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QSqlQueryModel>
+#include <QVBoxLayout>
+
+namespace talvo {
+
+namespace {
+
+// The filters as they sit on the tab, three to a row.
+constexpr ListFilter kLayoutOrder[] = {
+    ListFilter::TestID,  ListFilter::StartDate, ListFilter::TestType,  ListFilter::Person,
+    ListFilter::Knife,   ListFilter::KnifeCond, ListFilter::Custom1,   ListFilter::Custom2,
+    ListFilter::Custom3, ListFilter::Custom4,   ListFilter::Custom5,   ListFilter::Custom6,
+    ListFilter::Custom7, ListFilter::Custom8,   ListFilter::Custom9,   ListFilter::Score,
+    ListFilter::Memo,    ListFilter::IgnorePeak,
+};
+constexpr int kPairsPerRow = 3;
+
+QString englishLabel(const ListFilterSpec& s)
+{
+    if (s.filter == ListFilter::TestType)
+        return QStringLiteral("Test Type");
+    return designCaption(testListColumnOfField(QLatin1String(s.column)));
+}
+
+QAbstractItemModel* choicesModel(PickLists& lists, const ListFilterSpec& s)
+{
+    switch (s.choices) {
+    case FilterChoices::PickList: return lists.pickListModel(QLatin1String(s.pickList));
+    case FilterChoices::TestKinds: return lists.dataSourceModel(DataSource::TestType);
+    case FilterChoices::BladeConditions: return lists.dataSourceModel(DataSource::KnifeConditions);
+    case FilterChoices::IgnorePeakWords: return lists.dataSourceModel(DataSource::IgnorePeak);
+    case FilterChoices::None: break;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TestListFilterPanel::TestListFilterPanel(QWidget* parent, int left) : QWidget(parent), left_(left)
+{
+    setObjectName(QStringLiteral("TestListFilterPanel"));
+    build();
+    if (parent) {
+        parent->installEventFilter(this);
+        fitParent();
+    }
+}
+
+void TestListFilterPanel::build()
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("TestListFilterPanel_scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    outer->addWidget(scroll);
+
+    auto* content = new QWidget;
+    content->setAutoFillBackground(false);
+    scroll->setWidget(content);
+    auto* box = new QVBoxLayout(content);
+    box->setContentsMargins(4, 4, 8, 4);
+
+    frame_ = new QGroupBox(QStringLiteral("Find Tests"), content);
+    frame_->setObjectName(QStringLiteral("fme_testinfo_view"));
+    auto* grid = new QGridLayout(frame_);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(4);
+    int pair = 0;
+    for (ListFilter f : kLayoutOrder) {
+        const ListFilterSpec& spec = listFilter(f);
+        auto* lbl = new QLabel(englishLabel(spec), frame_);
+        lbl->setObjectName(QLatin1String(spec.label));
+        labels_[std::size_t(f)] = lbl;
+        QWidget* w = makeControl(spec);
+        controls_[std::size_t(f)] = w;
+        lbl->setBuddy(w);
+        const int row = pair / kPairsPerRow;
+        const int col = (pair % kPairsPerRow) * 2;
+        grid->addWidget(lbl, row, col);
+        grid->addWidget(w, row, col + 1);
+        ++pair;
+    }
+    for (int c = 0; c < kPairsPerRow; ++c)
+        grid->setColumnStretch(c * 2 + 1, 1);
+
+    viewAll_ = new QCheckBox(QStringLiteral("View all Tests"), frame_);
+    viewAll_->setObjectName(QStringLiteral("chk_viewalltests"));
+    grid->addWidget(viewAll_, (pair + kPairsPerRow - 1) / kPairsPerRow, 0, 1, 2);
+    connect(viewAll_, &QCheckBox::toggled, this, &TestListFilterPanel::filterChosen);
+
+    box->addWidget(frame_);
+    box->addStretch(1);
+}
+
+QWidget* TestListFilterPanel::makeControl(const ListFilterSpec& spec)
+{
+    const QString name = QLatin1String(spec.control);
+    if (spec.kind == FilterKind::Date) {
+        startDate_ = new OptionalDateEdit(frame_);
+        startDate_->setObjectName(name);
+        connect(startDate_, &OptionalDateEdit::dateChanged, this, &TestListFilterPanel::filterChosen);
+        return startDate_;
+    }
+    if (spec.choices == FilterChoices::None) {
+        auto* edit = new QLineEdit(frame_);
+        edit->setObjectName(name);
+        if (spec.filter == ListFilter::TestID)
+            edit->setToolTip(QStringLiteral("Enter a Test ID to find"));
+        connect(edit, &QLineEdit::textChanged, this, &TestListFilterPanel::filterEdited);
+        return edit;
+    }
+    // The test-type combo edits its text like any text box; the others empty
+    // themselves on Backspace or Delete.
+    const bool testType = spec.filter == ListFilter::TestType;
+    auto* combo = new FilterCombo(!testType, frame_);
+    combo->setObjectName(name);
+    if (testType) {
+        const QSignalBlocker block(combo);
+        combo->setFilterText(QStringLiteral("Sharpness"));
+        connect(combo, &FilterCombo::filterTextChanged, this, [this](const QString& text) {
+            emit testTypeChanged(text);
+        });
+    }
+    connect(combo, &FilterCombo::filterTextChanged, this, &TestListFilterPanel::filterEdited);
+    connect(combo, &FilterCombo::entryPicked, this, &TestListFilterPanel::filterChosen);
+    return combo;
+}
+
+QLineEdit* TestListFilterPanel::lineEdit(ListFilter f) const
+{
+    return qobject_cast<QLineEdit*>(controls_[std::size_t(f)]);
+}
+
+FilterCombo* TestListFilterPanel::combo(ListFilter f) const
+{
+    return qobject_cast<FilterCombo*>(controls_[std::size_t(f)]);
+}
+
+ListFilterValues TestListFilterPanel::values() const
+{
+    ListFilterValues v;
+    for (const ListFilterSpec& s : listFilters()) {
+        if (const QLineEdit* e = lineEdit(s.filter))
+            v[s.filter] = e->text();
+        else if (const FilterCombo* c = combo(s.filter))
+            v[s.filter] = c->currentText();
+    }
+    v.startDate = startDate_->date();
+    v.viewAll = viewAll_->isChecked();
+    return v;
+}
+
+void TestListFilterPanel::clearStartDate() { startDate_->clear(); }
+
+void TestListFilterPanel::bindChoices(PickLists& lists)
+{
+    for (const ListFilterSpec& s : listFilters())
+        if (FilterCombo* c = combo(s.filter))
+            c->bindChoices(choicesModel(lists, s));
+}
+
+void TestListFilterPanel::setLabelCaption(ListFilter f, const QString& caption)
+{
+    labels_[std::size_t(f)]->setText(caption);
+}
+
+bool TestListFilterPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        fitParent();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TestListFilterPanel::fitParent()
+{
+    const QWidget* p = parentWidget();
+    setGeometry(left_, 0, qMax(0, p->width() - left_), p->height());
+}
+
+} // namespace talvo

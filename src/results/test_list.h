@@ -1,0 +1,136 @@
+#pragma once
+// The results module's test list: the stored tests that match the filters of
+// the "Select Tests to View" tab (or the operator's own SELECT), shown in the
+// main window's list with their 29 columns; ticks that survive a rebuild; the
+// column captions, which follow the field labels; the column order the
+// operator drags, kept across runs; sorting by a clicked column; the popup
+// commands (ignore or not the initial peak, delete a test); and the ticked
+// tests with their points for the charts.
+//
+// The main window makes the widgets (TestListView, TestListFilterPanel,
+// CustomSqlPanel); the program makes one TestList over them and its store. All
+// database work goes through TestListStore.
+
+#include "common/services.h"
+#include "results/list_filters.h"
+#include "results/test_list_store.h"
+
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace talvo {
+
+struct AnalysisState;
+struct SettingsModel;
+class CustomSqlPanel;
+class Store;
+class TestListFilterPanel;
+class TestListModel;
+class TestListView;
+
+// What the list needs from the program around it.
+class TestListHost {
+public:
+    virtual ~TestListHost() = default;
+    // The caption the language gives a label or box of the test information
+    // (lbl_date, chk_ignoretip, lbl_defaultdevice, lbl_v1 ...); empty: its
+    // English caption is used.
+    virtual QString translatedCaption(const QString& control) = 0;
+    // "Edit Test Info" of the popup menu: false while stored tests cannot be
+    // edited (the item is then disabled).
+    virtual bool canEditTestInfo() = 0;
+    virtual void editTestInfo(qint64 testID) = 0;
+};
+
+class TestList : public QObject {
+    Q_OBJECT
+public:
+    // The filter combos offer the store's lists from here on.
+    TestList(Services& services, SettingsModel& settings, AnalysisState& analysis, Store& store,
+             TestListHost& host, TestListView& view, TestListFilterPanel& filters, CustomSqlPanel& sqlPanel,
+             QObject* parent = nullptr);
+    ~TestList() override;
+
+    // Rebuilds the list: from the filters when sql is empty, else by running
+    // sql (read-only, one statement). Ticks of tests listed again are kept.
+    void updateTestList(const QString& sql = {});
+    // A rebuild from the filters after delayMs, unless another comes first.
+    void scheduleRebuild(int delayMs);
+    // Column captions from the field labels (and the filter labels with them).
+    void updateTestListHeaders();
+    // The 29 column captions in column order: the chart-legend choices.
+    QStringList customLegendChoices() const;
+    // The stored column order applied (start-up) and stored (shutdown).
+    void setColumnPositions();
+    void saveColumnPositions();
+
+    // A column header clicked (1-based): ascending, or reversed when it is the
+    // column clicked last.
+    void columnClicked(int column);
+    // IgnorePeak of the highlighted test set to "Yes" (ignore) or "No".
+    void setIgnorePeak(bool ignore);
+    // Asks, then deletes the highlighted test with its points.
+    void deleteHighlightedTest();
+
+    // The ticked rows as test records (tickedTests, tickedCount).
+    void loadTickedTests();
+    bool wasTestTicked(qint32 testID) const;
+    bool tickedTestsSameType() const;
+    // The value of the legend column (setting "customlegend") in a row; empty
+    // when no column has that caption.
+    QString getLegendValue(int row) const;
+    // The points of the ticked tests into rawPoints, each test's range in its
+    // record. False after a failure (reported).
+    bool updateTestInfo();
+
+    TestListModel& model() const;
+    TestListView& view() const { return view_; }
+    TestListFilterPanel& filters() const { return filters_; }
+    CustomSqlPanel& sqlPanel() const { return sqlPanel_; }
+
+    static constexpr int kTypingDelayMs = 300;
+
+signals:
+    // The list was rebuilt (also when the rebuild failed part way).
+    void listRebuilt();
+    // The column captions changed: the legend choices with them.
+    void captionsChanged();
+
+private:
+    struct Source {
+        QString sql;
+        NamedValues values;
+        bool generated = false;   // made from the filters: where holds its conditions
+        QString where;
+    };
+    void connectControls();
+    std::optional<Source> listSource(const QString& sql);
+    bool fillFrom(const Source& source, const QSet<qint64>& ticked, QString* error);
+    bool fillFromSelect(const Source& source, const QSet<qint64>& ticked, QString* error);
+    void rebuildFailed(const QString& description);
+    QSet<qint64> tickedTestIDs() const;
+    void highlightTest(qint64 testID);
+    QString captionOf(int column);
+    std::optional<qint64> highlightedTestID() const;
+
+    Services& services_;
+    SettingsModel& settings_;
+    AnalysisState& analysis_;
+    TestListHost& host_;
+    TestListView& view_;
+    TestListFilterPanel& filters_;
+    CustomSqlPanel& sqlPanel_;
+    TestListStore store_;
+    NamedValues lastValues_;       // the values of the last generated SELECT
+    int lastSortColumn_ = 0;       // 1-based; 0: none clicked yet
+    std::optional<int> sortColumn_;   // 0-based; kept for the rows of later rebuilds
+    bool sortDescending_ = false;
+    quint64 generation_ = 0;       // a scheduled rebuild runs only if still the newest
+    bool rebuilding_ = false;
+};
+
+} // namespace talvo

@@ -1,0 +1,84 @@
+#pragma once
+// Every database access of the results list in one place: the list's SELECTs
+// (on a read-only connection of its own, one statement at a time), the
+// ignore-tip word, deleting a test with its points, the points of a test, the
+// list's settings, and the index that keeps per-test point reads quick.
+
+#include "results/list_filters.h"
+#include "results/list_table.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class QSqlQuery;
+
+namespace talvo {
+
+struct DataPoint;
+class Store;
+
+// What one list SELECT delivered.
+struct ListResult {
+    QStringList fields;   // the field names, in the order of the SELECT
+    ListTable table;      // one column per field
+};
+
+class TestListStore {
+public:
+    explicit TestListStore(Store& store);
+    ~TestListStore();
+    TestListStore(const TestListStore&) = delete;
+    TestListStore& operator=(const TestListStore&) = delete;
+
+    // Opens the database in use for an operation. False when it cannot be
+    // opened (the store has told the operator then).
+    bool open();
+
+    // Runs one SELECT on the read-only connection with the values of the named
+    // placeholders it holds. A placeholder without a value, a second
+    // statement or anything that would change the database fails with error,
+    // and so does a SELECT without a field named requiredField (case ignored)
+    // or with more than maxFields fields, before any row is read.
+    bool select(const QString& sql, const NamedValues& values, const QString& requiredField, int maxFields,
+                ListResult* result, QString* error);
+    // The TestIDs of the tests that match where (our own condition text with
+    // its named values; empty: every test) in the given order (our own column
+    // names), on the read-only connection.
+    bool selectTestIDs(const QString& where, const NamedValues& values, const QString& orderBy,
+                       std::vector<qint64>* ids, QString* error);
+    // The 29 cell texts of the given tests, by TestID (tests not found are left out).
+    bool fetchTestRows(const std::vector<qint64>& ids, QHash<qint64, QStringList>* cells, QString* error);
+
+    // IgnorePeak of one test set to "Yes" or "No".
+    bool setIgnorePeak(qint64 testID, const QString& word, QString* error);
+    // Deletes one test and its points in one transaction.
+    bool deleteTest(qint64 testID, QString* error);
+    // The points of one test in SortKey order, appended to points (Distance and
+    // Force as stored, the rest zero).
+    bool appendPoints(qint64 testID, std::vector<DataPoint>& points, QString* error);
+
+    // A setting by key, and saving one (its value taken from the settings model).
+    QString setting(const QString& key);
+    bool saveSetting(const QString& key);
+
+    // The names of the named placeholders in an SQL text (outside quotes and
+    // comments), each once, in order.
+    static QStringList placeholderNames(const QString& sql);
+
+private:
+    bool openReadOnly(QString* error);
+    // Prepares sql on the read-only connection with the values of the named
+    // placeholders it holds, and runs it.
+    bool run(QSqlQuery& q, const QString& sql, const NamedValues& values, QString* error);
+    void ensurePointsIndex();
+    void closeReadOnly();
+
+    Store& store_;
+    QString connectionName_;
+    QString readOnlyPath_;
+};
+
+} // namespace talvo

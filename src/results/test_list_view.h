@@ -1,0 +1,65 @@
+#pragma once
+// The results list on the main window (lbx_tests): a table of the listed tests
+// with a tick box per row, columns the operator can drag to another place and
+// click to sort, and the popup menu popTestList. The view only reports what
+// the operator does; the list (TestList) acts on it.
+
+#include <QTableView>
+
+#include <vector>
+
+class QAction;
+class QMenu;
+
+namespace talvo {
+
+class TestListModel;
+
+class TestListView : public QTableView {
+    Q_OBJECT
+public:
+    explicit TestListView(QWidget* parent = nullptr);
+
+    TestListModel* listModel() const { return model_; }
+
+    // The highlighted row (the selected one, ticked or not); -1 when none.
+    int highlightedRow() const;
+    void highlightRow(int row);
+
+    // Display positions (1-based) of the columns, in column order.
+    std::vector<int> columnPositions() const;
+    // Puts the columns (0-based) in this display order, leftmost first.
+    void setDisplayOrder(const std::vector<int>& columns);
+    // The header's sort mark on a column (std::nullopt: none).
+    void showSortMark(int column, bool descending);
+
+    QMenu* popupMenu() const { return popTestList_; }
+    QAction* editTestInfoAction() const { return pop_EditTestInfo_; }
+    QAction* dontIgnorePeakAction() const { return pop_DontIgnorePeak_; }
+    QAction* ignorePeakAction() const { return pop_IgnorePeak_; }
+    QAction* deleteAction() const { return popTestListDelete_; }
+
+signals:
+    // A column header clicked (columns counted from 1, whatever their place).
+    void columnClicked(int column);
+    // Backspace pressed in the list.
+    void backspacePressed();
+    // The popup menu is about to open.
+    void popupAboutToShow();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void buildPopup();
+
+    TestListModel* model_;
+    QMenu* popTestList_ = nullptr;
+    QAction* pop_EditTestInfo_ = nullptr;
+    QAction* pop_DontIgnorePeak_ = nullptr;
+    QAction* pop_IgnorePeak_ = nullptr;
+    QAction* popTestListDelete_ = nullptr;
+};
+
+} // namespace talvo
