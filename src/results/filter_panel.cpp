@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -79,7 +80,7 @@ void TestListFilterPanel::build()
 
     frame_ = new QGroupBox(QStringLiteral("Find Tests"), content);
     frame_->setObjectName(QStringLiteral("fme_testinfo_view"));
-    auto* grid = new QGridLayout(frame_);
+    auto* grid = grid_ = new QGridLayout(frame_);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(4);
     int pair = 0;
@@ -179,6 +180,24 @@ void TestListFilterPanel::bindChoices(PickLists& lists)
 void TestListFilterPanel::setLabelCaption(ListFilter f, const QString& caption)
 {
     labels_[std::size_t(f)]->setText(caption);
+}
+
+void TestListFilterPanel::placeBeside(ListFilter f, QWidget* w)
+{
+    QWidget* control = controls_[std::size_t(f)];
+    int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+    const int at = grid_->indexOf(control);
+    if (at < 0 || !w)
+        return;
+    grid_->getItemPosition(at, &row, &column, &rowSpan, &columnSpan);
+    grid_->removeWidget(control);
+    auto* box = new QHBoxLayout;
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(4);
+    box->addWidget(control, 1);
+    w->setParent(frame_);
+    box->addWidget(w);
+    grid_->addLayout(box, row, column, rowSpan, columnSpan);
 }
 
 bool TestListFilterPanel::eventFilter(QObject* watched, QEvent* event)

@@ -11,6 +11,7 @@
 #include <array>
 
 class QCheckBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -43,6 +44,9 @@ public:
     // now and after every re-read of the lists.
     void bindChoices(PickLists& lists);
     void setLabelCaption(ListFilter f, const QString& caption);
+    // Puts w right of the filter's control, in the same cell (a link that acts
+    // on the filter's value).
+    void placeBeside(ListFilter f, QWidget* w);
 
 signals:
     // A filter's text changed (typing): worth waiting for more keys.
@@ -61,6 +65,7 @@ private:
     void fitParent();
 
     QGroupBox* frame_ = nullptr;
+    QGridLayout* grid_ = nullptr;
     std::array<QWidget*, kListFilterCount> controls_{};
     std::array<QLabel*, kListFilterCount> labels_{};
     OptionalDateEdit* startDate_ = nullptr;

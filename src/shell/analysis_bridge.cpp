@@ -39,6 +39,7 @@ void PromptAnalysisNotifier::busy(bool on)
 }
 
 AnalysisContext analysisContextFor(const SettingsModel& settings, const RunFlags& flags,
+                                   const std::function<QString(const QString&)>& translate,
                                    bool ignoreTipTicked, bool updatingScores)
 {
     AnalysisContext c;
@@ -49,6 +50,9 @@ AnalysisContext analysisContextFor(const SettingsModel& settings, const RunFlags
     c.ignoreTipChecked = ignoreTipTicked;
     c.defaultDevice = settings.defaultDevice.toStdString();
     c.multiTestEnabled = settings.enableMultitest;
+    c.preloadOutsideRangeMessage1 = translate(QStringLiteral("Lvar_PreloadOutsideRangeMessage1")).toStdString();
+    c.preloadOutsideRangeMessage2 = translate(QStringLiteral("Lvar_PreloadOutsideRangeMessage2")).toStdString();
+    c.preloadOutsideRangeMessage3 = translate(QStringLiteral("Lvar_PreloadOutsideRangeMessage3")).toStdString();
     return c;
 }
 

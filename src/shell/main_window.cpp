@@ -262,6 +262,8 @@ void frmMain::buildTesterTabs()
     connect(SSTab_tester_, &QTabWidget::currentChanged, this, [this](int) { tabSpecificTasks(); });
 }
 
+QAction* frmMain::menuAction(const QString& name) const { return findChild<QAction*>(name); }
+
 void frmMain::buildChartView(QWidget* page)
 {
     SSTab_chart_ = new QTabWidget(page);

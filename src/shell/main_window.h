@@ -105,10 +105,13 @@ public:
     QTabWidget* chartTabs() const { return SSTab_chart_; }
     QGroupBox* chartFrame() const { return fme_charts_; }
     QCustomPlot* chart() const { return cht_eddata_; }
+    QPushButton* chartitButton() const { return cb_chartit_; }                       // cb_chartit
     QTimer* acquisitionTimer() const { return tmrConvert_; }
     QTimer* preloadTimer() const { return tmr_preload_check_; }
     QPushButton* preloadButton() const { return cb_preload_; }         // cb_preload
     QPushButton* versionButton() const { return cb_get_version_; }     // cb_get_version
+    // A menu-bar or menu action by its control name (mnu_new_test ...).
+    QAction* menuAction(const QString& name) const;
     NewTestPanel* newTestPanel() const { return newTestPanel_; }
     QWidget* clientArea() const { return client_; }
     ProgramParts& parts() { return parts_; }

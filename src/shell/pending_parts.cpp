@@ -1,13 +1,20 @@
 #include "pending_parts.h"
 
+#include "instrument/link_config.h"
 #include "instrument/run_controller.h"
 #include "results/test_list.h"
 #include "store/store.h"
 #include "settings/database_browser.h"
 #include "settings/settings_window.h"
 #include "settings/tester_link.h"
+#include "shell/about_window.h"
+#include "shell/localisation.h"
+#include "shell/main_window.h"
+#include "shell/menu_commands.h"
 #include "shell/program.h"
 #include "shell/settings_host.h"
+#include "shell/shell_globals.h"
+#include "shell/tab_tasks.h"
 #include "store/settings_model.h"
 
 #include <QCoreApplication>
@@ -94,6 +101,52 @@ QWidget* PendingParts::makeOptionsWindow(QWidget* parent)
                               QCoreApplication::applicationDirPath()};
     options_ = new SettingsWindow(program_.services(), program_.settings(), parts, parent);
     return options_;
+}
+
+void PendingParts::applyLanguage()
+{
+    frmMain* main = program_.mainWindow();
+    LanguageTargets targets{main, options_, about_};
+    program_.localisation().applyLanguage(program_.settings().language, targets);
+}
+
+void PendingParts::newTestClicked()
+{
+    MenuCommands* menus = program_.menus();
+    if (!menus)
+        return;   // before the main window exists there is no screen to set up
+    menus->setUpNewTestScreen();
+    // A roughness tester starts ready for a roughness test.
+    const ModelRow* row = findModelRow(program_.settings().curDeviceModel);
+    if (program_.globals().StartupInProgress && row && row->startupRoughness)
+        program_.settings().curTestType = QStringLiteral("Roughness");
+}
+
+void PendingParts::roughTestClicked()
+{
+    program_.services().prompter.msgBox(
+        QStringLiteral("The roughness test set-up is not available in this version of the program yet.\r\n\r\n"
+                       "No roughness test has been prepared."),
+        PromptButtons::Ok, PromptIcon::Exclamation, QStringLiteral("Not Available"));
+}
+
+bool PendingParts::tabSpecificTasks()
+{
+    TabTasks* tasks = program_.tabTasks();
+    if (!tasks)
+        return false;
+    tasks->run();
+    return true;
+}
+
+QWidget* PendingParts::makeAboutWindow(QWidget* parent)
+{
+    if (!registry_) registry_ = std::make_unique<NoRegistry>();
+    about_ = new AboutWindow(program_.services(),
+                             AboutWindowParts{program_.store().settings(), program_.localisation(), *settingsHost_,
+                                              *settingsHost_, *registry_},
+                             parent);
+    return about_;
 }
 
 QWidget* PendingParts::makeChangePasswordWindow(QWidget*)

@@ -2,9 +2,11 @@
 // The program's parts as they stand until each is built: what start-up needs
 // of them is done in its simplest form (plain named secondary windows, outside
 // programs started without a shell), and what belongs wholly to a later part
-// changes nothing. The settings window and its password windows are built:
-// made here and reached through the calls below; the results list's calls go
-// to the program's test list.
+// changes nothing or, where the operator asked for it, says so in a box. The
+// settings window and its password windows are built: made here and reached
+// through the calls below; the results list's calls go to the program's test
+// list; the language, the About window, the new-test screen and the tester
+// tabs' tasks are the shell's own.
 
 #include "shell/program_parts.h"
 
@@ -18,13 +20,15 @@ class Program;
 class SettingsWindow;
 class ShellSettingsHost;
 class TesterLink;
+class AboutWindow;
+class NoRegistry;
 
 class PendingParts : public ProgramParts {
 public:
     explicit PendingParts(Program& program);
     ~PendingParts() override;
 
-    void applyLanguage() override {}
+    void applyLanguage() override;
     void updateTestListHeaders() override;
     void setColumnPositions() override;
     QStringList customLegendChoices() override;
@@ -33,8 +37,9 @@ public:
     void disableListEdit() override;
     void configurePorts() override;
     void disableExportOptions() override {}
-    void newTestClicked() override {}
-    bool tabSpecificTasks() override { return false; }
+    void newTestClicked() override;
+    void roughTestClicked() override;
+    bool tabSpecificTasks() override;
     void setGripTesterBox(bool ticked) override;
     void setFindCommPortCaption(const QString& caption) override;
     void setCommPortNumText(const QString& text) override;
@@ -43,7 +48,7 @@ public:
     void browseDatabasePath() override;
 
     QWidget* makeOptionsWindow(QWidget* parent) override;
-    QWidget* makeAboutWindow(QWidget*) override { return nullptr; }
+    QWidget* makeAboutWindow(QWidget* parent) override;
     QWidget* makeAcceptDecisionWindow(QWidget*) override { return nullptr; }
     QWidget* makeChangePasswordWindow(QWidget* parent) override;
     QWidget* makeEnterPasswordWindow(QWidget* parent) override;
@@ -60,6 +65,8 @@ private:
     std::unique_ptr<ShellSettingsHost> settingsHost_;
     std::unique_ptr<TesterLink> testerLink_;
     QPointer<SettingsWindow> options_;
+    QPointer<AboutWindow> about_;
+    std::unique_ptr<NoRegistry> registry_;
 };
 
 } // namespace talvo

@@ -11,6 +11,11 @@
 #include "common/prompts.h"
 #include "common/widget_prompter.h"
 #include "results/test_list.h"
+#include "shell/desktop.h"
+#include "shell/localisation.h"
+#include "shell/menu_commands.h"
+#include "shell/tab_tasks.h"
+#include "shell/test_info_editing.h"
 #include "shell/pending_parts.h"
 #include "shell/startup_sequence.h"
 #include "shell/shell_globals.h"
@@ -22,6 +27,7 @@
 #include "store/transitional.h"
 #include "testinfo/new_test_panel.h"
 
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -30,19 +36,6 @@
 #include <stdexcept>
 
 namespace talvo {
-
-namespace {
-
-// What the results list asks of the program: no language file gives the
-// labels other captions yet, and stored tests cannot be edited yet.
-class ResultsHost final : public TestListHost {
-public:
-    QString translatedCaption(const QString&) override { return {}; }
-    bool canEditTestInfo() override { return false; }
-    void editTestInfo(qint64) override {}
-};
-
-} // namespace
 
 Program::Program() : Program(Options{}) {}
 
@@ -58,8 +51,13 @@ Program::Program(Options options)
       controller_(std::make_unique<RunController>(*board_, *settings_, *analysis_, services_, *instrumentHost_)),
       notifier_(std::make_unique<PromptAnalysisNotifier>(services_)),
       storeHost_(std::make_unique<ShellStoreHost>(*this)),
-      store_(std::make_unique<Store>(*settings_, services_, *storeHost_))
+      store_(std::make_unique<Store>(*settings_, services_, *storeHost_)),
+      programFolder_(options_.programFolder.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                      : options_.programFolder),
+      localisation_(std::make_unique<Localisation>(services_.prompter, programFolder_))
 {
+    // The program's one source of translated texts.
+    instrumentHost_->setTranslation([this](const QString& key) { return localisation_->text(key); });
     registerTransitionalStore(store_.get());
     registerRunController(controller_.get());
     setDeviceModelSource([this] { return settings_->curDeviceModel; });
@@ -73,7 +71,10 @@ Program::~Program()
     feedback_.setTarget(nullptr);
     if (&feedback() == &feedback_)
         installFeedback(nullptr);
+    tabTasks_.reset();
+    menus_.reset();
     testList_.reset();
+    editing_.reset();
     main_.reset();
     store_->database().releaseDBaseConnection();
     setDeviceModelSource({});
@@ -93,8 +94,8 @@ frmMain* Program::start()
 {
     main_ = std::make_unique<frmMain>(*settings_, *globals_, *parts_);
     feedback_.setTarget(main_.get());
-    testListHost_ = std::make_unique<ResultsHost>();
-    testList_ = std::make_unique<TestList>(services_, *settings_, *analysis_, *store_, *testListHost_,
+    editing_ = std::make_unique<TestInfoEditing>(*this, *main_);
+    testList_ = std::make_unique<TestList>(services_, *settings_, *analysis_, *store_, *editing_,
                                            *main_->testList(), *main_->listFilters(), *main_->listSqlPanel());
     connect(main_.get(), &frmMain::programEnded, this, [this] {
         ended_ = true;
@@ -150,6 +151,11 @@ void Program::wireHooks()
     instrumentHost_->setMainWindow(w);
     connectRunController(*controller_, *w);
     w->testInfoHost().setTextSource([this](const QString& key) { return instrumentHost_->translate(key); });
+
+    if (!options_.desktop && !systemDesktop_)
+        systemDesktop_ = std::make_unique<SystemDesktop>();
+    menus_ = std::make_unique<MenuCommands>(*this, *w, options_.desktop ? *options_.desktop : *systemDesktop_);
+    tabTasks_ = std::make_unique<TabTasks>(*w, *globals_, *settings_, store_->pickLists());
 }
 
 void Program::setGripTesterBox(bool ticked)

@@ -18,6 +18,11 @@
 namespace talvo {
 
 class frmMain;
+class Desktop;
+class Localisation;
+class MenuCommands;
+class TabTasks;
+class TestInfoEditing;
 struct SettingsModel;
 struct ShellGlobals;
 struct AnalysisState;
@@ -51,6 +56,11 @@ public:
         std::function<void()> browseDatabase;
         // Show the main window when the load sequence is done.
         bool showMainWindow = true;
+        // The program folder (language files, outside programs, user manual);
+        // empty: the executable's folder.
+        QString programFolder;
+        // The desktop's "open" for documents and web pages; empty: the system's.
+        Desktop* desktop = nullptr;
     };
 
     Program();
@@ -81,6 +91,15 @@ public:
     bool ended() const { return ended_; }
     // The program ended at once, without unloading (database not opened).
     bool exitedAtOnce() const { return exitedAtOnce_; }
+
+    // The program folder; the captions and messages in the plant's language;
+    // the menu commands, the tester tabs' tasks and the editing of stored tests
+    // and pick lists (made with the main window).
+    QString programFolder() const { return programFolder_; }
+    Localisation& localisation() { return *localisation_; }
+    MenuCommands* menus() const { return menus_.get(); }
+    TabTasks* tabTasks() const { return tabTasks_.get(); }
+    TestInfoEditing* editing() const { return editing_.get(); }
 
     // Joins the arguments after the program name into one command-line text.
     static QString commandLineFrom(const QStringList& arguments);
@@ -113,8 +132,13 @@ private:
     std::unique_ptr<ShellStoreHost> storeHost_;
     std::unique_ptr<Store> store_;
     std::unique_ptr<frmMain> main_;
-    std::unique_ptr<TestListHost> testListHost_;
+    QString programFolder_;
+    std::unique_ptr<Localisation> localisation_;
+    std::unique_ptr<Desktop> systemDesktop_;
+    std::unique_ptr<TestInfoEditing> editing_;
     std::unique_ptr<TestList> testList_;
+    std::unique_ptr<MenuCommands> menus_;
+    std::unique_ptr<TabTasks> tabTasks_;
     bool endRequested_ = false;
     bool ended_ = false;
     bool exitedAtOnce_ = false;

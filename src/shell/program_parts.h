@@ -37,6 +37,8 @@ public:
     virtual void disableExportOptions() = 0;
     // The new-test screen set up (the Test Sharpness menu command).
     virtual void newTestClicked() = 0;
+    // The roughness test set up (the Roughness Test menu command).
+    virtual void roughTestClicked() = 0;
     // The tester tab just shown is prepared; false: nothing is built for it yet
     // (the main window then only refreshes the test-mode label).
     virtual bool tabSpecificTasks() = 0;

@@ -3,6 +3,7 @@
 #include "store/database.h"
 #include "store/pick_lists.h"
 #include "store/settings_store.h"
+#include "testinfo/click_label.h"
 #include "testinfo/pick_list_combo.h"
 #include "testinfo/test_info_store.h"
 
@@ -82,7 +83,9 @@ void NewTestPanel::buildFrame()
     for (const auto& spec : infoFields()) {
         QLabel* lbl = nullptr;
         if (spec.labelControl) {
-            lbl = new QLabel(designCaption(spec.field), frame_);
+            // The custom fields' labels are renamed by a click.
+            lbl = spec.labelKey ? new ClickLabel(designCaption(spec.field), frame_)
+                                : new QLabel(designCaption(spec.field), frame_);
             lbl->setObjectName(qtext(spec.labelControl));
             labels_[idx(spec.field)] = lbl;
         }
@@ -91,7 +94,7 @@ void NewTestPanel::buildFrame()
         entries_[idx(spec.field)] = w;
         if (lbl) lbl->setBuddy(w);
         // The memo starts a row and takes the room of two pairs.
-        placeField(lbl, w, spec.field == InfoField::Memo);
+        placeField(lbl, withAddLink(spec, w), spec.field == InfoField::Memo);
     }
     for (int c = 1; c < 2 * kPairsPerRow; c += 2)
         grid_->setColumnStretch(c, 1);
@@ -134,6 +137,22 @@ QWidget* NewTestPanel::makeEntry(const InfoFieldSpec& spec)
     return nullptr;
 }
 
+QWidget* NewTestPanel::withAddLink(const InfoFieldSpec& spec, QWidget* entry)
+{
+    if (spec.entryKind != EntryKind::ListCombo)
+        return entry;
+    auto* link = makeLinkLabel(addLinkOf(spec.field), QStringLiteral("add"), QString(), frame_);
+    addLinks_[idx(spec.field)] = link;
+    auto* box = new QWidget(frame_);
+    box->setObjectName(QString::fromLatin1(spec.entryControl) + QStringLiteral("_box"));
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    row->addWidget(entry, 1);
+    row->addWidget(link);
+    return box;
+}
+
 void NewTestPanel::placeField(QLabel* lbl, QWidget* w, bool wide)
 {
     int& pair = placedPairs_;
@@ -141,7 +160,17 @@ void NewTestPanel::placeField(QLabel* lbl, QWidget* w, bool wide)
         pair += kPairsPerRow - pair % kPairsPerRow;
     const int row = pair / kPairsPerRow;
     const int col = (pair % kPairsPerRow) * 2;
-    if (lbl) grid_->addWidget(lbl, row, col);
+    if (!lbl) {
+        // A check box carries its own caption: it takes the label's place and
+        // "Update Dropdown Lists" the control's.
+        grid_->addWidget(w, row, col);
+        updateLists_ = new QPushButton(QStringLiteral("Update Dropdown Lists"), frame_);
+        updateLists_->setObjectName(QStringLiteral("cb_updatelists"));
+        grid_->addWidget(updateLists_, row, col + 1, Qt::AlignRight);
+        ++pair;
+        return;
+    }
+    grid_->addWidget(lbl, row, col);
     grid_->addWidget(w, row, col + 1, 1, wide ? 3 : 1);
     pair += wide ? 2 : 1;
 }
@@ -169,6 +198,11 @@ void NewTestPanel::buildButtons()
 QWidget* NewTestPanel::entryControl(InfoField f) const { return entries_[idx(f)]; }
 
 QLabel* NewTestPanel::label(InfoField f) const { return labels_[idx(f)]; }
+
+ClickLabel* NewTestPanel::renameLabel(InfoField f) const
+{
+    return infoField(f).labelKey ? static_cast<ClickLabel*>(labels_[idx(f)]) : nullptr;
+}
 
 QComboBox* NewTestPanel::combo(InfoField f) const
 {

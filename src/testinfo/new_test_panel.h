@@ -6,6 +6,10 @@
 // NewTestPanel on tab 0 of its tester tabs and connects the test buttons
 // (except cb_newtest, handled here) to the run control.
 //
+// Beside each list combo sits its add link (lbl_add_person, lbl_add_blade,
+// lbl_add_custom01..09); the custom fields' labels report clicks (renaming);
+// cb_updatelists re-reads the lists. Their handling is the PickListEditor's.
+//
 // The entry controls are the current test's information: saving, checking and
 // updating read them through fieldText()/testDate()/testTime()/ignoreTip().
 // The panel shows its boxes through the services' prompter, takes "now" from their
@@ -37,6 +41,8 @@ class QTimeEdit;
 
 namespace talvo {
 
+class ClickLabel;
+
 class NewTestPanel : public QWidget {
     Q_OBJECT
 public:
@@ -59,6 +65,11 @@ public:
     QPushButton* retractButton() const { return retract_; }     // cb_retractknife
     QPushButton* cancelButton() const { return cancel_; }       // cb_canceltest
     QPushButton* saveButton() const { return save_; }           // cb_savedata
+    // The custom fields' labels (clicks rename them); nullptr for the others.
+    ClickLabel* renameLabel(InfoField f) const;
+    // The add link beside a list combo (person, blade, custom 1..9), else nullptr.
+    ClickLabel* addLink(InfoField f) const { return addLinks_[static_cast<int>(f)]; }
+    QPushButton* updateListsButton() const { return updateLists_; }   // cb_updatelists
     // The layout of the button row, for further controls of the new-test tab.
     QHBoxLayout* buttonRow() const { return buttonRow_; }
 
@@ -110,6 +121,7 @@ private:
     void buildFrame();
     QWidget* makeEntry(const InfoFieldSpec& spec);
     void placeField(QLabel* label, QWidget* entry, bool wide);
+    QWidget* withAddLink(const InfoFieldSpec& spec, QWidget* entry);
     void buildButtons();
     void setEntryEnabled(bool enabled);
     void setComboText(QComboBox* combo, const QString& text);
@@ -124,6 +136,8 @@ private:
     QHBoxLayout* buttonRow_ = nullptr;
     std::array<QWidget*, kInfoFieldCount> entries_{};
     std::array<QLabel*, kInfoFieldCount> labels_{};
+    std::array<ClickLabel*, kInfoFieldCount> addLinks_{};
+    QPushButton* updateLists_ = nullptr;
     QDateEdit* date_ = nullptr;
     QTimeEdit* time_ = nullptr;
     QCheckBox* ignoreTip_ = nullptr;

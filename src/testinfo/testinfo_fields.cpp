@@ -96,6 +96,30 @@ std::vector<InfoField> listComboFields()
     return out;
 }
 
+QString addLinkOf(InfoField f)
+{
+    switch (f) {
+    case F::Person: return QStringLiteral("lbl_add_person");
+    case F::Blade: return QStringLiteral("lbl_add_blade");
+    default: break;
+    }
+    const int n = static_cast<int>(f) - static_cast<int>(F::Custom1) + 1;
+    if (n < 1 || n > 9) return {};
+    return QStringLiteral("lbl_add_custom%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+QString deleteLinkOf(InfoField f)
+{
+    switch (f) {
+    case F::Person: return QStringLiteral("lbl_person_delVal");
+    case F::Blade: return QStringLiteral("lbl_knife_delVal");
+    default: break;
+    }
+    const int n = static_cast<int>(f) - static_cast<int>(F::Custom1) + 1;
+    if (n < 1 || n > 9) return {};
+    return QStringLiteral("lbl_%1_delVal").arg(n);
+}
+
 QStringList bladeConditionItems()
 {
     return {QStringLiteral("Brand New"), QStringLiteral("Freshly Sharpened"), QStringLiteral("Used")};

@@ -82,6 +82,13 @@ std::vector<InfoField> requiredFieldsInCheckOrder();
 // The eleven fields with a pick list (person, blade, custom 1..9).
 std::vector<InfoField> listComboFields();
 
+// The links that add a value to a field's pick list (beside its entry combo)
+// and delete one (beside its filter combo): "lbl_add_person", "lbl_1_delVal"
+// ...; empty for a field without a pick list. The add links are named after
+// the lists, the delete links after the fields' numbers.
+QString addLinkOf(InfoField f);
+QString deleteLinkOf(InfoField f);
+
 // The fixed items of the blade-condition combo.
 QStringList bladeConditionItems();
 

@@ -174,6 +174,7 @@ public:
     void configurePorts() override {}
     void disableExportOptions() override {}
     void newTestClicked() override {}
+    void roughTestClicked() override {}
     bool tabSpecificTasks() override { return false; }
     void setGripTesterBox(bool) override {}
     void setFindCommPortCaption(const QString&) override {}

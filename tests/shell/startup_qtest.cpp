@@ -152,8 +152,9 @@ private slots:
             QCOMPARE(program->settings().verySharpScoreText, QStringLiteral("9.00"));
             QCOMPARE(program->settings().acceptLimit, 7.5f);
             QCOMPARE(program->settings().acceptabilityLimit, QStringLiteral("7.5"));
-            // No language file: the label's leading text is empty.
-            QCOMPARE(program->settings().acceptabilityLimitHighLabel, QStringLiteral(" = 7.50kg."));
+            // The language is applied after this label is made: its leading text is the built-in English.
+            QCOMPARE(program->settings().acceptabilityLimitHighLabel,
+                     QStringLiteral("Upper acceptability limit = 7.50kg."));
             // Field 6 is labelled by CustomLabel5, field 5 by CustomLabel9.
             const QList<std::pair<const char*, const char*>> labels = {
                 {"lbl_1", "Line"}, {"lbl_5", "Trouble"}, {"lbl_referred", "Referred"}};
@@ -188,7 +189,8 @@ private slots:
         QTest::newRow("EDG520e") << "EDG520e" << "Sharpness" << 50 << 20 << 0 << 300 << false << "hidden";
         QTest::newRow("EDG410") << "EDG410" << "Sharpness" << 50 << 20 << 0 << 220 << false << "shown";
         QTest::newRow("EDG410e") << "EDG410e" << "Sharpness" << 50 << 20 << 0 << 220 << false << "hidden";
-        QTest::newRow("Temvix") << "Temvix" << "Sharpness" << 50 << 20 << 0 << 20 << true << "hidden";
+        // The new-test screen set up at the end of the start makes the cadence tester's tests cadence tests.
+        QTest::newRow("Temvix") << "Temvix" << "Cadence" << 50 << 20 << 0 << 20 << true << "hidden";
         QTest::newRow("TNX-275") << "TNX-275" << "Sharpness" << 50 << 20 << 0 << 0 << false << "";
         QTest::newRow("unknown model") << "XQ-9000" << "Sharpness" << 50 << 20 << 0 << 0 << false << "";
         QTest::newRow("model with a quote") << "EDG'410" << "Sharpness" << 50 << 20 << 0 << 0 << false << "";

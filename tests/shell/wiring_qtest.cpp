@@ -232,10 +232,15 @@ private slots:
         s.enableMultitest = true;
         s.defaultDevice = QStringLiteral("EDG410eQRTV");
         f.newTestData = true;
-        const AnalysisContext c = analysisContextFor(s, f, true, true);
+        const auto translate = [](const QString& key) { return QStringLiteral("<%1>").arg(key); };
+        const AnalysisContext c = analysisContextFor(s, f, translate, true, true);
         QVERIFY(c.curTestType == TestKind::Roughness);
         QVERIFY(c.wearMode && c.multiTestEnabled && c.newTestData && c.ignoreTipChecked && c.updatingScores);
         QCOMPARE(c.defaultDevice, std::string("EDG410eQRTV"));
+        // The preload warning's texts come from the program's translated texts.
+        QCOMPARE(c.preloadOutsideRangeMessage1, std::string("<Lvar_PreloadOutsideRangeMessage1>"));
+        QCOMPARE(c.preloadOutsideRangeMessage2, std::string("<Lvar_PreloadOutsideRangeMessage2>"));
+        QCOMPARE(c.preloadOutsideRangeMessage3, std::string("<Lvar_PreloadOutsideRangeMessage3>"));
     }
 };
 

@@ -1,0 +1,9 @@
+#include "shell/desktop.h"
+
+#include <QDesktopServices>
+
+namespace talvo {
+
+bool SystemDesktop::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+
+} // namespace talvo

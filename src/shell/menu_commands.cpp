@@ -1,0 +1,226 @@
+#include "shell/menu_commands.h"
+
+#include "common/prompts.h"
+#include "instrument/run_controller.h"
+#include "results/filter_controls.h"
+#include "results/filter_panel.h"
+#include "results/test_list.h"
+#include "shell/analysis_bridge.h"
+#include "shell/desktop.h"
+#include "shell/localisation.h"
+#include "shell/main_window.h"
+#include "shell/menu_mnemonics.h"
+#include "shell/program.h"
+#include "shell/shell_globals.h"
+#include "store/admin_password.h"
+#include "store/rescore.h"
+#include "store/settings_model.h"
+#include "store/store.h"
+#include "testinfo/new_test_panel.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QTabWidget>
+
+namespace talvo {
+
+namespace {
+
+// The tester tabs the menus show.
+enum TesterTab { NewTestTab = 0, ListTab = 1, SqlTab = 2, ManualTab = 3, PrintExportTab = 4, GraphsTab = 5 };
+
+const QString kDefaultUpdatesPage = QStringLiteral("https://www.talvo.com/client-area/software-updates/");
+
+} // namespace
+
+const QString MenuCommands::kDashboardUtility = QStringLiteral("EDGTestDataExportUtility.exe");
+const QString MenuCommands::kCompactCommand = QStringLiteral("EDG_CompactDatabase");
+const QString MenuCommands::kBackupUtility = QStringLiteral("Talvo Database Utility.exe");
+
+MenuCommands::MenuCommands(Program& program, frmMain& window, Desktop& desktop, QObject* parent)
+    : QObject(parent), program_(program), window_(window), desktop_(desktop)
+{
+    new MenuMnemonicGuard(window, this);
+    connectMenus();
+}
+
+void MenuCommands::connectMenus()
+{
+    using Command = void (MenuCommands::*)();
+    const std::pair<const char*, Command> commands[] = {
+        {"mnu_Print_Graphs", &MenuCommands::printGraphs},
+        {"mnu_dashboardexport", &MenuCommands::dashboardExport},
+        {"mnu_Export_data", &MenuCommands::exportData},
+        {"mnu_compactdbase", &MenuCommands::compactDatabase},
+        {"mnuBackupRestore", &MenuCommands::backupRestore},
+        {"mnu_new_test", &MenuCommands::newTest},
+        {"mnu_rough_test", &MenuCommands::roughTest},
+        {"mnu_search_tests", &MenuCommands::searchTests},
+        {"mnu_view_graphs", &MenuCommands::viewGraphs},
+        {"mnu_manual_controls", &MenuCommands::manualControls},
+        {"mnu_ConnectToEDG", &MenuCommands::connectToTester},
+        {"mnu_sql", &MenuCommands::sql},
+        {"mnu_check_dbase", &MenuCommands::checkDatabase},
+        {"mnu_update_scores", &MenuCommands::updateScores},
+        {"mnu_delete_all_tests", &MenuCommands::deleteAllTests},
+        {"mnu_UserManual", &MenuCommands::userManual},
+        {"mnu_Downloads", &MenuCommands::downloads},
+        {"mnu_about", &MenuCommands::about},
+    };
+    for (const auto& [name, command] : commands) {
+        QAction* item = window_.menuAction(QLatin1String(name));
+        if (!item)
+            continue;   // the main window has no such item
+        connect(item, &QAction::triggered, this, [this, command = command] { (this->*command)(); });
+    }
+}
+
+QString MenuCommands::softwareUpdatesPage()
+{
+    return programSettings()->value(QStringLiteral("help/SoftwareUpdatesPage"), kDefaultUpdatesPage).toString();
+}
+
+QString MenuCommands::userManualFile(const QString& languageText)
+{
+    const QString code = languageText.left(2);
+    QString name = QStringLiteral("EDG410e");
+    if (code == QLatin1String("FR"))
+        name = QStringLiteral("EDG410e_FR");
+    else if (code == QLatin1String("SW"))
+        name = QStringLiteral("EDG410e_SW");
+    return name + QStringLiteral(".pdf");
+}
+
+void MenuCommands::showTesterTab(int tab) { window_.testerTabs()->setCurrentIndex(tab); }
+
+void MenuCommands::printGraphs() { showTesterTab(PrintExportTab); }
+void MenuCommands::exportData() { showTesterTab(PrintExportTab); }
+void MenuCommands::viewGraphs() { showTesterTab(GraphsTab); }
+void MenuCommands::manualControls() { showTesterTab(ManualTab); }
+void MenuCommands::sql() { showTesterTab(SqlTab); }
+
+void MenuCommands::dashboardExport() { runOutsideProgram(kDashboardUtility, {QStringLiteral("-u")}); }
+void MenuCommands::compactDatabase() { runOutsideProgram(kCompactCommand, {}); }
+void MenuCommands::backupRestore() { runOutsideProgram(kBackupUtility, {}); }
+
+bool MenuCommands::runOutsideProgram(const QString& name, const QStringList& args)
+{
+    const QString path = QDir(program_.programFolder()).filePath(name);
+    if (!QFileInfo(path).isFile()) {
+        program_.services().prompter.msgBox(
+            QStringLiteral("The program \"%1\" was not found in the program folder:\r\n%2")
+                .arg(name, QDir::toNativeSeparators(program_.programFolder())),
+            PromptButtons::Ok, PromptIcon::Exclamation);
+        return false;
+    }
+    if (!program_.parts().startProgram(path, args)) {
+        program_.services().prompter.msgBox(
+            QStringLiteral("The program \"%1\" could not be started.").arg(QDir::toNativeSeparators(path)),
+            PromptButtons::Ok, PromptIcon::Exclamation);
+        return false;
+    }
+    return true;
+}
+
+void MenuCommands::newTest() { program_.parts().newTestClicked(); }
+
+void MenuCommands::setUpNewTestScreen()
+{
+    SettingsModel& settings = program_.settings();
+    Localisation& texts = program_.localisation();
+    showTesterTab(NewTestTab);
+    settings.curTestType =
+        settings.curDeviceModel == QLatin1String("Temvix") ? QStringLiteral("Cadence") : QStringLiteral("Sharpness");
+    program_.globals().EditMode = false;
+    NewTestPanel* panel = window_.newTestPanel();
+    panel->setNewTestScreen();
+    panel->frame()->setTitle(texts.text(QStringLiteral("LVar_fme_TestInfoCaption_NewTest")));
+    panel->startButton()->setText(texts.text(QStringLiteral("LVar_cb_start_sharp")));
+    panel->newTestButton()->setText(texts.text(QStringLiteral("LVar_cb_newtest")));
+    panel->retractButton()->setVisible(true);
+    panel->ignoreTipBox()->setVisible(true);
+    window_.preloadTimer()->stop();
+    // A fresh installation has no model yet: nothing to warn about then.
+    const QString& model = settings.defaultDevice;
+    if (!model.isEmpty() && model.left(3) != QLatin1String("EDG") && model != QLatin1String("Temvix"))
+        program_.services().prompter.msgBox(texts.text(QStringLiteral("Lvar_Incorrect_Device_for_test_msg")),
+                                            PromptButtons::Ok, PromptIcon::None,
+                                            texts.text(QStringLiteral("Lvar_Incorrect_Device_for_test_Title")));
+}
+
+void MenuCommands::roughTest() { program_.parts().roughTestClicked(); }
+
+void MenuCommands::searchTests()
+{
+    showTesterTab(ListTab);
+    if (FilterCombo* kind = window_.listFilters()->combo(ListFilter::TestType))
+        kind->setFilterText(program_.settings().curTestType);
+}
+
+void MenuCommands::connectToTester() { program_.controller().findCommPort(); }
+
+void MenuCommands::checkDatabase()
+{
+    Feedback& fb = program_.services().feedback;
+    Store& store = program_.store();
+    fb.UpdateStatusBar(QStringLiteral("Checking Database..."));
+    fb.ShowHourglass();
+    store.schema().updateDatabase(true);
+    store.schema().removeNullValues(QStringLiteral("t_KnifeTests"));
+    store.pickLists().refreshListTables();
+    fb.StatusBarReady();
+    fb.ShowDefaultPointer();
+}
+
+void MenuCommands::updateScores()
+{
+    RunFlags& flags = program_.controller().flags();
+    const NewTestPanel* panel = window_.newTestPanel();
+    Localisation& texts = program_.localisation();
+    AnalysisContext context = analysisContextFor(
+        program_.settings(), flags, [&texts](const QString& key) { return texts.text(key); },
+        panel && panel->ignoreTip());
+    Rescorer rescorer(program_.store().database(), program_.services(), program_.analysis(), context,
+                      program_.analysisNotifier());
+    RescoreOptions options;
+    options.unsavedTestOnScreen = flags.newTestData;
+    if (rescorer.updateAllScores(options).ran)
+        program_.testList().updateTestList();
+}
+
+void MenuCommands::deleteAllTests() { program_.store().pickLists().deleteAllTests(); }
+
+void MenuCommands::notOpened(const QString& what, const QString& where)
+{
+    program_.services().prompter.msgBox(what + QStringLiteral(" could not be opened:\r\n") + where, PromptButtons::Ok,
+                                        PromptIcon::Exclamation);
+}
+
+void MenuCommands::userManual()
+{
+    const QString path = QDir(program_.programFolder()).filePath(userManualFile(program_.settings().language));
+    if (!QFileInfo(path).isFile()) {
+        program_.services().prompter.msgBox(
+            QStringLiteral("The user manual was not found:\r\n") + QDir::toNativeSeparators(path), PromptButtons::Ok,
+            PromptIcon::Exclamation);
+        return;
+    }
+    if (!desktop_.openUrl(QUrl::fromLocalFile(path)))
+        notOpened(QStringLiteral("The user manual"), QDir::toNativeSeparators(path));
+}
+
+void MenuCommands::downloads()
+{
+    const QString page = softwareUpdatesPage();
+    if (!desktop_.openUrl(QUrl(page)))
+        notOpened(QStringLiteral("The software-updates page"), page);
+}
+
+void MenuCommands::about() { window_.showSecondaryWindow(QStringLiteral("frmAbout")); }
+
+} // namespace talvo

@@ -1,0 +1,124 @@
+#include "shell/tab_tasks.h"
+
+#include "results/filter_controls.h"
+#include "results/filter_panel.h"
+#include "results/list_filters.h"
+#include "shell/main_window.h"
+#include "shell/shell_globals.h"
+#include "store/pick_lists.h"
+#include "store/settings_model.h"
+#include "testinfo/new_test_panel.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace talvo {
+
+namespace {
+
+enum TesterTab { NewTestTab = 0, ListTab = 1, ManualTab = 3, GraphsTab = 5 };
+
+} // namespace
+
+std::optional<ListFilter> listFilterWithLabel(const QString& label)
+{
+    for (const ListFilterSpec& s : listFilters())
+        if (label == QLatin1String(s.label))
+            return s.filter;
+    return std::nullopt;
+}
+
+std::optional<ListFilter> listFilterWithControl(const QString& control)
+{
+    for (const ListFilterSpec& s : listFilters())
+        if (control == QLatin1String(s.control))
+            return s.filter;
+    return std::nullopt;
+}
+
+TabTasks::TabTasks(frmMain& window, ShellGlobals& globals, SettingsModel& settings, PickLists& lists,
+                   OtherTabWidgets others)
+    : window_(window), globals_(globals), settings_(settings), lists_(lists), others_(std::move(others))
+{
+}
+
+void TabTasks::run()
+{
+    globals_.SuppressCapture = false;
+    if (others_.selfTestCount)
+        others_.selfTestCount->setText(QStringLiteral("1"));
+    window_.chartitButton()->hide();
+    window_.preloadTimer()->stop();
+
+    switch (window_.testerTabs()->currentIndex()) {
+    case NewTestTab: newTestTab(); break;
+    case ListTab: listTab(); break;
+    case ManualTab: manualControlsTab(); break;
+    case GraphsTab:
+        if (others_.graphsShown)
+            others_.graphsShown();
+        break;
+    default: break;   // the chart button stays hidden
+    }
+}
+
+void TabTasks::newTestTab()
+{
+    if (settings_.curTestType == QLatin1String("Roughness") && !globals_.EditMode) {
+        window_.preloadTimer()->setInterval(kPreloadIntervalMs);
+        window_.preloadTimer()->start();
+    }
+    window_.UpdateTestModeLabel();
+    lists_.refreshListTables();
+}
+
+void TabTasks::listTab()
+{
+    const NewTestPanel* panel = window_.newTestPanel();
+    TestListFilterPanel* filters = window_.listFilters();
+    auto caption = [panel](InfoField f) {
+        if (f == InfoField::IgnoreTip)
+            return panel->ignoreTipBox()->text();
+        const QLabel* l = panel->label(f);
+        return l ? l->text() : QString();
+    };
+    // The search labels read like the entry labels (relabelled custom fields included).
+    for (const InfoFieldSpec& spec : infoFields())
+        if (const auto filter = listFilterWithLabel(QLatin1String(spec.filterLabel)))
+            filters->setLabelCaption(*filter, caption(spec.field));
+    const std::pair<QAbstractButton*, InfoField> best[] = {{others_.bestPerson, InfoField::Person},
+                                                           {others_.bestTask, InfoField::Custom1},
+                                                           {others_.bestDepartment, InfoField::Custom3},
+                                                           {others_.bestPlant, InfoField::Custom4}};
+    for (const auto& [option, field] : best)
+        if (option)
+            option->setText(caption(field));
+    // The start date is optional: its box shows.
+    filters->startDate()->checkBox()->setVisible(true);
+    lists_.refreshListTables();
+}
+
+void TabTasks::manualControlsTab()
+{
+    globals_.SuppressCapture = true;
+    if (others_.liveForce)
+        others_.liveForce->setText(window_.acquisitionTimer()->isActive() ? QStringLiteral("Stop Measuring")
+                                                                          : QStringLiteral("Measure Preload"));
+    // The tester calibrates itself on command; only the cadence tester offers it here.
+    const bool temvix = settings_.curDeviceModel == QLatin1String("Temvix");
+    for (QWidget* b : {static_cast<QWidget*>(others_.calib2kg), static_cast<QWidget*>(others_.calibZero)})
+        if (b) {
+            b->setVisible(true);
+            b->setEnabled(temvix);
+        }
+    for (QWidget* w : {others_.calibrationLabel, others_.calibrationFrame})
+        if (w)
+            w->setEnabled(temvix);
+}
+
+} // namespace talvo

@@ -1,0 +1,74 @@
+#pragma once
+// TabSpecificTasks: prepares the tester tab that has just been shown. Every
+// time: capture suppression off, the self-test count back to 1, the chart
+// button hidden, the roughness preload timer stopped. Then by tab: the new-test
+// tab restarts the preload timer for a roughness test (not while a stored test
+// is edited), refreshes the test-mode label and the pick lists; the list tab
+// copies the entry labels' captions onto the search labels and the best-result
+// options and re-reads the pick lists; the manual-controls tab suppresses
+// capture, names the live-force button after the acquisition timer and opens
+// the calibration controls for the cadence tester only; the graphs tab tells
+// the chart it is shown.
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QAbstractButton;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace talvo {
+
+class PickLists;
+class frmMain;
+struct SettingsModel;
+struct ShellGlobals;
+enum class ListFilter;
+
+// Controls of the tabs that other parts of the program build; nullptr (or
+// empty) where the window has none yet.
+struct OtherTabWidgets {
+    QLineEdit* selfTestCount = nullptr;      // tb_num_self_test
+    QPushButton* liveForce = nullptr;        // cb_preloading
+    QPushButton* calib2kg = nullptr;         // cb_calib_2kg
+    QPushButton* calibZero = nullptr;        // cb_calib_zero
+    QWidget* calibrationLabel = nullptr;     // lbl_calibration
+    QWidget* calibrationFrame = nullptr;     // fme_calibration
+    QAbstractButton* bestPerson = nullptr;   // opt_psn_best
+    QAbstractButton* bestTask = nullptr;     // opt_task_ideal
+    QAbstractButton* bestDepartment = nullptr;   // opt_dept_ideal
+    QAbstractButton* bestPlant = nullptr;    // opt_plant_best
+    // The chart's view call when the graphs tab is shown.
+    std::function<void()> graphsShown;
+};
+
+class TabTasks {
+public:
+    static constexpr int kPreloadIntervalMs = 100;
+
+    TabTasks(frmMain& window, ShellGlobals& globals, SettingsModel& settings, PickLists& lists,
+             OtherTabWidgets others = {});
+
+    // TabSpecificTasks for the tab the tester tabs show now.
+    void run();
+
+private:
+    void newTestTab();
+    void listTab();
+    void manualControlsTab();
+
+    frmMain& window_;
+    ShellGlobals& globals_;
+    SettingsModel& settings_;
+    PickLists& lists_;
+    OtherTabWidgets others_;
+};
+
+// The results list's filter whose label (or control) has the given name.
+std::optional<ListFilter> listFilterWithLabel(const QString& label);
+std::optional<ListFilter> listFilterWithControl(const QString& control);
+
+} // namespace talvo

@@ -1,0 +1,123 @@
+#include "shell/test_info_editing.h"
+
+#include "common/prompts.h"
+#include "instrument/run_controller.h"
+#include "results/filter_controls.h"
+#include "results/filter_panel.h"
+#include "shell/localisation.h"
+#include "shell/main_window.h"
+#include "shell/program.h"
+#include "shell/shell_globals.h"
+#include "shell/tab_tasks.h"
+#include "shell/testinfo_host.h"
+#include "store/store.h"
+#include "testinfo/click_label.h"
+#include "testinfo/new_test_panel.h"
+#include "testinfo/pick_list_editor.h"
+#include "testinfo/test_info_database.h"
+
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <limits>
+
+namespace talvo {
+
+TestInfoEditing::TestInfoEditing(Program& program, frmMain& window, QObject* parent)
+    : QObject(parent), program_(program), window_(window),
+      db_(std::make_unique<TestInfoDatabase>(program.store().database()))
+{
+    NewTestPanel& panel = *window.newTestPanel();
+    editor_ = std::make_unique<StoredTestEditor>(program.services(), window.testInfoHost(), *this, *db_, panel);
+    pickLists_ = std::make_unique<PickListEditor>(program.services(), window.testInfoHost(),
+                                                  program.store().settings(), program.store().pickLists(), *db_,
+                                                  panel);
+    makeDeleteLinks();
+    connectLinks();
+    connectButtons();
+}
+
+TestInfoEditing::~TestInfoEditing() = default;
+
+ClickLabel* TestInfoEditing::deleteLink(InfoField f) const { return deleteLinks_[static_cast<int>(f)]; }
+
+void TestInfoEditing::makeDeleteLinks()
+{
+    TestListFilterPanel* filters = window_.listFilters();
+    for (InfoField f : listComboFields()) {
+        const auto filter = listFilterWithControl(filterControlOf(f));
+        if (!filter)
+            continue;
+        ClickLabel* link = makeLinkLabel(deleteLinkOf(f), QStringLiteral("delete"), QString(), filters);
+        filters->placeBeside(*filter, link);
+        deleteLinks_[static_cast<int>(f)] = link;
+    }
+}
+
+void TestInfoEditing::connectLinks()
+{
+    NewTestPanel& panel = *window_.newTestPanel();
+    PickListEditor& lists = *pickLists_;
+    for (const InfoFieldSpec& spec : infoFields()) {
+        const InfoField f = spec.field;
+        if (ClickLabel* l = panel.renameLabel(f))
+            connect(l, &ClickLabel::clicked, this, [&lists, f] { lists.renameLabel(f); });
+        if (ClickLabel* l = panel.addLink(f))
+            connect(l, &ClickLabel::clicked, this, [&lists, f] { lists.addValueClicked(f); });
+        ClickLabel* del = deleteLink(f);
+        const auto filter = listFilterWithControl(filterControlOf(f));
+        if (!del || !filter)
+            continue;
+        FilterCombo* combo = window_.listFilters()->combo(*filter);
+        connect(del, &ClickLabel::clicked, this, [&lists, f, combo] {
+            if (lists.deleteValueClicked(f, combo->currentText()))
+                combo->setFilterText(QString());
+        });
+    }
+    connect(panel.updateListsButton(), &QPushButton::clicked, this, [&lists] { lists.updateListsClicked(); });
+}
+
+void TestInfoEditing::connectButtons()
+{
+    // The edit branches of the save and cancel buttons; their other branches
+    // belong to the run of a new test.
+    NewTestPanel& panel = *window_.newTestPanel();
+    connect(panel.saveButton(), &QPushButton::clicked, this, [this] {
+        if (editMode())
+            editor_->saveClicked();
+    });
+    connect(panel.cancelButton(), &QPushButton::clicked, this, [this] {
+        if (editMode())
+            editor_->cancelClicked();
+    });
+}
+
+bool TestInfoEditing::editMode() const { return program_.globals().EditMode; }
+
+void TestInfoEditing::setEditMode(bool on) { program_.globals().EditMode = on; }
+
+bool TestInfoEditing::testPending() const
+{
+    RunController& c = program_.controller();
+    return c.state() != RunState::Idle || c.flags().newTestData || c.flags().awaitingTestData;
+}
+
+void TestInfoEditing::showNewTestTab() { window_.testerTabs()->setCurrentIndex(0); }
+
+void TestInfoEditing::updateTestList() { program_.testList().updateTestList(); }
+
+QString TestInfoEditing::translatedCaption(const QString& control) { return program_.localisation().caption(control); }
+
+bool TestInfoEditing::canEditTestInfo() { return editor_->canEdit(); }
+
+void TestInfoEditing::editTestInfo(qint64 testID)
+{
+    if (testID < 1 || testID > std::numeric_limits<qint32>::max()) {
+        program_.services().prompter.msgBox(QStringLiteral("Test %1 cannot be edited.").arg(testID), PromptButtons::Ok,
+                                            PromptIcon::Exclamation, QStringLiteral("Edit Test Info"));
+        return;
+    }
+    editor_->editTestInfo(qint32(testID));
+}
+
+} // namespace talvo

@@ -1,0 +1,62 @@
+#pragma once
+// The main window's side of editing a stored test's information and keeping
+// the pick lists: the editors over the new-test panel, the store and the
+// program's translated texts; the custom labels, the add links, the delete
+// links beside the filter combos of the list tab, "Update Dropdown Lists" and
+// the edit branches of the save and cancel buttons wired to them. It is also
+// what the results list asks of the program (label captions, "Edit Test Info").
+
+#include "results/test_list.h"
+#include "testinfo/stored_test_editor.h"
+#include "testinfo/testinfo_fields.h"
+
+#include <QObject>
+
+#include <array>
+#include <memory>
+
+namespace talvo {
+
+class ClickLabel;
+class PickListEditor;
+class Program;
+class TestInfoDatabase;
+class frmMain;
+
+class TestInfoEditing final : public QObject, public StoredTestEditorHost, public TestListHost {
+    Q_OBJECT
+public:
+    TestInfoEditing(Program& program, frmMain& window, QObject* parent = nullptr);
+    ~TestInfoEditing() override;
+
+    StoredTestEditor& editor() { return *editor_; }
+    PickListEditor& pickListEditor() { return *pickLists_; }
+    // The delete link beside a field's filter combo (person, blade, custom 1..9).
+    ClickLabel* deleteLink(InfoField f) const;
+
+    // StoredTestEditorHost
+    bool editMode() const override;
+    void setEditMode(bool on) override;
+    bool testPending() const override;
+    void showNewTestTab() override;
+    void updateTestList() override;
+
+    // TestListHost
+    QString translatedCaption(const QString& control) override;
+    bool canEditTestInfo() override;
+    void editTestInfo(qint64 testID) override;
+
+private:
+    void makeDeleteLinks();
+    void connectLinks();
+    void connectButtons();
+
+    Program& program_;
+    frmMain& window_;
+    std::unique_ptr<TestInfoDatabase> db_;
+    std::unique_ptr<StoredTestEditor> editor_;
+    std::unique_ptr<PickListEditor> pickLists_;
+    std::array<ClickLabel*, kInfoFieldCount> deleteLinks_{};
+};
+
+} // namespace talvo

@@ -1,0 +1,133 @@
+#include "testinfo/stored_test_editor.h"
+
+#include "store/stored_values.h"
+#include "testinfo/new_test_panel.h"
+#include "testinfo/test_info_check.h"
+#include "testinfo/test_info_database.h"
+
+#include <QGroupBox>
+#include <QPushButton>
+
+namespace talvo {
+
+namespace {
+
+// The fields an edit writes back: every identifying field but the score.
+TestInfoDatabase::ColumnValues editedValues(const NewTestPanel& panel)
+{
+    TestInfoDatabase::ColumnValues values;
+    for (const auto& spec : infoFields()) {
+        const QString column = qtext(spec.column);
+        switch (spec.entryKind) {
+        case EntryKind::DatePicker: values.append({column, toStoredDate(panel.testDate())}); break;
+        case EntryKind::TimePicker: values.append({column, toStoredTime(panel.testTime())}); break;
+        case EntryKind::DisplayBox: break;   // the score is never written here
+        default: values.append({column, panel.fieldText(spec.field)}); break;
+        }
+    }
+    // An edited test counts as not exported.
+    values.append({QStringLiteral("Exported"), 0});
+    return values;
+}
+
+} // namespace
+
+StoredTestEditor::StoredTestEditor(const Services& services, const TestInfoHost& texts, StoredTestEditorHost& host,
+                                   TestInfoDatabase& db, NewTestPanel& panel, QObject* parent)
+    : QObject(parent), services_(services), texts_(texts), host_(host), db_(db), panel_(panel)
+{
+}
+
+QString StoredTestEditor::text(const char* name) const { return texts_.translatedText(QLatin1String(name)); }
+
+bool StoredTestEditor::editTestInfo(qint32 testId)
+{
+    if (host_.testPending()) {
+        services_.prompter.msgBox(QStringLiteral("A test is running or waiting to be saved.\r\n\r\n"
+                                                 "Save or cancel it before editing a stored test."),
+                                  PromptButtons::Ok, PromptIcon::Exclamation, QStringLiteral("Edit Test Info"));
+        return false;
+    }
+    const bool wasEditing = host_.editMode();
+    host_.setEditMode(true);
+    if (!panel_.loadTestInfo(testId)) {
+        host_.setEditMode(wasEditing);
+        services_.prompter.msgBox(QStringLiteral("Test %1 is not in the database (it may have been deleted).").arg(testId),
+                                  PromptButtons::Ok, PromptIcon::Exclamation, QStringLiteral("Edit Test Info"));
+        return false;
+    }
+    editTestId_ = testId;
+    setEditModeScreen(QStringLiteral("TestID: ") + QString::number(testId));
+    host_.showNewTestTab();
+    return true;
+}
+
+void StoredTestEditor::setEditModeScreen(const QString& caption)
+{
+    panel_.enableTestInfoEntry();
+    panel_.frame()->setTitle(QStringLiteral("(") + caption + QStringLiteral(")"));
+    panel_.cancelButton()->setText(text("Lvar_cancelupdate"));
+    panel_.cancelButton()->setEnabled(true);
+    panel_.saveButton()->setText(text("Lvar_savedata_updatetest"));
+    panel_.saveButton()->setEnabled(true);
+    for (QPushButton* b : {panel_.startButton(), panel_.retractButton(), panel_.stopButton(), panel_.newTestButton()})
+        b->setVisible(false);
+}
+
+void StoredTestEditor::leaveEditMode(const QString& caption)
+{
+    host_.setEditMode(false);
+    panel_.clearNewTestInfoBoxes();
+    setEditModeScreen(caption);
+    panel_.cancelButton()->setEnabled(false);
+    panel_.saveButton()->setEnabled(false);
+}
+
+void StoredTestEditor::saveClicked()
+{
+    if (!host_.editMode())
+        return;
+    if (!saveUpdatedInfo(editTestId_))
+        return;   // edit mode and the entered values stay
+    leaveEditMode(QStringLiteral("Right click on a test and select Edit"));
+    host_.updateTestList();
+}
+
+void StoredTestEditor::cancelClicked()
+{
+    if (!host_.editMode())
+        return;
+    leaveEditMode(text("LVar_fme_TestInfoCaption_UpdateTest"));
+}
+
+bool StoredTestEditor::saveUpdatedInfo(qint32 testId)
+{
+    if (!checkTestDataValid(panel_)) {
+        showIncompleteInfoMessage(services_.prompter, IncompleteInfoCase::Saving);
+        return false;
+    }
+    return saveTestInfo(testId);
+}
+
+bool StoredTestEditor::saveTestInfo(qint32 testId)
+{
+    QString error;
+    const std::optional<int> rows = db_.updateTestInfo(testId, editedValues(panel_), &error);
+    if (!rows) {
+        if (!error.isEmpty())
+            services_.prompter.msgBox(QStringLiteral("The information of test %1 could not be saved.\r\n\r\n").arg(testId)
+                                          + error,
+                                      PromptButtons::Ok, PromptIcon::Critical, QStringLiteral("Data Save Error"));
+        return false;
+    }
+    if (*rows == 0) {
+        services_.prompter.msgBox(QStringLiteral("Test %1 is no longer in the database (it may have been deleted).\r\n\r\n"
+                                                 "The changes have NOT been saved.")
+                                      .arg(testId),
+                                  PromptButtons::Ok, PromptIcon::Exclamation, QStringLiteral("Data Save Error"));
+        return false;
+    }
+    return true;
+}
+
+} // namespace talvo
