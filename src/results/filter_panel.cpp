@@ -182,6 +182,13 @@ void TestListFilterPanel::setLabelCaption(ListFilter f, const QString& caption)
     labels_[std::size_t(f)]->setText(caption);
 }
 
+void TestListFilterPanel::setLeft(int left)
+{
+    left_ = left;
+    if (parentWidget())
+        fitParent();
+}
+
 void TestListFilterPanel::placeBeside(ListFilter f, QWidget* w)
 {
     QWidget* control = controls_[std::size_t(f)];

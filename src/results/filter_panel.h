@@ -44,6 +44,8 @@ public:
     // now and after every re-read of the lists.
     void bindChoices(PickLists& lists);
     void setLabelCaption(ListFilter f, const QString& caption);
+    // The panel's left edge in its parent (the controls beside it changed width).
+    void setLeft(int left);
     // Puts w right of the filter's control, in the same cell (a link that acts
     // on the filter's value).
     void placeBeside(ListFilter f, QWidget* w);

@@ -224,13 +224,13 @@ void frmMain::buildTesterTabs()
     {
         cb_updategraph_ = new QPushButton(QStringLiteral("Graph Ticked Tests"), pages[1]);
         cb_updategraph_->setObjectName(QStringLiteral("cb_updategraph"));
-        cb_updategraph_->resize(cb_updategraph_->sizeHint().expandedTo(QSize(130, 24)));
         cb_updategraph_->move(8, 8);
         cb_updategraph_bottom_ = new QPushButton(QStringLiteral("&Update Graph"), pages[1]);
         cb_updategraph_bottom_->setObjectName(QStringLiteral("cb_updategraph_bottom"));
-        cb_updategraph_bottom_->resize(cb_updategraph_bottom_->sizeHint().expandedTo(QSize(130, 21)));
-        listFilters_ = new TestListFilterPanel(pages[1], cb_updategraph_->x() + cb_updategraph_->width() + 8);
+        listFilters_ = new TestListFilterPanel(pages[1]);
     }
+
+    fitCaptions();
 
     // Tab 2: the list's SQL.
     {
@@ -330,6 +330,18 @@ void frmMain::tabSpecificTasks()
         return;
     if (SSTab_tester_->currentIndex() == 0)
         UpdateTestModeLabel();
+}
+
+void frmMain::fitCaptions()
+{
+    cb_updategraph_->resize(cb_updategraph_->sizeHint().expandedTo(QSize(130, 24)));
+    cb_updategraph_bottom_->resize(cb_updategraph_bottom_->sizeHint().expandedTo(QSize(130, 21)));
+    const int widest = qMax(cb_updategraph_->width(), cb_updategraph_bottom_->width());
+    cb_updategraph_->resize(widest, cb_updategraph_->height());
+    cb_updategraph_bottom_->resize(widest, cb_updategraph_bottom_->height());
+    listFilters_->setLeft(cb_updategraph_->x() + widest + 8);
+    if (isVisible())
+        ScaleMainForm();
 }
 
 void frmMain::showSerialControls()

@@ -118,6 +118,10 @@ public:
     ShellTestInfoHost& testInfoHost() { return *testInfoHost_; }
     SettingsModel& settings() { return settings_; }
 
+    // The captions were set again (a language applied): the buttons placed by
+    // hand take the width their captions need, and what sits beside them moves.
+    void fitCaptions();
+
     // Link-specific controls of the new-test tab (per-model configuration).
     void showSerialControls();
     void showDaqControls();

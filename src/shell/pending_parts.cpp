@@ -17,6 +17,8 @@
 #include "shell/tab_tasks.h"
 #include "store/settings_model.h"
 
+#include "common/numeric.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -108,6 +110,13 @@ void PendingParts::applyLanguage()
     frmMain* main = program_.mainWindow();
     LanguageTargets targets{main, options_, about_};
     program_.localisation().applyLanguage(program_.settings().language, targets);
+    if (main)
+        main->fitCaptions();
+    // The acceptability label of the settings reads in the language too.
+    SettingsModel& m = program_.settings();
+    m.acceptabilityLimitHighLabel = program_.localisation().text(QStringLiteral("Lvar_acceptlimit_high_label"))
+                                  + QStringLiteral(" = ") + QString::fromStdString(formatFixed(m.acceptLimit, 2))
+                                  + QStringLiteral("kg.");
 }
 
 void PendingParts::newTestClicked()

@@ -1,0 +1,124 @@
+// The main window and the settings window in each shipped language: every
+// caption a language sets fits its control (nothing is cut off). With
+// TALVO_SCREENSHOT_DIR set, the windows are saved there as PNG files.
+
+#include "shell_fixture.h"
+
+#include "shell/main_window.h"
+#include "shell/program.h"
+#include "store/settings_model.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+
+using namespace talvo;
+using namespace talvo::testing;
+
+namespace {
+
+QString plain(QString text) { return text.remove(QLatin1Char('&')); }
+
+// The controls whose caption does not fit them, as "name: caption".
+QStringList clippedCaptions(QWidget& window)
+{
+    QStringList out;
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(&window) || w->window() != &window)
+            continue;
+        QString text;
+        int room = 0;
+        if (auto* l = qobject_cast<QLabel*>(w)) {
+            if (l->wordWrap() || l->text().isEmpty())
+                continue;
+            text = l->text();
+            room = l->contentsRect().width() - 2 * l->margin() - (l->indent() > 0 ? l->indent() : 0);
+        } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            if (b->text().isEmpty())
+                continue;
+            text = plain(b->text());
+            // A push button's frame takes a few pixels each side; a check box's
+            // or option's indicator sits left of the text.
+            room = b->width() - 8;
+            if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b))
+                room = b->width() - b->sizeHint().width() + b->fontMetrics().horizontalAdvance(text);
+        } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+            text = plain(g->title());
+            room = g->width() - 16;
+        } else {
+            continue;
+        }
+        if (w->fontMetrics().horizontalAdvance(plain(text)) > room)
+            out << w->objectName() + QStringLiteral(": ") + text;
+    }
+    for (QTabBar* bar : window.findChildren<QTabBar*>()) {
+        if (!bar->isVisibleTo(&window))
+            continue;
+        for (int i = 0; i < bar->count(); ++i)
+            if (bar->tabRect(i).width() < bar->fontMetrics().horizontalAdvance(plain(bar->tabText(i))))
+                out << QStringLiteral("tab %1: ").arg(i) + bar->tabText(i);
+    }
+    return out;
+}
+
+void save(QWidget& w, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("TALVO_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        QVERIFY(w.grab().save(QDir(dir).filePath(name)));
+}
+
+} // namespace
+
+class TranslatedLookTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void captionsFit_data()
+    {
+        QTest::addColumn<QString>("language");
+        for (const char* l : {"EN-English", "FR-French", "DE-German", "ES-Espanol", "PR-Portuguese", "IT-Italian"})
+            QTest::newRow(l) << QString::fromLatin1(l);
+    }
+    void captionsFit()
+    {
+        QFETCH(QString, language);
+        WorkFolder folder;
+        ScriptedPrompter prompter;
+        prompter.allowUnexpected();
+        Program program;
+        program.start();
+        program.settings().language = language;
+        program.parts().applyLanguage();
+        frmMain* w = program.mainWindow();
+        w->resize(1280, 860);
+        const QString code = language.left(2).toLower();
+        for (int tab : {0, 1, 2, 5}) {
+            w->testerTabs()->setCurrentIndex(tab);
+            QCoreApplication::processEvents();
+            const QStringList clipped = clippedCaptions(*w);
+            QVERIFY2(clipped.isEmpty(), qPrintable(QStringLiteral("tab %1: ").arg(tab) + clipped.join(QStringLiteral(" | "))));
+            save(*w, QStringLiteral("main-%1-tab%2.png").arg(code).arg(tab));
+        }
+        QWidget* options = w->secondaryWindow(QStringLiteral("frmOptions"));
+        QVERIFY(options);
+        options->show();
+        QCoreApplication::processEvents();
+        const QStringList clipped = clippedCaptions(*options);
+        QVERIFY2(clipped.isEmpty(), qPrintable(QStringLiteral("settings: ") + clipped.join(QStringLiteral(" | "))));
+        save(*options, QStringLiteral("settings-%1.png").arg(code));
+        QWidget* about = w->secondaryWindow(QStringLiteral("frmAbout"));
+        QVERIFY(about);
+        about->show();
+        QCoreApplication::processEvents();
+        save(*about, QStringLiteral("about-%1.png").arg(code));
+    }
+};
+
+QTEST_MAIN(TranslatedLookTest)
+#include "translated_look_qtest.moc"
