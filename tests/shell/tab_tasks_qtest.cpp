@@ -1,0 +1,192 @@
+// TabSpecificTasks for each tester tab: the common reset, the roughness
+// preload timer on the new-test tab (not while a stored test is edited), the
+// entry labels' captions copied onto the search labels and the best-result
+// options, the manual-controls tab's live-force caption and calibration
+// controls (open for the cadence tester only), and the graphs tab's chart.
+
+#include "fake_clock.h"
+#include "shell_fixture.h"
+
+#include "results/filter_controls.h"
+#include "results/filter_panel.h"
+#include "shell/main_window.h"
+#include "shell/shell_globals.h"
+#include "shell/tab_tasks.h"
+#include "store/settings_model.h"
+#include "store/store.h"
+#include "testinfo/new_test_panel.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+
+using namespace talvo;
+using namespace talvo::testing;
+
+namespace {
+
+struct Started {
+    WorkFolder folder;
+    FakeClock clock;
+    ScriptedPrompter prompter;
+    std::unique_ptr<Program> program;
+    // The controls other parts put on the tabs.
+    QWidget page;
+    QLineEdit selfTestCount{&page};
+    QPushButton liveForce{&page}, calib2kg{&page}, calibZero{&page};
+    QLabel calibrationLabel{&page};
+    QGroupBox calibrationFrame{&page};
+    QRadioButton bestPerson{&page}, bestTask{&page}, bestDepartment{&page}, bestPlant{&page};
+    int graphsShown = 0;
+    std::unique_ptr<TabTasks> tasks;
+
+    Started()
+    {
+        prompter.allowUnexpected();
+        program = std::make_unique<Program>();
+        program->start();
+        prompter.clear();
+        OtherTabWidgets others{&selfTestCount, &liveForce, &calib2kg, &calibZero, &calibrationLabel,
+                               &calibrationFrame, &bestPerson, &bestTask, &bestDepartment, &bestPlant,
+                               [this] { ++graphsShown; }};
+        tasks = std::make_unique<TabTasks>(*main(), program->globals(), program->settings(),
+                                           program->store().pickLists(), others);
+    }
+    frmMain* main() const { return program->mainWindow(); }
+    void show(int tab)
+    {
+        const QSignalBlocker block(main()->testerTabs());
+        main()->testerTabs()->setCurrentIndex(tab);
+        tasks->run();
+    }
+};
+
+} // namespace
+
+class TabTasksTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyTabStartsFromTheSameRest_data()
+    {
+        QTest::addColumn<int>("tab");
+        for (int tab : {0, 1, 2, 4, 5, 6})
+            QTest::newRow(qPrintable(QString::number(tab))) << tab;
+    }
+    void everyTabStartsFromTheSameRest()
+    {
+        QFETCH(int, tab);
+        Started s;
+        s.program->globals().SuppressCapture = true;
+        s.selfTestCount.setText(QStringLiteral("7"));
+        s.main()->chartitButton()->show();
+        s.main()->preloadTimer()->start(100);
+        s.show(tab);
+        QVERIFY(!s.program->globals().SuppressCapture);
+        QCOMPARE(s.selfTestCount.text(), QStringLiteral("1"));
+        QVERIFY(s.main()->chartitButton()->isHidden());
+        QVERIFY(!s.main()->preloadTimer()->isActive());
+        QCOMPARE(s.graphsShown, tab == 5 ? 1 : 0);
+    }
+
+    void newTestTabRunsThePreloadTimerForARoughnessTest_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<bool>("runs");
+        QTest::newRow("roughness") << "Roughness" << false << true;
+        QTest::newRow("roughness while editing") << "Roughness" << true << false;
+        QTest::newRow("sharpness") << "Sharpness" << false << false;
+    }
+    void newTestTabRunsThePreloadTimerForARoughnessTest()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, editing);
+        QFETCH(bool, runs);
+        Started s;
+        s.program->settings().curTestType = kind;
+        s.program->globals().EditMode = editing;
+        s.program->settings().wearTestMode = true;
+        s.show(0);
+        QCOMPARE(s.main()->preloadTimer()->isActive(), runs);
+        if (runs)
+            QCOMPARE(s.main()->preloadTimer()->interval(), 100);
+        QVERIFY(s.main()->testModeLabel()->text().startsWith(QStringLiteral("Wear mode = ON")));
+    }
+
+    void listTabCopiesTheEntryCaptions()
+    {
+        Started s;
+        NewTestPanel* p = s.main()->newTestPanel();
+        p->label(InfoField::Custom1)->setText(QStringLiteral("Line"));
+        p->label(InfoField::Custom3)->setText(QStringLiteral("Dept"));
+        p->label(InfoField::Custom4)->setText(QStringLiteral("Works"));
+        p->label(InfoField::Custom5)->setText(QStringLiteral("Sent by"));
+        p->label(InfoField::Person)->setText(QStringLiteral("Operator"));
+        p->ignoreTipBox()->setText(QStringLiteral("No tip"));
+        s.main()->listFilters()->startDate()->checkBox()->hide();
+        s.show(1);
+        TestListFilterPanel* f = s.main()->listFilters();
+        QCOMPARE(f->label(ListFilter::Custom1)->objectName(), QStringLiteral("lbl_v1"));
+        QCOMPARE(f->label(ListFilter::Custom1)->text(), QStringLiteral("Line"));
+        QCOMPARE(f->label(ListFilter::Custom5)->text(), QStringLiteral("Sent by"));
+        QCOMPARE(f->label(ListFilter::Person)->text(), QStringLiteral("Operator"));
+        QCOMPARE(f->label(ListFilter::IgnorePeak)->text(), QStringLiteral("No tip"));
+        QCOMPARE(s.bestPerson.text(), QStringLiteral("Operator"));
+        QCOMPARE(s.bestTask.text(), QStringLiteral("Line"));
+        QCOMPARE(s.bestDepartment.text(), QStringLiteral("Dept"));
+        QCOMPARE(s.bestPlant.text(), QStringLiteral("Works"));
+        QVERIFY(!f->startDate()->checkBox()->isHidden());
+    }
+
+    void manualControlsTab_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<bool>("measuring");
+        QTest::addColumn<bool>("calibration");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("cadence tester") << "Temvix" << false << true << "Measure Preload";
+        QTest::newRow("sharpness tester, measuring") << "EDG410e" << true << false << "Stop Measuring";
+    }
+    void manualControlsTab()
+    {
+        QFETCH(QString, model);
+        QFETCH(bool, measuring);
+        QFETCH(bool, calibration);
+        QFETCH(QString, caption);
+        Started s;
+        s.program->settings().curDeviceModel = model;
+        if (measuring)
+            s.main()->acquisitionTimer()->start(1000);
+        s.calib2kg.hide();
+        s.show(3);
+        s.main()->acquisitionTimer()->stop();
+        QVERIFY(s.program->globals().SuppressCapture);
+        QCOMPARE(s.liveForce.text(), caption);
+        QVERIFY(!s.calib2kg.isHidden());
+        for (QWidget* w : std::initializer_list<QWidget*>{&s.calib2kg, &s.calibZero, &s.calibrationLabel,
+                                                          &s.calibrationFrame})
+            QCOMPARE(w->isEnabled(), calibration);
+    }
+
+    void theProgramRunsTheTasksOnEachTabChange()
+    {
+        Started s;
+        s.main()->newTestPanel()->label(InfoField::Custom2)->setText(QStringLiteral("Species kind"));
+        s.main()->testerTabs()->setCurrentIndex(1);
+        QCOMPARE(s.main()->listFilters()->label(ListFilter::Custom2)->text(), QStringLiteral("Species kind"));
+        s.program->settings().curTestType = QStringLiteral("Roughness");
+        s.main()->testerTabs()->setCurrentIndex(0);
+        QVERIFY(s.main()->preloadTimer()->isActive());
+        s.main()->testerTabs()->setCurrentIndex(2);
+        QVERIFY(!s.main()->preloadTimer()->isActive());
+    }
+};
+
+QTEST_MAIN(TabTasksTest)
+#include "tab_tasks_qtest.moc"
