@@ -35,7 +35,6 @@ class Store;
 class StoreHost;
 class ShellStoreHost;
 class TestList;
-class TestListHost;
 
 class Program : public QObject {
     Q_OBJECT

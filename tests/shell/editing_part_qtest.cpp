@@ -118,6 +118,19 @@ private slots:
         QCOMPARE(s.list().model().cellText(0, 3), QStringLiteral("Bob O'Hara"));
     }
 
+    void noHighlightedRowMeansNothingToEdit()
+    {
+        Started s;
+        s.store(QStringLiteral("Ann"));
+        s.listAll();
+        s.list().view().highlightRow(-1);
+        s.panel()->setFieldText(InfoField::Person, QStringLiteral("typed"));
+        s.list().view().editTestInfoAction()->trigger();
+        QVERIFY(!s.program->globals().EditMode);
+        QCOMPARE(s.panel()->fieldText(InfoField::Person), QStringLiteral("typed"));
+        QVERIFY(s.prompter.shown().isEmpty());
+    }
+
     void cancelButtonLeavesEditModeWritingNothing()
     {
         Started s;

@@ -227,6 +227,9 @@ private slots:
             if (english.value(key.toLower()).isEmpty()) missing << key;
         }
         QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("no key with an English text for: ") + missing.join(", ")));
+        // The site's own labels are named by the site, never by the language.
+        for (const char* own : {"lbl_1", "lbl_2", "lbl_3", "lbl_4", "lbl_5", "lbl_6", "lbl_7", "lbl_8", "lbl_referred"})
+            QVERIFY2(!english.contains(QLatin1String(own)), own);
     }
 
     void everyLanguageAppliesWithoutAnErrorAndReachesItsControls_data()
