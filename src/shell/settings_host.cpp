@@ -71,7 +71,8 @@ void ShellSettingsHost::setNewTestMenuEnabled(bool enabled)
 
 void ShellSettingsHost::setListEditLinksEnabled(bool enabled)
 {
-    // The links belong to the new-test screen's pick lists; those not built yet are skipped.
+    // The add links beside the entry combos and the delete links beside the
+    // list tab's filter combos.
     frmMain* w = program_.mainWindow();
     if (!w) return;
     for (const QString& name : listEditLinkNames())

@@ -18,6 +18,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QDirIterator>
 #include <QGroupBox>
 #include <QLabel>
@@ -61,7 +62,8 @@ bool inWindow(const QObject* o, const QWidget* window)
 
 // Main-window controls whose captions the program sets itself: the site's
 // custom labels, the status and test-mode lines, and the search labels, which
-// follow the entry labels.
+// follow the entry labels. (Add here any control whose caption the program
+// computes; every other captioned control needs its key in the file.)
 QSet<QString> computedCaptions()
 {
     QSet<QString> out = {QStringLiteral("lbl_1"), QStringLiteral("lbl_2"), QStringLiteral("lbl_3"),
@@ -112,6 +114,13 @@ QList<QPair<QString, QString>> translatedControls(frmMain& main, QWidget& option
     listed(about, Localisation::aboutList());
     for (int i = 0; i < main.chartTabs()->count(); ++i)
         out.append({QStringLiteral("SSTab_chart_%1").arg(i), main.chartTabs()->tabText(i)});
+    // The motion choices, once the window has them.
+    if (auto* motion = main.findChild<QComboBox*>(QStringLiteral("cbx_motion_choices"))) {
+        QStringList items;
+        for (int i = 0; i < motion->count(); ++i)
+            items << motion->itemText(i);
+        out.append({QStringLiteral("Cbx_motion_choices"), items.join(QLatin1Char(','))});
+    }
     return out;
 }
 
