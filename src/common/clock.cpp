@@ -42,16 +42,4 @@ void SystemClock::callAfter(int ms, QObject* context, std::function<void()> fn)
     QTimer::singleShot(std::max(ms, 0), context, std::move(fn));
 }
 
-namespace {
-Clock* g_clock = nullptr;
-SystemClock& systemClock()
-{
-    static SystemClock c;
-    return c;
-}
-} // namespace
-
-Clock& clock() { return g_clock ? *g_clock : systemClock(); }
-void installClock(Clock* c) { g_clock = c; }
-
 } // namespace talvo

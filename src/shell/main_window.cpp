@@ -50,9 +50,9 @@ QAction* addNamedAction(Host* host, const QString& name, const QString& caption)
 
 } // namespace
 
-frmMain::frmMain(SettingsModel& settings, ShellGlobals& globals, ProgramParts& parts, QWidget* parent)
-    : QMainWindow(parent), settings_(settings), globals_(globals), parts_(parts),
-      services_{prompter(), clock(), *this}, testInfoHost_(std::make_unique<ShellTestInfoHost>(globals))
+frmMain::frmMain(Services& services, SettingsModel& settings, ShellGlobals& globals, ProgramParts& parts,
+                 QWidget* parent)
+    : QMainWindow(parent), settings_(settings), globals_(globals), parts_(parts), services_(services), testInfoHost_(std::make_unique<ShellTestInfoHost>(globals))
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kProgramTitle);
@@ -100,11 +100,7 @@ frmMain::frmMain(SettingsModel& settings, ShellGlobals& globals, ProgramParts& p
     }
 }
 
-frmMain::~frmMain()
-{
-    if (&feedback() == static_cast<Feedback*>(this))
-        installFeedback(nullptr);
-}
+frmMain::~frmMain() = default;
 
 void frmMain::buildMenus()
 {
@@ -495,7 +491,7 @@ void frmMain::closeEvent(QCloseEvent* event)
     }
     unloadAll();
     if (settings_.curDeviceModel == QLatin1String("EDG410"))
-        msgBox(QStringLiteral("Please ensure the EDG410 is in MANUAL mode prior to clicking OK."));
+        services_.prompter.msgBox(QStringLiteral("Please ensure the EDG410 is in MANUAL mode prior to clicking OK."));
     event->accept();
     emit programEnded();
 }

@@ -43,7 +43,8 @@ class frmSplash;
 class frmMain : public QMainWindow, public Feedback, public StartupView {
     Q_OBJECT
 public:
-    frmMain(SettingsModel& settings, ShellGlobals& globals, ProgramParts& parts, QWidget* parent = nullptr);
+    frmMain(Services& services, SettingsModel& settings, ShellGlobals& globals, ProgramParts& parts,
+            QWidget* parent = nullptr);
     ~frmMain() override;
 
     // ---- status line, pointer, progress bar ----
@@ -139,9 +140,8 @@ private:
     SettingsModel& settings_;
     ShellGlobals& globals_;
     ProgramParts& parts_;
-    // What the modules on the tester tabs are given: the program's prompter and clock,
-    // and this window as their feedback.
-    Services services_;
+    // The program's prompter, clock and feedback, given to the modules on the tabs.
+    Services& services_;
     std::unique_ptr<ShellTestInfoHost> testInfoHost_;
 
     QWidget* client_ = nullptr;

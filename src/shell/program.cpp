@@ -44,12 +44,21 @@ public:
 
 } // namespace
 
-Program::Program() : Program(Options{}) {}
+namespace {
+
+template <class T>
+T& required(T* p)
+{
+    if (!p)
+        throw std::logic_error("the program needs its prompter and clock");
+    return *p;
+}
+
+} // namespace
 
 Program::Program(Options options)
     : options_(std::move(options)),
-      services_{options_.prompter ? *options_.prompter : prompter(),
-                options_.clock ? *options_.clock : clock(), feedback_},
+      services_{required(options_.prompter), required(options_.clock), feedback_},
       settings_(std::make_unique<SettingsModel>()),
       globals_(std::make_unique<ShellGlobals>()),
       analysis_(std::make_unique<AnalysisState>()),
@@ -62,8 +71,6 @@ Program::Program(Options options)
 {
     registerTransitionalStore(store_.get());
     registerRunController(controller_.get());
-    setDeviceModelSource([this] { return settings_->curDeviceModel; });
-    installFeedback(&feedback_);
     parts_ = options_.makeParts ? options_.makeParts(*this) : std::make_unique<PendingParts>(*this);
 }
 
@@ -71,12 +78,9 @@ Program::~Program()
 {
     unwireHooks();
     feedback_.setTarget(nullptr);
-    if (&feedback() == &feedback_)
-        installFeedback(nullptr);
     testList_.reset();
     main_.reset();
     store_->database().releaseDBaseConnection();
-    setDeviceModelSource({});
     registerRunController(nullptr);
     controller_.reset();
     unregisterTransitionalStore(store_.get());
@@ -91,7 +95,7 @@ QString Program::commandLineFrom(const QStringList& arguments)
 
 frmMain* Program::start()
 {
-    main_ = std::make_unique<frmMain>(*settings_, *globals_, *parts_);
+    main_ = std::make_unique<frmMain>(services_, *settings_, *globals_, *parts_);
     feedback_.setTarget(main_.get());
     testListHost_ = std::make_unique<ResultsHost>();
     testList_ = std::make_unique<TestList>(services_, *settings_, *analysis_, *store_, *testListHost_,

@@ -40,7 +40,7 @@ public:
         QString commandLine;
         // The parts built beside the main window; empty: PendingParts.
         std::function<std::unique_ptr<ProgramParts>(Program&)> makeParts;
-        // The prompt layer and the clock; empty: the program's own.
+        // The prompt layer and the clock (required: the program has no built-in ones).
         Prompter* prompter = nullptr;
         Clock* clock = nullptr;
         // End the program at once, without unloading anything (the database
@@ -53,7 +53,7 @@ public:
         bool showMainWindow = true;
     };
 
-    Program();
+    // Throws std::logic_error when options names no prompter or clock.
     explicit Program(Options options);
     ~Program() override;
 

@@ -19,47 +19,7 @@ Store& registered()
     return *g_store;
 }
 
-class CurrentPrompter final : public Prompter {
-public:
-    PromptReply show(const PromptRequest& request) override { return prompter().show(request); }
-};
-
-class CurrentClock final : public Clock {
-public:
-    QDateTime now() const override { return clock().now(); }
-    qint64 monotonicMs() const override { return clock().monotonicMs(); }
-    void pause(double seconds) override { clock().pause(seconds); }
-    void callAfter(int ms, QObject* context, std::function<void()> fn) override
-    {
-        clock().callAfter(ms, context, std::move(fn));
-    }
-};
-
-class CurrentFeedback final : public Feedback {
-public:
-    void UpdateStatusBar(const QString& msg) override { feedback().UpdateStatusBar(msg); }
-    void StatusBarReady() override { feedback().StatusBarReady(); }
-    void ShowHourglass() override { feedback().ShowHourglass(); }
-    void ShowDefaultPointer() override { feedback().ShowDefaultPointer(); }
-    void SetProgressBar(double fraction) override { feedback().SetProgressBar(fraction); }
-    void ResetProgressBar() override { feedback().ResetProgressBar(); }
-};
-
 } // namespace
-
-struct TransitionalServices::Adapters {
-    CurrentPrompter prompter;
-    CurrentClock clock;
-    CurrentFeedback feedback;
-};
-
-TransitionalServices::TransitionalServices()
-    : adapters_(std::make_unique<Adapters>()),
-      services_{adapters_->prompter, adapters_->clock, adapters_->feedback}
-{
-}
-
-TransitionalServices::~TransitionalServices() = default;
 
 void registerTransitionalStore(Store* store) { g_store = store; }
 

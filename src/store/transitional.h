@@ -33,22 +33,6 @@ void registerTransitionalStore(Store* store);
 // Forgets store if it is the one registered.
 void unregisterTransitionalStore(Store* store);
 
-// Services that pass every call on to the process-wide prompter(), clock() and
-// feedback() of src/common, looked up at each call (until the program hands
-// its own services to the modules).
-class TransitionalServices {
-public:
-    TransitionalServices();
-    ~TransitionalServices();
-    TransitionalServices(const TransitionalServices&) = delete;
-    TransitionalServices& operator=(const TransitionalServices&) = delete;
-    const Services& services() const { return services_; }
-
-private:
-    struct Adapters;
-    std::unique_ptr<Adapters> adapters_;
-    Services services_;
-};
 
 // Settings (SettingsStore).
 SettingsModel& settingsModel();

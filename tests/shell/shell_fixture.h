@@ -4,6 +4,7 @@
 
 #include "common/clock.h"
 #include "scripted_prompter.h"
+#include "test_services.h"
 #include "shell/pending_parts.h"
 #include "shell/program.h"
 
@@ -93,6 +94,25 @@ inline QStringList boxesStartingWith(const ScriptedPrompter& p, const QString& s
             out << t;
     return out;
 }
+
+// Program options with the test's scripted prompter and clock (looked up at
+// each call, so they may be made after the program).
+inline Program::Options testOptions(Program::Options o = {})
+{
+    static ForwardingTestServices forward;
+    static Services services = forward.services();
+    if (!o.prompter)
+        o.prompter = &services.prompter;
+    if (!o.clock)
+        o.clock = &services.clock;
+    return o;
+}
+
+// Services for a main window made without the program.
+struct WindowServices {
+    ForwardingTestServices forward;
+    Services services = forward.services();
+};
 
 // The program's parts for tests: each call runs the function set for it, or
 // does what the program does until the part is built.

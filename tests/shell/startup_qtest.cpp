@@ -38,7 +38,7 @@ const QStringList kSecondaryWindows = {
 
 std::unique_ptr<Program> startProgram(Program::Options options = {})
 {
-    auto p = std::make_unique<Program>(std::move(options));
+    auto p = std::make_unique<Program>(testing::testOptions(std::move(options)));
     p->start();
     return p;
 }
@@ -226,7 +226,7 @@ private slots:
         // The stroke length a model leaves alone keeps what the link had.
         const std::int16_t strokeBefore = LinkConfig{}.strokeLength;
         o.makeParts = scriptedParts(calls);
-        auto program = std::make_unique<Program>(std::move(o));
+        auto program = std::make_unique<Program>(testing::testOptions(std::move(o)));
         self = program.get();
         program->start();
         QVERIFY2(formLoadErrors(prompter).isEmpty(), qPrintable(prompter.texts().join('\n')));
@@ -671,7 +671,7 @@ private slots:
         };
         calls.updateTestListHeaders = [&] { order << "headers"; };
         o.makeParts = scriptedParts(calls);
-        auto program = std::make_unique<Program>(std::move(o));
+        auto program = std::make_unique<Program>(testing::testOptions(std::move(o)));
         running = program.get();
         program->start();
         QCOMPARE(order, QStringList{"language"});   // nothing more was loaded

@@ -55,7 +55,7 @@ private slots:
 
         ScriptedPrompter prompter;
         prompter.allowUnexpected();
-        Program program;
+        Program program(testing::testOptions());
         program.start();
         program.settings().commPortNum = 7;
         program.settings().curDeviceModel = QStringLiteral("EDG520e");
@@ -80,7 +80,7 @@ private slots:
         FakeClock clock;
         ScriptedPrompter prompter;
         prompter.allowUnexpected();
-        Program program;
+        Program program(testing::testOptions());
         program.start();
         InstrumentHost& host = program.instrumentHost();
         const QList<std::pair<QString, std::function<void()>>> calls = {
@@ -112,7 +112,7 @@ private slots:
         FakeClock clock;
         ScriptedPrompter prompter;
         prompter.allowUnexpected();
-        Program program;
+        Program program(testing::testOptions());
         program.start();
         for (PromptAnswer answer : {PromptAnswer::Yes, PromptAnswer::No}) {
             prompter.clear();
@@ -132,7 +132,7 @@ private slots:
         FakeClock clock;
         ScriptedPrompter prompter;
         prompter.allowUnexpected();
-        Program program;
+        Program program(testing::testOptions());
         program.start();
         frmMain* w = program.mainWindow();
         RunController& c = program.controller();
@@ -176,7 +176,7 @@ private slots:
         WorkFolder folder;
         ScriptedPrompter prompter;
         prompter.allowUnexpected();
-        Program program;
+        Program program(testing::testOptions());
         program.start();
         prompter.clear();
         prompter.allowUnexpected(false);
@@ -205,7 +205,7 @@ private slots:
         FakeClock clock;
         ScriptedPrompter prompter;
         prompter.allowUnexpected();
-        Program program;
+        Program program(testing::testOptions());
         program.start();
         NewTestPanel* panel = program.mainWindow()->newTestPanel();
 
