@@ -237,12 +237,13 @@ TEST_F(SchemaTest, AFullDiskDuringTheUpgradeKeepsTheDataAndTheOldVersion)
     const int pages = scalar(QStringLiteral("PRAGMA page_count")).toInt();
     scalar(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 1));
 
-    // The null repair is what runs out of room here: its own box, then the summary.
-    prompter_.expect(PromptAnswer::Ok, QStringLiteral("Error removing Null values from test info table"))
-        .expect(PromptAnswer::Ok, QStringLiteral("The database could not be fully updated:"))
-        .expect(PromptAnswer::Ok, kRestart);
+    // The disk runs out of room part-way: one message saying so, and no
+    // restart asked for, since one would change nothing.
+    prompter_.expect(PromptAnswer::Ok, QStringLiteral("The disk is full"));
     schema().updateDatabase(true);
     EXPECT_TRUE(prompter_.clean()) << prompter_.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(host_.quit, 0);
+    EXPECT_EQ(host_.splashHide, 1);
     EXPECT_NE(scalar(QStringLiteral("SELECT UpdatedByVersion FROM t_default_settings")).toString(), programVersion());
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM t_KnifeTests")).toInt(), 50);
     EXPECT_EQ(scalar(QStringLiteral("SELECT KnifeID FROM t_KnifeTests WHERE TestID = 50")).toString(), QStringLiteral("K49"));
