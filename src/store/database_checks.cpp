@@ -32,7 +32,9 @@ QList<int> versionNumbers(const QString& v, bool* ok)
 DatabaseFindings inspectDatabase(const SqlConnection& c)
 {
     DatabaseFindings f;
-    QSqlQuery q = c.selectBound(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+    // SQLite's own tables (the AUTOINCREMENT counters) hold nothing of ours.
+    QSqlQuery q = c.selectBound(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
     QStringList names;
     while (q.next()) names << q.value(0).toString().toCaseFolded();
     f.tables = int(names.size());

@@ -13,7 +13,7 @@
 namespace talvo {
 
 struct DatabaseFindings {
-    int tables = 0;             // tables of any name
+    int tables = 0;             // tables of any name but SQLite's own
     QStringList missingTables;  // those of t_KnifeTests and t_KnifeTestData it lacks
     QString storedVersion;      // UpdatedByVersion; empty when there is none
 };

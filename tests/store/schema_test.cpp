@@ -299,6 +299,28 @@ TEST_F(SchemaTest, ANullRepairThatFailsIsReportedAndChangesNothing)
     EXPECT_FLOAT_EQ(feedback_.progress, 0.0f);
 }
 
+// Column names come from the file: whatever they hold, they reach the SQL
+// text as quoted names, never as SQL.
+TEST_F(SchemaTest, ColumnNamesFromTheFileAreQuoted)
+{
+    makeCurrentDatabase();
+    const QStringList odd = {QStringLiteral("Knife Notes"), QStringLiteral("TestMemo = ? --"),
+                             QStringLiteral("say \"hi\""), QStringLiteral("x%1y"), QStringLiteral("a;DROP TABLE t_KnifeTestData")};
+    for (const QString& name : odd)
+        sql(QStringLiteral("ALTER TABLE t_KnifeTests ADD COLUMN %1 TEXT").arg(quotedIdentifier(name)));
+    sql(QStringLiteral("INSERT INTO t_KnifeTests (TestMemo, KnifeID) VALUES ('keep me', NULL)"));
+    sql(QStringLiteral("INSERT INTO t_KnifeTestData (TestID, Distance, Force, SortKey) VALUES (1, 1, 1, 1)"));
+    for (int run = 0; run < 2; ++run) schema().removeNullValues();
+    EXPECT_TRUE(prompter_.shown().isEmpty()) << prompter_.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT TestMemo FROM t_KnifeTests")).toString(), QStringLiteral("keep me"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT typeof(KnifeID) FROM t_KnifeTests")).toString(), QStringLiteral("text"));
+    for (const QString& name : odd)
+        EXPECT_EQ(scalar(QStringLiteral("SELECT typeof(%1) FROM t_KnifeTests").arg(quotedIdentifier(name))).toString(),
+                  QStringLiteral("text"))
+            << name.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM t_KnifeTestData")).toInt(), 1);
+}
+
 TEST_F(SchemaTest, NullsAreRepairedByTheDeclaredType)
 {
     makeCurrentDatabase();

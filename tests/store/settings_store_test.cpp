@@ -381,6 +381,21 @@ TEST_F(SettingsStoreTest, TextWhereANumberBelongsGivesTheDefaultAndAClearMessage
     EXPECT_EQ(settings().getDefaultSetting(QStringLiteral("SharpScore")), QStringLiteral("8.00"));
 }
 
+// A setting whose text cannot be stored exactly is refused with a message
+// naming it; the stored value stays.
+TEST_F(SettingsStoreTest, ASettingThatCannotBeStoredExactlyIsRefused)
+{
+    model_.company = QStringLiteral("Acme");
+    ASSERT_TRUE(settings().saveDefaultSetting(QStringLiteral("CompanyName")));
+    model_.company = QStringLiteral("Acme ") + QChar(0xDBFF);
+    prompter_.expect(PromptAnswer::Ok, QStringLiteral("The setting \"CompanyName\" was not saved"));
+    EXPECT_FALSE(settings().saveDefaultSetting(QStringLiteral("CompanyName")));
+    EXPECT_TRUE(prompter_.clean()) << prompter_.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(prompter_.shown().last().text.contains(QStringLiteral("cannot be stored exactly")));
+    EXPECT_FALSE(prompter_.shown().last().text.contains(QStringLiteral("sql:")));
+    EXPECT_EQ(stored(QStringLiteral("CompanyName")).toString(), QStringLiteral("Acme"));
+}
+
 // ---- Administrator password ----------------------------------------------------
 
 TEST_F(SettingsStoreTest, ThePasswordIsStoredAsASaltedHash)
