@@ -3,7 +3,6 @@
 #include "common/number_text.h"
 #include "common/numeric.h"
 #include "common/text_conversion.h"
-#include "store/admin_password.h"
 #include "store/schema.h"
 
 #include <QLocale>

@@ -197,9 +197,12 @@ QSqlQuery SqlConnection::selectBound(const QString& sql, const QVariantList& val
 
 DbTransaction::DbTransaction(SqlConnection& connection) : c_(connection)
 {
-    if (!c_.isOpen()) return;
+    if (!c_.isOpen()) {
+        beginError_ = QStringLiteral("the database is not open");
+        return;
+    }
     if (c_.transactionDepth_ == 0) {
-        if (!c_.runPlain(QStringLiteral("BEGIN"))) return;
+        if (!c_.runPlain(QStringLiteral("BEGIN"), &beginError_)) return;
         c_.rollbackOnly_ = false;
     }
     ++c_.transactionDepth_;

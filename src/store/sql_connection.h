@@ -121,12 +121,15 @@ public:
     DbTransaction(const DbTransaction&) = delete;
     DbTransaction& operator=(const DbTransaction&) = delete;
     bool active() const { return active_; }
+    // Why the transaction could not begin (empty when it did).
+    QString beginError() const { return beginError_; }
     bool commit(QString* error = nullptr);
     void rollback();
 
 private:
     SqlConnection& c_;
     bool active_ = false;
+    QString beginError_;
 };
 
 } // namespace talvo

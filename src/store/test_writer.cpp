@@ -12,7 +12,7 @@ namespace {
 using PointRows = std::vector<std::pair<qint32, qint32>>;
 
 // Points go in blocks of rows per statement: far fewer statement runs.
-constexpr std::size_t kBlock = 100;
+constexpr std::size_t kBlock = 50;
 
 // The points as stored: whole numbers. False (error set) when one cannot be stored.
 bool storedPoints(const std::vector<DataPoint>& points, std::size_t firstIndex, PointRows* rows, QString* error)
@@ -117,7 +117,7 @@ std::optional<qint64> insertTestWithPoints(SqlConnection& c, const NewTestRow& r
 
     DbTransaction tx(c);
     if (!tx.active()) {
-        if (error) *error = QStringLiteral("Cannot begin a transaction: %1").arg(sqlErrorText(c.handle().lastError()));
+        if (error) *error = QStringLiteral("Cannot begin a transaction: %1").arg(tx.beginError());
         return std::nullopt;
     }
     const qint64 id = insertRow(c, values, error);
