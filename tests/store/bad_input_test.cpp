@@ -13,9 +13,14 @@ namespace {
 // the program goes on, nothing stored is lost.
 class BadInputTest : public StoreTest {
 protected:
-    void seed()
+    void seed(const QString& file = {})
     {
-        makeCurrentDatabase();
+        if (file.isEmpty()) {
+            makeCurrentDatabase();
+        } else {
+            ASSERT_TRUE(createDatabase(file));
+            db().setPath(file);
+        }
         model_.company = QStringLiteral("Acme");
         ASSERT_TRUE(settings().saveDefaultSetting(QStringLiteral("CompanyName")));
         NewTestRow r;
@@ -46,19 +51,24 @@ TEST_F(BadInputTest, AReadOnlyFileOrFolderGivesOneClearMessageAndNothingElse)
     struct Case {
         const char* name;
         bool folder;
+        const char* subfolder;  // where the database lives; empty: the working folder
         const char* message;
     };
     const Case cases[] = {
-        {"file", false, "The database is read-only: the file"},
-        {"folder", true, "The database is read-only: its folder"},
+        {"file", false, "", "The database is read-only: the file"},
+        {"folder", true, "", "The database is read-only: its folder"},
+        // A name that means something in a file URI is still just a name.
+        {"oddly named folder", true, "data #1 ?x=%20", "The database is read-only: its folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        seed();
+        const QString folder = QDir(tmp_.path()).filePath(QString::fromUtf8(c.subfolder));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        seed(QDir(folder).filePath(QStringLiteral("current.tlv")));
         ASSERT_TRUE(pathFile().writeConfigFile());
         db().releaseDBaseConnection();
         const QByteArray before = fileBytes(db().path());
-        if (!makeReadOnly(c.folder ? tmp_.path() : db().path(), c.folder)) GTEST_SKIP() << "cannot make it read-only here";
+        if (!makeReadOnly(c.folder ? folder : db().path(), c.folder)) GTEST_SKIP() << "cannot make it read-only here";
         prompter_.clear();
 
         startLikeTheProgram();
