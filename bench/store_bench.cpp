@@ -1,5 +1,7 @@
-// Speed of the test database: storing one test, opening with the start-up
-// version check, and re-scoring every stored test on a large database.
+// Speed of the test database: storing one test (also side by side with the
+// same points inserted through SQLite directly, the yardstick for the save),
+// opening with the start-up version check, and re-scoring every stored test on
+// a large database.
 //
 // The large database (10,000 tests x 2,000 points) is built once per run in a
 // temporary folder; set TALVO_STORE_BENCH_DB to a file path to keep it and

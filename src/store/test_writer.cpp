@@ -11,7 +11,8 @@ namespace {
 
 using PointRows = std::vector<std::pair<qint32, qint32>>;
 
-// Points go in blocks of rows per statement: far fewer statement runs.
+// Points go in blocks of rows per statement: far fewer statement runs. Larger
+// blocks cost more in Qt's binding than they save (see the store benchmark).
 constexpr std::size_t kBlock = 50;
 
 // The points as stored: whole numbers. False (error set) when one cannot be stored.
