@@ -3,7 +3,6 @@
 #include "common/number_text.h"
 #include "common/numeric.h"
 #include "common/text_conversion.h"
-#include "store/admin_password.h"
 #include "store/schema.h"
 
 #include <QLocale>
@@ -102,13 +101,9 @@ void loadMinTrav(M& m, const QString& text)
     m.minTrav = v < 30 ? std::int16_t(30) : v;
 }
 
-// Never stored in the clear: a value that is not a hash yet is hashed here.
-QString saveAdminPassword(M& m, const QString&)
-{
-    if (!m.curAdminPasswordHash.isEmpty() && !isAdminPasswordHash(m.curAdminPasswordHash))
-        m.curAdminPasswordHash = hashAdminPassword(m.curAdminPasswordHash);
-    return m.curAdminPasswordHash;
-}
+// The hash as the settings model holds it; only the password change puts a
+// new one there (SettingsStore::setAdminPassword).
+QString saveAdminPassword(M& m, const QString&) { return m.curAdminPasswordHash; }
 
 // ---- Rows of the usual kinds ------------------------------------------------
 

@@ -53,6 +53,8 @@ std::span<const SettingDefinition> settingDefinitions();
 const SettingDefinition* findSetting(const QString& key);
 // The key of the stored schema version.
 inline constexpr QLatin1String kVersionKey("UpdatedByVersion");
+// The key of the administrator password's hash.
+inline constexpr QLatin1String kAdminPasswordKey("AdminPassword");
 // The key whose saving reconfigures the link.
 inline constexpr QLatin1String kDeviceModelKey("devicemodel");
 
