@@ -152,8 +152,8 @@ public:
         if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
         for (std::size_t i = 1; i < pts.size(); ++i) {
             sqlite3_bind_int64(ins_, 1, testID);
-            sqlite3_bind_int(ins_, 2, int(std::nearbyint(pts[i].Distance)));
-            sqlite3_bind_int(ins_, 3, int(std::nearbyint(pts[i].Force)));
+            sqlite3_bind_int(ins_, 2, int(std::nearbyint(pts[i].distance)));
+            sqlite3_bind_int(ins_, 3, int(std::nearbyint(pts[i].force)));
             sqlite3_bind_int64(ins_, 4, std::int64_t(i));
             if (sqlite3_step(ins_) != SQLITE_DONE) return false;
             sqlite3_reset(ins_);

@@ -21,8 +21,8 @@ inline std::vector<DataPoint> crashTestPoints(int run, int n)
 {
     std::vector<DataPoint> pts(size_t(crashTestPointCount(run, n)) + 1);
     for (size_t i = 1; i < pts.size(); ++i) {
-        pts[i].Distance = float(i * 10);
-        pts[i].Force = float((run * 31u + n * 17u + i * 13u) % 20000u);
+        pts[i].distance = float(i * 10);
+        pts[i].force = float((run * 31u + n * 17u + i * 13u) % 20000u);
     }
     return pts;
 }

@@ -124,7 +124,7 @@ protected:
         while (q.next()) {
             ++i;
             same = same && i < expected.size() && q.value(2).toLongLong() == qint64(i)
-                   && q.value(0).toInt() == int(expected[i].Distance) && q.value(1).toInt() == int(expected[i].Force);
+                   && q.value(0).toInt() == int(expected[i].distance) && q.value(1).toInt() == int(expected[i].force);
         }
         EXPECT_TRUE(same && i + 1 == expected.size())
             << knife.toStdString() << ": " << i << " points of " << expected.size() - 1;
