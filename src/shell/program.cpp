@@ -7,6 +7,7 @@
 #include "shell/analysis_bridge.h"
 #include "shell/instrument_host.h"
 #include "shell/main_window.h"
+#include "shell/new_test_screen.h"
 #include "common/feedback.h"
 #include "common/prompts.h"
 #include "common/widget_prompter.h"
@@ -57,6 +58,7 @@ Program::Program(Options options)
 Program::~Program()
 {
     unwireHooks();
+    newTestScreen_.reset();
     feedback_.setTarget(nullptr);
     if (&feedback() == &feedback_)
         installFeedback(nullptr);
@@ -137,6 +139,11 @@ void Program::wireHooks()
 
     instrumentHost_->setMainWindow(w);
     connectRunController(*controller_, *w);
+    newTestScreen_ = std::make_unique<NewTestScreen>(
+        *w, *globals_,
+        TestSaver::Parts{services_, *settings_, *analysis_, *notifier_, *controller_, *instrumentHost_,
+                         store_->database(), *w->newTestPanel(), *w->acquisitionTimer()});
+    instrumentHost_->setNewTestScreen(newTestScreen_.get());
 
     TestInfoHooks& t = testInfoHooks();
     t.editMode = [this] { return globals_->EditMode; };
@@ -153,8 +160,10 @@ void Program::setGripTesterBox(bool ticked)
 void Program::unwireHooks()
 {
     testInfoHooks() = TestInfoHooks{};
-    if (instrumentHost_)
+    if (instrumentHost_) {
         instrumentHost_->setMainWindow(nullptr);
+        instrumentHost_->setNewTestScreen(nullptr);
+    }
 }
 
 } // namespace talvo

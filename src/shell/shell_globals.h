@@ -11,11 +11,9 @@ namespace talvo {
 
 struct ShellGlobals {
     bool StartupInProgress = false;           // true while the load sequence runs
-    QString AcceptRejectFlag;                 // "AcceptRejectMode" as read
     float AcceptLimit = 0.0f;                 // upper acceptability limit, kg
     std::int16_t MaxTrav = 250;
     std::int16_t MinTrav = 30;
-    std::int16_t MultiTestRemaining = 1;
     std::int16_t DefaultChartTab = 2;
     bool SuppressCapture = false;
     bool SelfTestStroke = false;

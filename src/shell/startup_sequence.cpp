@@ -16,6 +16,7 @@
 #include "store/schema.h"
 #include "store/settings_model.h"
 #include "store/settings_store.h"
+#include "store/settings_table.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -140,10 +141,7 @@ void StartupSequence::settingDefaults()
     readSetting(QStringLiteral("BoardNum"), [&](const QString& v) { m.boardNum = textToInt16(v); });
     readSetting(QStringLiteral("commport"), [&](const QString& v) { m.commPortNum = textToInt16(v); });
     statement([&] { m.curTestType = QStringLiteral("Sharpness"); });
-    readSetting(QStringLiteral("AcceptRejectMode"), [&](const QString& v) {
-        g.AcceptRejectFlag = v;
-        m.acceptRejectMode = textToCheckBox(v);
-    });
+    readSetting(QStringLiteral("AcceptRejectMode"), [&](const QString& v) { m.acceptRejectMode = acceptRejectModeFromText(v); });
     readSetting(QStringLiteral("AutoSave"), [&](const QString& v) { m.autoSave = textToCheckBox(v); });
     readSetting(QStringLiteral("DisplayUnits"), [&](const QString& v) { m.displayUnits = v; });
     readSetting(QStringLiteral("AutoUploadData"), [&](const QString& v) { m.autoUploadData = textToCheckBox(v); });
@@ -163,6 +161,7 @@ void StartupSequence::settingDefaults()
     });
     readSetting(QStringLiteral("AcceptLimitHigh"), [&](const QString& v) {
         g.AcceptLimit = textToSingle(v);
+        m.acceptLimit = g.AcceptLimit;
         m.acceptabilityLimitHighLabel = translated(QStringLiteral("Lvar_acceptlimit_high_label"))
                                       + QStringLiteral(" = ")
                                       + QString::fromStdString(formatFixed(g.AcceptLimit, 2))
@@ -254,7 +253,7 @@ void StartupSequence::configuringPorts()
                 [](const QString& v) { linkConfig().loadCellGain = textToSingle(v); });
     readSetting(QStringLiteral("calibration_const_C"),
                 [](const QString& v) { linkConfig().loadCellOffset = textToSingle(v); });
-    statement([&] { g.MultiTestRemaining = 1; });
+    statement([] { runFlags().multiTestRemaining = 1; });
     statement([this] {
         analysis_.TickedTests.clear();
         analysis_.TickedCount = 0;
