@@ -41,6 +41,10 @@ void RunController::setState(RunState s)
 {
     if (s == state_)
         return;
+    if (state_ == RunState::Identifying)
+        identWait_.reset();
+    if (state_ == RunState::Running)
+        runWait_.reset();
     state_ = s;
     emit stateChanged(s);
 }
@@ -183,6 +187,9 @@ void RunController::sendStartCommand(const QString& cmd)
 {
     flags_.awaitingTestData = true;
     setState(RunState::Running);
+    const quint64 generation = ++runGeneration_;
+    runWait_ = std::make_unique<QObject>();
+    services_.clock.callAfter(kRunTimeoutMs, runWait_.get(), [this, generation] { runTimedOut(generation); });
     sendToDevice(cmd);
 }
 

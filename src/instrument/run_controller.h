@@ -20,6 +20,7 @@
 
 #include <array>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -56,6 +57,7 @@ public:
     static constexpr int kDumpDelayMs = 1000;
     static constexpr int kSearchIntervalMs = 1000;
     static constexpr int kIdentTimeoutMs = 3000;      // Start gives up on a silent tester
+    static constexpr int kRunTimeoutMs = 180000;      // ... and on a test whose end never comes
     static constexpr int kMultiTestGapMs = 2000;      // between two tests of a sequence
     static constexpr int kSettingsCharGapMs = 300;    // settings load: after each character
     static constexpr int kSerialFirstGapMs = 200;     // ... after the serial number's first one
@@ -229,6 +231,7 @@ private:
     bool typedNumbersValid();
     void armIdentTimeout();
     void identTimedOut(quint64 generation);
+    void runTimedOut(quint64 generation);
     QString startCommand(int testLength) const;
     void startSerialTest(const StartRequest& request);
     void showRunningStatus();
@@ -275,6 +278,11 @@ private:
     std::array<QString, kRunButtonCount> captions_;
     quint64 identGeneration_ = 0;           // the identification wait armed last
     quint64 multiGeneration_ = 0;           // the multi-test gap started last
+    quint64 runGeneration_ = 0;             // the test started last
+    // Contexts of the waits for the identification and for the end of a test:
+    // gone (and the wait with them) once the state they guard is left.
+    std::unique_ptr<QObject> identWait_;
+    std::unique_ptr<QObject> runWait_;
     quint64 loadGeneration_ = 0;            // the settings load started last
     std::vector<LoadStep> loadSteps_;
     std::size_t loadNext_ = 0;

@@ -115,7 +115,8 @@ void RunController::cbStartClick()
 void RunController::armIdentTimeout()
 {
     const quint64 generation = ++identGeneration_;
-    services_.clock.callAfter(kIdentTimeoutMs, this, [this, generation] { identTimedOut(generation); });
+    identWait_ = std::make_unique<QObject>();
+    services_.clock.callAfter(kIdentTimeoutMs, identWait_.get(), [this, generation] { identTimedOut(generation); });
 }
 
 // The identification that a start or a settings load waits for never came.
@@ -138,6 +139,24 @@ void RunController::identTimedOut(quint64 generation)
             + (load ? QStringLiteral("No settings have been sent to the tester.")
                     : QStringLiteral("No test has been started.")),
         PromptButtons::Ok, PromptIcon::Exclamation, QStringLiteral("No Answer From The Tester"));
+}
+
+// The tester never reported the end of the test it was started for.
+void RunController::runTimedOut(quint64 generation)
+{
+    if (generation != runGeneration_ || state_ != RunState::Running)
+        return;
+    endWaits();
+    flags_.multiTestActive = false;
+    setButton(RunButton::Stop, false);
+    setButton(RunButton::Cancel, true);
+    finishRun();
+    services_.feedback.StatusBarReady();
+    services_.prompter.msgBox(QStringLiteral("The tester did not report the end of the test within %1 seconds.\r\n\r\n"
+                                             "Please check the tester, then start the test again. No test has been "
+                                             "saved.")
+                                  .arg(kRunTimeoutMs / 1000),
+                              PromptButtons::Ok, PromptIcon::Exclamation, QStringLiteral("No Answer From The Tester"));
 }
 
 // ---- StartTest ------------------------------------------------------------------

@@ -4,6 +4,7 @@
 //              [--fault none|silence|garbage|cut|bad-length|bad-crlf|bad-number|split|merged|unplug]
 //              [--fault-at N] [--pace-us N] [--gap-ms N] [--test-ms N]
 //              [--end F|stored|both|E] [--leading-f] [--log FILE]
+//              [--peak-step G] [--fault-test K] [--fault-command C] [--ident-prefix TEXT] [--temvix]
 // Then run the program with TALVO_EDG_PORT_DIR=/tmp/ports. Ctrl-C ends it.
 #include "tester_sim.h"
 
@@ -24,7 +25,8 @@ int usage(const char* argv0)
                  "  [--points N] [--flat N] [--start H] [--step H] [--peak G] [--cuts N]\n"
                  "  [--fault none|silence|garbage|cut|bad-length|bad-crlf|bad-number|split|merged|unplug]\n"
                  "  [--fault-at N] [--pace-us N] [--gap-ms N] [--test-ms N] [--end F|stored|both|E]\n"
-                 "  [--leading-f] [--log FILE]\n",
+                 "  [--leading-f] [--log FILE]\n"
+                 "  [--peak-step G] [--fault-test K] [--fault-command C] [--ident-prefix TEXT] [--temvix]\n",
                  argv0);
     return 2;
 }
@@ -71,6 +73,11 @@ int main(int argc, char** argv)
         else if (a == "--end") o.endReport = next();
         else if (a == "--leading-f") o.dumpLeadingF = true;
         else if (a == "--log") o.logPath = next();
+        else if (a == "--peak-step") o.peakStepPerTest = num();
+        else if (a == "--fault-test") o.faultOnTest = num();
+        else if (a == "--fault-command") o.faultOnCommand = next().c_str()[0];
+        else if (a == "--ident-prefix") o.identPrefix = next();
+        else if (a == "--temvix") o.temvix = true;
         else return usage(argv[0]);
     }
     if (o.folder.empty() || o.port < 1 || o.port > 40)
