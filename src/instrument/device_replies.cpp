@@ -185,6 +185,7 @@ void RunController::handleIdentification(const QString& text)
     services_.feedback.ShowDefaultPointer();
     setCaption(RunButton::Start, host_.translate(QStringLiteral("LVar_cb_start_sharp")));
     setButton(RunButton::Start, true);
+    setButton(RunButton::Stop, false);
     // The tester is not ready: neither the waiting start nor a waiting settings
     // load may fire on some later identification.
     flags_.startAfterIdent = false;

@@ -158,6 +158,8 @@ void RunController::newTestScreen()
     configurePorts();
     emit preloadTimerStopWanted();
     setCaption(RunButton::Start, host_.translate(QStringLiteral("LVar_cb_start_sharp")));
+    if (state_ == RunState::Idle)
+        setButton(RunButton::Stop, false);   // nothing runs that could be stopped
     setButton(RunButton::Cancel, false);
     // A test on screen that is not stored yet stays savable.
     setButton(RunButton::Save, flags_.newTestData && !flags_.testSaved && canSaveNewTest());

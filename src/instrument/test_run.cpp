@@ -108,6 +108,7 @@ void RunController::cbStartClick()
     flags_.startAfterIdent = true;
     setCaption(RunButton::Start, QStringLiteral("Connecting..."));
     setButton(RunButton::Start, false);
+    setButton(RunButton::Stop, true);   // a start that waits for the tester can be given up
     getVersion();
     armIdentTimeout();
 }
@@ -133,6 +134,7 @@ void RunController::identTimedOut(quint64 generation)
     services_.feedback.StatusBarReady();
     setCaption(RunButton::Start, host_.translate(QStringLiteral("LVar_cb_start_sharp")));
     setButton(RunButton::Start, true);
+    setButton(RunButton::Stop, false);
     services_.prompter.msgBox(
         QStringLiteral("The tester did not answer the request for its identification.\r\n\r\n"
                        "Please check that it is connected and switched on, then try again.\r\n")
@@ -245,6 +247,7 @@ void RunController::startRefused()
         setState(RunState::Idle);
     setCaption(RunButton::Start, host_.translate(QStringLiteral("LVar_cb_start_sharp")));
     setButton(RunButton::Start, true);
+    setButton(RunButton::Stop, false);
 }
 
 } // namespace talvo
