@@ -215,10 +215,8 @@ void frmMain::buildTesterTabs()
         cbx_TestLength_->setObjectName(QStringLiteral("cbx_TestLength"));
         cbx_TestLength_->addItems({QStringLiteral("Default length"), QStringLiteral("(1) Short blade"),
                                    QStringLiteral("(2) Medium blade"), QStringLiteral("(3) Long blade!")});
-        cbx_TestLength_->setEditable(true);
-        cbx_TestLength_->setInsertPolicy(QComboBox::NoInsert);
+        cbx_TestLength_->setPlaceholderText(QStringLiteral("Default test length"));
         cbx_TestLength_->setCurrentIndex(-1);
-        cbx_TestLength_->setEditText(QStringLiteral("Default test length"));
         cbx_TestLength_->setToolTip(QStringLiteral("Are you testing a Long, Medium or Short blade?"));
         cbx_TestLength_->setMinimumContentsLength(16);
         auto* topRow = new QHBoxLayout;

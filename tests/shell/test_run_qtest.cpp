@@ -178,7 +178,8 @@ private slots:
         QVERIFY(!p.saveButton()->isEnabled());
         QCOMPARE(p.startButton()->text(), QStringLiteral("Start &Test "));
         QCOMPARE(b.window().testerTabs()->currentIndex(), 0);
-        QCOMPARE(b.window().testLengthList()->currentText(), QStringLiteral("Default test length"));
+        QCOMPARE(b.window().testLengthList()->placeholderText(), QStringLiteral("Default test length"));
+        QCOMPARE(b.window().testLengthList()->currentIndex(), -1);   // "T": no entry chosen
     }
 
     void oneSharpnessTestFromStartToTheStoredRow()
@@ -368,23 +369,38 @@ private slots:
         QVERIFY(db.openDBaseConnection());
         struct Failure {
             QString name;
-            QStringList setUp, tearDown;
+            std::function<void()> setUp, tearDown;
         };
+        auto run = [&db](const QString& sql) { QVERIFY2(db.execBound(sql), qPrintable(sql)); };
         const int pages = b.value(QStringLiteral("PRAGMA page_count")).toInt();
+        // Another program holds the database locked while the test is saved.
+        std::optional<QSqlDatabase> locker;
         const QList<Failure> failures = {
             {QStringLiteral("points refused"),
-             {QStringLiteral("CREATE TRIGGER no_points BEFORE INSERT ON t_KnifeTestData BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END")},
-             {QStringLiteral("DROP TRIGGER no_points")}},
-            {QStringLiteral("full disk"),
-             {QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 1)},
-             {QStringLiteral("PRAGMA max_page_count = 1073741823")}},
+             [&] { run(QStringLiteral("CREATE TRIGGER no_points BEFORE INSERT ON t_KnifeTestData "
+                                      "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END")); },
+             [&] { run(QStringLiteral("DROP TRIGGER no_points")); }},
+            {QStringLiteral("full disk"), [&] { run(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 1)); },
+             [&] { run(QStringLiteral("PRAGMA max_page_count = 1073741823")); }},
+            {QStringLiteral("locked database"),
+             [&] {
+                 locker = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("locker"));
+                 locker->setDatabaseName(b.db());
+                 QVERIFY(locker->open());
+                 QVERIFY(QSqlQuery(*locker).exec(QStringLiteral("BEGIN IMMEDIATE")));
+             },
+             [&] {
+                 QSqlQuery(*locker).exec(QStringLiteral("ROLLBACK"));
+                 locker->close();
+                 locker.reset();
+                 QSqlDatabase::removeDatabase(QStringLiteral("locker"));
+             }},
         };
         pr.expect(PromptAnswer::No, QStringLiteral("Do you want to save this test?"));
         b.panel().startButton()->click();
         QVERIFY(b.runUntil([&] { return pr.remaining() == 0 && b.runOver(); }));
         for (const Failure& f : failures) {
-            for (const QString& sql : f.setUp)
-                QVERIFY2(db.execBound(sql), qPrintable(f.name));
+            f.setUp();
             pr.expect(PromptAnswer::Ok, QStringLiteral("Error Saving Data: "));
             b.panel().saveButton()->click();
             QVERIFY2(pr.clean(), qPrintable(f.name + b.unexpected()));
@@ -396,8 +412,7 @@ private slots:
             QVERIFY(b.panel().saveButton()->isEnabled());
             QVERIFY(b.panel().frame()->isEnabled());
             QVERIFY(!b.controller().flags().testSaved);
-            for (const QString& sql : f.tearDown)
-                QVERIFY2(db.execBound(sql), qPrintable(f.name));
+            f.tearDown();
         }
         pr.expect(PromptAnswer::No, QStringLiteral("Would you like to retract the blade now?"));
         b.panel().saveButton()->click();
