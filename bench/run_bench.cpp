@@ -59,9 +59,9 @@ struct BenchProgram {
         s.curDeviceModel = s.defaultDevice = QStringLiteral("EDG520e");
         s.autoSave = true;
         NewTestPanel& p = *program->mainWindow()->newTestPanel();
-        for (const auto& spec : infoFields())
-            if (spec.checkOrder > 0 && spec.entryKind != EntryKind::DatePicker && spec.entryKind != EntryKind::TimePicker)
-                p.setFieldText(spec.field, QStringLiteral("bench"));
+        for (const auto& f : infoFields())
+            if (f.checkOrder > 0 && f.entryKind != EntryKind::DatePicker && f.entryKind != EntryKind::TimePicker)
+                p.setFieldText(f.field, QStringLiteral("bench"));
     }
     QTemporaryDir dir;
     ScriptedPrompter prompter;
