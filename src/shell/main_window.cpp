@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -191,7 +192,20 @@ void frmMain::buildTesterTabs()
         QFont f = lbl_testmode_->font();
         f.setBold(true);
         lbl_testmode_->setFont(f);
-        box->addWidget(lbl_testmode_);
+        // The blade length the tester is told at the start, beside the test mode.
+        cbx_TestLength_ = new QComboBox(content);
+        cbx_TestLength_->setObjectName(QStringLiteral("cbx_TestLength"));
+        cbx_TestLength_->addItems({QStringLiteral("Default length"), QStringLiteral("(1) Short blade"),
+                                   QStringLiteral("(2) Medium blade"), QStringLiteral("(3) Long blade!")});
+        cbx_TestLength_->setPlaceholderText(QStringLiteral("Default test length"));
+        cbx_TestLength_->setCurrentIndex(-1);
+        cbx_TestLength_->setToolTip(QStringLiteral("Are you testing a Long, Medium or Short blade?"));
+        cbx_TestLength_->setMinimumContentsLength(16);
+        auto* topRow = new QHBoxLayout;
+        topRow->setContentsMargins(0, 0, 0, 0);
+        topRow->addWidget(cbx_TestLength_);
+        topRow->addWidget(lbl_testmode_, 1);
+        box->addLayout(topRow);
 
         newTestPanel_ = new NewTestPanel(services_, *testInfoHost_, content);
         newTestPanel_->setObjectName(QStringLiteral("NewTestPanel"));
@@ -252,11 +266,48 @@ void frmMain::buildTesterTabs()
         form->addRow(QStringLiteral("To"), DT_exportStop_);
     }
 
+    // Tab 3: the manual controls of the run (self test, calibration).
+    buildManualControls(pages[3]);
+
     // Tab 5: the chart view.
     buildChartView(pages[5]);
 
     connect(SSTab_tester_, &QTabWidget::currentChanged, this, [this](int) { tabSpecificTasks(); });
 }
+
+void frmMain::buildManualControls(QWidget* page)
+{
+    auto* box = new QVBoxLayout(page);
+    box->setContentsMargins(12, 12, 12, 12);
+    auto* selfTestRow = new QHBoxLayout;
+    cb_selftest_ = new QPushButton(QStringLiteral("Self Test"), page);
+    cb_selftest_->setObjectName(QStringLiteral("cb_selftest"));
+    tb_num_self_test_ = new QLineEdit(QStringLiteral("1"), page);
+    tb_num_self_test_->setObjectName(QStringLiteral("tb_num_self_test"));
+    tb_num_self_test_->setMaximumWidth(60);
+    selfTestRow->addWidget(cb_selftest_);
+    selfTestRow->addWidget(tb_num_self_test_);
+    selfTestRow->addStretch(1);
+    box->addLayout(selfTestRow);
+
+    fme_calibration_ = new QGroupBox(QStringLiteral("Calibration"), page);
+    fme_calibration_->setObjectName(QStringLiteral("fme_calibration"));
+    auto* cal = new QHBoxLayout(fme_calibration_);
+    lbl_calibration_ = new QLabel(QStringLiteral("Load cell:"), fme_calibration_);
+    lbl_calibration_->setObjectName(QStringLiteral("lbl_calibration"));
+    cb_calib_zero_ = new QPushButton(QStringLiteral("Zero"), fme_calibration_);
+    cb_calib_zero_->setObjectName(QStringLiteral("cb_calib_zero"));
+    cb_calib_2kg_ = new QPushButton(QStringLiteral("2 kg"), fme_calibration_);
+    cb_calib_2kg_->setObjectName(QStringLiteral("cb_calib_2kg"));
+    cal->addWidget(lbl_calibration_);
+    cal->addWidget(cb_calib_zero_);
+    cal->addWidget(cb_calib_2kg_);
+    cal->addStretch(1);
+    box->addWidget(fme_calibration_);
+    box->addStretch(1);
+}
+
+QAction* frmMain::menuAction(const QString& name) const { return findChild<QAction*>(name); }
 
 void frmMain::buildChartView(QWidget* page)
 {
@@ -322,8 +373,22 @@ void frmMain::tabSpecificTasks()
 {
     if (parts_.tabSpecificTasks())
         return;
-    if (SSTab_tester_->currentIndex() == 0)
+    tb_num_self_test_->setText(QStringLiteral("1"));
+    switch (SSTab_tester_->currentIndex()) {
+    case 0:
         UpdateTestModeLabel();
+        break;
+    case 3: {
+        // The tester calibrates itself on command; only the cadence tester offers it here.
+        const bool temvix = settings_.curDeviceModel == QLatin1String("Temvix");
+        for (QWidget* w : {static_cast<QWidget*>(fme_calibration_), static_cast<QWidget*>(lbl_calibration_),
+                           static_cast<QWidget*>(cb_calib_zero_), static_cast<QWidget*>(cb_calib_2kg_)})
+            w->setEnabled(temvix);
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 void frmMain::showSerialControls()

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+class QComboBox;
 class QCustomPlot;
 class QDateTimeEdit;
 class QGroupBox;
@@ -110,6 +111,15 @@ public:
     QTimer* preloadTimer() const { return tmr_preload_check_; }
     QPushButton* preloadButton() const { return cb_preload_; }         // cb_preload
     QPushButton* versionButton() const { return cb_get_version_; }     // cb_get_version
+    QPushButton* getTestDataButton() const { return cb_get_test_data_; } // cb_get_test_data
+    QComboBox* testLengthList() const { return cbx_TestLength_; }       // cbx_TestLength
+    QPushButton* selfTestButton() const { return cb_selftest_; }       // cb_selftest
+    QLineEdit* selfTestCountBox() const { return tb_num_self_test_; }  // tb_num_self_test
+    QPushButton* calibZeroButton() const { return cb_calib_zero_; }    // cb_calib_zero
+    QPushButton* calib2kgButton() const { return cb_calib_2kg_; }      // cb_calib_2kg
+    QLineEdit* preloadBox() const { return tb_preload_; }              // tb_preload
+    // A menu-bar or menu action by its control name (mnu_new_test ...).
+    QAction* menuAction(const QString& name) const;
     NewTestPanel* newTestPanel() const { return newTestPanel_; }
     QWidget* clientArea() const { return client_; }
     ProgramParts& parts() { return parts_; }
@@ -133,6 +143,7 @@ private:
     void buildMenus();
     void buildTesterTabs();
     void buildChartView(QWidget* page);
+    void buildManualControls(QWidget* page);
     QWidget* addSecondary(QWidget* w);
     void layoutChartView();
     void unloadAll();
@@ -157,6 +168,13 @@ private:
     QLineEdit* tb_preload_ = nullptr;
     QPushButton* cb_get_test_data_ = nullptr;
     QPushButton* cb_get_version_ = nullptr;
+    QComboBox* cbx_TestLength_ = nullptr;
+    QPushButton* cb_selftest_ = nullptr;
+    QLineEdit* tb_num_self_test_ = nullptr;
+    QGroupBox* fme_calibration_ = nullptr;
+    QLabel* lbl_calibration_ = nullptr;
+    QPushButton* cb_calib_zero_ = nullptr;
+    QPushButton* cb_calib_2kg_ = nullptr;
     QPushButton* cb_updategraph_ = nullptr;
     QPushButton* cb_updategraph_bottom_ = nullptr;
     QDateTimeEdit* DT_exportStart_ = nullptr;

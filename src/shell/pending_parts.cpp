@@ -6,6 +6,7 @@
 #include "settings/database_browser.h"
 #include "settings/settings_window.h"
 #include "settings/tester_link.h"
+#include "shell/new_test_screen.h"
 #include "shell/program.h"
 #include "shell/settings_host.h"
 #include "store/settings_model.h"
@@ -105,6 +106,21 @@ QWidget* PendingParts::makeEnterPasswordWindow(QWidget*)
 {
     return options_ ? options_->enterPasswordWindow() : nullptr;
 }
+
+void PendingParts::newTestClicked()
+{
+    NewTestScreen* screen = program_.newTestScreen();
+    if (!screen)
+        return;
+    screen->newTestClicked();
+    // A roughness tester opens ready for a roughness test.
+    const ModelRow* row = findModelRow(program_.settings().curDeviceModel);
+    if (row && row->startupRoughness) {
+        program_.controller().setRunKind(TestKind::Roughness);
+        program_.controller().configurePorts();
+    }
+}
+
 
 bool PendingParts::startProgram(const QString& program, const QStringList& args)
 {

@@ -33,7 +33,7 @@ public:
     void disableListEdit() override;
     void configurePorts() override;
     void disableExportOptions() override {}
-    void newTestClicked() override {}
+    void newTestClicked() override;
     bool tabSpecificTasks() override { return false; }
     void setGripTesterBox(bool ticked) override;
     void setFindCommPortCaption(const QString& caption) override;

@@ -7,6 +7,7 @@
 #include "shell/analysis_bridge.h"
 #include "shell/instrument_host.h"
 #include "shell/main_window.h"
+#include "shell/new_test_screen.h"
 #include "common/feedback.h"
 #include "common/prompts.h"
 #include "common/widget_prompter.h"
@@ -77,6 +78,7 @@ Program::Program(Options options)
 Program::~Program()
 {
     unwireHooks();
+    newTestScreen_.reset();
     feedback_.setTarget(nullptr);
     testList_.reset();
     main_.reset();
@@ -154,6 +156,11 @@ void Program::wireHooks()
     instrumentHost_->setMainWindow(w);
     connectRunController(*controller_, *w);
     w->testInfoHost().setTextSource([this](const QString& key) { return instrumentHost_->translate(key); });
+    newTestScreen_ = std::make_unique<NewTestScreen>(
+        *w, *globals_,
+        TestSaver::Parts{services_, *settings_, *analysis_, *notifier_, *controller_, *instrumentHost_,
+                         store_->database(), *w->newTestPanel(), *w->acquisitionTimer()});
+    instrumentHost_->setNewTestScreen(newTestScreen_.get());
 }
 
 void Program::setGripTesterBox(bool ticked)
@@ -164,8 +171,10 @@ void Program::setGripTesterBox(bool ticked)
 
 void Program::unwireHooks()
 {
-    if (instrumentHost_)
+    if (instrumentHost_) {
         instrumentHost_->setMainWindow(nullptr);
+        instrumentHost_->setNewTestScreen(nullptr);
+    }
 }
 
 } // namespace talvo

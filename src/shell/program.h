@@ -23,6 +23,7 @@ struct ShellGlobals;
 struct AnalysisState;
 class DaqBoard;
 class InstrumentHost;
+class NewTestScreen;
 class RunController;
 class PromptAnalysisNotifier;
 class StartupSequence;
@@ -71,6 +72,8 @@ public:
     AnalysisState& analysis() { return *analysis_; }
     RunController& controller() { return *controller_; }
     InstrumentHost& instrumentHost() { return *instrumentHost_; }
+    // The new-test screen at work (exists once the main window does).
+    NewTestScreen* newTestScreen() const { return newTestScreen_.get(); }
     // Where the curve analysis shows its boxes and busy pointer.
     PromptAnalysisNotifier& analysisNotifier() { return *notifier_; }
     // The test database and settings store, and what it asks of the program.
@@ -115,6 +118,7 @@ private:
     std::unique_ptr<frmMain> main_;
     std::unique_ptr<TestListHost> testListHost_;
     std::unique_ptr<TestList> testList_;
+    std::unique_ptr<NewTestScreen> newTestScreen_;
     bool endRequested_ = false;
     bool ended_ = false;
     bool exitedAtOnce_ = false;

@@ -73,12 +73,7 @@ void loadAcceptLimit(M& m, const QString& text)
     m.acceptabilityLimit = singleToText(v);
 }
 
-// The text as read is kept even when it is no check-box value.
-void loadAcceptRejectMode(M& m, const QString& text)
-{
-    m.acceptRejectFlag = text;
-    m.acceptRejectMode = textToCheckBox(text);
-}
+void loadAcceptRejectMode(M& m, const QString& text) { m.acceptRejectMode = acceptRejectModeFromText(text); }
 
 void loadScoreType(M& m, const QString& text)
 {
@@ -299,6 +294,13 @@ bool ensureSettingsRow(const SqlConnection& c, QString* error)
     const bool has = q.value(0).toLongLong() > 0;
     q = QSqlQuery();
     return has || c.execBound(QStringLiteral("INSERT INTO t_default_settings DEFAULT VALUES"), {}, error);
+}
+
+bool acceptRejectModeFromText(const QString& text)
+{
+    if (text.trimmed().isEmpty() || text.trimmed().compare(QLatin1String("Standard"), Qt::CaseInsensitive) == 0)
+        return false;
+    return textToCheckBox(text);
 }
 
 } // namespace talvo

@@ -51,6 +51,10 @@ struct SettingDefinition {
 std::span<const SettingDefinition> settingDefinitions();
 // The definition of a key (matched with case), or nullptr.
 const SettingDefinition* findSetting(const QString& key);
+
+// Acceptance mode as one boolean: a check-box value, and the row's text
+// default ("Standard") as off.
+bool acceptRejectModeFromText(const QString& text);
 // The key of the stored schema version.
 inline constexpr QLatin1String kVersionKey("UpdatedByVersion");
 // The key of the administrator password's hash.

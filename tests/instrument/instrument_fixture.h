@@ -63,15 +63,19 @@ private:
 // the database when the test has one (storeSettings).
 class RecordingHost final : public RunHost {
 public:
-    void saveTestData() override
+    bool saveTestData() override
     {
         calls << QStringLiteral("saveTestData");
         if (onSave)
             onSave();
+        return saveStores;
     }
-    void startTest() override { calls << QStringLiteral("startTest"); }
-    void loadEdgSettings() override { calls << QStringLiteral("loadEdgSettings"); }
-    void multiTestCheck() override { calls << QStringLiteral("multiTestCheck"); }
+    void startTest() override
+    {
+        calls << QStringLiteral("startTest");
+        if (onStart)
+            onStart();
+    }
     void makeAcceptRejectDecision() override { calls << QStringLiteral("decide"); }
     void showAcceptRejectWindow() override { calls << QStringLiteral("acceptWindow"); }
     void writePeakInfoFile(const QString& text) override { calls << QStringLiteral("peak:") + text; }
@@ -85,7 +89,9 @@ public:
     QStringList calls;
     QStringList saved;
     bool storeSettings = false;
+    bool saveStores = true;            // what saveTestData answers
     std::function<void()> onSave;
+    std::function<void()> onStart;
 };
 
 inline SettingsModel testSettings()

@@ -188,7 +188,7 @@ private slots:
         QTest::newRow("EDG520e") << "EDG520e" << "Sharpness" << 50 << 20 << 0 << 300 << false << "hidden";
         QTest::newRow("EDG410") << "EDG410" << "Sharpness" << 50 << 20 << 0 << 220 << false << "shown";
         QTest::newRow("EDG410e") << "EDG410e" << "Sharpness" << 50 << 20 << 0 << 220 << false << "hidden";
-        QTest::newRow("Temvix") << "Temvix" << "Sharpness" << 50 << 20 << 0 << 20 << true << "hidden";
+        QTest::newRow("Temvix") << "Temvix" << "Cadence" << 50 << 20 << 0 << 20 << true << "hidden";
         QTest::newRow("TNX-275") << "TNX-275" << "Sharpness" << 50 << 20 << 0 << 0 << false << "";
         QTest::newRow("unknown model") << "XQ-9000" << "Sharpness" << 50 << 20 << 0 << 0 << false << "";
         QTest::newRow("model with a quote") << "EDG'410" << "Sharpness" << 50 << 20 << 0 << 0 << false << "";
