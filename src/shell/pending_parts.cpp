@@ -5,6 +5,8 @@
 #include "settings/database_browser.h"
 #include "settings/settings_window.h"
 #include "settings/tester_link.h"
+#include "results/chart_controller.h"
+#include "shell/main_window.h"
 #include "shell/program.h"
 #include "shell/settings_host.h"
 #include "store/settings_model.h"
@@ -13,6 +15,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTabWidget>
+#include <QTreeWidget>
 
 namespace talvo {
 
@@ -98,6 +102,40 @@ QWidget* PendingParts::makeEnterPasswordWindow(QWidget*)
 {
     return options_ ? options_->enterPasswordWindow() : nullptr;
 }
+
+bool PendingParts::tabSpecificTasks()
+{
+    frmMain* w = program_.mainWindow();
+    if (!w || w->testerTabs()->currentIndex() != 5 || !program_.charts())
+        return false;
+    program_.charts()->viewGraphsShown();
+    return true;
+}
+
+QList<TickedRow> PendingParts::tickedRows(const QString& legendColumn) const
+{
+    QList<TickedRow> rows;
+    const frmMain* w = program_.mainWindow();
+    if (!w)
+        return rows;
+    const QTreeWidget* list = w->testList();
+    QStringList captions;
+    for (int c = 0; c < list->columnCount(); ++c)
+        captions << list->headerItem()->text(c);
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = list->topLevelItem(i);
+        if (item->checkState(0) != Qt::Checked)
+            continue;
+        QStringList cells;
+        for (int c = 0; c < list->columnCount(); ++c)
+            cells << item->text(c);
+        rows.append({cells.value(0), legendValueFor(captions, cells, legendColumn), cells.value(1), cells.value(5),
+                     cells.value(16), cells.value(18), cells.value(19)});
+    }
+    return rows;
+}
+
+QString PendingParts::bestResultValue(BestCurveMode) const { return {}; }
 
 bool PendingParts::startProgram(const QString& program, const QStringList& args)
 {

@@ -4,6 +4,8 @@
 #include "instrument/daq_board.h"
 #include "instrument/run_controller.h"
 #include "instrument/transitional.h"
+#include "results/chart_controller.h"
+#include "results/chart_store.h"
 #include "shell/analysis_bridge.h"
 #include "shell/instrument_host.h"
 #include "shell/main_window.h"
@@ -11,6 +13,7 @@
 #include "common/prompts.h"
 #include "common/widget_prompter.h"
 #include "shell/pending_parts.h"
+#include "shell/shell_chart_host.h"
 #include "shell/startup_sequence.h"
 #include "shell/shell_globals.h"
 #include "shell/splash_window.h"
@@ -58,6 +61,7 @@ Program::~Program()
     feedback_.setTarget(nullptr);
     if (&feedback() == &feedback_)
         installFeedback(nullptr);
+    charts_.reset();
     main_.reset();
     store_->database().releaseDBaseConnection();
     setDeviceModelSource({});
@@ -81,6 +85,7 @@ frmMain* Program::start()
         ended_ = true;
         emit finished();
     });
+    makeCharts();
     wireHooks();
 
     StartupSequence startup(services_, *store_, *controller_, *instrumentHost_, *globals_, *analysis_, *parts_, *main_);
@@ -128,6 +133,16 @@ void Program::wireHooks()
     t.editMode = [this] { return globals_->EditMode; };
     // One source of translated texts for every module.
     t.translatedText = [this](const QString& name) { return instrumentHost_->translate(name); };
+}
+
+void Program::makeCharts()
+{
+    chartStore_ = std::make_unique<ChartStore>(store_->database());
+    chartHost_ = std::make_unique<ShellChartHost>(*this);
+    ChartParts parts{services_, *settings_, *analysis_, *notifier_, *chartHost_, *chartStore_,
+                     parts_->tickedTestSource(), *main_->bestResultOptions()};
+    charts_ = std::make_unique<ChartController>(parts, *main_->chart(), *main_->chartTabs());
+    connectCharts(*charts_, *controller_, *main_);
 }
 
 void Program::setGripTesterBox(bool ticked)

@@ -29,6 +29,9 @@ class StartupSequence;
 class Store;
 class StoreHost;
 class ShellStoreHost;
+class ChartController;
+class ChartStore;
+class ShellChartHost;
 
 class Program : public QObject {
     Q_OBJECT
@@ -72,6 +75,8 @@ public:
     // The test database and settings store, and what it asks of the program.
     Store& store() { return *store_; }
     StoreHost& storeHost();
+    // The charts of the main window, once it exists.
+    ChartController* charts() const { return charts_.get(); }
     // True once the program was asked to end (quit hook, last window closed).
     bool endRequested() const { return endRequested_; }
     bool ended() const { return ended_; }
@@ -89,6 +94,7 @@ private:
     friend class ShellStoreHost;
 
     void wireHooks();
+    void makeCharts();
     void unwireHooks();
     void requestEnd();
     // chk_griptester with its click handling.
@@ -109,6 +115,9 @@ private:
     std::unique_ptr<ShellStoreHost> storeHost_;
     std::unique_ptr<Store> store_;
     std::unique_ptr<frmMain> main_;
+    std::unique_ptr<ChartStore> chartStore_;
+    std::unique_ptr<ShellChartHost> chartHost_;
+    std::unique_ptr<ChartController> charts_;   // before main_ goes (it draws on its chart)
     bool endRequested_ = false;
     bool ended_ = false;
     bool exitedAtOnce_ = false;

@@ -162,7 +162,7 @@ inline std::function<std::unique_ptr<ProgramParts>(Program&)> scriptedParts(Scri
 }
 
 // Parts that do nothing, for a main window made without the program.
-class NoParts final : public ProgramParts {
+class NoParts final : public ProgramParts, public TickedTestSource {
 public:
     void applyLanguage() override {}
     void updateTestListHeaders() override {}
@@ -187,6 +187,9 @@ public:
     QWidget* makeChangePasswordWindow(QWidget*) override { return nullptr; }
     QWidget* makeEnterPasswordWindow(QWidget*) override { return nullptr; }
     bool startProgram(const QString&, const QStringList&) override { return false; }
+    TickedTestSource& tickedTestSource() override { return *this; }
+    QList<TickedRow> tickedRows(const QString&) const override { return {}; }
+    QString bestResultValue(BestCurveMode) const override { return {}; }
 };
 
 } // namespace talvo::testing

@@ -1,0 +1,77 @@
+#include "ticked_tests.h"
+
+#include "common/number_text.h"
+#include "results/chart_store.h"
+
+namespace talvo {
+
+QString legendValueFor(const QStringList& captions, const QStringList& cells, const QString& legendColumn)
+{
+    const qsizetype column = captions.indexOf(legendColumn);
+    if (column < 0 || column >= cells.size())
+        return {};
+    return cells.at(column);
+}
+
+QString legendLabelFor(const TickedRow& row)
+{
+    return row.testID + QStringLiteral(" - ") + row.legendValue + QStringLiteral(" - ") + row.testDate;
+}
+
+RecordArray tickedRecords(const QList<TickedRow>& rows)
+{
+    RecordArray out(std::size_t(std::max<qsizetype>(rows.size(), 1) + 1));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const TickedRow& row = rows.at(i);
+        TestRecord& rec = out[std::size_t(i + 1)];
+        rec.TestID = row.testID.toStdString();
+        rec.LegendLabel = legendLabelFor(row).toStdString();
+        rec.Score = float(cLocaleNumber(row.score).value_or(0.0));
+        rec.IgnorePeak = row.ignorePeak.toStdString();
+        rec.DeviceModelUsed = row.deviceModel.toStdString();
+        rec.TestRef = row.testRef.toStdString();
+    }
+    return out;
+}
+
+std::int32_t tickedCountOf(const QList<TickedRow>& rows) { return std::int32_t(rows.size()); }
+
+bool tickedTestsSameType(const RecordArray& ticked)
+{
+    if (upperBound(ticked) < 1)
+        return true;
+    const std::string& kind = ticked[1].TestRef;
+    for (std::int32_t i = 1; i <= upperBound(ticked); ++i)
+        if (ticked[std::size_t(i)].TestRef != kind)
+            return false;
+    return true;
+}
+
+bool updateTestInfo(ChartStore& store, AnalysisState& st, QString* error)
+{
+    st.RawPoints.assign(2, DataPoint{});
+    std::int32_t counter = 0;
+    std::vector<StoredPoint> points;
+    for (std::int32_t i = 1; i <= upperBound(st.TickedTests); ++i) {
+        TestRecord& rec = st.TickedTests[std::size_t(i)];
+        rec.FirstIndex = counter + 1;
+        rec.LastIndex = counter;
+        if (!store.readPoints(QString::fromStdString(rec.TestID), points, error))
+            return false;
+        const auto n = std::int32_t(points.size());
+        if (n > 0) {
+            redimPreserve(st.RawPoints, std::max(counter + n, 1));
+            for (std::int32_t k = 0; k < n; ++k) {
+                DataPoint& p = st.RawPoints[std::size_t(counter + 1 + k)];
+                p = DataPoint{};
+                p.Distance = points[std::size_t(k)].distance;
+                p.Force = points[std::size_t(k)].force;
+            }
+        }
+        counter += n;
+        rec.LastIndex = counter;
+    }
+    return true;
+}
+
+} // namespace talvo
