@@ -19,6 +19,8 @@ constexpr int kLegendRow = 2;
 constexpr int kLegendColumnWidth = 300;  // px per legend column
 constexpr int kXLabelSpacing = 60;       // px the labels of the X axis need at least
 constexpr int kYLabelSpacing = 26;
+// Points are marked only where they can be told apart.
+constexpr qsizetype kMostMarkedPoints = 400;
 
 // Distinct colours for the series, none of them white.
 const std::array<QColor, 12> kSeriesColours = {
@@ -34,6 +36,39 @@ QFont chartFont(int pointSize, bool bold = false)
     f.setBold(bold);
     return f;
 }
+
+// Ticks every step where the labels have room and the step is a round number;
+// otherwise about as many ticks at round numbers near the step, never more
+// than the axis has room for (tickCount). Ticks are snapped to clean decimals,
+// so that a tick on the range's end (0.6 = 6 × 0.1) is drawn.
+class StepTicker final : public QCPAxisTicker {
+public:
+    void setStep(double step) { step_ = step; }
+
+protected:
+    double getTickStep(const QCPRange& range) override
+    {
+        const int most = std::max(2, tickCount());
+        if (!(step_ > 0))
+            return cleanMantissa(range.size() / most);
+        const double count = range.size() / step_;
+        const bool round = std::abs(cleanMantissa(step_) - step_) <= 1e-9 * step_;
+        if (round && count <= most)
+            return step_;
+        return cleanMantissa(range.size() / std::clamp(count, 1.0, double(most)));
+    }
+
+    QVector<double> createTickVector(double tickStep, const QCPRange& range) override
+    {
+        QVector<double> ticks = QCPAxisTicker::createTickVector(tickStep, range);
+        for (double& t : ticks)
+            t = QString::number(t, 'g', 12).toDouble();
+        return ticks;
+    }
+
+private:
+    double step_ = 0.0;
+};
 
 bool sortedAscending(const QVector<double>& x) { return std::is_sorted(x.begin(), x.end()); }
 
@@ -65,9 +100,7 @@ ChartAdapter::ChartAdapter(QCustomPlot& plot, QObject* parent) : QObject(parent)
     plot_.plotLayout()->addElement(kTitleRow, 0, title_);
 
     for (ChartAxis a : {ChartAxis::X, ChartAxis::Y}) {
-        auto ticker = QSharedPointer<QCPAxisTickerFixed>::create();
-        ticker->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
-        axis(a)->setTicker(ticker);
+        axis(a)->setTicker(QSharedPointer<StepTicker>::create());
         axis(a)->setLabelFont(chartFont(10));
         axis(a)->setTickLabelFont(chartFont(9));
     }
@@ -80,6 +113,9 @@ ChartAdapter::ChartAdapter(QCustomPlot& plot, QObject* parent) : QObject(parent)
     // covers a curve or a caption.
     plot_.legend->setFont(chartFont(8));
     plot_.legend->setBrush(QBrush(Qt::white));
+    plot_.legend->setBorderPen(Qt::NoPen);
+    plot_.legend->setMargins(QMargins(4, 0, 4, 0));
+    plot_.legend->setRowSpacing(0);
     plot_.legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
     plot_.axisRect()->insetLayout()->take(plot_.legend);
     plot_.legend->setVisible(false);
@@ -113,8 +149,8 @@ void ChartAdapter::setStep(ChartAxis a, double step)
     if (!(step > 0) || !std::isfinite(step))
         return;
     extra(a).step = step;
-    if (auto t = axis(a)->ticker().dynamicCast<QCPAxisTickerFixed>())
-        t->setTickStep(step);
+    if (auto t = axis(a)->ticker().dynamicCast<StepTicker>())
+        t->setStep(step);
 }
 
 double ChartAdapter::step(ChartAxis a) const { return extra(a).step; }
@@ -157,7 +193,7 @@ void ChartAdapter::setChartTitle(const QString& title)
 {
     chartTitle_ = title;
     QString shown = title;
-    shown.replace(QLatin1Char(';'), QLatin1Char('\n'));
+    shown.replace(QLatin1Char(';'), QLatin1Char(' '));
     title_->setText(shown.isEmpty() ? QStringLiteral(" ") : shown);
 }
 
@@ -173,9 +209,9 @@ void ChartAdapter::setSeries(const QList<ChartSeries>& series, SeriesStyle style
         QPen pen(kSeriesColours[std::size_t(s) % kSeriesColours.size()]);
         pen.setWidthF(style == SeriesStyle::ThickLine ? 2.0 : 1.0);
         g->setPen(pen);
-        if (style == SeriesStyle::LineAndPoints)
-            g->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, 4));
         const qsizetype n = std::min(in.x.size(), in.y.size());
+        if (style == SeriesStyle::LineAndPoints && n <= kMostMarkedPoints)
+            g->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, 4));
         g->setData(in.x.first(n), in.y.first(n), sortedAscending(in.x.first(n)));
         g->setName(shownLegend(in.legend));
         legends_ << in.legend;

@@ -66,8 +66,8 @@ public:
     double minimum(ChartAxis axis) const;
     double maximum(ChartAxis axis) const;
     // The step between labelled ticks (ignored unless positive and finite). On
-    // screen the labels keep a readable distance: a multiple of the step is used
-    // where the step would crowd them.
+    // screen the labels stay readable: where the step would crowd them or is not
+    // a round number, ticks go at round numbers near it.
     void setStep(ChartAxis axis, double step);
     double step(ChartAxis axis) const;
     void setTitle(ChartAxis axis, const QString& title);
@@ -79,7 +79,7 @@ public:
     int labelFormat(ChartAxis axis) const;
     void setGridShown(ChartAxis axis, bool shown);
     bool gridShown(ChartAxis axis) const;
-    // A ";" in the title starts a second line on screen.
+    // A ";" in the title (the score tab's note) is shown as a space.
     void setChartTitle(const QString& title);
     QString chartTitle() const { return chartTitle_; }
 

@@ -30,8 +30,8 @@ ChartTexts englishChartTexts()
     t.yTitleRaw = QStringLiteral("Cutting Force");
     t.titleClean = QStringLiteral("Cleaned Test Data - Cutting Peaks");
     t.xTitleClean = QStringLiteral("Distance along the Blade");
-    t.titleScore = QStringLiteral("Sharpness Score along the Blade");
-    t.titleNoteScore = QStringLiteral("A higher score is a sharper edge");
+    t.titleScore = QStringLiteral("Score along the Blade");
+    t.titleNoteScore = QStringLiteral("(the higher, the sharper)");
     t.yTitleScore = QStringLiteral("Sharpness Score");
     t.overallScore = QStringLiteral("Overall Score");
     return t;
@@ -217,6 +217,10 @@ ChartFormat formatChart(const ChartFormatInput& in)
         roughnessRanges(in, f);
     else if (f.kind == QLatin1String("Cadence"))
         cadenceRanges(in, f);
+    // Only distances along a sharpness stroke may run from right to left; a
+    // time axis always runs forward.
+    if (!isSharpnessKind(f.kind))
+        f.xReversed = false;
 
     f.yLabelFormat = f.y.max - f.y.min > 1 ? 1 : 2;
     titles(in, u, f);

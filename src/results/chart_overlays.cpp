@@ -27,7 +27,7 @@ OverlayStyle labelStyle(bool zone)
     OverlayStyle s;
     s.pen = zone ? QColor(20, 40, 120) : QColor(40, 40, 40);
     s.fill = zone ? QColor(Qt::transparent) : QColor(255, 255, 255, 210);
-    s.fontPointSize = 9;
+    s.fontPointSize = 8;
     return s;
 }
 

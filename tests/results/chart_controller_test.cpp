@@ -84,7 +84,7 @@ TEST_F(ChartControllerTest, EachTabShowsItsSeriesAndLook)
     EXPECT_EQ(chart().seriesCount(), 2);
     EXPECT_EQ(chart().seriesStyle(), SeriesStyle::ThickLine);
     EXPECT_EQ(chart().chartTitle(),
-              QStringLiteral("Sharpness Score along the Blade;A higher score is a sharper edge"));
+              QStringLiteral("Score along the Blade;(the higher, the sharper)"));
     EXPECT_DOUBLE_EQ(chart().minimum(ChartAxis::Y), 5);
     EXPECT_DOUBLE_EQ(chart().maximum(ChartAxis::Y), 10);
     EXPECT_DOUBLE_EQ(chart().step(ChartAxis::Y), 0.5);

@@ -118,7 +118,7 @@ TEST(ChartFormat, EffectiveKindIsTheCurrentKindThenTheKindAskedForThenSharpness)
     EXPECT_DOUBLE_EQ(f.y.max, 16);
 }
 
-TEST(ChartFormat, DirectionFollowsZeroLeftForSharpnessOnly)
+TEST(ChartFormat, DirectionFollowsZeroLeftForSharpnessAndTimeRunsForward)
 {
     ChartFormatInput in;
     in.curTestType = kSharp;
@@ -126,10 +126,12 @@ TEST(ChartFormat, DirectionFollowsZeroLeftForSharpnessOnly)
     EXPECT_TRUE(formatChart(in).xReversed);
     in.zeroLeft = true;
     EXPECT_FALSE(formatChart(in).xReversed);
-    // Other kinds leave the direction as it is.
-    in.curTestType = kRough;
-    in.xReversed = true;
-    EXPECT_TRUE(formatChart(in).xReversed);
+    // Time axes run forward, whatever the chart showed before.
+    for (const char* kind : {"Roughness", "Grip", "Cadence", "Analysis"}) {
+        in.curTestType = QString::fromLatin1(kind);
+        in.xReversed = true;
+        EXPECT_FALSE(formatChart(in).xReversed) << kind;
+    }
 }
 
 TEST(ChartFormat, LabelFormatHasTwoDecimalsForASpanOfOneOrLess)

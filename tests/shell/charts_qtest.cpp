@@ -1,0 +1,182 @@
+// The charts in the program: a dump charted as it arrives, the chart buttons,
+// the graphs tab, and the test just run kept apart from everything charting
+// does, so that a save after charting stores the dump's points.
+
+#include "fake_clock.h"
+#include "sample_curves.h"
+#include "shell_fixture.h"
+
+#include "analysis/points.h"
+#include "instrument/run_controller.h"
+#include "results/best_result_options.h"
+#include "results/chart_controller.h"
+#include "shell/main_window.h"
+#include "shell/program.h"
+#include "store/store.h"
+#include "store/test_writer.h"
+
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+using namespace talvo;
+using namespace talvo::testing;
+
+namespace {
+
+// The tester's dump of the samples: "ppppp,fffff" lines (1/100 mm, g), then "Z".
+QString dumpOf(const std::vector<DataPoint>& samples)
+{
+    QString text;
+    for (const DataPoint& p : samples)
+        text += QStringLiteral("%1,%2\r\n")
+                    .arg(qRound(p.Distance / 10.0f), 5, 10, QLatin1Char('0'))
+                    .arg(qRound(p.Force), 5, 10, QLatin1Char('0'));
+    return text + QStringLiteral("Z\r\n");
+}
+
+qint64 storeTest(Program& program, const std::vector<DataPoint>& samples, double score)
+{
+    NewTestRow row;
+    row.TestRef = QStringLiteral("Sharpness");
+    row.TestDate = QDate(2026, 1, 14);
+    row.TestTime = QTime(9, 0, 0);
+    row.PersonID = QStringLiteral("Ann");
+    row.Score = score;
+    row.IgnorePeak = QStringLiteral("No");
+    row.DeviceModelUsed = QStringLiteral("EDG520e");
+    const auto id = insertTestWithPoints(program.store().database(), row, asDumpPoints(samples));
+    return id.value_or(0);
+}
+
+// A ticked row of the results list for a stored test.
+void tickRow(frmMain* w, qint64 id, const QString& score)
+{
+    auto* item = new QTreeWidgetItem(w->testList());
+    item->setText(0, QString::number(id));
+    item->setText(1, QStringLiteral("1/14/2026"));
+    item->setText(3, QStringLiteral("Ann"));
+    item->setText(5, score);
+    item->setText(16, QStringLiteral("No"));
+    item->setText(18, QStringLiteral("EDG520e"));
+    item->setText(19, QStringLiteral("Sharpness"));
+    item->setCheckState(0, Qt::Checked);
+}
+
+std::vector<std::pair<float, float>> storedPoints(Program& program, qint64 id)
+{
+    std::vector<std::pair<float, float>> out;
+    QSqlQuery q = program.store().database().selectBound(
+        QStringLiteral("SELECT Distance, Force FROM t_KnifeTestData WHERE TestID = ? ORDER BY SortKey"), {id});
+    while (q.next())
+        out.emplace_back(q.value(0).toFloat(), q.value(1).toFloat());
+    return out;
+}
+
+} // namespace
+
+class ChartsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aSaveAfterChartingStoresTheDumpsPoints()
+    {
+        WorkFolder folder;
+        FakeClock clock;
+        ScriptedPrompter prompter;
+        prompter.allowUnexpected();
+        Program program;
+        frmMain* w = program.start();
+        ChartController& charts = *program.charts();
+        const qint64 a = storeTest(program, makeSharpnessCurve(500, 1), 7.5);
+        const qint64 b = storeTest(program, makeSharpnessCurve(700, 2), 9.0);
+        tickRow(w, a, QStringLiteral("7.5"));
+        tickRow(w, b, QStringLiteral("9"));
+        w->chartTabs()->setCurrentIndex(0);
+
+        // The test is run; the operator answers No to saving it.
+        prompter.clear();
+        prompter.allowUnexpected(false);
+        prompter.expect(PromptAnswer::No, QStringLiteral("Do you want to save this test?"));
+        const std::vector<DataPoint> samples = makeSharpnessCurve(900, 7);
+        QString dump = dumpOf(samples);
+        program.controller().processDeviceReply(dump, ReplyKind::Dump);
+        QVERIFY2(prompter.clean(), qPrintable(prompter.unexpected().join('\n')));
+        const PointArray received = program.analysis().RawPoints;
+        QCOMPARE(int(received.size()), 901);
+        QVERIFY(charts.showingNewTest());
+        QCOMPARE(charts.chart().seriesCount(), 1);
+        QCOMPARE(charts.chart().pointCount(0), 900);
+        QCOMPARE(charts.chart().seriesLegend(0), QStringLiteral("New Test - 15 Jan 2026"));
+        QCOMPARE(w->testerTabs()->currentIndex(), 5);
+
+        // Ticked tests charted, zoomed, reset, the score tab shown.
+        prompter.allowUnexpected();
+        w->updateGraphButton()->click();
+        QCOMPARE(charts.chart().seriesCount(), 2);
+        QCOMPARE(charts.chart().pointCount(1), 700);
+        charts.chart().zoomTo(5, 40, 1, 6);
+        charts.resetChartZoom();
+        w->chartTabs()->setCurrentIndex(2);
+        QCOMPARE(charts.chart().seriesCount(), 2);
+
+        // The save stores what the program holds: the dump's points, not the ticked tests'.
+        QCOMPARE(int(program.analysis().RawPoints.size()), int(received.size()));
+        NewTestRow row;
+        row.TestRef = QStringLiteral("Sharpness");
+        row.TestDate = QDate(2026, 1, 15);
+        const auto saved = insertTestWithPoints(program.store().database(), row, program.analysis().RawPoints);
+        QVERIFY(saved);
+        const auto points = storedPoints(program, *saved);
+        QCOMPARE(int(points.size()), 900);
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            QCOMPARE(points[i].first, received[i + 1].Distance);
+            QCOMPARE(points[i].second, received[i + 1].Force);
+        }
+    }
+
+    void everyChartButtonChartsTheTickedTests()
+    {
+        WorkFolder folder;
+        FakeClock clock;
+        ScriptedPrompter prompter;
+        prompter.allowUnexpected();
+        Program program;
+        frmMain* w = program.start();
+        for (QPushButton* button : {w->updateGraphButton(), w->updateGraphBottomButton(), w->chartitButton()}) {
+            prompter.clear();
+            prompter.allowUnexpected(false);
+            prompter.expect(PromptAnswer::Ok, QStringLiteral("There are no tests ticked.  "));
+            button->click();
+            QVERIFY2(prompter.clean(), qPrintable(button->objectName() + prompter.unexpected().join('\n')));
+        }
+        const qint64 a = storeTest(program, makeSharpnessCurve(300, 1), 8.0);
+        tickRow(w, a, QStringLiteral("8"));
+        w->testerTabs()->setCurrentIndex(1);
+        prompter.clear();
+        w->updateGraphBottomButton()->click();
+        QVERIFY2(prompter.clean(), qPrintable(prompter.unexpected().join('\n')));
+        QCOMPARE(program.charts()->chart().seriesCount(), 1);
+        QCOMPARE(w->testerTabs()->currentIndex(), 5);
+        QCOMPARE(w->bestResultOptions()->objectName(), QStringLiteral("fme_chartoptions"));
+    }
+
+    void theRunControllersTabWishReachesTheCharts()
+    {
+        WorkFolder folder;
+        FakeClock clock;
+        ScriptedPrompter prompter;
+        prompter.allowUnexpected();
+        Program program;
+        frmMain* w = program.start();
+        QCOMPARE(w->chartTabs()->currentIndex(), 2);   // the default chart
+        QCOMPARE(program.charts()->chart().minimum(ChartAxis::Y), 5.0);
+        emit program.controller().chartTabWanted(0);
+        QCOMPARE(program.charts()->tabShown(), ChartTab::Raw);
+        QCOMPARE(program.charts()->chart().maximum(ChartAxis::Y), 16.0);
+        QVERIFY(program.charts()->chart().isVisible());
+    }
+};
+
+QTEST_MAIN(ChartsTest)
+#include "charts_qtest.moc"
