@@ -203,6 +203,8 @@ void ChartAdapter::setSeries(const QList<ChartSeries>& series, SeriesStyle style
 {
     clearSeries();
     style_ = style;
+    // Wide lines are drawn far quicker as polylines; thin ones as they are.
+    plot_.setPlottingHint(QCP::phFastPolylines, style == SeriesStyle::ThickLine);
     for (qsizetype s = 0; s < series.size(); ++s) {
         const ChartSeries& in = series.at(s);
         QCPGraph* g = plot_.addGraph();
