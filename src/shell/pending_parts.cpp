@@ -5,14 +5,17 @@
 #include "settings/database_browser.h"
 #include "settings/settings_window.h"
 #include "settings/tester_link.h"
+#include "results/best_result_options.h"
 #include "results/chart_controller.h"
 #include "shell/main_window.h"
 #include "shell/program.h"
 #include "shell/settings_host.h"
 #include "store/settings_model.h"
+#include "testinfo/new_test_panel.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTabWidget>
@@ -106,7 +109,19 @@ QWidget* PendingParts::makeEnterPasswordWindow(QWidget*)
 bool PendingParts::tabSpecificTasks()
 {
     frmMain* w = program_.mainWindow();
-    if (!w || w->testerTabs()->currentIndex() != 5 || !program_.charts())
+    if (!w)
+        return false;
+    const int tab = w->testerTabs()->currentIndex();
+    if (tab == 1) {
+        // The best-result options take the captions of the entry labels.
+        const NewTestPanel* p = w->newTestPanel();
+        auto caption = [p](InfoField f) { return p && p->label(f) ? p->label(f)->text() : QString(); };
+        if (p)
+            w->bestResultOptions()->setCaptions(caption(InfoField::Person), caption(InfoField::Custom1),
+                                                caption(InfoField::Custom3), caption(InfoField::Custom4));
+        return false;
+    }
+    if (tab != 5 || !program_.charts())
         return false;
     program_.charts()->viewGraphsShown();
     return true;

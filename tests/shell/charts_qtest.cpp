@@ -14,8 +14,11 @@
 #include "shell/program.h"
 #include "store/store.h"
 #include "store/test_writer.h"
+#include "testinfo/new_test_panel.h"
 
+#include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -159,6 +162,26 @@ private slots:
         QCOMPARE(program.charts()->chart().seriesCount(), 1);
         QCOMPARE(w->testerTabs()->currentIndex(), 5);
         QCOMPARE(w->bestResultOptions()->objectName(), QStringLiteral("fme_chartoptions"));
+    }
+
+    void theBestResultOptionsFollowTheEntryLabels()
+    {
+        WorkFolder folder;
+        FakeClock clock;
+        ScriptedPrompter prompter;
+        prompter.allowUnexpected();
+        Program program;
+        frmMain* w = program.start();
+        w->newTestPanel()->label(InfoField::Person)->setText(QStringLiteral("Operator"));
+        w->newTestPanel()->label(InfoField::Custom4)->setText(QStringLiteral("Site"));
+        w->testerTabs()->setCurrentIndex(0);
+        w->testerTabs()->setCurrentIndex(1);
+        QCOMPARE(w->bestResultOptions()->findChild<QRadioButton*>(QStringLiteral("opt_psn_best"))->text(),
+                 QStringLiteral("Operator"));
+        QCOMPARE(w->bestResultOptions()->findChild<QRadioButton*>(QStringLiteral("opt_plant_best"))->text(),
+                 QStringLiteral("Site"));
+        QCOMPARE(w->bestResultOptions()->findChild<QRadioButton*>(QStringLiteral("opt_none_best"))->text(),
+                 QStringLiteral("None"));
     }
 
     void theRunControllersTabWishReachesTheCharts()
