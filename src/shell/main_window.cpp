@@ -5,6 +5,7 @@
 #include "results/filter_panel.h"
 #include "results/sql_panel.h"
 #include "results/test_list_view.h"
+#include "results/best_result_options.h"
 #include "shell/shell_globals.h"
 #include "shell/splash_window.h"
 #include "shell/testinfo_host.h"
@@ -240,6 +241,10 @@ void frmMain::buildTesterTabs()
         cb_updategraph_bottom_->setObjectName(QStringLiteral("cb_updategraph_bottom"));
         cb_updategraph_bottom_->resize(cb_updategraph_bottom_->sizeHint().expandedTo(QSize(130, 21)));
         listFilters_ = new TestListFilterPanel(pages[1], cb_updategraph_->x() + cb_updategraph_->width() + 8);
+        // The best result charted beside the ticked tests, under the buttons.
+        fme_chartoptions_ = new BestResultOptions(pages[1]);
+        fme_chartoptions_->adjustSize();
+        fme_chartoptions_->move(cb_updategraph_->x(), cb_updategraph_->geometry().bottom() + 12);
     }
 
     // Tab 2: the list's SQL.
@@ -450,26 +455,30 @@ void frmMain::ScaleMainForm()
 
 void frmMain::layoutChartView()
 {
-    // The chart view inside the tester tabs: sized by the same rules, kept
-    // within the tab page that holds it.
+    // The chart view inside the tester tabs, sized by the same rules. Those
+    // heights count from the tester tabs' own top, while the chart's page
+    // starts lower (below the tester tabs' bar): the heights lose that offset.
+    // Each part keeps a margin inside its holder, so the frame is seen whole.
     const double dpi = dotsPerInch();
     auto px = [dpi](double twips) { return twipsToPixels(twips, dpi); };
     auto nonNeg = [](int v) { return v < 0 ? 0 : v; };
     const MainFormLayout& l = layout_;
     QWidget* page = SSTab_chart_->parentWidget();
+    const int offset = qMax(0, page->mapTo(SSTab_tester_, QPoint(0, 0)).y());
+    const int margin = px(kLayoutMargin);
     const int tabsW = nonNeg(qMin(px(l.chartTabWidth), page->width() - 2));
-    const int tabsH = nonNeg(qMin(px(l.chartTabHeight), page->height() - 2));
+    const int tabsH = nonNeg(qMin(px(l.chartTabHeight) - offset, page->height() - 2));
     SSTab_chart_->setGeometry(1, 1, tabsW, tabsH);
     const int barH = SSTab_chart_->tabBar()->sizeHint().height();
     const int frameX = px(3 * kLayoutMargin);
-    const int frameY = barH + px(kLayoutMargin);
-    fme_charts_->setGeometry(frameX, frameY, nonNeg(qMin(px(l.chartFrameWidth), tabsW - frameX)),
-                             nonNeg(qMin(px(l.chartFrameHeight), tabsH - frameY - 2)));
+    const int frameY = barH + margin;
+    const int frameW = nonNeg(qMin(px(l.chartFrameWidth), tabsW - frameX - margin));
+    const int frameH = nonNeg(qMin(px(l.chartFrameHeight) - offset, tabsH - frameY - margin));
+    fme_charts_->setGeometry(frameX, frameY, frameW, frameH);
     const int chartX = px(4 * kLayoutMargin);
-    const int chartY = px(kLayoutMargin);
-    cht_eddata_->setGeometry(chartX, chartY,
-                             nonNeg(qMin(px(l.chartWidth), fme_charts_->width() - chartX)),
-                             nonNeg(qMin(px(l.chartHeight), fme_charts_->height() - chartY)));
+    const int chartY = margin;
+    cht_eddata_->setGeometry(chartX, chartY, nonNeg(qMin(px(l.chartWidth), frameW - chartX - margin)),
+                             nonNeg(qMin(px(l.chartHeight) - offset, frameH - chartY - margin)));
     cb_chartit_->move(px(l.chartitLeft), chartY);
 }
 

@@ -34,6 +34,7 @@ namespace talvo {
 struct SettingsModel;
 struct ShellGlobals;
 class CustomSqlPanel;
+class BestResultOptions;
 class FBorderDemo1;
 class NewTestPanel;
 class ShellTestInfoHost;
@@ -107,6 +108,10 @@ public:
     QTabWidget* chartTabs() const { return SSTab_chart_; }
     QGroupBox* chartFrame() const { return fme_charts_; }
     QCustomPlot* chart() const { return cht_eddata_; }
+    QPushButton* chartitButton() const { return cb_chartit_; }                       // cb_chartit
+    QPushButton* updateGraphButton() const { return cb_updategraph_; }               // cb_updategraph
+    QPushButton* updateGraphBottomButton() const { return cb_updategraph_bottom_; }  // cb_updategraph_bottom
+    BestResultOptions* bestResultOptions() const { return fme_chartoptions_; }       // fme_chartoptions
     QTimer* acquisitionTimer() const { return tmrConvert_; }
     QTimer* preloadTimer() const { return tmr_preload_check_; }
     QPushButton* preloadButton() const { return cb_preload_; }         // cb_preload
@@ -183,6 +188,7 @@ private:
     QGroupBox* fme_charts_ = nullptr;
     QCustomPlot* cht_eddata_ = nullptr;
     QPushButton* cb_chartit_ = nullptr;
+    BestResultOptions* fme_chartoptions_ = nullptr;
     QTimer* tmrConvert_ = nullptr;
     QTimer* tmr_preload_check_ = nullptr;
 

@@ -4,6 +4,8 @@
 #include "instrument/daq_board.h"
 #include "instrument/run_controller.h"
 #include "instrument/transitional.h"
+#include "results/chart_controller.h"
+#include "results/chart_store.h"
 #include "shell/analysis_bridge.h"
 #include "shell/instrument_host.h"
 #include "shell/main_window.h"
@@ -13,6 +15,7 @@
 #include "common/widget_prompter.h"
 #include "results/test_list.h"
 #include "shell/pending_parts.h"
+#include "shell/shell_chart_host.h"
 #include "shell/startup_sequence.h"
 #include "shell/shell_globals.h"
 #include "shell/splash_window.h"
@@ -80,6 +83,7 @@ Program::~Program()
     unwireHooks();
     newTestScreen_.reset();
     feedback_.setTarget(nullptr);
+    charts_.reset();
     testList_.reset();
     main_.reset();
     store_->database().releaseDBaseConnection();
@@ -106,6 +110,7 @@ frmMain* Program::start()
         ended_ = true;
         emit finished();
     });
+    makeCharts();
     wireHooks();
 
     StartupSequence startup(services_, *store_, *controller_, *instrumentHost_, *globals_, *analysis_, *parts_, *main_);
@@ -161,6 +166,16 @@ void Program::wireHooks()
         TestSaver::Parts{services_, *settings_, *analysis_, *notifier_, *controller_, *instrumentHost_,
                          store_->database(), *w->newTestPanel(), *w->acquisitionTimer()});
     instrumentHost_->setNewTestScreen(newTestScreen_.get());
+}
+
+void Program::makeCharts()
+{
+    chartStore_ = std::make_unique<ChartStore>(store_->database());
+    chartHost_ = std::make_unique<ShellChartHost>(*this);
+    ChartParts parts{services_, *settings_, *analysis_, *notifier_, *chartHost_, *chartStore_,
+                     parts_->tickedTestSource(), *main_->bestResultOptions()};
+    charts_ = std::make_unique<ChartController>(parts, *main_->chart(), *main_->chartTabs());
+    connectCharts(*charts_, *controller_, *main_);
 }
 
 void Program::setGripTesterBox(bool ticked)

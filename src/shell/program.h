@@ -32,6 +32,9 @@ class StoreHost;
 class ShellStoreHost;
 class TestList;
 class TestListHost;
+class ChartController;
+class ChartStore;
+class ShellChartHost;
 
 class Program : public QObject {
     Q_OBJECT
@@ -65,6 +68,8 @@ public:
     frmMain* mainWindow() const { return main_.get(); }
     // The results list; made with the main window (throws before start()).
     TestList& testList();
+    // The results list once the main window has made it, else nullptr.
+    TestList* testListIfMade() { return testList_.get(); }
     SettingsModel& settings() { return *settings_; }
     Services& services() { return services_; }
     ProgramParts& parts() { return *parts_; }
@@ -79,6 +84,8 @@ public:
     // The test database and settings store, and what it asks of the program.
     Store& store() { return *store_; }
     StoreHost& storeHost();
+    // The charts of the main window, once it exists.
+    ChartController* charts() const { return charts_.get(); }
     // True once the program was asked to end (quit hook, last window closed).
     bool endRequested() const { return endRequested_; }
     bool ended() const { return ended_; }
@@ -96,6 +103,7 @@ private:
     friend class ShellStoreHost;
 
     void wireHooks();
+    void makeCharts();
     void unwireHooks();
     void requestEnd();
     // chk_griptester with its click handling.
@@ -119,6 +127,9 @@ private:
     std::unique_ptr<TestListHost> testListHost_;
     std::unique_ptr<TestList> testList_;
     std::unique_ptr<NewTestScreen> newTestScreen_;
+    std::unique_ptr<ChartStore> chartStore_;
+    std::unique_ptr<ShellChartHost> chartHost_;
+    std::unique_ptr<ChartController> charts_;   // before main_ goes (it draws on its chart)
     bool endRequested_ = false;
     bool ended_ = false;
     bool exitedAtOnce_ = false;

@@ -121,6 +121,9 @@ private slots:
         prompter.allowUnexpected();
         Program program(testing::testOptions());
         program.start();
+        // The dump is charted first: on the raw-data tab, since the score tab
+        // would also report that two points give no knife score.
+        program.mainWindow()->chartTabs()->setCurrentIndex(0);
         for (PromptAnswer answer : {PromptAnswer::Yes, PromptAnswer::No}) {
             prompter.clear();
             prompter.allowUnexpected(false);
