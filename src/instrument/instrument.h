@@ -19,7 +19,6 @@
 //   protocol.h         fields, prefixes, dump records, command splitting
 //   reply_framer.h     checkRxStr
 //   serial_link.h      the serial port, its receive handler and the dump watchdog
-//   transitional.h     old free functions for callers not converted yet
 
 #include "board_reader.h"
 #include "daq_board.h"

@@ -12,6 +12,8 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <stdexcept>
+
 namespace talvo {
 
 InstrumentHost::InstrumentHost(Prompter& prompter)
@@ -73,7 +75,12 @@ void InstrumentHost::writePeakInfoFile(const QString&)
 
 QString InstrumentHost::translate(const QString& key) { return translation_(key); }
 
-bool InstrumentHost::saveDefaultSetting(const QString& key) { return SaveDefaultSetting(key); }
+bool InstrumentHost::saveDefaultSetting(const QString& key)
+{
+    if (!settingsStore_)
+        throw std::logic_error("a setting is saved before the program handed its store over");
+    return settingsStore_->saveDefaultSetting(key);
+}
 
 void connectRunController(RunController& c, frmMain& w)
 {

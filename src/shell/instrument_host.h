@@ -12,6 +12,8 @@
 
 namespace talvo {
 
+class SettingsStore;
+
 class Prompter;
 class RunController;
 class NewTestScreen;
@@ -25,6 +27,8 @@ public:
     void setMainWindow(frmMain* window) { window_ = window; }
     // The new-test screen that starts and saves tests, once it exists.
     void setNewTestScreen(NewTestScreen* screen) { screen_ = screen; }
+    // Where settings the controller stores go.
+    void setSettingsStore(SettingsStore* store) { settingsStore_ = store; }
     // Where translated texts come from; by default the built-in English captions.
     void setTranslation(std::function<QString(const QString& key)> source);
 
@@ -42,6 +46,7 @@ private:
     Prompter& prompter_;
     frmMain* window_ = nullptr;
     NewTestScreen* screen_ = nullptr;
+    SettingsStore* settingsStore_ = nullptr;
     std::function<QString(const QString&)> translation_;
 };
 

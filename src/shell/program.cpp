@@ -3,7 +3,6 @@
 #include "analysis/points.h"
 #include "instrument/daq_board.h"
 #include "instrument/run_controller.h"
-#include "instrument/transitional.h"
 #include "results/chart_controller.h"
 #include "results/chart_store.h"
 #include "shell/analysis_bridge.h"
@@ -23,7 +22,6 @@
 #include "shell/testinfo_host.h"
 #include "store/settings_model.h"
 #include "store/store.h"
-#include "store/transitional.h"
 #include "testinfo/new_test_panel.h"
 
 #include <QPushButton>
@@ -73,8 +71,7 @@ Program::Program(Options options)
       storeHost_(std::make_unique<ShellStoreHost>(*this)),
       store_(std::make_unique<Store>(*settings_, services_, *storeHost_))
 {
-    registerTransitionalStore(store_.get());
-    registerRunController(controller_.get());
+    instrumentHost_->setSettingsStore(&store_->settings());
     parts_ = options_.makeParts ? options_.makeParts(*this) : std::make_unique<PendingParts>(*this);
 }
 
@@ -87,9 +84,7 @@ Program::~Program()
     testList_.reset();
     main_.reset();
     store_->database().releaseDBaseConnection();
-    registerRunController(nullptr);
     controller_.reset();
-    unregisterTransitionalStore(store_.get());
 }
 
 StoreHost& Program::storeHost() { return *storeHost_; }
@@ -160,6 +155,7 @@ void Program::wireHooks()
 
     instrumentHost_->setMainWindow(w);
     connectRunController(*controller_, *w);
+    w->testInfoHost().setStore(store_.get());
     w->testInfoHost().setTextSource([this](const QString& key) { return instrumentHost_->translate(key); });
     newTestScreen_ = std::make_unique<NewTestScreen>(
         *w, *globals_,

@@ -54,6 +54,3 @@ bool deleteTestWithPoints(SqlConnection& c, qint64 testID, QString* error = null
 
 } // namespace talvo
 
-#ifndef TALVO_STORE_INTERNAL
-#include "store/transitional.h"  // transitional: callers outside the store still use the free functions
-#endif

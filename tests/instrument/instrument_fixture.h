@@ -60,7 +60,7 @@ private:
 };
 
 // A host that records every request of the controller. Settings are stored in
-// the database when the test has one (storeSettings).
+// the database when the test has one (settingsStore).
 class RecordingHost final : public RunHost {
 public:
     bool saveTestData() override
@@ -83,12 +83,12 @@ public:
     bool saveDefaultSetting(const QString& key) override
     {
         saved << key;
-        return !storeSettings || SaveDefaultSetting(key);
+        return !settingsStore || settingsStore->saveDefaultSetting(key);
     }
 
     QStringList calls;
     QStringList saved;
-    bool storeSettings = false;
+    SettingsStore* settingsStore = nullptr;   // where settings go; none: not stored
     bool saveStores = true;            // what saveTestData answers
     std::function<void()> onSave;
     std::function<void()> onStart;
@@ -122,7 +122,7 @@ protected:
         QString error;
         ASSERT_TRUE(createDatabase(path, &error)) << error.toStdString();
         store->store.database().setPath(path);
-        host.storeSettings = true;
+        host.settingsStore = &store->store.settings();
     }
 
     FakeClock clock;

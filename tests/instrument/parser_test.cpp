@@ -44,7 +44,7 @@ TEST_F(ParserTest, VersionReplyShowsModeAndStoresThePort)
     reply("aETalvo EDG520e V2 manual\r\n");
     EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
     EXPECT_FALSE(flags.identAwaited);
-    EXPECT_EQ(GetDefaultSetting(QStringLiteral("commport")), QStringLiteral("7"));
+    EXPECT_EQ(store->store.settings().getDefaultSetting(QStringLiteral("commport")), QStringLiteral("7"));
     EXPECT_TRUE(calls.contains(QStringLiteral("tb_commportnum:7")));
     EXPECT_TRUE(link.serialLinkInUse);   // reconfigured
     EXPECT_EQ(fb.status, QStringLiteral("Ready..."));

@@ -23,7 +23,7 @@ TEST_F(SerialLinkTest, DeviceVersionShowsTheIdentification)
     EXPECT_FALSE(calls.contains(QStringLiteral("startTest")));
     EXPECT_FALSE(flags.identAwaited);
     EXPECT_EQ(controller.state(), RunState::Idle);
-    EXPECT_EQ(GetDefaultSetting(QStringLiteral("commport")), QStringLiteral("3"));
+    EXPECT_EQ(store->store.settings().getDefaultSetting(QStringLiteral("commport")), QStringLiteral("3"));
     EXPECT_TRUE(controller.serialLink().isOpen());
 }
 
@@ -62,7 +62,7 @@ TEST_F(SerialLinkTest, PortSearchFindsTheTesterAboveMissingPorts)
     EXPECT_EQ(found, std::optional<int>(5));
     EXPECT_EQ(settings.commPortNum, 5);
     EXPECT_EQ(caption, QStringLiteral("Find CommPort"));
-    EXPECT_EQ(GetDefaultSetting(QStringLiteral("commport")), QStringLiteral("5"));
+    EXPECT_EQ(store->store.settings().getDefaultSetting(QStringLiteral("commport")), QStringLiteral("5"));
     EXPECT_EQ(settings.commPortText, QStringLiteral("5"));
     EXPECT_EQ(fb.status, QStringLiteral("Ready..."));
     EXPECT_FLOAT_EQ(fb.progress, 0.0f);

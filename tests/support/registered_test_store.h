@@ -4,17 +4,12 @@
 
 #include "recording_store_host.h"
 #include "store/store.h"
-#include "store/transitional.h"
 #include "test_services.h"
 
 namespace talvo {
 
 struct RegisteredTestStore {
-    explicit RegisteredTestStore(SettingsModel& model) : store(model, services.services(), host)
-    {
-        registerTransitionalStore(&store);
-    }
-    ~RegisteredTestStore() { unregisterTransitionalStore(&store); }
+    explicit RegisteredTestStore(SettingsModel& model) : store(model, services.services(), host) {}
     RegisteredTestStore(const RegisteredTestStore&) = delete;
     RegisteredTestStore& operator=(const RegisteredTestStore&) = delete;
 
