@@ -1,23 +1,6 @@
 #include "feedback.h"
 
 namespace talvo {
-namespace {
-Feedback* g_feedback = nullptr;
-class NoFeedback final : public Feedback {
-public:
-    void UpdateStatusBar(const QString&) override {}
-    void StatusBarReady() override {}
-    void ShowHourglass() override {}
-    void ShowDefaultPointer() override {}
-    void SetProgressBar(double) override {}
-    void ResetProgressBar() override {}
-};
-NoFeedback& fallback()
-{
-    static NoFeedback f;
-    return f;
-}
-} // namespace
 
 void FeedbackRelay::setTarget(Feedback* target)
 {
@@ -72,8 +55,5 @@ void FeedbackRelay::ResetProgressBar()
     progress_ = 0;
     if (target_) target_->ResetProgressBar();
 }
-
-Feedback& feedback() { return g_feedback ? *g_feedback : fallback(); }
-void installFeedback(Feedback* f) { g_feedback = f; }
 
 } // namespace talvo

@@ -47,8 +47,4 @@ private:
     double progress_ = 0;
 };
 
-// Transitional process-wide sink; modules take a Feedback& instead.
-Feedback& feedback();
-void installFeedback(Feedback* f);
-
 } // namespace talvo

@@ -12,8 +12,11 @@
 
 namespace talvo {
 
+class SettingsStore;
+
 class Prompter;
 class RunController;
+class NewTestScreen;
 class frmMain;
 
 class InstrumentHost final : public RunHost {
@@ -22,13 +25,15 @@ public:
 
     // The main window, once it exists (the accept/reject window lives there).
     void setMainWindow(frmMain* window) { window_ = window; }
+    // The new-test screen that starts and saves tests, once it exists.
+    void setNewTestScreen(NewTestScreen* screen) { screen_ = screen; }
+    // Where settings the controller stores go.
+    void setSettingsStore(SettingsStore* store) { settingsStore_ = store; }
     // Where translated texts come from; by default the built-in English captions.
     void setTranslation(std::function<QString(const QString& key)> source);
 
-    void saveTestData() override;
+    bool saveTestData() override;
     void startTest() override;
-    void loadEdgSettings() override;
-    void multiTestCheck() override;
     void makeAcceptRejectDecision() override;
     void showAcceptRejectWindow() override;
     void writePeakInfoFile(const QString& text) override;
@@ -40,6 +45,8 @@ private:
 
     Prompter& prompter_;
     frmMain* window_ = nullptr;
+    NewTestScreen* screen_ = nullptr;
+    SettingsStore* settingsStore_ = nullptr;
     std::function<QString(const QString&)> translation_;
 };
 

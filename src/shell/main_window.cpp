@@ -5,6 +5,7 @@
 #include "results/filter_panel.h"
 #include "results/sql_panel.h"
 #include "results/test_list_view.h"
+#include "results/best_result_options.h"
 #include "shell/shell_globals.h"
 #include "shell/splash_window.h"
 #include "shell/testinfo_host.h"
@@ -14,12 +15,14 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -50,9 +53,9 @@ QAction* addNamedAction(Host* host, const QString& name, const QString& caption)
 
 } // namespace
 
-frmMain::frmMain(SettingsModel& settings, ShellGlobals& globals, ProgramParts& parts, QWidget* parent)
-    : QMainWindow(parent), settings_(settings), globals_(globals), parts_(parts),
-      services_{prompter(), clock(), *this}, testInfoHost_(std::make_unique<ShellTestInfoHost>(globals))
+frmMain::frmMain(Services& services, SettingsModel& settings, ShellGlobals& globals, ProgramParts& parts,
+                 QWidget* parent)
+    : QMainWindow(parent), settings_(settings), globals_(globals), parts_(parts), services_(services), testInfoHost_(std::make_unique<ShellTestInfoHost>(globals))
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kProgramTitle);
@@ -100,11 +103,7 @@ frmMain::frmMain(SettingsModel& settings, ShellGlobals& globals, ProgramParts& p
     }
 }
 
-frmMain::~frmMain()
-{
-    if (&feedback() == static_cast<Feedback*>(this))
-        installFeedback(nullptr);
-}
+frmMain::~frmMain() = default;
 
 void frmMain::buildMenus()
 {
@@ -195,7 +194,20 @@ void frmMain::buildTesterTabs()
         QFont f = lbl_testmode_->font();
         f.setBold(true);
         lbl_testmode_->setFont(f);
-        box->addWidget(lbl_testmode_);
+        // The blade length the tester is told at the start, beside the test mode.
+        cbx_TestLength_ = new QComboBox(content);
+        cbx_TestLength_->setObjectName(QStringLiteral("cbx_TestLength"));
+        cbx_TestLength_->addItems({QStringLiteral("Default length"), QStringLiteral("(1) Short blade"),
+                                   QStringLiteral("(2) Medium blade"), QStringLiteral("(3) Long blade!")});
+        cbx_TestLength_->setPlaceholderText(QStringLiteral("Default test length"));
+        cbx_TestLength_->setCurrentIndex(-1);
+        cbx_TestLength_->setToolTip(QStringLiteral("Are you testing a Long, Medium or Short blade?"));
+        cbx_TestLength_->setMinimumContentsLength(16);
+        auto* topRow = new QHBoxLayout;
+        topRow->setContentsMargins(0, 0, 0, 0);
+        topRow->addWidget(cbx_TestLength_);
+        topRow->addWidget(lbl_testmode_, 1);
+        box->addLayout(topRow);
 
         newTestPanel_ = new NewTestPanel(services_, *testInfoHost_, content);
         newTestPanel_->setObjectName(QStringLiteral("NewTestPanel"));
@@ -228,6 +240,9 @@ void frmMain::buildTesterTabs()
         cb_updategraph_bottom_ = new QPushButton(QStringLiteral("&Update Graph"), pages[1]);
         cb_updategraph_bottom_->setObjectName(QStringLiteral("cb_updategraph_bottom"));
         listFilters_ = new TestListFilterPanel(pages[1]);
+        // The best result charted beside the ticked tests, under the buttons
+        // (placed with them by fitCaptions).
+        fme_chartoptions_ = new BestResultOptions(pages[1]);
     }
 
     fitCaptions();
@@ -256,10 +271,45 @@ void frmMain::buildTesterTabs()
         form->addRow(QStringLiteral("To"), DT_exportStop_);
     }
 
+    // Tab 3: the manual controls of the run (self test, calibration).
+    buildManualControls(pages[3]);
+
     // Tab 5: the chart view.
     buildChartView(pages[5]);
 
     connect(SSTab_tester_, &QTabWidget::currentChanged, this, [this](int) { tabSpecificTasks(); });
+}
+
+void frmMain::buildManualControls(QWidget* page)
+{
+    auto* box = new QVBoxLayout(page);
+    box->setContentsMargins(12, 12, 12, 12);
+    auto* selfTestRow = new QHBoxLayout;
+    cb_selftest_ = new QPushButton(QStringLiteral("Self Test"), page);
+    cb_selftest_->setObjectName(QStringLiteral("cb_selftest"));
+    tb_num_self_test_ = new QLineEdit(QStringLiteral("1"), page);
+    tb_num_self_test_->setObjectName(QStringLiteral("tb_num_self_test"));
+    tb_num_self_test_->setMaximumWidth(60);
+    selfTestRow->addWidget(cb_selftest_);
+    selfTestRow->addWidget(tb_num_self_test_);
+    selfTestRow->addStretch(1);
+    box->addLayout(selfTestRow);
+
+    fme_calibration_ = new QGroupBox(QStringLiteral("Calibration"), page);
+    fme_calibration_->setObjectName(QStringLiteral("fme_calibration"));
+    auto* cal = new QHBoxLayout(fme_calibration_);
+    lbl_calibration_ = new QLabel(QStringLiteral("Load cell:"), fme_calibration_);
+    lbl_calibration_->setObjectName(QStringLiteral("lbl_calibration"));
+    cb_calib_zero_ = new QPushButton(QStringLiteral("Zero"), fme_calibration_);
+    cb_calib_zero_->setObjectName(QStringLiteral("cb_calib_zero"));
+    cb_calib_2kg_ = new QPushButton(QStringLiteral("2 kg"), fme_calibration_);
+    cb_calib_2kg_->setObjectName(QStringLiteral("cb_calib_2kg"));
+    cal->addWidget(lbl_calibration_);
+    cal->addWidget(cb_calib_zero_);
+    cal->addWidget(cb_calib_2kg_);
+    cal->addStretch(1);
+    box->addWidget(fme_calibration_);
+    box->addStretch(1);
 }
 
 QAction* frmMain::menuAction(const QString& name) const { return findChild<QAction*>(name); }
@@ -328,17 +378,37 @@ void frmMain::tabSpecificTasks()
 {
     if (parts_.tabSpecificTasks())
         return;
-    if (SSTab_tester_->currentIndex() == 0)
+    tb_num_self_test_->setText(QStringLiteral("1"));
+    switch (SSTab_tester_->currentIndex()) {
+    case 0:
         UpdateTestModeLabel();
+        break;
+    case 3: {
+        // The tester calibrates itself on command; only the cadence tester offers it here.
+        const bool temvix = settings_.curDeviceModel == QLatin1String("Temvix");
+        for (QWidget* w : {static_cast<QWidget*>(fme_calibration_), static_cast<QWidget*>(lbl_calibration_),
+                           static_cast<QWidget*>(cb_calib_zero_), static_cast<QWidget*>(cb_calib_2kg_)})
+            w->setEnabled(temvix);
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 void frmMain::fitCaptions()
 {
-    cb_updategraph_->resize(cb_updategraph_->sizeHint().expandedTo(QSize(130, 24)));
-    cb_updategraph_bottom_->resize(cb_updategraph_bottom_->sizeHint().expandedTo(QSize(130, 21)));
-    const int widest = qMax(cb_updategraph_->width(), cb_updategraph_bottom_->width());
-    cb_updategraph_->resize(widest, cb_updategraph_->height());
-    cb_updategraph_bottom_->resize(widest, cb_updategraph_bottom_->height());
+    // The list tab's left column: the two buttons and the best-result options
+    // under them, as wide as the widest needs (the options' layout is brought
+    // up to date with their captions first).
+    if (QLayout* l = fme_chartoptions_->layout())
+        l->activate();
+    const int widest = qMax(qMax(130, cb_updategraph_->sizeHint().width()),
+                            qMax(cb_updategraph_bottom_->sizeHint().width(), fme_chartoptions_->sizeHint().width()));
+    cb_updategraph_->resize(widest, qMax(24, cb_updategraph_->sizeHint().height()));
+    cb_updategraph_bottom_->resize(widest, qMax(21, cb_updategraph_bottom_->sizeHint().height()));
+    fme_chartoptions_->resize(widest, fme_chartoptions_->sizeHint().height());
+    fme_chartoptions_->move(cb_updategraph_->x(), cb_updategraph_->geometry().bottom() + 12);
     listFilters_->setLeft(cb_updategraph_->x() + widest + 8);
     if (isVisible())
         ScaleMainForm();
@@ -403,26 +473,30 @@ void frmMain::ScaleMainForm()
 
 void frmMain::layoutChartView()
 {
-    // The chart view inside the tester tabs: sized by the same rules, kept
-    // within the tab page that holds it.
+    // The chart view inside the tester tabs, sized by the same rules. Those
+    // heights count from the tester tabs' own top, while the chart's page
+    // starts lower (below the tester tabs' bar): the heights lose that offset.
+    // Each part keeps a margin inside its holder, so the frame is seen whole.
     const double dpi = dotsPerInch();
     auto px = [dpi](double twips) { return twipsToPixels(twips, dpi); };
     auto nonNeg = [](int v) { return v < 0 ? 0 : v; };
     const MainFormLayout& l = layout_;
     QWidget* page = SSTab_chart_->parentWidget();
+    const int offset = qMax(0, page->mapTo(SSTab_tester_, QPoint(0, 0)).y());
+    const int margin = px(kLayoutMargin);
     const int tabsW = nonNeg(qMin(px(l.chartTabWidth), page->width() - 2));
-    const int tabsH = nonNeg(qMin(px(l.chartTabHeight), page->height() - 2));
+    const int tabsH = nonNeg(qMin(px(l.chartTabHeight) - offset, page->height() - 2));
     SSTab_chart_->setGeometry(1, 1, tabsW, tabsH);
     const int barH = SSTab_chart_->tabBar()->sizeHint().height();
     const int frameX = px(3 * kLayoutMargin);
-    const int frameY = barH + px(kLayoutMargin);
-    fme_charts_->setGeometry(frameX, frameY, nonNeg(qMin(px(l.chartFrameWidth), tabsW - frameX)),
-                             nonNeg(qMin(px(l.chartFrameHeight), tabsH - frameY - 2)));
+    const int frameY = barH + margin;
+    const int frameW = nonNeg(qMin(px(l.chartFrameWidth), tabsW - frameX - margin));
+    const int frameH = nonNeg(qMin(px(l.chartFrameHeight) - offset, tabsH - frameY - margin));
+    fme_charts_->setGeometry(frameX, frameY, frameW, frameH);
     const int chartX = px(4 * kLayoutMargin);
-    const int chartY = px(kLayoutMargin);
-    cht_eddata_->setGeometry(chartX, chartY,
-                             nonNeg(qMin(px(l.chartWidth), fme_charts_->width() - chartX)),
-                             nonNeg(qMin(px(l.chartHeight), fme_charts_->height() - chartY)));
+    const int chartY = margin;
+    cht_eddata_->setGeometry(chartX, chartY, nonNeg(qMin(px(l.chartWidth), frameW - chartX - margin)),
+                             nonNeg(qMin(px(l.chartHeight) - offset, frameH - chartY - margin)));
     cb_chartit_->move(px(l.chartitLeft), chartY);
 }
 
@@ -509,7 +583,7 @@ void frmMain::closeEvent(QCloseEvent* event)
     }
     unloadAll();
     if (settings_.curDeviceModel == QLatin1String("EDG410"))
-        msgBox(QStringLiteral("Please ensure the EDG410 is in MANUAL mode prior to clicking OK."));
+        services_.prompter.msgBox(QStringLiteral("Please ensure the EDG410 is in MANUAL mode prior to clicking OK."));
     event->accept();
     emit programEnded();
 }

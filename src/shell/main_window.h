@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+class QComboBox;
 class QCustomPlot;
 class QDateTimeEdit;
 class QGroupBox;
@@ -33,6 +34,7 @@ namespace talvo {
 struct SettingsModel;
 struct ShellGlobals;
 class CustomSqlPanel;
+class BestResultOptions;
 class FBorderDemo1;
 class NewTestPanel;
 class ShellTestInfoHost;
@@ -43,7 +45,8 @@ class frmSplash;
 class frmMain : public QMainWindow, public Feedback, public StartupView {
     Q_OBJECT
 public:
-    frmMain(SettingsModel& settings, ShellGlobals& globals, ProgramParts& parts, QWidget* parent = nullptr);
+    frmMain(Services& services, SettingsModel& settings, ShellGlobals& globals, ProgramParts& parts,
+            QWidget* parent = nullptr);
     ~frmMain() override;
 
     // ---- status line, pointer, progress bar ----
@@ -106,10 +109,22 @@ public:
     QGroupBox* chartFrame() const { return fme_charts_; }
     QCustomPlot* chart() const { return cht_eddata_; }
     QPushButton* chartitButton() const { return cb_chartit_; }                       // cb_chartit
+    QPushButton* updateGraphButton() const { return cb_updategraph_; }               // cb_updategraph
+    QPushButton* updateGraphBottomButton() const { return cb_updategraph_bottom_; }  // cb_updategraph_bottom
+    BestResultOptions* bestResultOptions() const { return fme_chartoptions_; }       // fme_chartoptions
     QTimer* acquisitionTimer() const { return tmrConvert_; }
     QTimer* preloadTimer() const { return tmr_preload_check_; }
     QPushButton* preloadButton() const { return cb_preload_; }         // cb_preload
     QPushButton* versionButton() const { return cb_get_version_; }     // cb_get_version
+    QPushButton* getTestDataButton() const { return cb_get_test_data_; } // cb_get_test_data
+    QComboBox* testLengthList() const { return cbx_TestLength_; }       // cbx_TestLength
+    QPushButton* selfTestButton() const { return cb_selftest_; }       // cb_selftest
+    QLineEdit* selfTestCountBox() const { return tb_num_self_test_; }  // tb_num_self_test
+    QPushButton* calibZeroButton() const { return cb_calib_zero_; }    // cb_calib_zero
+    QPushButton* calib2kgButton() const { return cb_calib_2kg_; }      // cb_calib_2kg
+    QLabel* calibrationLabel() const { return lbl_calibration_; }      // lbl_calibration
+    QGroupBox* calibrationFrame() const { return fme_calibration_; }   // fme_calibration
+    QLineEdit* preloadBox() const { return tb_preload_; }              // tb_preload
     // A menu-bar or menu action by its control name (mnu_new_test ...).
     QAction* menuAction(const QString& name) const;
     NewTestPanel* newTestPanel() const { return newTestPanel_; }
@@ -139,6 +154,7 @@ private:
     void buildMenus();
     void buildTesterTabs();
     void buildChartView(QWidget* page);
+    void buildManualControls(QWidget* page);
     QWidget* addSecondary(QWidget* w);
     void layoutChartView();
     void unloadAll();
@@ -146,9 +162,8 @@ private:
     SettingsModel& settings_;
     ShellGlobals& globals_;
     ProgramParts& parts_;
-    // What the modules on the tester tabs are given: the program's prompter and clock,
-    // and this window as their feedback.
-    Services services_;
+    // The program's prompter, clock and feedback, given to the modules on the tabs.
+    Services& services_;
     std::unique_ptr<ShellTestInfoHost> testInfoHost_;
 
     QWidget* client_ = nullptr;
@@ -164,6 +179,13 @@ private:
     QLineEdit* tb_preload_ = nullptr;
     QPushButton* cb_get_test_data_ = nullptr;
     QPushButton* cb_get_version_ = nullptr;
+    QComboBox* cbx_TestLength_ = nullptr;
+    QPushButton* cb_selftest_ = nullptr;
+    QLineEdit* tb_num_self_test_ = nullptr;
+    QGroupBox* fme_calibration_ = nullptr;
+    QLabel* lbl_calibration_ = nullptr;
+    QPushButton* cb_calib_zero_ = nullptr;
+    QPushButton* cb_calib_2kg_ = nullptr;
     QPushButton* cb_updategraph_ = nullptr;
     QPushButton* cb_updategraph_bottom_ = nullptr;
     QDateTimeEdit* DT_exportStart_ = nullptr;
@@ -172,6 +194,7 @@ private:
     QGroupBox* fme_charts_ = nullptr;
     QCustomPlot* cht_eddata_ = nullptr;
     QPushButton* cb_chartit_ = nullptr;
+    BestResultOptions* fme_chartoptions_ = nullptr;
     QTimer* tmrConvert_ = nullptr;
     QTimer* tmr_preload_check_ = nullptr;
 

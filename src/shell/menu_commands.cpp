@@ -58,7 +58,6 @@ void MenuCommands::connectMenus()
         {"mnu_Export_data", &MenuCommands::exportData},
         {"mnu_compactdbase", &MenuCommands::compactDatabase},
         {"mnuBackupRestore", &MenuCommands::backupRestore},
-        {"mnu_new_test", &MenuCommands::newTest},
         {"mnu_rough_test", &MenuCommands::roughTest},
         {"mnu_search_tests", &MenuCommands::searchTests},
         {"mnu_view_graphs", &MenuCommands::viewGraphs},
@@ -125,32 +124,6 @@ bool MenuCommands::runOutsideProgram(const QString& name, const QStringList& arg
         return false;
     }
     return true;
-}
-
-void MenuCommands::newTest() { program_.parts().newTestClicked(); }
-
-void MenuCommands::setUpNewTestScreen()
-{
-    SettingsModel& settings = program_.settings();
-    Localisation& texts = program_.localisation();
-    showTesterTab(NewTestTab);
-    settings.curTestType =
-        settings.curDeviceModel == QLatin1String("Temvix") ? QStringLiteral("Cadence") : QStringLiteral("Sharpness");
-    program_.globals().EditMode = false;
-    NewTestPanel* panel = window_.newTestPanel();
-    panel->setNewTestScreen();
-    panel->frame()->setTitle(texts.text(QStringLiteral("LVar_fme_TestInfoCaption_NewTest")));
-    panel->startButton()->setText(texts.text(QStringLiteral("LVar_cb_start_sharp")));
-    panel->newTestButton()->setText(texts.text(QStringLiteral("LVar_cb_newtest")));
-    panel->retractButton()->setVisible(true);
-    panel->ignoreTipBox()->setVisible(true);
-    window_.preloadTimer()->stop();
-    // A fresh installation has no model yet: nothing to warn about then.
-    const QString& model = settings.defaultDevice;
-    if (!model.isEmpty() && model.left(3) != QLatin1String("EDG") && model != QLatin1String("Temvix"))
-        program_.services().prompter.msgBox(texts.text(QStringLiteral("Lvar_Incorrect_Device_for_test_msg")),
-                                            PromptButtons::Ok, PromptIcon::None,
-                                            texts.text(QStringLiteral("Lvar_Incorrect_Device_for_test_Title")));
 }
 
 void MenuCommands::roughTest() { program_.parts().roughTestClicked(); }

@@ -4,8 +4,8 @@
 // (started by absolute path from the program folder, with a message when one
 // is missing), the user manual and the software-updates page (opened through
 // the desktop). Exit, Settings and the hidden Options item are the main
-// window's own; the Test Sharpness and Roughness Test commands go to the
-// program's parts.
+// window's own, Test Sharpness the new-test screen's; the Roughness Test
+// command goes to the program's parts.
 
 #include <QObject>
 #include <QString>
@@ -33,17 +33,12 @@ public:
     // The user manual's file name for a language list text ("FR-French" ...).
     static QString userManualFile(const QString& languageText);
 
-    // mnu_new_test_Click: the new-test screen set up for a sharpness (or, on
-    // the cadence tester, cadence) test; ends editing a stored test.
-    void setUpNewTestScreen();
-
     void showTesterTab(int tab);
     void printGraphs();           // mnu_Print_Graphs
     void dashboardExport();       // mnu_dashboardexport
     void exportData();            // mnu_Export_data
     void compactDatabase();       // mnu_compactdbase
     void backupRestore();         // mnuBackupRestore
-    void newTest();               // mnu_new_test
     void roughTest();             // mnu_rough_test
     void searchTests();           // mnu_search_tests
     void viewGraphs();            // mnu_view_graphs

@@ -3,6 +3,7 @@
 #include "instrument/link_config.h"
 #include "instrument/run_controller.h"
 #include "results/test_list.h"
+#include "results/test_list_model.h"
 #include "store/store.h"
 #include "settings/database_browser.h"
 #include "settings/settings_window.h"
@@ -10,19 +11,23 @@
 #include "shell/about_window.h"
 #include "shell/localisation.h"
 #include "shell/main_window.h"
-#include "shell/menu_commands.h"
+#include "shell/new_test_screen.h"
 #include "shell/program.h"
 #include "shell/settings_host.h"
 #include "shell/shell_globals.h"
 #include "shell/tab_tasks.h"
 #include "store/settings_model.h"
+#include "testinfo/new_test_panel.h"
 
 #include "common/numeric.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTabWidget>
+#include <QComboBox>
 
 namespace talvo {
 
@@ -119,18 +124,6 @@ void PendingParts::applyLanguage()
                                   + QStringLiteral("kg.");
 }
 
-void PendingParts::newTestClicked()
-{
-    MenuCommands* menus = program_.menus();
-    if (!menus)
-        return;   // before the main window exists there is no screen to set up
-    menus->setUpNewTestScreen();
-    // A roughness tester starts ready for a roughness test.
-    const ModelRow* row = findModelRow(program_.settings().curDeviceModel);
-    if (program_.globals().StartupInProgress && row && row->startupRoughness)
-        program_.settings().curTestType = QStringLiteral("Roughness");
-}
-
 void PendingParts::roughTestClicked()
 {
     program_.services().prompter.msgBox(
@@ -166,6 +159,53 @@ QWidget* PendingParts::makeChangePasswordWindow(QWidget*)
 QWidget* PendingParts::makeEnterPasswordWindow(QWidget*)
 {
     return options_ ? options_->enterPasswordWindow() : nullptr;
+}
+
+void PendingParts::newTestClicked()
+{
+    NewTestScreen* screen = program_.newTestScreen();
+    if (!screen)
+        return;
+    screen->newTestClicked();
+    // A roughness tester opens ready for a roughness test.
+    const ModelRow* row = findModelRow(program_.settings().curDeviceModel);
+    if (row && row->startupRoughness) {
+        program_.controller().setRunKind(TestKind::Roughness);
+        program_.controller().configurePorts();
+    }
+}
+
+
+// The ticked rows of the results list, in the order shown.
+QList<TickedRow> PendingParts::tickedRows(const QString& legendColumn) const
+{
+    QList<TickedRow> rows;
+    TestList* list = program_.testListIfMade();
+    if (!list)
+        return rows;
+    const TestListModel& model = list->model();
+    QStringList captions;
+    for (int c = 0; c < model.columnCount(); ++c)
+        captions << model.headerData(c, Qt::Horizontal).toString();
+    for (int row : model.tickedRows()) {
+        QStringList cells;
+        for (int c = 0; c < model.columnCount(); ++c)
+            cells << model.cellText(row, c);
+        rows.append({cells.value(0), legendValueFor(captions, cells, legendColumn), cells.value(1), cells.value(5),
+                     cells.value(16), cells.value(18), cells.value(19)});
+    }
+    return rows;
+}
+
+// The text of the list's filter combo the best-result mode compares.
+QString PendingParts::bestResultValue(BestCurveMode mode) const
+{
+    const frmMain* w = program_.mainWindow();
+    const QString name = bestCurveSource(mode);
+    if (!w || name.isEmpty())
+        return {};
+    const auto* combo = w->findChild<const QComboBox*>(name);
+    return combo ? combo->currentText().trimmed() : QString();
 }
 
 bool PendingParts::startProgram(const QString& program, const QStringList& args)

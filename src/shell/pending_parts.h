@@ -8,6 +8,7 @@
 // list; the language, the About window, the new-test screen and the tester
 // tabs' tasks are the shell's own.
 
+#include "results/ticked_tests.h"
 #include "shell/program_parts.h"
 
 #include <QPointer>
@@ -23,7 +24,10 @@ class TesterLink;
 class AboutWindow;
 class NoRegistry;
 
-class PendingParts : public ProgramParts {
+// Until the results list is built, the ticked rows are read from the main
+// window's list lbx_tests (its columns in the list's field order) and the
+// best-result filters hold no value.
+class PendingParts : public ProgramParts, public TickedTestSource {
 public:
     explicit PendingParts(Program& program);
     ~PendingParts() override;
@@ -54,6 +58,10 @@ public:
     QWidget* makeEnterPasswordWindow(QWidget* parent) override;
 
     bool startProgram(const QString& program, const QStringList& args) override;
+
+    TickedTestSource& tickedTestSource() override { return *this; }
+    QList<TickedRow> tickedRows(const QString& legendColumn) const override;
+    QString bestResultValue(BestCurveMode mode) const override;
 
     // The settings window once made (it lives as long as the main window).
     SettingsWindow* settingsWindow() const;

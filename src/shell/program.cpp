@@ -3,10 +3,12 @@
 #include "analysis/points.h"
 #include "instrument/daq_board.h"
 #include "instrument/run_controller.h"
-#include "instrument/transitional.h"
+#include "results/chart_controller.h"
+#include "results/chart_store.h"
 #include "shell/analysis_bridge.h"
 #include "shell/instrument_host.h"
 #include "shell/main_window.h"
+#include "shell/new_test_screen.h"
 #include "common/feedback.h"
 #include "common/prompts.h"
 #include "common/widget_prompter.h"
@@ -17,6 +19,7 @@
 #include "shell/tab_tasks.h"
 #include "shell/test_info_editing.h"
 #include "shell/pending_parts.h"
+#include "shell/shell_chart_host.h"
 #include "shell/startup_sequence.h"
 #include "shell/shell_globals.h"
 #include "shell/splash_window.h"
@@ -24,7 +27,6 @@
 #include "shell/testinfo_host.h"
 #include "store/settings_model.h"
 #include "store/store.h"
-#include "store/transitional.h"
 #include "testinfo/new_test_panel.h"
 
 #include <QCoreApplication>
@@ -37,12 +39,21 @@
 
 namespace talvo {
 
-Program::Program() : Program(Options{}) {}
+namespace {
+
+template <class T>
+T& required(T* p)
+{
+    if (!p)
+        throw std::logic_error("the program needs its prompter and clock");
+    return *p;
+}
+
+} // namespace
 
 Program::Program(Options options)
     : options_(std::move(options)),
-      services_{options_.prompter ? *options_.prompter : prompter(),
-                options_.clock ? *options_.clock : clock(), feedback_},
+      services_{required(options_.prompter), required(options_.clock), feedback_},
       settings_(std::make_unique<SettingsModel>()),
       globals_(std::make_unique<ShellGlobals>()),
       analysis_(std::make_unique<AnalysisState>()),
@@ -56,31 +67,25 @@ Program::Program(Options options)
                                                       : options_.programFolder),
       localisation_(std::make_unique<Localisation>(services_.prompter, programFolder_))
 {
+    instrumentHost_->setSettingsStore(&store_->settings());
     // The program's one source of translated texts.
     instrumentHost_->setTranslation([this](const QString& key) { return localisation_->text(key); });
-    registerTransitionalStore(store_.get());
-    registerRunController(controller_.get());
-    setDeviceModelSource([this] { return settings_->curDeviceModel; });
-    installFeedback(&feedback_);
     parts_ = options_.makeParts ? options_.makeParts(*this) : std::make_unique<PendingParts>(*this);
 }
 
 Program::~Program()
 {
     unwireHooks();
+    newTestScreen_.reset();
     feedback_.setTarget(nullptr);
-    if (&feedback() == &feedback_)
-        installFeedback(nullptr);
     tabTasks_.reset();
     menus_.reset();
+    charts_.reset();
     testList_.reset();
     editing_.reset();
     main_.reset();
     store_->database().releaseDBaseConnection();
-    setDeviceModelSource({});
-    registerRunController(nullptr);
     controller_.reset();
-    unregisterTransitionalStore(store_.get());
 }
 
 StoreHost& Program::storeHost() { return *storeHost_; }
@@ -92,7 +97,7 @@ QString Program::commandLineFrom(const QStringList& arguments)
 
 frmMain* Program::start()
 {
-    main_ = std::make_unique<frmMain>(*settings_, *globals_, *parts_);
+    main_ = std::make_unique<frmMain>(services_, *settings_, *globals_, *parts_);
     feedback_.setTarget(main_.get());
     editing_ = std::make_unique<TestInfoEditing>(*this, *main_);
     testList_ = std::make_unique<TestList>(services_, *settings_, *analysis_, *store_, *editing_,
@@ -101,6 +106,7 @@ frmMain* Program::start()
         ended_ = true;
         emit finished();
     });
+    makeCharts();
     wireHooks();
 
     StartupSequence startup(services_, *store_, *controller_, *instrumentHost_, *globals_, *analysis_, *parts_, *main_);
@@ -150,12 +156,40 @@ void Program::wireHooks()
 
     instrumentHost_->setMainWindow(w);
     connectRunController(*controller_, *w);
+    w->testInfoHost().setStore(store_.get());
     w->testInfoHost().setTextSource([this](const QString& key) { return instrumentHost_->translate(key); });
+    newTestScreen_ = std::make_unique<NewTestScreen>(
+        *w, *globals_,
+        TestSaver::Parts{services_, *settings_, *analysis_, *notifier_, *controller_, *instrumentHost_,
+                         store_->database(), *w->newTestPanel(), *w->acquisitionTimer()},
+        editing_->editor());
+    instrumentHost_->setNewTestScreen(newTestScreen_.get());
 
     if (!options_.desktop && !systemDesktop_)
         systemDesktop_ = std::make_unique<SystemDesktop>();
     menus_ = std::make_unique<MenuCommands>(*this, *w, options_.desktop ? *options_.desktop : *systemDesktop_);
-    tabTasks_ = std::make_unique<TabTasks>(*w, *globals_, *settings_, store_->pickLists());
+    OtherTabWidgets others;
+    others.selfTestCount = w->selfTestCountBox();
+    others.calib2kg = w->calib2kgButton();
+    others.calibZero = w->calibZeroButton();
+    others.calibrationLabel = w->calibrationLabel();
+    others.calibrationFrame = w->calibrationFrame();
+    others.bestResults = w->bestResultOptions();
+    others.graphsShown = [this] {
+        if (charts_)
+            charts_->viewGraphsShown();
+    };
+    tabTasks_ = std::make_unique<TabTasks>(*w, *globals_, *settings_, store_->pickLists(), std::move(others));
+}
+
+void Program::makeCharts()
+{
+    chartStore_ = std::make_unique<ChartStore>(store_->database());
+    chartHost_ = std::make_unique<ShellChartHost>(*this);
+    ChartParts parts{services_, *settings_, *analysis_, *notifier_, *chartHost_, *chartStore_,
+                     parts_->tickedTestSource(), *main_->bestResultOptions()};
+    charts_ = std::make_unique<ChartController>(parts, *main_->chart(), *main_->chartTabs());
+    connectCharts(*charts_, *controller_, *main_);
 }
 
 void Program::setGripTesterBox(bool ticked)
@@ -166,8 +200,10 @@ void Program::setGripTesterBox(bool ticked)
 
 void Program::unwireHooks()
 {
-    if (instrumentHost_)
+    if (instrumentHost_) {
         instrumentHost_->setMainWindow(nullptr);
+        instrumentHost_->setNewTestScreen(nullptr);
+    }
 }
 
 } // namespace talvo

@@ -28,6 +28,7 @@ struct ShellGlobals;
 struct AnalysisState;
 class DaqBoard;
 class InstrumentHost;
+class NewTestScreen;
 class RunController;
 class PromptAnalysisNotifier;
 class StartupSequence;
@@ -35,6 +36,9 @@ class Store;
 class StoreHost;
 class ShellStoreHost;
 class TestList;
+class ChartController;
+class ChartStore;
+class ShellChartHost;
 
 class Program : public QObject {
     Q_OBJECT
@@ -44,7 +48,7 @@ public:
         QString commandLine;
         // The parts built beside the main window; empty: PendingParts.
         std::function<std::unique_ptr<ProgramParts>(Program&)> makeParts;
-        // The prompt layer and the clock; empty: the program's own.
+        // The prompt layer and the clock (required: the program has no built-in ones).
         Prompter* prompter = nullptr;
         Clock* clock = nullptr;
         // End the program at once, without unloading anything (the database
@@ -62,7 +66,7 @@ public:
         Desktop* desktop = nullptr;
     };
 
-    Program();
+    // Throws std::logic_error when options names no prompter or clock.
     explicit Program(Options options);
     ~Program() override;
 
@@ -73,6 +77,8 @@ public:
     frmMain* mainWindow() const { return main_.get(); }
     // The results list; made with the main window (throws before start()).
     TestList& testList();
+    // The results list once the main window has made it, else nullptr.
+    TestList* testListIfMade() { return testList_.get(); }
     SettingsModel& settings() { return *settings_; }
     Services& services() { return services_; }
     ProgramParts& parts() { return *parts_; }
@@ -80,11 +86,15 @@ public:
     AnalysisState& analysis() { return *analysis_; }
     RunController& controller() { return *controller_; }
     InstrumentHost& instrumentHost() { return *instrumentHost_; }
+    // The new-test screen at work (exists once the main window does).
+    NewTestScreen* newTestScreen() const { return newTestScreen_.get(); }
     // Where the curve analysis shows its boxes and busy pointer.
     PromptAnalysisNotifier& analysisNotifier() { return *notifier_; }
     // The test database and settings store, and what it asks of the program.
     Store& store() { return *store_; }
     StoreHost& storeHost();
+    // The charts of the main window, once it exists.
+    ChartController* charts() const { return charts_.get(); }
     // True once the program was asked to end (quit hook, last window closed).
     bool endRequested() const { return endRequested_; }
     bool ended() const { return ended_; }
@@ -111,6 +121,7 @@ private:
     friend class ShellStoreHost;
 
     void wireHooks();
+    void makeCharts();
     void unwireHooks();
     void requestEnd();
     // chk_griptester with its click handling.
@@ -136,6 +147,10 @@ private:
     std::unique_ptr<Desktop> systemDesktop_;
     std::unique_ptr<TestInfoEditing> editing_;
     std::unique_ptr<TestList> testList_;
+    std::unique_ptr<NewTestScreen> newTestScreen_;
+    std::unique_ptr<ChartStore> chartStore_;
+    std::unique_ptr<ShellChartHost> chartHost_;
+    std::unique_ptr<ChartController> charts_;   // before main_ goes (it draws on its chart)
     std::unique_ptr<MenuCommands> menus_;
     std::unique_ptr<TabTasks> tabTasks_;
     bool endRequested_ = false;

@@ -25,11 +25,14 @@ void ShellSettingsHost::showDefaultChartTab()
     if (frmMain* w = program_.mainWindow()) w->showChartTab(program_.settings().defaultChartTab);
 }
 
-void ShellSettingsHost::setMultiTestRemaining(int count) { program_.globals().MultiTestRemaining = std::int16_t(count); }
+void ShellSettingsHost::setMultiTestRemaining(int count)
+{
+    program_.controller().flags().multiTestRemaining = std::int16_t(count);
+}
 
 void ShellSettingsHost::setAcceptRejectFlag(bool on)
 {
-    program_.settings().acceptRejectFlag = on ? QStringLiteral("1") : QStringLiteral("0");
+    program_.settings().acceptRejectMode = on;
 }
 
 void ShellSettingsHost::setAcquisitionInterval(int ms)

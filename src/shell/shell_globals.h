@@ -11,7 +11,6 @@ namespace talvo {
 
 struct ShellGlobals {
     bool StartupInProgress = false;           // true while the load sequence runs
-    std::int16_t MultiTestRemaining = 1;
     bool SuppressCapture = false;
     bool SelfTestStroke = false;
     bool EditMode = false;

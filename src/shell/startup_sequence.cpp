@@ -216,7 +216,7 @@ void StartupSequence::configuringPorts()
     });
     for (const char* key : {"maxtrav", "mintrav", "calibration_const_m", "calibration_const_C"})
         load(QString::fromLatin1(key));
-    statement([this] { globals_.MultiTestRemaining = 1; });
+    statement([this] { controller_.flags().multiTestRemaining = 1; });
     statement([this] {
         analysis_.tickedTests.clear();
         analysis_.tickedCount = 0;

@@ -1,5 +1,6 @@
 #include "shell/tab_tasks.h"
 
+#include "results/best_result_options.h"
 #include "results/filter_controls.h"
 #include "results/filter_panel.h"
 #include "results/list_filters.h"
@@ -9,7 +10,6 @@
 #include "store/settings_model.h"
 #include "testinfo/new_test_panel.h"
 
-#include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -91,13 +91,11 @@ void TabTasks::listTab()
     for (const InfoFieldSpec& spec : infoFields())
         if (const auto filter = listFilterWithLabel(QLatin1String(spec.filterLabel)))
             filters->setLabelCaption(*filter, caption(spec.field));
-    const std::pair<QAbstractButton*, InfoField> best[] = {{others_.bestPerson, InfoField::Person},
-                                                           {others_.bestTask, InfoField::Custom1},
-                                                           {others_.bestDepartment, InfoField::Custom3},
-                                                           {others_.bestPlant, InfoField::Custom4}};
-    for (const auto& [option, field] : best)
-        if (option)
-            option->setText(caption(field));
+    if (others_.bestResults) {
+        others_.bestResults->setCaptions(caption(InfoField::Person), caption(InfoField::Custom1),
+                                         caption(InfoField::Custom3), caption(InfoField::Custom4));
+        window_.fitCaptions();   // the options may need more room now
+    }
     // The start date is optional: its box shows.
     filters->startDate()->checkBox()->setVisible(true);
     lists_.refreshListTables();
@@ -116,7 +114,7 @@ void TabTasks::manualControlsTab()
             b->setVisible(true);
             b->setEnabled(temvix);
         }
-    for (QWidget* w : {others_.calibrationLabel, others_.calibrationFrame})
+    for (QWidget* w : {static_cast<QWidget*>(others_.calibrationLabel), static_cast<QWidget*>(others_.calibrationFrame)})
         if (w)
             w->setEnabled(temvix);
 }

@@ -15,13 +15,15 @@
 #include <functional>
 #include <optional>
 
-class QAbstractButton;
+class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
 
 namespace talvo {
 
+class BestResultOptions;
 class PickLists;
 class frmMain;
 struct SettingsModel;
@@ -35,12 +37,9 @@ struct OtherTabWidgets {
     QPushButton* liveForce = nullptr;        // cb_preloading
     QPushButton* calib2kg = nullptr;         // cb_calib_2kg
     QPushButton* calibZero = nullptr;        // cb_calib_zero
-    QWidget* calibrationLabel = nullptr;     // lbl_calibration
-    QWidget* calibrationFrame = nullptr;     // fme_calibration
-    QAbstractButton* bestPerson = nullptr;   // opt_psn_best
-    QAbstractButton* bestTask = nullptr;     // opt_task_ideal
-    QAbstractButton* bestDepartment = nullptr;   // opt_dept_ideal
-    QAbstractButton* bestPlant = nullptr;    // opt_plant_best
+    QLabel* calibrationLabel = nullptr;      // lbl_calibration
+    QGroupBox* calibrationFrame = nullptr;   // fme_calibration
+    BestResultOptions* bestResults = nullptr;   // fme_chartoptions (opt_psn_best ...)
     // The chart's view call when the graphs tab is shown.
     std::function<void()> graphsShown;
 };

@@ -34,7 +34,6 @@ TestInfoEditing::TestInfoEditing(Program& program, frmMain& window, QObject* par
                                                   panel);
     makeDeleteLinks();
     connectLinks();
-    connectButtons();
 }
 
 TestInfoEditing::~TestInfoEditing() = default;
@@ -75,21 +74,6 @@ void TestInfoEditing::connectLinks()
         });
     }
     connect(panel.updateListsButton(), &QPushButton::clicked, this, [&lists] { lists.updateListsClicked(); });
-}
-
-void TestInfoEditing::connectButtons()
-{
-    // The edit branches of the save and cancel buttons; their other branches
-    // belong to the run of a new test.
-    NewTestPanel& panel = *window_.newTestPanel();
-    connect(panel.saveButton(), &QPushButton::clicked, this, [this] {
-        if (editMode())
-            editor_->saveClicked();
-    });
-    connect(panel.cancelButton(), &QPushButton::clicked, this, [this] {
-        if (editMode())
-            editor_->cancelClicked();
-    });
 }
 
 bool TestInfoEditing::editMode() const { return program_.globals().EditMode; }

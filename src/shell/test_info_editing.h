@@ -2,9 +2,10 @@
 // The main window's side of editing a stored test's information and keeping
 // the pick lists: the editors over the new-test panel, the store and the
 // program's translated texts; the custom labels, the add links, the delete
-// links beside the filter combos of the list tab, "Update Dropdown Lists" and
-// the edit branches of the save and cancel buttons wired to them. It is also
-// what the results list asks of the program (label captions, "Edit Test Info").
+// links beside the filter combos of the list tab and "Update Dropdown Lists"
+// wired to them (the new-test screen hands its save and cancel buttons to the
+// editor while a test is edited). It is also what the results list asks of
+// the program (label captions, "Edit Test Info").
 
 #include "results/test_list.h"
 #include "testinfo/stored_test_editor.h"
@@ -49,7 +50,6 @@ public:
 private:
     void makeDeleteLinks();
     void connectLinks();
-    void connectButtons();
 
     Program& program_;
     frmMain& window_;

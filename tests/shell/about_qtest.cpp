@@ -62,7 +62,7 @@ struct Started {
     Started()
     {
         prompter.allowUnexpected();
-        program = std::make_unique<Program>();
+        program = std::make_unique<Program>(testing::testOptions());
         program->start();
         prompter.clear();
         prompter.allowUnexpected(false);

@@ -61,15 +61,18 @@ bool inWindow(const QObject* o, const QWidget* window)
 }
 
 // Main-window controls whose captions the program sets itself: the site's
-// custom labels, the status and test-mode lines, and the search labels, which
-// follow the entry labels. (Add here any control whose caption the program
+// custom labels, the status and test-mode lines, and the search labels and
+// best-result options, which follow the entry labels. (Add here any control whose caption the program
 // computes; every other captioned control needs its key in the file.)
 QSet<QString> computedCaptions()
 {
     QSet<QString> out = {QStringLiteral("lbl_1"), QStringLiteral("lbl_2"), QStringLiteral("lbl_3"),
                          QStringLiteral("lbl_4"), QStringLiteral("lbl_5"), QStringLiteral("lbl_6"),
                          QStringLiteral("lbl_7"), QStringLiteral("lbl_8"), QStringLiteral("lbl_referred"),
-                         QStringLiteral("lbl_statusbar"), QStringLiteral("lbl_testmode")};
+                         QStringLiteral("lbl_statusbar"), QStringLiteral("lbl_testmode"),
+                         // the best-result options read like the entry labels
+                         QStringLiteral("opt_psn_best"), QStringLiteral("opt_task_ideal"),
+                         QStringLiteral("opt_dept_ideal"), QStringLiteral("opt_plant_best")};
     for (const ListFilterSpec& s : listFilters())
         out << QLatin1String(s.label);
     return out;
@@ -219,7 +222,7 @@ private slots:
         WorkFolder folder;
         ScriptedPrompter prompter;
         prompter.allowUnexpected();
-        Program program;
+        Program program(testing::testOptions());
         program.start();
         frmMain* w = program.mainWindow();
         QWidget* options = w->secondaryWindow(QStringLiteral("frmOptions"));
@@ -253,7 +256,7 @@ private slots:
         WorkFolder folder;
         ScriptedPrompter prompter;
         prompter.allowUnexpected();
-        Program program;
+        Program program(testing::testOptions());
         program.start();
         prompter.clear();
         prompter.allowUnexpected(false);

@@ -80,7 +80,7 @@ struct Started {
             return startSucceeds;
         };
         o.makeParts = scriptedParts(calls);
-        program = std::make_unique<Program>(std::move(o));
+        program = std::make_unique<Program>(testing::testOptions(std::move(o)));
         program->start();
         QVERIFY2(prompter.clean(), qPrintable(prompter.texts().join('\n')));
         prompter.clear();
@@ -271,7 +271,7 @@ private slots:
         QTest::addColumn<bool>("warned");
         QTest::newRow("EDG410e") << "EDG410e" << "Sharpness" << false;
         QTest::newRow("Temvix") << "Temvix" << "Cadence" << false;
-        QTest::newRow("RGS-85") << "RGS-85" << "Sharpness" << true;
+        QTest::newRow("TNX-275") << "TNX-275" << "Sharpness" << true;
         QTest::newRow("no model yet") << "" << "Sharpness" << false;
     }
     void testSharpnessSetsUpTheNewTestScreen()

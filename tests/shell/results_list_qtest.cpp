@@ -28,7 +28,7 @@ namespace {
 
 std::unique_ptr<Program> startProgram(Program::Options options = {})
 {
-    auto p = std::make_unique<Program>(std::move(options));
+    auto p = std::make_unique<Program>(testing::testOptions(std::move(options)));
     p->start();
     return p;
 }

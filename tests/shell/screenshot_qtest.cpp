@@ -30,7 +30,7 @@ private slots:
         WorkFolder folder;
         ScriptedPrompter prompter;
         prompter.allowUnexpected();
-        Program program;
+        Program program(testing::testOptions());
         program.start();
         frmMain* w = program.mainWindow();
         const QString dir = qEnvironmentVariable("TALVO_SCREENSHOT_DIR");
@@ -62,7 +62,7 @@ private slots:
         ScriptedPrompter prompter;
         prompter.allowUnexpected();
         {
-            Program first;
+            Program first(testing::testOptions());
             first.start();
             Store& store = first.store();
             QVERIFY(store.database().openDBaseConnection());
@@ -92,7 +92,7 @@ private slots:
                 QVERIFY(insertTestWithPoints(store.database(), r, std::vector<DataPoint>(5), 1).has_value());
             }
         }
-        Program program;
+        Program program(testing::testOptions());
         program.start();
         frmMain* w = program.mainWindow();
         const QString dir = qEnvironmentVariable("TALVO_SCREENSHOT_DIR");

@@ -38,7 +38,7 @@ const QStringList kSecondaryWindows = {
 
 std::unique_ptr<Program> startProgram(Program::Options options = {})
 {
-    auto p = std::make_unique<Program>(std::move(options));
+    auto p = std::make_unique<Program>(testing::testOptions(std::move(options)));
     p->start();
     return p;
 }
@@ -189,7 +189,6 @@ private slots:
         QTest::newRow("EDG520e") << "EDG520e" << "Sharpness" << 50 << 20 << 0 << 300 << false << "hidden";
         QTest::newRow("EDG410") << "EDG410" << "Sharpness" << 50 << 20 << 0 << 220 << false << "shown";
         QTest::newRow("EDG410e") << "EDG410e" << "Sharpness" << 50 << 20 << 0 << 220 << false << "hidden";
-        // The new-test screen set up at the end of the start makes the cadence tester's tests cadence tests.
         QTest::newRow("Temvix") << "Temvix" << "Cadence" << 50 << 20 << 0 << 20 << true << "hidden";
         QTest::newRow("TNX-275") << "TNX-275" << "Sharpness" << 50 << 20 << 0 << 0 << false << "";
         QTest::newRow("unknown model") << "XQ-9000" << "Sharpness" << 50 << 20 << 0 << 0 << false << "";
@@ -228,7 +227,7 @@ private slots:
         // The stroke length a model leaves alone keeps what the link had.
         const std::int16_t strokeBefore = LinkConfig{}.strokeLength;
         o.makeParts = scriptedParts(calls);
-        auto program = std::make_unique<Program>(std::move(o));
+        auto program = std::make_unique<Program>(testing::testOptions(std::move(o)));
         self = program.get();
         program->start();
         QVERIFY2(formLoadErrors(prompter).isEmpty(), qPrintable(prompter.texts().join('\n')));
@@ -673,7 +672,7 @@ private slots:
         };
         calls.updateTestListHeaders = [&] { order << "headers"; };
         o.makeParts = scriptedParts(calls);
-        auto program = std::make_unique<Program>(std::move(o));
+        auto program = std::make_unique<Program>(testing::testOptions(std::move(o)));
         running = program.get();
         program->start();
         QCOMPARE(order, QStringList{"language"});   // nothing more was loaded

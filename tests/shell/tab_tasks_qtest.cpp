@@ -7,6 +7,7 @@
 #include "fake_clock.h"
 #include "shell_fixture.h"
 
+#include "results/best_result_options.h"
 #include "results/filter_controls.h"
 #include "results/filter_panel.h"
 #include "shell/main_window.h"
@@ -41,19 +42,25 @@ struct Started {
     QPushButton liveForce{&page}, calib2kg{&page}, calibZero{&page};
     QLabel calibrationLabel{&page};
     QGroupBox calibrationFrame{&page};
-    QRadioButton bestPerson{&page}, bestTask{&page}, bestDepartment{&page}, bestPlant{&page};
+    BestResultOptions bestResults{&page};
     int graphsShown = 0;
     std::unique_ptr<TabTasks> tasks;
 
     Started()
     {
         prompter.allowUnexpected();
-        program = std::make_unique<Program>();
+        program = std::make_unique<Program>(testing::testOptions());
         program->start();
         prompter.clear();
-        OtherTabWidgets others{&selfTestCount, &liveForce, &calib2kg, &calibZero, &calibrationLabel,
-                               &calibrationFrame, &bestPerson, &bestTask, &bestDepartment, &bestPlant,
-                               [this] { ++graphsShown; }};
+        OtherTabWidgets others;
+        others.selfTestCount = &selfTestCount;
+        others.liveForce = &liveForce;
+        others.calib2kg = &calib2kg;
+        others.calibZero = &calibZero;
+        others.calibrationLabel = &calibrationLabel;
+        others.calibrationFrame = &calibrationFrame;
+        others.bestResults = &bestResults;
+        others.graphsShown = [this] { ++graphsShown; };
         tasks = std::make_unique<TabTasks>(*main(), program->globals(), program->settings(),
                                            program->store().pickLists(), others);
     }
@@ -137,10 +144,13 @@ private slots:
         QCOMPARE(f->label(ListFilter::Custom5)->text(), QStringLiteral("Sent by"));
         QCOMPARE(f->label(ListFilter::Person)->text(), QStringLiteral("Operator"));
         QCOMPARE(f->label(ListFilter::IgnorePeak)->text(), QStringLiteral("No tip"));
-        QCOMPARE(s.bestPerson.text(), QStringLiteral("Operator"));
-        QCOMPARE(s.bestTask.text(), QStringLiteral("Line"));
-        QCOMPARE(s.bestDepartment.text(), QStringLiteral("Dept"));
-        QCOMPARE(s.bestPlant.text(), QStringLiteral("Works"));
+        const auto option = [&s](const char* name) {
+            return s.bestResults.findChild<QRadioButton*>(QLatin1String(name))->text();
+        };
+        QCOMPARE(option("opt_psn_best"), QStringLiteral("Operator"));
+        QCOMPARE(option("opt_task_ideal"), QStringLiteral("Line"));
+        QCOMPARE(option("opt_dept_ideal"), QStringLiteral("Dept"));
+        QCOMPARE(option("opt_plant_best"), QStringLiteral("Works"));
         QVERIFY(!f->startDate()->checkBox()->isHidden());
     }
 
@@ -178,8 +188,18 @@ private slots:
     {
         Started s;
         s.main()->newTestPanel()->label(InfoField::Custom2)->setText(QStringLiteral("Species kind"));
+        s.main()->newTestPanel()->label(InfoField::Custom4)->setText(QStringLiteral("Works"));
         s.main()->testerTabs()->setCurrentIndex(1);
         QCOMPARE(s.main()->listFilters()->label(ListFilter::Custom2)->text(), QStringLiteral("Species kind"));
+        QCOMPARE(s.main()->findChild<QRadioButton*>(QStringLiteral("opt_plant_best"))->text(), QStringLiteral("Works"));
+        // The manual controls of the program's own window.
+        s.program->settings().curDeviceModel = QStringLiteral("Temvix");
+        s.main()->selfTestCountBox()->setText(QStringLiteral("4"));
+        s.main()->testerTabs()->setCurrentIndex(3);
+        QVERIFY(s.main()->calibrationFrame()->isEnabled());
+        QVERIFY(s.main()->calib2kgButton()->isEnabled());
+        s.main()->testerTabs()->setCurrentIndex(4);
+        QCOMPARE(s.main()->selfTestCountBox()->text(), QStringLiteral("1"));
         s.program->settings().curTestType = QStringLiteral("Roughness");
         s.main()->testerTabs()->setCurrentIndex(0);
         QVERIFY(s.main()->preloadTimer()->isActive());

@@ -91,27 +91,27 @@ private slots:
         WorkFolder folder;
         ScriptedPrompter prompter;
         prompter.allowUnexpected();
-        Program program;
+        Program program(testing::testOptions());
         program.start();
         program.settings().language = language;
         program.parts().applyLanguage();
         frmMain* w = program.mainWindow();
         w->resize(1280, 860);
         const QString code = language.left(2).toLower();
-        for (int tab : {0, 1, 2, 5}) {
+        for (int tab : {0, 1, 2, 3, 4, 5}) {
             w->testerTabs()->setCurrentIndex(tab);
             QCoreApplication::processEvents();
+            save(*w, QStringLiteral("main-%1-tab%2.png").arg(code).arg(tab));
             const QStringList clipped = clippedCaptions(*w);
             QVERIFY2(clipped.isEmpty(), qPrintable(QStringLiteral("tab %1: ").arg(tab) + clipped.join(QStringLiteral(" | "))));
-            save(*w, QStringLiteral("main-%1-tab%2.png").arg(code).arg(tab));
         }
         QWidget* options = w->secondaryWindow(QStringLiteral("frmOptions"));
         QVERIFY(options);
         options->show();
         QCoreApplication::processEvents();
+        save(*options, QStringLiteral("settings-%1.png").arg(code));
         const QStringList clipped = clippedCaptions(*options);
         QVERIFY2(clipped.isEmpty(), qPrintable(QStringLiteral("settings: ") + clipped.join(QStringLiteral(" | "))));
-        save(*options, QStringLiteral("settings-%1.png").arg(code));
         QWidget* about = w->secondaryWindow(QStringLiteral("frmAbout"));
         QVERIFY(about);
         about->show();
