@@ -1,7 +1,7 @@
 #include "shell/about_window.h"
 
 #include "common/prompts.h"
-#include "settings/settings_host.h"
+#include "instrument/run_controller.h"
 #include "shell/localisation.h"
 #include "store/schema.h"
 #include "store/settings_store.h"
@@ -33,6 +33,12 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, bool w
 }
 
 } // namespace
+
+void ImmediateSettingsLoad::loadEdgSettings(bool withSerialNumber)
+{
+    controller_.flags().loadSerialNumber = withSerialNumber;
+    controller_.loadEdgSettings();
+}
 
 AboutWindow::AboutWindow(const Services& services, AboutWindowParts parts, QWidget* parent)
     : QDialog(parent), services_(services), parts_(parts)

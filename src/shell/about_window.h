@@ -8,6 +8,7 @@
 // OK and the close box hide it.
 
 #include "common/services.h"
+#include "settings/settings_host.h"
 
 #include <QDialog>
 
@@ -19,9 +20,8 @@ class QPushButton;
 namespace talvo {
 
 class Localisation;
-class ProgramLauncher;
+class RunController;
 class SettingsStore;
-class TesterSettingsLoader;
 
 // Read-only look-up of a text value of the system registry
 // (HKEY_LOCAL_MACHINE) - GetKeyValue.
@@ -35,6 +35,17 @@ public:
 class NoRegistry final : public SystemRegistry {
 public:
     std::optional<QString> getKeyValue(const QString&, const QString&) override { return std::nullopt; }
+};
+
+// F12's settings load: straight to the tester through the run controller
+// (LoadEDGSettings, no identification asked first).
+class ImmediateSettingsLoad final : public TesterSettingsLoader {
+public:
+    explicit ImmediateSettingsLoad(RunController& controller) : controller_(controller) {}
+    void loadEdgSettings(bool withSerialNumber) override;
+
+private:
+    RunController& controller_;
 };
 
 struct AboutWindowParts {

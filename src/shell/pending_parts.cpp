@@ -144,9 +144,10 @@ bool PendingParts::tabSpecificTasks()
 QWidget* PendingParts::makeAboutWindow(QWidget* parent)
 {
     if (!registry_) registry_ = std::make_unique<NoRegistry>();
+    if (!aboutSettingsLoad_) aboutSettingsLoad_ = std::make_unique<ImmediateSettingsLoad>(program_.controller());
     about_ = new AboutWindow(program_.services(),
                              AboutWindowParts{program_.store().settings(), program_.localisation(), *settingsHost_,
-                                              *settingsHost_, *registry_},
+                                              *aboutSettingsLoad_, *registry_},
                              parent);
     return about_;
 }

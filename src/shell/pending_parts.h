@@ -22,6 +22,7 @@ class SettingsWindow;
 class ShellSettingsHost;
 class TesterLink;
 class AboutWindow;
+class ImmediateSettingsLoad;
 class NoRegistry;
 
 // Until the results list is built, the ticked rows are read from the main
@@ -75,6 +76,7 @@ private:
     QPointer<SettingsWindow> options_;
     QPointer<AboutWindow> about_;
     std::unique_ptr<NoRegistry> registry_;
+    std::unique_ptr<ImmediateSettingsLoad> aboutSettingsLoad_;
 };
 
 } // namespace talvo

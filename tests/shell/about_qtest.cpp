@@ -181,6 +181,17 @@ private slots:
         QCOMPARE(s.loader.calls, QList<bool>{false});
     }
 
+    void f12OfTheProgramsAboutWindowSendsTheSettings()
+    {
+        Started s;
+        s.prompter.allowUnexpected();   // no tester is attached
+        s.program->settings().defaultDevice = QStringLiteral("EDG410e");
+        QWidget* about = s.program->mainWindow()->secondaryWindow(QStringLiteral("frmAbout"));
+        QTest::keyClick(about, Qt::Key_F12);
+        const auto& relay = dynamic_cast<const FeedbackRelay&>(s.program->services().feedback);
+        QVERIFY2(relay.status().contains(QStringLiteral("Loading settings for EDG410e")), qPrintable(relay.status()));
+    }
+
     void okHidesTheWindow()
     {
         Started s;
