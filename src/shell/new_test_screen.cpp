@@ -17,7 +17,7 @@
 
 namespace talvo {
 
-NewTestScreen::NewTestScreen(frmMain& window, ShellGlobals& globals, const TestSaver::Parts& saverParts,
+NewTestScreen::NewTestScreen(MainWindow& window, ShellGlobals& globals, const TestSaver::Parts& saverParts,
                              QObject* parent)
     : QObject(parent),
       window_(window),
@@ -110,7 +110,7 @@ void NewTestScreen::connectController()
 void NewTestScreen::newTestClicked()
 {
     window_.testerTabs()->setCurrentIndex(0);
-    globals_.EditMode = false;
+    globals_.editMode = false;
     panel_.setNewTestScreen();
     panel_.retractButton()->setVisible(true);
     panel_.ignoreTipBox()->setVisible(true);
@@ -121,7 +121,7 @@ void NewTestScreen::newTestClicked()
 void NewTestScreen::startTest()
 {
     if (!checkTestDataValid(panel_)) {
-        services_.feedback.ShowDefaultPointer();
+        services_.feedback.showDefaultPointer();
         controller_.startRefused();
         services_.prompter.msgBox(incompleteInfoMessage(IncompleteInfoCase::Testing), PromptButtons::Ok,
                                   PromptIcon::Information, incompleteInfoTitle(IncompleteInfoCase::Testing));
@@ -135,7 +135,7 @@ void NewTestScreen::startTest()
 
 void NewTestScreen::cbSavedataClick()
 {
-    if (globals_.EditMode) {
+    if (globals_.editMode) {
         services_.prompter.msgBox(QStringLiteral("Saving edited test information is not available in this version of "
                                                  "the program yet.\r\n\r\nThe changes have NOT been saved."),
                                   PromptButtons::Ok, PromptIcon::Exclamation, QStringLiteral("Not Available"));
@@ -146,11 +146,11 @@ void NewTestScreen::cbSavedataClick()
 
 void NewTestScreen::cbCancelTestClick()
 {
-    if (!globals_.EditMode) {
+    if (!globals_.editMode) {
         controller_.cbCancelTestClick();
         return;
     }
-    globals_.EditMode = false;
+    globals_.editMode = false;
     panel_.clearNewTestInfoBoxes();
     panel_.cancelButton()->setEnabled(false);
     panel_.saveButton()->setEnabled(false);

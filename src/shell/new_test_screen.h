@@ -15,13 +15,13 @@ class QPushButton;
 
 namespace talvo {
 
-class frmMain;
+class MainWindow;
 struct ShellGlobals;
 
 class NewTestScreen : public QObject {
     Q_OBJECT
 public:
-    NewTestScreen(frmMain& window, ShellGlobals& globals, const TestSaver::Parts& saverParts,
+    NewTestScreen(MainWindow& window, ShellGlobals& globals, const TestSaver::Parts& saverParts,
                   QObject* parent = nullptr);
 
     // mnu_new_test_Click: the new-test screen set up.
@@ -41,7 +41,7 @@ private:
     void connectController();
     QPushButton* button(RunButton b) const;
 
-    frmMain& window_;
+    MainWindow& window_;
     ShellGlobals& globals_;
     RunController& controller_;
     Services& services_;

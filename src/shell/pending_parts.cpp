@@ -132,7 +132,7 @@ void PendingParts::newTestClicked()
 
 bool PendingParts::tabSpecificTasks()
 {
-    frmMain* w = program_.mainWindow();
+    MainWindow* w = program_.mainWindow();
     if (!w)
         return false;
     const int tab = w->testerTabs()->currentIndex();
@@ -175,7 +175,7 @@ QList<TickedRow> PendingParts::tickedRows(const QString& legendColumn) const
 // The text of the list's filter combo the best-result mode compares.
 QString PendingParts::bestResultValue(BestCurveMode mode) const
 {
-    const frmMain* w = program_.mainWindow();
+    const MainWindow* w = program_.mainWindow();
     const QString name = bestCurveSource(mode);
     if (!w || name.isEmpty())
         return {};
