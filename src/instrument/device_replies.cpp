@@ -111,7 +111,7 @@ void RunController::failDump(const QString& why)
     finishRun();
     services_.prompter.msgBox(why + kNotSaved, PromptButtons::Ok, PromptIcon::Exclamation,
                               QStringLiteral("Test Data Error"));
-    services_.feedback.StatusBarReady();
+    services_.feedback.statusBarReady();
 }
 
 // From the start command to the end of the dump, the run waits for the tester.
@@ -183,8 +183,8 @@ void RunController::identificationTail()
     settings_.commPortText = QString::number(settings_.commPortNum);
     emit commPortNumTextChanged(settings_.commPortText);
     configurePorts();
-    services_.feedback.StatusBarReady();
-    services_.feedback.ResetProgressBar();
+    services_.feedback.statusBarReady();
+    services_.feedback.resetProgressBar();
 }
 
 void RunController::handleIdentification(const QString& text)
@@ -219,7 +219,7 @@ void RunController::handleIdentification(const QString& text)
         return;
     }
     ++identGeneration_;
-    services_.feedback.ShowDefaultPointer();
+    services_.feedback.showDefaultPointer();
     setCaption(RunButton::Start, host_.translate(QStringLiteral("LVar_cb_start_sharp")));
     setButton(RunButton::Start, true);
     setButton(RunButton::Stop, false);

@@ -27,10 +27,10 @@ void RunController::multiTestCheck()
     if (settings_.enableMultitest && flags_.multiTestActive) {
         flags_.multiTestActive = false;
         if (flags_.multiTestRemaining < 1) {
-            services_.feedback.UpdateStatusBar(QStringLiteral("Multi-tests complete. Ready..."));
+            services_.feedback.updateStatusBar(QStringLiteral("Multi-tests complete. Ready..."));
             finishRun();
             setButton(RunButton::Stop, false);
-            services_.feedback.StatusBarReady();
+            services_.feedback.statusBarReady();
             clearRxBuffer();
             setState(RunState::Idle);
             services_.prompter.showMessage(QStringLiteral("justmessage"), QStringLiteral("Multi-Testing Complete"));
@@ -50,7 +50,7 @@ void RunController::multiTestCheck()
     }
     finishRun();
     setButton(RunButton::Stop, false);
-    services_.feedback.StatusBarReady();
+    services_.feedback.statusBarReady();
     clearRxBuffer();
     setState(RunState::Idle);
 }

@@ -68,7 +68,7 @@ void RunController::cbStopClick()
         endWaits();
         setButton(RunButton::Stop, false);
         finishRun();
-        services_.feedback.UpdateStatusBar(QStringLiteral("Ready..."));
+        services_.feedback.updateStatusBar(QStringLiteral("Ready..."));
     } catch (const std::exception&) {
         services_.prompter.msgBox(QStringLiteral("Error while stopping the knife"), PromptButtons::Ok,
                                   PromptIcon::Exclamation, QStringLiteral("Knife Stop Error"));
@@ -126,17 +126,17 @@ void RunController::cbSelfTestClick(const QString& countText)
     if (flags_.selfTestCount >= *count) {
         flags_.selfTestRunning = false;
         flags_.selfTestCount = 0;
-        services_.feedback.StatusBarReady();
-        services_.feedback.ResetProgressBar();
+        services_.feedback.statusBarReady();
+        services_.feedback.resetProgressBar();
         return;
     }
     if (link_.serialLinkInUse)
         sendToDevice(QStringLiteral("F"));
     ++flags_.selfTestCount;
-    services_.feedback.UpdateStatusBar(QStringLiteral("Self Testing...  Test %1 of %2")
+    services_.feedback.updateStatusBar(QStringLiteral("Self Testing...  Test %1 of %2")
                                            .arg(flags_.selfTestCount)
                                            .arg(countText));
-    services_.feedback.SetProgressBar(double(flags_.selfTestCount) / double(*count));
+    services_.feedback.setProgressBar(double(flags_.selfTestCount) / double(*count));
 }
 
 void RunController::cbGetTestDataClick()

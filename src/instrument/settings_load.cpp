@@ -76,8 +76,8 @@ void RunController::loadEdgSettings()
     loadNext_ = 0;
     setState(RunState::LoadingSettings);
     setButton(RunButton::Start, false);
-    services_.feedback.UpdateStatusBar(QStringLiteral("Loading settings for ") + loadModel_);
-    services_.feedback.SetProgressBar(0.0);
+    services_.feedback.updateStatusBar(QStringLiteral("Loading settings for ") + loadModel_);
+    services_.feedback.setProgressBar(0.0);
     const quint64 generation = ++loadGeneration_;
     services_.clock.callAfter(0, this, [this, generation] { loadNextCharacter(generation); });
 }
@@ -102,7 +102,7 @@ void RunController::loadNextCharacter(quint64 generation)
                             .arg(loadSteps_.size()));
         return;
     }
-    services_.feedback.SetProgressBar(double(loadNext_) / double(loadSteps_.size()));
+    services_.feedback.setProgressBar(double(loadNext_) / double(loadSteps_.size()));
     services_.clock.callAfter(step.delayAfterMs, this, [this, generation] { loadNextCharacter(generation); });
 }
 
@@ -116,8 +116,8 @@ void RunController::endSettingsLoad(const QString& failure)
     if (state_ == RunState::LoadingSettings)
         setState(RunState::Idle);
     setButton(RunButton::Start, true);
-    services_.feedback.ResetProgressBar();
-    services_.feedback.StatusBarReady();
+    services_.feedback.resetProgressBar();
+    services_.feedback.statusBarReady();
     if (!failure.isEmpty())
         services_.prompter.msgBox(failure, PromptButtons::Ok, PromptIcon::Exclamation, kLoadTitle);
 }

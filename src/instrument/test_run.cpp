@@ -130,8 +130,8 @@ void RunController::identTimedOut(quint64 generation)
     flags_.startAfterIdent = false;
     flags_.loadSettingsPending = false;
     setState(RunState::Idle);
-    services_.feedback.ShowDefaultPointer();
-    services_.feedback.StatusBarReady();
+    services_.feedback.showDefaultPointer();
+    services_.feedback.statusBarReady();
     setCaption(RunButton::Start, host_.translate(QStringLiteral("LVar_cb_start_sharp")));
     setButton(RunButton::Start, true);
     setButton(RunButton::Stop, false);
@@ -153,7 +153,7 @@ void RunController::runTimedOut(quint64 generation)
     setButton(RunButton::Stop, false);
     setButton(RunButton::Cancel, true);
     finishRun();
-    services_.feedback.StatusBarReady();
+    services_.feedback.statusBarReady();
     services_.prompter.msgBox(QStringLiteral("The tester did not report the end of the test within %1 seconds.\r\n\r\n"
                                              "Please check the tester, then start the test again. No test has been "
                                              "saved.")
@@ -231,11 +231,11 @@ void RunController::startSerialTest(const StartRequest& request)
 void RunController::showRunningStatus()
 {
     if (!settings_.enableMultitest) {
-        services_.feedback.UpdateStatusBar(QStringLiteral("Running Test..."));
+        services_.feedback.updateStatusBar(QStringLiteral("Running Test..."));
         return;
     }
     const int cycles = typedWholeNumber(settings_.cyclesMultitest, 0, kMaxCount).value_or(0);
-    services_.feedback.UpdateStatusBar(QStringLiteral("Running Test %1 of %2...")
+    services_.feedback.updateStatusBar(QStringLiteral("Running Test %1 of %2...")
                                            .arg(cycles - flags_.multiTestRemaining)
                                            .arg(settings_.cyclesMultitest));
 }

@@ -186,7 +186,7 @@ void ChartController::loadTickedPoints()
 {
     QString error;
     if (!updateTestInfo(p_.store, state_, &error)) {
-        p_.services.feedback.ShowDefaultPointer();
+        p_.services.feedback.showDefaultPointer();
         message(QStringLiteral("Error when updating list of selected tests"), PromptIcon::Critical,
                 QStringLiteral("Update Test List Error"));
     }
@@ -209,12 +209,12 @@ void ChartController::addComparisonTest()
 
 void ChartController::updateChart(const QString& kind)
 {
-    p_.services.feedback.ShowHourglass();
+    p_.services.feedback.showHourglass();
     if (showingNewTest_)
         state_.rawPoints = p_.runState.rawPoints;
     if (upperBound(state_.rawPoints) < 2) {
         chart_.clearSeries();
-        p_.services.feedback.ShowDefaultPointer();
+        p_.services.feedback.showDefaultPointer();
         return;
     }
     if (p_.settings.gripTester && tabShown() != ChartTab::Raw) {
@@ -224,7 +224,7 @@ void ChartController::updateChart(const QString& kind)
     analyse(kind);
     writeData();
     chart_.setLegendShown(p_.settings.chartLegend);
-    p_.services.feedback.ShowDefaultPointer();
+    p_.services.feedback.showDefaultPointer();
 }
 
 void ChartController::analyse(const QString& kind)

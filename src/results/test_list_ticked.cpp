@@ -123,7 +123,7 @@ bool TestList::updateTestInfo()
         }
         r.lastIndex = upperBound(points);
     }
-    services_.feedback.ShowDefaultPointer();
+    services_.feedback.showDefaultPointer();
     return ok;
 }
 

@@ -82,7 +82,7 @@ bool InstrumentHost::saveDefaultSetting(const QString& key)
     return settingsStore_->saveDefaultSetting(key);
 }
 
-void connectRunController(RunController& c, frmMain& w)
+void connectRunController(RunController& c, MainWindow& w)
 {
     QObject::connect(w.versionButton(), &QPushButton::clicked, &c, [&c] { c.cbGetVersionClick(); });
     QObject::connect(&c, &RunController::acquisitionStopWanted, &w, [&w] { w.acquisitionTimer()->stop(); });

@@ -17,14 +17,14 @@ class SettingsStore;
 class Prompter;
 class RunController;
 class NewTestScreen;
-class frmMain;
+class MainWindow;
 
 class InstrumentHost final : public RunHost {
 public:
     explicit InstrumentHost(Prompter& prompter);
 
     // The main window, once it exists (the accept/reject window lives there).
-    void setMainWindow(frmMain* window) { window_ = window; }
+    void setMainWindow(MainWindow* window) { window_ = window; }
     // The new-test screen that starts and saves tests, once it exists.
     void setNewTestScreen(NewTestScreen* screen) { screen_ = screen; }
     // Where settings the controller stores go.
@@ -44,7 +44,7 @@ private:
     void notAvailable(const QString& what, const QString& consequence = {});
 
     Prompter& prompter_;
-    frmMain* window_ = nullptr;
+    MainWindow* window_ = nullptr;
     NewTestScreen* screen_ = nullptr;
     SettingsStore* settingsStore_ = nullptr;
     std::function<QString(const QString&)> translation_;
@@ -52,6 +52,6 @@ private:
 
 // Connects the controller's signals to the main window's controls and the
 // window's "Device Version" button to the controller.
-void connectRunController(RunController& controller, frmMain& window);
+void connectRunController(RunController& controller, MainWindow& window);
 
 } // namespace talvo

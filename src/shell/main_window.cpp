@@ -53,7 +53,7 @@ QAction* addNamedAction(Host* host, const QString& name, const QString& caption)
 
 } // namespace
 
-frmMain::frmMain(Services& services, SettingsModel& settings, ShellGlobals& globals, ProgramParts& parts,
+MainWindow::MainWindow(Services& services, SettingsModel& settings, ShellGlobals& globals, ProgramParts& parts,
                  QWidget* parent)
     : QMainWindow(parent), settings_(settings), globals_(globals), parts_(parts), services_(services), testInfoHost_(std::make_unique<ShellTestInfoHost>(globals))
 {
@@ -103,9 +103,9 @@ frmMain::frmMain(Services& services, SettingsModel& settings, ShellGlobals& glob
     }
 }
 
-frmMain::~frmMain() = default;
+MainWindow::~MainWindow() = default;
 
-void frmMain::buildMenus()
+void MainWindow::buildMenus()
 {
     QMenuBar* bar = menuBar();
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
@@ -149,7 +149,7 @@ void frmMain::buildMenus()
     addNamedAction(help, QStringLiteral("mnu_about"), QStringLiteral("About"));
 }
 
-void frmMain::buildTesterTabs()
+void MainWindow::buildTesterTabs()
 {
     SSTab_tester_ = new QTabWidget(client_);
     SSTab_tester_->setObjectName(QStringLiteral("SSTab_tester"));
@@ -280,7 +280,7 @@ void frmMain::buildTesterTabs()
     connect(SSTab_tester_, &QTabWidget::currentChanged, this, [this](int) { tabSpecificTasks(); });
 }
 
-void frmMain::buildManualControls(QWidget* page)
+void MainWindow::buildManualControls(QWidget* page)
 {
     auto* box = new QVBoxLayout(page);
     box->setContentsMargins(12, 12, 12, 12);
@@ -312,9 +312,9 @@ void frmMain::buildManualControls(QWidget* page)
     box->addStretch(1);
 }
 
-QAction* frmMain::menuAction(const QString& name) const { return findChild<QAction*>(name); }
+QAction* MainWindow::menuAction(const QString& name) const { return findChild<QAction*>(name); }
 
-void frmMain::buildChartView(QWidget* page)
+void MainWindow::buildChartView(QWidget* page)
 {
     SSTab_chart_ = new QTabWidget(page);
     SSTab_chart_->setObjectName(QStringLiteral("SSTab_chart"));
@@ -340,15 +340,15 @@ void frmMain::buildChartView(QWidget* page)
 
 // ---------------------------------------------------------------- feedback
 
-void frmMain::UpdateStatusBar(const QString& msg) { lbl_statusbar_->setText(QStringLiteral(" ") + msg); }
+void MainWindow::updateStatusBar(const QString& msg) { lbl_statusbar_->setText(QStringLiteral(" ") + msg); }
 
-void frmMain::StatusBarReady() { lbl_statusbar_->setText(QStringLiteral("Ready...")); }
+void MainWindow::statusBarReady() { lbl_statusbar_->setText(QStringLiteral("Ready...")); }
 
-void frmMain::ShowHourglass() { setCursor(Qt::WaitCursor); }
+void MainWindow::showHourglass() { setCursor(Qt::WaitCursor); }
 
-void frmMain::ShowDefaultPointer() { setCursor(Qt::ArrowCursor); }
+void MainWindow::showDefaultPointer() { setCursor(Qt::ArrowCursor); }
 
-void frmMain::SetProgressBar(double fraction)
+void MainWindow::setProgressBar(double fraction)
 {
     const float f = float(fraction);
     if (!std::isfinite(f)) {
@@ -358,14 +358,14 @@ void frmMain::SetProgressBar(double fraction)
     ProgBar_export_->setValue(qBound(0, int(std::lround(double(f) * kProgressScale)), kProgressScale));
 }
 
-void frmMain::ResetProgressBar() { ProgBar_export_->setValue(0); }
+void MainWindow::resetProgressBar() { ProgBar_export_->setValue(0); }
 
-double frmMain::progressFraction() const
+double MainWindow::progressFraction() const
 {
     return double(ProgBar_export_->value()) / double(ProgBar_export_->maximum());
 }
 
-void frmMain::UpdateTestModeLabel()
+void MainWindow::updateTestModeLabel()
 {
     QString text = settings_.wearTestMode ? QStringLiteral("Wear mode = ON   |   ")
                                           : QStringLiteral("Wear mode = OFF   |   ");
@@ -374,14 +374,14 @@ void frmMain::UpdateTestModeLabel()
     lbl_testmode_->setText(text);
 }
 
-void frmMain::tabSpecificTasks()
+void MainWindow::tabSpecificTasks()
 {
     if (parts_.tabSpecificTasks())
         return;
     tb_num_self_test_->setText(QStringLiteral("1"));
     switch (SSTab_tester_->currentIndex()) {
     case 0:
-        UpdateTestModeLabel();
+        updateTestModeLabel();
         break;
     case 3: {
         // The tester calibrates itself on command; only the cadence tester offers it here.
@@ -396,7 +396,7 @@ void frmMain::tabSpecificTasks()
     }
 }
 
-void frmMain::fitCaptions()
+void MainWindow::fitCaptions()
 {
     // The list tab's left column: the two buttons and the best-result options
     // under them, as wide as the widest needs (the options' layout is brought
@@ -411,10 +411,10 @@ void frmMain::fitCaptions()
     fme_chartoptions_->move(cb_updategraph_->x(), cb_updategraph_->geometry().bottom() + 12);
     listFilters_->setLeft(cb_updategraph_->x() + widest + 8);
     if (isVisible())
-        ScaleMainForm();
+        scaleMainForm();
 }
 
-void frmMain::showSerialControls()
+void MainWindow::showSerialControls()
 {
     cb_get_test_data_->setVisible(true);
     cb_get_version_->setVisible(true);
@@ -422,7 +422,7 @@ void frmMain::showSerialControls()
     tb_preload_->setVisible(false);
 }
 
-void frmMain::showDaqControls()
+void MainWindow::showDaqControls()
 {
     cb_get_test_data_->setVisible(false);
     cb_get_version_->setVisible(false);
@@ -430,13 +430,13 @@ void frmMain::showDaqControls()
 
 // ---------------------------------------------------------------- layout
 
-double frmMain::dotsPerInch() const
+double MainWindow::dotsPerInch() const
 {
     const int dpi = client_->logicalDpiY();
     return dpi > 0 ? double(dpi) : 96.0;
 }
 
-void frmMain::ScaleMainForm()
+void MainWindow::scaleMainForm()
 {
     const double dpi = dotsPerInch();
     auto tw = [dpi](int px) { return pixelsToTwips(px, dpi); };
@@ -471,7 +471,7 @@ void frmMain::ScaleMainForm()
     }
 }
 
-void frmMain::layoutChartView()
+void MainWindow::layoutChartView()
 {
     // The chart view inside the tester tabs, sized by the same rules. Those
     // heights count from the tester tabs' own top, while the chart's page
@@ -502,12 +502,12 @@ void frmMain::layoutChartView()
 
 // ---------------------------------------------------------------- events
 
-bool frmMain::eventFilter(QObject* watched, QEvent* event)
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == client_ && event->type() == QEvent::Resize) {
         // Not while minimised (no inner height).
         if (client_->height() > 0 && !isMinimized())
-            ScaleMainForm();
+            scaleMainForm();
         return false;
     }
     if (SSTab_chart_ && watched == SSTab_chart_->parentWidget() && event->type() == QEvent::Resize) {
@@ -532,7 +532,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void frmMain::changeEvent(QEvent* event)
+void MainWindow::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && minimizeRemoved(this)
@@ -546,7 +546,7 @@ void frmMain::changeEvent(QEvent* event)
     }
 }
 
-int frmMain::visibleWindowCount()
+int MainWindow::visibleWindowCount()
 {
     int n = 0;
     for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -565,7 +565,7 @@ int frmMain::visibleWindowCount()
     return n;
 }
 
-void frmMain::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     // The close is never cancelled; failures on the way out are skipped.
     if (unloading_) {
@@ -588,7 +588,7 @@ void frmMain::closeEvent(QCloseEvent* event)
     emit programEnded();
 }
 
-void frmMain::unloadAll()
+void MainWindow::unloadAll()
 {
     for (const QPointer<QWidget>& w : secondary_)
         if (w)
@@ -599,7 +599,7 @@ void frmMain::unloadAll()
 
 // ---------------------------------------------------------------- secondary windows
 
-QWidget* frmMain::secondaryWindow(const QString& name) const
+QWidget* MainWindow::secondaryWindow(const QString& name) const
 {
     for (const QPointer<QWidget>& w : secondary_)
         if (w && w->objectName() == name)
@@ -607,7 +607,7 @@ QWidget* frmMain::secondaryWindow(const QString& name) const
     return nullptr;
 }
 
-QList<QWidget*> frmMain::secondaryWindows() const
+QList<QWidget*> MainWindow::secondaryWindows() const
 {
     QList<QWidget*> out;
     for (const QPointer<QWidget>& w : secondary_)
@@ -616,7 +616,7 @@ QList<QWidget*> frmMain::secondaryWindows() const
     return out;
 }
 
-QWidget* frmMain::addSecondary(QWidget* w)
+QWidget* MainWindow::addSecondary(QWidget* w)
 {
     w->setWindowFlag(Qt::Window, true);
     w->hide();
@@ -625,7 +625,7 @@ QWidget* frmMain::addSecondary(QWidget* w)
     return w;
 }
 
-void frmMain::showSecondaryWindow(const QString& name)
+void MainWindow::showSecondaryWindow(const QString& name)
 {
     QWidget* w = secondaryWindow(name);
     if (!w)
@@ -635,10 +635,10 @@ void frmMain::showSecondaryWindow(const QString& name)
     w->activateWindow();
 }
 
-frmSplash* frmMain::splash()
+SplashWindow* MainWindow::splash()
 {
     if (!splash_)
-        splash_ = new frmSplash(this);
+        splash_ = new SplashWindow(this);
     return splash_;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
-// The main window frmMain: the tester tabs, the results list, the status line
+// The main window MainWindow: the tester tabs, the results list, the status line
 // and the progress bar, with the chart view inside the tester tabs. It is the
 // program's feedback sink (status line, busy pointer, progress bar), carries
 // out the widget work of the start-up sequence, runs the shutdown, owns the
-// secondary windows and lays itself out on resize (ScaleMainForm).
+// secondary windows and lays itself out on resize (scaleMainForm).
 
 #include "shell/main_layout.h"
 #include "common/feedback.h"
@@ -35,31 +35,31 @@ struct SettingsModel;
 struct ShellGlobals;
 class CustomSqlPanel;
 class BestResultOptions;
-class FBorderDemo1;
+class WindowStyleHost;
 class NewTestPanel;
 class ShellTestInfoHost;
 class TestListFilterPanel;
 class TestListView;
-class frmSplash;
+class SplashWindow;
 
-class frmMain : public QMainWindow, public Feedback, public StartupView {
+class MainWindow : public QMainWindow, public Feedback, public StartupView {
     Q_OBJECT
 public:
-    frmMain(Services& services, SettingsModel& settings, ShellGlobals& globals, ProgramParts& parts,
+    MainWindow(Services& services, SettingsModel& settings, ShellGlobals& globals, ProgramParts& parts,
             QWidget* parent = nullptr);
-    ~frmMain() override;
+    ~MainWindow() override;
 
     // ---- status line, pointer, progress bar ----
-    void UpdateStatusBar(const QString& msg) override;   // " " + msg
-    void StatusBarReady() override;                      // "Ready..."
-    void ShowHourglass() override;
-    void ShowDefaultPointer() override;
-    void SetProgressBar(double fraction) override;       // 0..1
-    void ResetProgressBar() override;
+    void updateStatusBar(const QString& msg) override;   // " " + msg
+    void statusBarReady() override;                      // "Ready..."
+    void showHourglass() override;
+    void showDefaultPointer() override;
+    void setProgressBar(double fraction) override;       // 0..1
+    void resetProgressBar() override;
     double progressFraction() const;
 
     // The new-test screen's test-mode label from the settings model.
-    void UpdateTestModeLabel();
+    void updateTestModeLabel();
 
     // ---- start-up (the widget work of the start-up sequence) and shutdown ----
     void createSecondaryWindows(const std::function<void(const Statement&)>& run) override;
@@ -88,13 +88,13 @@ public:
     QList<QWidget*> secondaryWindows() const;
     // Shows a secondary window modeless and brings it to the front.
     void showSecondaryWindow(const QString& name);
-    frmSplash* splash();                 // created on demand when not there yet
-    FBorderDemo1* borderHost() const { return borderHost_; }
+    SplashWindow* splash();                 // created on demand when not there yet
+    WindowStyleHost* borderHost() const { return borderHost_; }
     // Windows of the program that are visible now, this one included.
     static int visibleWindowCount();
 
     // ---- layout ----
-    void ScaleMainForm();
+    void scaleMainForm();
     double dotsPerInch() const;
 
     // ---- controls ----
@@ -200,8 +200,8 @@ private:
 
     MainFormLayout layout_;   // the last layout, in twips
     QList<QPointer<QWidget>> secondary_;
-    QPointer<frmSplash> splash_;
-    FBorderDemo1* borderHost_ = nullptr;
+    QPointer<SplashWindow> splash_;
+    WindowStyleHost* borderHost_ = nullptr;
     bool unloading_ = false;
     bool loadStopped_ = false;
     bool restoringFromMinimize_ = false;

@@ -42,7 +42,7 @@ const QString MenuCommands::kDashboardUtility = QStringLiteral("EDGTestDataExpor
 const QString MenuCommands::kCompactCommand = QStringLiteral("EDG_CompactDatabase");
 const QString MenuCommands::kBackupUtility = QStringLiteral("Talvo Database Utility.exe");
 
-MenuCommands::MenuCommands(Program& program, frmMain& window, Desktop& desktop, QObject* parent)
+MenuCommands::MenuCommands(Program& program, MainWindow& window, Desktop& desktop, QObject* parent)
     : QObject(parent), program_(program), window_(window), desktop_(desktop)
 {
     new MenuMnemonicGuard(window, this);
@@ -141,13 +141,13 @@ void MenuCommands::checkDatabase()
 {
     Feedback& fb = program_.services().feedback;
     Store& store = program_.store();
-    fb.UpdateStatusBar(QStringLiteral("Checking Database..."));
-    fb.ShowHourglass();
+    fb.updateStatusBar(QStringLiteral("Checking Database..."));
+    fb.showHourglass();
     store.schema().updateDatabase(true);
     store.schema().removeNullValues(QStringLiteral("t_KnifeTests"));
     store.pickLists().refreshListTables();
-    fb.StatusBarReady();
-    fb.ShowDefaultPointer();
+    fb.statusBarReady();
+    fb.showDefaultPointer();
 }
 
 void MenuCommands::updateScores()

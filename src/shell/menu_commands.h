@@ -15,13 +15,13 @@ namespace talvo {
 
 class Desktop;
 class Program;
-class frmMain;
+class MainWindow;
 
 class MenuCommands : public QObject {
     Q_OBJECT
 public:
     // Connects every menu item of the window to its command.
-    MenuCommands(Program& program, frmMain& window, Desktop& desktop, QObject* parent = nullptr);
+    MenuCommands(Program& program, MainWindow& window, Desktop& desktop, QObject* parent = nullptr);
 
     // Names of the outside programs, in the program folder.
     static const QString kDashboardUtility;   // "EDGTestDataExportUtility.exe"
@@ -61,7 +61,7 @@ private:
     void notOpened(const QString& what, const QString& where);
 
     Program& program_;
-    frmMain& window_;
+    MainWindow& window_;
     Desktop& desktop_;
 };
 

@@ -18,7 +18,7 @@
 
 namespace talvo {
 
-NewTestScreen::NewTestScreen(frmMain& window, ShellGlobals& globals, const TestSaver::Parts& saverParts,
+NewTestScreen::NewTestScreen(MainWindow& window, ShellGlobals& globals, const TestSaver::Parts& saverParts,
                              StoredTestEditor& editor, QObject* parent)
     : QObject(parent),
       window_(window),
@@ -112,7 +112,7 @@ void NewTestScreen::connectController()
 void NewTestScreen::newTestClicked()
 {
     window_.testerTabs()->setCurrentIndex(0);
-    globals_.EditMode = false;
+    globals_.editMode = false;
     panel_.setNewTestScreen();
     panel_.retractButton()->setVisible(true);
     panel_.ignoreTipBox()->setVisible(true);
@@ -123,7 +123,7 @@ void NewTestScreen::newTestClicked()
 void NewTestScreen::startTest()
 {
     if (!checkTestDataValid(panel_)) {
-        services_.feedback.ShowDefaultPointer();
+        services_.feedback.showDefaultPointer();
         controller_.startRefused();
         services_.prompter.msgBox(incompleteInfoMessage(IncompleteInfoCase::Testing), PromptButtons::Ok,
                                   PromptIcon::Information, incompleteInfoTitle(IncompleteInfoCase::Testing));
@@ -137,7 +137,7 @@ void NewTestScreen::startTest()
 
 void NewTestScreen::cbSavedataClick()
 {
-    if (globals_.EditMode) {
+    if (globals_.editMode) {
         editor_.saveClicked();
         return;
     }
@@ -146,7 +146,7 @@ void NewTestScreen::cbSavedataClick()
 
 void NewTestScreen::cbCancelTestClick()
 {
-    if (!globals_.EditMode) {
+    if (!globals_.editMode) {
         controller_.cbCancelTestClick();
         return;
     }

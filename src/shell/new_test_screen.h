@@ -15,7 +15,7 @@ class QPushButton;
 
 namespace talvo {
 
-class frmMain;
+class MainWindow;
 class StoredTestEditor;
 struct ShellGlobals;
 
@@ -24,7 +24,7 @@ class NewTestScreen : public QObject {
 public:
     // editor: where the save and cancel buttons go while a stored test's
     // information is being edited.
-    NewTestScreen(frmMain& window, ShellGlobals& globals, const TestSaver::Parts& saverParts,
+    NewTestScreen(MainWindow& window, ShellGlobals& globals, const TestSaver::Parts& saverParts,
                   StoredTestEditor& editor, QObject* parent = nullptr);
 
     // mnu_new_test_Click: the new-test screen set up.
@@ -44,7 +44,7 @@ private:
     void connectController();
     QPushButton* button(RunButton b) const;
 
-    frmMain& window_;
+    MainWindow& window_;
     ShellGlobals& globals_;
     RunController& controller_;
     Services& services_;

@@ -112,7 +112,7 @@ QWidget* PendingParts::makeOptionsWindow(QWidget* parent)
 
 void PendingParts::applyLanguage()
 {
-    frmMain* main = program_.mainWindow();
+    MainWindow* main = program_.mainWindow();
     LanguageTargets targets{main, options_, about_};
     program_.localisation().applyLanguage(program_.settings().language, targets);
     if (main)
@@ -201,7 +201,7 @@ QList<TickedRow> PendingParts::tickedRows(const QString& legendColumn) const
 // The text of the list's filter combo the best-result mode compares.
 QString PendingParts::bestResultValue(BestCurveMode mode) const
 {
-    const frmMain* w = program_.mainWindow();
+    const MainWindow* w = program_.mainWindow();
     const QString name = bestCurveSource(mode);
     if (!w || name.isEmpty())
         return {};

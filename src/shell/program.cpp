@@ -95,14 +95,14 @@ QString Program::commandLineFrom(const QStringList& arguments)
     return arguments.mid(1).join(QLatin1Char(' '));
 }
 
-frmMain* Program::start()
+MainWindow* Program::start()
 {
-    main_ = std::make_unique<frmMain>(services_, *settings_, *globals_, *parts_);
+    main_ = std::make_unique<MainWindow>(services_, *settings_, *globals_, *parts_);
     feedback_.setTarget(main_.get());
     editing_ = std::make_unique<TestInfoEditing>(*this, *main_);
     testList_ = std::make_unique<TestList>(services_, *settings_, *analysis_, *store_, *editing_,
                                            *main_->testList(), *main_->listFilters(), *main_->listSqlPanel());
-    connect(main_.get(), &frmMain::programEnded, this, [this] {
+    connect(main_.get(), &MainWindow::programEnded, this, [this] {
         ended_ = true;
         emit finished();
     });
@@ -123,7 +123,7 @@ frmMain* Program::start()
         main_->close();
     } else if (options_.showMainWindow) {
         main_->show();
-        main_->ScaleMainForm();
+        main_->scaleMainForm();
     }
     return main_.get();
 }
@@ -138,7 +138,7 @@ TestList& Program::testList()
 void Program::requestEnd()
 {
     endRequested_ = true;
-    if (main_ && globals_->StartupInProgress)
+    if (main_ && globals_->startupInProgress)
         main_->stopLoading();
     if (startup_)
         startup_->stop();
@@ -152,7 +152,7 @@ void Program::requestEnd()
 
 void Program::wireHooks()
 {
-    frmMain* w = main_.get();
+    MainWindow* w = main_.get();
 
     instrumentHost_->setMainWindow(w);
     connectRunController(*controller_, *w);

@@ -17,7 +17,7 @@
 
 namespace talvo {
 
-class frmMain;
+class MainWindow;
 class Desktop;
 class Localisation;
 class MenuCommands;
@@ -72,9 +72,9 @@ public:
 
     // Creates the main window, runs its load sequence and shows it (unless the
     // end of the program was asked for meanwhile). Returns the main window.
-    frmMain* start();
+    MainWindow* start();
 
-    frmMain* mainWindow() const { return main_.get(); }
+    MainWindow* mainWindow() const { return main_.get(); }
     // The results list; made with the main window (throws before start()).
     TestList& testList();
     // The results list once the main window has made it, else nullptr.
@@ -141,7 +141,7 @@ private:
     std::unique_ptr<PromptAnalysisNotifier> notifier_;
     std::unique_ptr<ShellStoreHost> storeHost_;
     std::unique_ptr<Store> store_;
-    std::unique_ptr<frmMain> main_;
+    std::unique_ptr<MainWindow> main_;
     QString programFolder_;
     std::unique_ptr<Localisation> localisation_;
     std::unique_ptr<Desktop> systemDesktop_;

@@ -15,7 +15,7 @@ namespace talvo {
 
 AnalysisContext ShellChartHost::analysisContext()
 {
-    const frmMain* w = program_.mainWindow();
+    const MainWindow* w = program_.mainWindow();
     const bool ignoreTip = w && w->newTestPanel() && w->newTestPanel()->ignoreTip();
     InstrumentHost& host = program_.instrumentHost();
     return analysisContextFor(
@@ -29,11 +29,11 @@ QString ShellChartHost::translate(const QString& key) { return program_.instrume
 
 void ShellChartHost::showViewGraphsTab()
 {
-    if (frmMain* w = program_.mainWindow())
+    if (MainWindow* w = program_.mainWindow())
         w->testerTabs()->setCurrentIndex(5);
 }
 
-void connectCharts(ChartController& charts, RunController& controller, frmMain& window)
+void connectCharts(ChartController& charts, RunController& controller, MainWindow& window)
 {
     for (QPushButton* b : {window.chartitButton(), window.updateGraphButton(), window.updateGraphBottomButton()})
         QObject::connect(b, &QPushButton::clicked, &charts, [&charts] { charts.cbChartitClick(); });

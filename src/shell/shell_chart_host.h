@@ -11,7 +11,7 @@ namespace talvo {
 class ChartController;
 class Program;
 class RunController;
-class frmMain;
+class MainWindow;
 
 class ShellChartHost final : public ChartHost {
 public:
@@ -31,6 +31,6 @@ private:
 
 // The three chart buttons (cb_chartit, cb_updategraph, cb_updategraph_bottom)
 // and a dump that arrived (the run controller's chart redraw).
-void connectCharts(ChartController& charts, RunController& controller, frmMain& window);
+void connectCharts(ChartController& charts, RunController& controller, MainWindow& window);
 
 } // namespace talvo

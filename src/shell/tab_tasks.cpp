@@ -41,7 +41,7 @@ std::optional<ListFilter> listFilterWithControl(const QString& control)
     return std::nullopt;
 }
 
-TabTasks::TabTasks(frmMain& window, ShellGlobals& globals, SettingsModel& settings, PickLists& lists,
+TabTasks::TabTasks(MainWindow& window, ShellGlobals& globals, SettingsModel& settings, PickLists& lists,
                    OtherTabWidgets others)
     : window_(window), globals_(globals), settings_(settings), lists_(lists), others_(std::move(others))
 {
@@ -49,7 +49,7 @@ TabTasks::TabTasks(frmMain& window, ShellGlobals& globals, SettingsModel& settin
 
 void TabTasks::run()
 {
-    globals_.SuppressCapture = false;
+    globals_.suppressCapture = false;
     if (others_.selfTestCount)
         others_.selfTestCount->setText(QStringLiteral("1"));
     window_.chartitButton()->hide();
@@ -69,11 +69,11 @@ void TabTasks::run()
 
 void TabTasks::newTestTab()
 {
-    if (settings_.curTestType == QLatin1String("Roughness") && !globals_.EditMode) {
+    if (settings_.curTestType == QLatin1String("Roughness") && !globals_.editMode) {
         window_.preloadTimer()->setInterval(kPreloadIntervalMs);
         window_.preloadTimer()->start();
     }
-    window_.UpdateTestModeLabel();
+    window_.updateTestModeLabel();
     lists_.refreshListTables();
 }
 
@@ -103,7 +103,7 @@ void TabTasks::listTab()
 
 void TabTasks::manualControlsTab()
 {
-    globals_.SuppressCapture = true;
+    globals_.suppressCapture = true;
     if (others_.liveForce)
         others_.liveForce->setText(window_.acquisitionTimer()->isActive() ? QStringLiteral("Stop Measuring")
                                                                           : QStringLiteral("Measure Preload"));

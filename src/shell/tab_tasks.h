@@ -25,7 +25,7 @@ namespace talvo {
 
 class BestResultOptions;
 class PickLists;
-class frmMain;
+class MainWindow;
 struct SettingsModel;
 struct ShellGlobals;
 enum class ListFilter;
@@ -48,7 +48,7 @@ class TabTasks {
 public:
     static constexpr int kPreloadIntervalMs = 100;
 
-    TabTasks(frmMain& window, ShellGlobals& globals, SettingsModel& settings, PickLists& lists,
+    TabTasks(MainWindow& window, ShellGlobals& globals, SettingsModel& settings, PickLists& lists,
              OtherTabWidgets others = {});
 
     // TabSpecificTasks for the tab the tester tabs show now.
@@ -59,7 +59,7 @@ private:
     void listTab();
     void manualControlsTab();
 
-    frmMain& window_;
+    MainWindow& window_;
     ShellGlobals& globals_;
     SettingsModel& settings_;
     PickLists& lists_;

@@ -23,7 +23,7 @@
 
 namespace talvo {
 
-TestInfoEditing::TestInfoEditing(Program& program, frmMain& window, QObject* parent)
+TestInfoEditing::TestInfoEditing(Program& program, MainWindow& window, QObject* parent)
     : QObject(parent), program_(program), window_(window),
       db_(std::make_unique<TestInfoDatabase>(program.store().database()))
 {
@@ -76,9 +76,9 @@ void TestInfoEditing::connectLinks()
     connect(panel.updateListsButton(), &QPushButton::clicked, this, [&lists] { lists.updateListsClicked(); });
 }
 
-bool TestInfoEditing::editMode() const { return program_.globals().EditMode; }
+bool TestInfoEditing::editMode() const { return program_.globals().editMode; }
 
-void TestInfoEditing::setEditMode(bool on) { program_.globals().EditMode = on; }
+void TestInfoEditing::setEditMode(bool on) { program_.globals().editMode = on; }
 
 bool TestInfoEditing::testPending() const
 {

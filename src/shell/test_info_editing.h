@@ -22,12 +22,12 @@ class ClickLabel;
 class PickListEditor;
 class Program;
 class TestInfoDatabase;
-class frmMain;
+class MainWindow;
 
 class TestInfoEditing final : public QObject, public StoredTestEditorHost, public TestListHost {
     Q_OBJECT
 public:
-    TestInfoEditing(Program& program, frmMain& window, QObject* parent = nullptr);
+    TestInfoEditing(Program& program, MainWindow& window, QObject* parent = nullptr);
     ~TestInfoEditing() override;
 
     StoredTestEditor& editor() { return *editor_; }
@@ -52,7 +52,7 @@ private:
     void connectLinks();
 
     Program& program_;
-    frmMain& window_;
+    MainWindow& window_;
     std::unique_ptr<TestInfoDatabase> db_;
     std::unique_ptr<StoredTestEditor> editor_;
     std::unique_ptr<PickListEditor> pickLists_;

@@ -48,7 +48,7 @@ bool TestSaver::saveTestData()
     if (!confirmSaveAgain())
         return false;
     p_.acquisitionTimer.stop();
-    p_.services.feedback.ShowHourglass();
+    p_.services.feedback.showHourglass();
     bool stored = false;
     try {
         if (hasTestToSave()) {
@@ -56,7 +56,7 @@ bool TestSaver::saveTestData()
             if (checkTestDataValid(p_.panel)) {
                 stored = storeTest();
             } else {
-                p_.services.feedback.ShowDefaultPointer();
+                p_.services.feedback.showDefaultPointer();
                 p_.services.prompter.msgBox(incompleteInfoMessage(IncompleteInfoCase::Saving), PromptButtons::Ok,
                                             PromptIcon::Information, incompleteInfoTitle(IncompleteInfoCase::Saving));
                 if (newTestScreen_)
@@ -67,7 +67,7 @@ bool TestSaver::saveTestData()
         p_.services.prompter.msgBox(QStringLiteral("Error evaluating validity of test data"), PromptButtons::Ok,
                                     PromptIcon::Exclamation, kSaveErrorTitle);
     }
-    p_.services.feedback.ShowDefaultPointer();
+    p_.services.feedback.showDefaultPointer();
     return stored;
 }
 
@@ -85,13 +85,13 @@ bool TestSaver::confirmSaveAgain()
 bool TestSaver::hasTestToSave()
 {
     if (upperBound(p_.analysis.rawPoints) < 2) {
-        p_.services.feedback.ShowDefaultPointer();
+        p_.services.feedback.showDefaultPointer();
         p_.services.prompter.msgBox(QStringLiteral("There is no test data to save!"), PromptButtons::Ok,
                                     PromptIcon::Information, QStringLiteral("No Test Data"));
         return false;
     }
     if (!p_.controller.canSaveNewTest()) {
-        p_.services.feedback.ShowDefaultPointer();
+        p_.services.feedback.showDefaultPointer();
         p_.services.prompter.msgBox(QStringLiteral("The test data received from the device is damaged or incomplete "
                                                    "and cannot be saved.\r\n\r\nPlease run the test again."),
                                     PromptButtons::Ok, PromptIcon::Exclamation, QStringLiteral("Test Data Error"));
@@ -139,7 +139,7 @@ void TestSaver::scoreTest()
 
 void TestSaver::saveError(const QString& step, const QString& description)
 {
-    p_.services.feedback.ShowDefaultPointer();
+    p_.services.feedback.showDefaultPointer();
     p_.services.prompter.msgBox(QStringLiteral("Error Saving Data: ") + step + QStringLiteral("\r\n") + description,
                                 PromptButtons::Ok, PromptIcon::Exclamation, kSaveErrorTitle);
 }
@@ -187,7 +187,7 @@ bool TestSaver::storeTest()
 void TestSaver::afterStore()
 {
     RunController& c = p_.controller;
-    p_.services.feedback.ShowDefaultPointer();
+    p_.services.feedback.showDefaultPointer();
     c.testStored();
     p_.panel.disableTestInfoEntry();
     if (p_.settings.enableMultitest) {

@@ -16,7 +16,7 @@ QString ShellTestInfoHost::translatedText(const QString& name) const
 
 bool ShellTestInfoHost::editMode() const
 {
-    return globals_.EditMode;
+    return globals_.editMode;
 }
 
 Store& ShellTestInfoHost::store() const

@@ -88,15 +88,15 @@ void Schema::repairNullsOfUpgrade(QStringList& errors)
     SchemaSteps steps(db_);
     QString error;
     for (const QString& table : {kSettingsTable, kTestsTable}) {
-        fb.ResetProgressBar();
-        if (steps.removeNulls(table, [&fb](double f) { fb.SetProgressBar(f); }, &error)) continue;
+        fb.resetProgressBar();
+        if (steps.removeNulls(table, [&fb](double f) { fb.setProgressBar(f); }, &error)) continue;
         errors.append(error);
-        fb.ResetProgressBar();
+        fb.resetProgressBar();
         if (!noteFault())
             services_.prompter.msgBox(QStringLiteral("Error removing Null values from test info table"),
                                       PromptButtons::Ok, PromptIcon::None);
     }
-    fb.ResetProgressBar();
+    fb.resetProgressBar();
 }
 
 // A complete upgrade ends with a restart (quitting is the program's job) and
@@ -161,10 +161,10 @@ void Schema::removeNullValues(const QString& table)
     // Nothing is repaired in a file open for reading only (the open said why).
     if (!db_.openDBaseConnection() || db_.readOnly()) return;
     Feedback& fb = services_.feedback;
-    fb.ResetProgressBar();
+    fb.resetProgressBar();
     QString error;
-    const bool ok = SchemaSteps(db_).removeNulls(table, [&fb](double f) { fb.SetProgressBar(f); }, &error);
-    fb.ResetProgressBar();
+    const bool ok = SchemaSteps(db_).removeNulls(table, [&fb](double f) { fb.setProgressBar(f); }, &error);
+    fb.resetProgressBar();
     db_.closeDBaseConnection();
     if (!ok && !db_.reportStorageFault(db_.lastFault()))
         services_.prompter.msgBox(QStringLiteral("Error removing Null values from test info table"), PromptButtons::Ok,

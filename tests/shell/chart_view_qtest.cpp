@@ -55,7 +55,7 @@ qint64 storeTest(Program& program, const std::vector<DataPoint>& samples, const 
 
 // The frame of the chart is seen whole inside the chart tabs and the window;
 // the chart leaves the frame's border visible on every side.
-bool wholeFrame(frmMain* w, QString* why)
+bool wholeFrame(MainWindow* w, QString* why)
 {
     QWidget* tabs = w->chartTabs();
     QWidget* frame = w->chartFrame();
@@ -86,7 +86,7 @@ bool wholeFrame(frmMain* w, QString* why)
     return true;
 }
 
-void save(frmMain* w, const QString& name)
+void save(MainWindow* w, const QString& name)
 {
     const QString dir = qEnvironmentVariable("TALVO_SCREENSHOT_DIR");
     const QPixmap shot = w->grab();
@@ -108,7 +108,7 @@ private slots:
         ScriptedPrompter prompter;
         prompter.allowUnexpected();
         Program program(testing::testOptions());
-        frmMain* w = program.start();
+        MainWindow* w = program.start();
         const qint64 sharp = storeTest(program, makeSharpnessCurve(2000, 3), QStringLiteral("Sharpness"), 8.4);
         const qint64 rough = storeTest(program, roughnessScan(), QStringLiteral("Roughness"), 9.1);
         program.settings().showMinMaxScore = true;
@@ -150,7 +150,7 @@ private slots:
         ScriptedPrompter prompter;
         prompter.allowUnexpected();
         Program program(testing::testOptions());
-        frmMain* w = program.start();
+        MainWindow* w = program.start();
         w->resize(1280, 800);
         const qint64 a = storeTest(program, makeSharpnessCurve(2000, 3), QStringLiteral("Sharpness"), 8.4);
         QVERIFY(testing::tickStoredTest(program, a, QStringLiteral("Sharpness"), true));

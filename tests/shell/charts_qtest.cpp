@@ -76,7 +76,7 @@ private slots:
         ScriptedPrompter prompter;
         prompter.allowUnexpected();
         Program program(testing::testOptions());
-        frmMain* w = program.start();
+        MainWindow* w = program.start();
         ChartController& charts = *program.charts();
         const qint64 a = storeTest(program, makeSharpnessCurve(500, 1), 7.5);
         const qint64 b = storeTest(program, makeSharpnessCurve(700, 2), 9.0);
@@ -134,7 +134,7 @@ private slots:
         ScriptedPrompter prompter;
         prompter.allowUnexpected();
         Program program(testing::testOptions());
-        frmMain* w = program.start();
+        MainWindow* w = program.start();
         for (QPushButton* button : {w->updateGraphButton(), w->updateGraphBottomButton(), w->chartitButton()}) {
             prompter.clear();
             prompter.allowUnexpected(false);
@@ -160,7 +160,7 @@ private slots:
         ScriptedPrompter prompter;
         prompter.allowUnexpected();
         Program program(testing::testOptions());
-        frmMain* w = program.start();
+        MainWindow* w = program.start();
         w->newTestPanel()->label(InfoField::Person)->setText(QStringLiteral("Operator"));
         w->newTestPanel()->label(InfoField::Custom4)->setText(QStringLiteral("Site"));
         w->testerTabs()->setCurrentIndex(0);
@@ -180,7 +180,7 @@ private slots:
         ScriptedPrompter prompter;
         prompter.allowUnexpected();
         Program program(testing::testOptions());
-        frmMain* w = program.start();
+        MainWindow* w = program.start();
         QCOMPARE(w->chartTabs()->currentIndex(), 2);   // the default chart
         QCOMPARE(program.charts()->chart().minimum(ChartAxis::Y), 5.0);
         emit program.controller().chartTabWanted(0);

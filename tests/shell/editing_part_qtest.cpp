@@ -56,7 +56,7 @@ struct Started {
         prompter.clear();
         prompter.allowUnexpected(false);
     }
-    frmMain* main() const { return program->mainWindow(); }
+    MainWindow* main() const { return program->mainWindow(); }
     NewTestPanel* panel() const { return main()->newTestPanel(); }
     TestList& list() const { return program->testList(); }
     qint64 store(const QString& person)
@@ -102,7 +102,7 @@ private slots:
         s.list().view().highlightRow(0);   // newest first
         s.main()->testerTabs()->setCurrentIndex(1);
         s.list().view().editTestInfoAction()->trigger();
-        QVERIFY(s.program->globals().EditMode);
+        QVERIFY(s.program->globals().editMode);
         QCOMPARE(s.main()->testerTabs()->currentIndex(), 0);
         QCOMPARE(s.panel()->frame()->title(), QStringLiteral("(TestID: %1)").arg(id));
         QCOMPARE(s.panel()->fieldText(InfoField::Person), QStringLiteral("Bob"));
@@ -111,7 +111,7 @@ private slots:
         s.panel()->setFieldText(InfoField::Person, QStringLiteral("Bob O'Hara"));
         s.panel()->saveButton()->click();
         QVERIFY2(s.prompter.clean(), qPrintable(s.prompter.texts().join('\n')));
-        QVERIFY(!s.program->globals().EditMode);
+        QVERIFY(!s.program->globals().editMode);
         QCOMPARE(s.sql(QStringLiteral("SELECT PersonID FROM t_KnifeTests WHERE TestID = %1").arg(id)),
                  QStringLiteral("Bob O'Hara"));
         // The list was built again and shows the change.
@@ -126,7 +126,7 @@ private slots:
         s.list().view().highlightRow(-1);
         s.panel()->setFieldText(InfoField::Person, QStringLiteral("typed"));
         s.list().view().editTestInfoAction()->trigger();
-        QVERIFY(!s.program->globals().EditMode);
+        QVERIFY(!s.program->globals().editMode);
         QCOMPARE(s.panel()->fieldText(InfoField::Person), QStringLiteral("typed"));
         QVERIFY(s.prompter.shown().isEmpty());
     }
@@ -138,7 +138,7 @@ private slots:
         s.program->editing()->editTestInfo(id);
         s.panel()->setFieldText(InfoField::Person, QStringLiteral("Zed"));
         s.panel()->cancelButton()->click();
-        QVERIFY(!s.program->globals().EditMode);
+        QVERIFY(!s.program->globals().editMode);
         QCOMPARE(s.sql(QStringLiteral("SELECT PersonID FROM t_KnifeTests")), QStringLiteral("Ann"));
         QVERIFY(s.prompter.clean());
     }
@@ -159,7 +159,7 @@ private slots:
         s.prompter.expect(PromptAnswer::Ok, QStringLiteral("waiting to be saved"));
         editing.editTestInfo(id);
         QVERIFY(s.prompter.clean());
-        QVERIFY(!s.program->globals().EditMode);
+        QVERIFY(!s.program->globals().editMode);
         QCOMPARE(s.panel()->fieldText(InfoField::Person), QStringLiteral("pending"));
     }
 

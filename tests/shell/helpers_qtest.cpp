@@ -30,19 +30,19 @@ private slots:
         ShellGlobals g;
         testing::NoParts parts;
         testing::WindowServices ws;
-        frmMain w(ws.services, m, g, parts);
+        MainWindow w(ws.services, m, g, parts);
         auto* label = w.findChild<QLabel*>(QStringLiteral("lbl_statusbar"));
         QVERIFY(label);
-        w.UpdateStatusBar(QStringLiteral("Ready..."));
+        w.updateStatusBar(QStringLiteral("Ready..."));
         QCOMPARE(label->text(), QStringLiteral(" Ready..."));
-        w.StatusBarReady();
+        w.statusBarReady();
         QCOMPARE(label->text(), QStringLiteral("Ready..."));
-        w.UpdateStatusBar(QString());
+        w.updateStatusBar(QString());
         QCOMPARE(label->text(), QStringLiteral(" "));
 
         // Through the program's feedback relay once the window is its target.
         FeedbackRelay relay;
-        relay.UpdateStatusBar(QStringLiteral("Checking Database..."));
+        relay.updateStatusBar(QStringLiteral("Checking Database..."));
         relay.setTarget(&w);
         QCOMPARE(label->text(), QStringLiteral(" Checking Database..."));
     }
@@ -68,11 +68,11 @@ private slots:
         ShellGlobals g;
         testing::NoParts parts;
         testing::WindowServices ws;
-        frmMain w(ws.services, m, g, parts);
-        w.SetProgressBar(value);
+        MainWindow w(ws.services, m, g, parts);
+        w.setProgressBar(value);
         QVERIFY2(qAbs(w.progressFraction() - shown) < 1e-4,
                  qPrintable(QString::number(w.progressFraction())));
-        w.ResetProgressBar();
+        w.resetProgressBar();
         QCOMPARE(w.progressFraction(), 0.0);
         QCOMPARE(w.progressBar()->objectName(), QStringLiteral("ProgBar_export"));
     }
@@ -83,14 +83,14 @@ private slots:
         ShellGlobals g;
         testing::NoParts parts;
         testing::WindowServices ws;
-        frmMain w(ws.services, m, g, parts);
-        w.ShowHourglass();
-        w.ShowHourglass();
+        MainWindow w(ws.services, m, g, parts);
+        w.showHourglass();
+        w.showHourglass();
         QCOMPARE(w.cursor().shape(), Qt::WaitCursor);
         QVERIFY(!QGuiApplication::overrideCursor());
-        w.ShowDefaultPointer();
+        w.showDefaultPointer();
         QCOMPARE(w.cursor().shape(), Qt::ArrowCursor);
-        w.ShowDefaultPointer();
+        w.showDefaultPointer();
         QCOMPARE(w.cursor().shape(), Qt::ArrowCursor);
     }
 
@@ -119,8 +119,8 @@ private slots:
         ShellGlobals g;
         testing::NoParts parts;
         testing::WindowServices ws;
-        frmMain w(ws.services, m, g, parts);
-        w.UpdateTestModeLabel();
+        MainWindow w(ws.services, m, g, parts);
+        w.updateTestModeLabel();
         auto* label = w.findChild<QLabel*>(QStringLiteral("lbl_testmode"));
         QVERIFY(label);
         QCOMPARE(label->text(), expected);
@@ -139,8 +139,8 @@ private slots:
     {
         QFETCH(int, step);
         QFETCH(double, fraction);
-        frmSplash s;
-        s.UpdateSplashProgress(QStringLiteral("fields"), step);
+        SplashWindow s;
+        s.updateSplashProgress(QStringLiteral("fields"), step);
         QVERIFY2(qAbs(s.progressFraction() - fraction) < 1e-4, qPrintable(QString::number(s.progressFraction())));
         QCOMPARE(s.statusText(), QStringLiteral("Updating... Step ") + QString::number(step));
         auto* bar = s.findChild<QProgressBar*>(QStringLiteral("ProgBar_splash"));
@@ -198,10 +198,10 @@ private slots:
         QVERIFY(border.minButton());
         QVERIFY(window.windowFlags() & Qt::WindowMinimizeButtonHint);
 
-        FBorderDemo1 host(&window);
+        WindowStyleHost host(&window);
         QCOMPARE(host.objectName(), QStringLiteral("FBorderDemo1"));
         QVERIFY(!host.isVisible());
-        host.ShowMinimizeButton(false);
+        host.showMinimizeButton(false);
         QVERIFY(minimizeRemoved(&window));
     }
 

@@ -86,7 +86,7 @@ bool captionKeyName(const QString& name)
 
 // The keys (as the file must spell them) of the controls whose captions a
 // language sets, with their English captions as the program builds them.
-QList<QPair<QString, QString>> translatedControls(frmMain& main, QWidget& options, QWidget& about)
+QList<QPair<QString, QString>> translatedControls(MainWindow& main, QWidget& options, QWidget& about)
 {
     QList<QPair<QString, QString>> out;
     QSet<QString> seen;
@@ -224,7 +224,7 @@ private slots:
         prompter.allowUnexpected();
         Program program(testing::testOptions());
         program.start();
-        frmMain* w = program.mainWindow();
+        MainWindow* w = program.mainWindow();
         QWidget* options = w->secondaryWindow(QStringLiteral("frmOptions"));
         QWidget* about = w->secondaryWindow(QStringLiteral("frmAbout"));
         QVERIFY(options && about);
@@ -268,7 +268,7 @@ private slots:
         const QStringList lines = fileLines(kFullLanguageFile);
         const QList<LanguageEntry> table = buildLanguageTable(fullFileRows(lines, language.left(2)));
         QCOMPARE(program.localisation().languageTable().size(), table.size());
-        frmMain* w = program.mainWindow();
+        MainWindow* w = program.mainWindow();
         QCOMPARE(w->menuAction(QStringLiteral("mnu_new_test"))->text(),
                  program.localisation().caption(QStringLiteral("mnu_new_test")));
         for (qsizetype i = 1; i < table.size(); ++i) {

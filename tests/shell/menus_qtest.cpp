@@ -46,12 +46,12 @@ struct RecordingDesktop final : Desktop {
 
 // Every feedback call in order.
 struct FeedbackLog final : Feedback {
-    void UpdateStatusBar(const QString& msg) override { log << QStringLiteral("status ") + msg; }
-    void StatusBarReady() override { log << QStringLiteral("ready"); }
-    void ShowHourglass() override { log << QStringLiteral("busy"); }
-    void ShowDefaultPointer() override { log << QStringLiteral("pointer"); }
-    void SetProgressBar(double) override {}
-    void ResetProgressBar() override {}
+    void updateStatusBar(const QString& msg) override { log << QStringLiteral("status ") + msg; }
+    void statusBarReady() override { log << QStringLiteral("ready"); }
+    void showHourglass() override { log << QStringLiteral("busy"); }
+    void showDefaultPointer() override { log << QStringLiteral("pointer"); }
+    void setProgressBar(double) override {}
+    void resetProgressBar() override {}
     QStringList log;
 };
 
@@ -87,7 +87,7 @@ struct Started {
         started.clear();   // the dashboard utility of the start-up
     }
     ~Started() { qunsetenv("TALVO_EDG_PORT_DIR"); }
-    frmMain* main() const { return program->mainWindow(); }
+    MainWindow* main() const { return program->mainWindow(); }
     void trigger(const QString& item) { main()->menuAction(item)->trigger(); }
     QString placeProgram(const QString& name)
     {
@@ -283,7 +283,7 @@ private slots:
         SettingsModel& m = s.program->settings();
         m.curDeviceModel = m.defaultDevice = model;
         m.curTestType = QStringLiteral("Roughness");
-        s.program->globals().EditMode = true;
+        s.program->globals().editMode = true;
         NewTestPanel* p = s.main()->newTestPanel();
         p->startButton()->hide();
         p->frame()->setTitle(QStringLiteral("(TestID: 3)"));
@@ -296,7 +296,7 @@ private slots:
         if (warned)
             QCOMPARE(s.prompter.shown().last().title, QStringLiteral("Incorrect Device"));
         QCOMPARE(m.curTestType, kind);
-        QVERIFY(!s.program->globals().EditMode);
+        QVERIFY(!s.program->globals().editMode);
         QCOMPARE(s.main()->testerTabs()->currentIndex(), 0);
         QVERIFY(!s.main()->preloadTimer()->isActive());
         QVERIFY(!p->startButton()->isHidden());
@@ -307,7 +307,7 @@ private slots:
     void menuBarAccessKeysComeFirst()
     {
         Started s;
-        frmMain* w = s.main();
+        MainWindow* w = s.main();
         w->show();
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));

@@ -95,7 +95,7 @@ private slots:
         ScriptedPrompter prompter;
         prompter.allowUnexpected();
         auto program = startProgram();
-        frmMain* w = program->mainWindow();
+        MainWindow* w = program->mainWindow();
         TestListModel* m = w->testList()->listModel();
         QCOMPARE(w->newTestPanel()->label(InfoField::Custom4)->text(), QStringLiteral("Site"));
         QCOMPARE(m->caption(6), QStringLiteral("Site"));

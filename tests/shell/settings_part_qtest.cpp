@@ -45,7 +45,7 @@ struct Started {
         program = std::make_unique<Program>(testing::testOptions());
         program->start();
     }
-    frmMain* main() const { return program->mainWindow(); }
+    MainWindow* main() const { return program->mainWindow(); }
     SettingsWindow* settings() const { return qobject_cast<SettingsWindow*>(main()->secondaryWindow(QStringLiteral("frmOptions"))); }
 };
 

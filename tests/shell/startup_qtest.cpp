@@ -75,9 +75,9 @@ private slots:
         QVERIFY(QFile::exists(folder.file("knifedata.tlv")));
         QCOMPARE(readAll(folder.file("config.dat")),
                  QByteArray("DatabasePath=") + folder.file("knifedata.tlv").toUtf8() + "\r\n");
-        frmMain* w = program->mainWindow();
+        MainWindow* w = program->mainWindow();
         QVERIFY(w->isVisible());
-        QVERIFY(!program->globals().StartupInProgress);
+        QVERIFY(!program->globals().startupInProgress);
         QCOMPARE(valueOn(db(), "SELECT count(*) FROM t_KnifeTests").toInt(), 0);
         // An empty language setting is replaced by the first language and stored.
         QCOMPARE(program->settings().language, QStringLiteral("EN-English"));
@@ -101,7 +101,7 @@ private slots:
             QVERIFY2(!s->isVisible(), qPrintable(name));
             QVERIFY(s->isWindow());
         }
-        QVERIFY(w->findChild<frmSplash*>(QStringLiteral("frmSplash")));
+        QVERIFY(w->findChild<SplashWindow*>(QStringLiteral("frmSplash")));
         QCOMPARE(w->secondaryWindow(QStringLiteral("frmRoughAnalysis"))->windowTitle(),
                  QStringLiteral("Roughness Analysis"));
     }
@@ -231,7 +231,7 @@ private slots:
         self = program.get();
         program->start();
         QVERIFY2(formLoadErrors(prompter).isEmpty(), qPrintable(prompter.texts().join('\n')));
-        frmMain* w = program->mainWindow();
+        MainWindow* w = program->mainWindow();
         QCOMPARE(program->settings().curDeviceModel, model);
         QCOMPARE(program->settings().curTestType, testKind);
         QCOMPARE(int(program->controller().linkConfig().sampleRateHz), rate);
@@ -327,9 +327,9 @@ private slots:
         QVERIFY2(prompter.clean(), qPrintable(prompter.texts().join('\n') + prompter.unexpected().join('\n')));
         QCOMPARE(formLoadErrors(prompter), QStringList{QStringLiteral("Form Load error while ") + step});
 
-        frmMain* w = program->mainWindow();
+        MainWindow* w = program->mainWindow();
         QVERIFY(w->isVisible());
-        QVERIFY(!program->globals().StartupInProgress);
+        QVERIFY(!program->globals().startupInProgress);
         QCOMPARE(ran, QStringList{"enabling"});
         QCOMPARE(w->acquisitionTimer()->interval(), 20);
         // The windows that could be made were made, the failing one excepted.
@@ -577,7 +577,7 @@ private slots:
         o.commandLine = commandLine;
         auto program = startProgram(std::move(o));
         QVERIFY2(prompter.clean(), qPrintable(prompter.unexpected().join('\n')));
-        frmMain* w = program->mainWindow();
+        MainWindow* w = program->mainWindow();
         QVERIFY(w->isVisible());
         QCOMPARE(minimizeRemoved(w), removed);
         QCOMPARE(bool(w->windowFlags() & Qt::WindowMinimizeButtonHint), !removed);
@@ -599,7 +599,7 @@ private slots:
         ScriptedPrompter prompter;
         auto program = startProgram();
         QSignalSpy finished(program.get(), &Program::finished);
-        frmMain* w = program->mainWindow();
+        MainWindow* w = program->mainWindow();
 
         // With the main window visible, closing a secondary window hides it.
         for (const QString& name : kSecondaryWindows) {
@@ -644,7 +644,7 @@ private slots:
         o.makeParts = scriptedParts(calls);
         auto program = startProgram(std::move(o));
         QSignalSpy finished(program.get(), &Program::finished);
-        frmMain* w = program->mainWindow();
+        MainWindow* w = program->mainWindow();
         w->secondaryWindow(QStringLiteral("frmOptions"))->show();
         prompter.clear();
         prompter.expect(PromptAnswer::Ok, QStringLiteral("Please ensure the EDG410 is in MANUAL mode prior to clicking OK."));
@@ -698,7 +698,7 @@ private slots:
         auto program = startProgram(std::move(o));
         QVERIFY2(prompter.clean(), qPrintable(prompter.texts().join('\n') + prompter.unexpected().join('\n')));
         QCOMPARE(prompter.shown().last().title, QStringLiteral("Database Updated"));
-        frmSplash* s = program->mainWindow()->splash();
+        SplashWindow* s = program->mainWindow()->splash();
         QCOMPARE(s->statusText(), QStringLiteral("Updating... Step 11"));
         QVERIFY(qAbs(s->progressFraction() - 12.0 / 13.0) < 1e-4);
         QVERIFY(!s->isVisible());
@@ -740,7 +740,7 @@ private slots:
         auto program = startProgram();
         StoreHost& host = program->storeHost();
         host.showSplash();
-        frmSplash* s = program->mainWindow()->splash();
+        SplashWindow* s = program->mainWindow()->splash();
         QVERIFY(s->isVisible());
         host.updateSplashProgress(QStringLiteral("fields"), 11);
         QCOMPARE(s->statusText(), QStringLiteral("Updating... Step 11"));

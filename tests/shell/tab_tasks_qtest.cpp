@@ -64,7 +64,7 @@ struct Started {
         tasks = std::make_unique<TabTasks>(*main(), program->globals(), program->settings(),
                                            program->store().pickLists(), others);
     }
-    frmMain* main() const { return program->mainWindow(); }
+    MainWindow* main() const { return program->mainWindow(); }
     void show(int tab)
     {
         const QSignalBlocker block(main()->testerTabs());
@@ -89,12 +89,12 @@ private slots:
     {
         QFETCH(int, tab);
         Started s;
-        s.program->globals().SuppressCapture = true;
+        s.program->globals().suppressCapture = true;
         s.selfTestCount.setText(QStringLiteral("7"));
         s.main()->chartitButton()->show();
         s.main()->preloadTimer()->start(100);
         s.show(tab);
-        QVERIFY(!s.program->globals().SuppressCapture);
+        QVERIFY(!s.program->globals().suppressCapture);
         QCOMPARE(s.selfTestCount.text(), QStringLiteral("1"));
         QVERIFY(s.main()->chartitButton()->isHidden());
         QVERIFY(!s.main()->preloadTimer()->isActive());
@@ -117,7 +117,7 @@ private slots:
         QFETCH(bool, runs);
         Started s;
         s.program->settings().curTestType = kind;
-        s.program->globals().EditMode = editing;
+        s.program->globals().editMode = editing;
         s.program->settings().wearTestMode = true;
         s.show(0);
         QCOMPARE(s.main()->preloadTimer()->isActive(), runs);
@@ -176,7 +176,7 @@ private slots:
         s.calib2kg.hide();
         s.show(3);
         s.main()->acquisitionTimer()->stop();
-        QVERIFY(s.program->globals().SuppressCapture);
+        QVERIFY(s.program->globals().suppressCapture);
         QCOMPARE(s.liveForce.text(), caption);
         QVERIFY(!s.calib2kg.isHidden());
         for (QWidget* w : std::initializer_list<QWidget*>{&s.calib2kg, &s.calibZero, &s.calibrationLabel,

@@ -75,7 +75,7 @@ struct RunBench {
         program->newTestScreen()->newTestClicked();
         fillInfo();
     }
-    frmMain& window() { return *program->mainWindow(); }
+    MainWindow& window() { return *program->mainWindow(); }
     NewTestPanel& panel() { return *window().newTestPanel(); }
     RunController& controller() { return program->controller(); }
     QString db() const { return folder.file(QStringLiteral("knifedata.tlv")); }
@@ -498,7 +498,7 @@ private slots:
     {
         RunBench b;
         QVERIFY(b.started);
-        frmMain& w = b.window();
+        MainWindow& w = b.window();
         ScriptedPrompter& pr = b.prompter;
         auto received = [&] { return QString::fromStdString(b.tester->received()); };
 

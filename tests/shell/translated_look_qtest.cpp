@@ -95,7 +95,7 @@ private slots:
         program.start();
         program.settings().language = language;
         program.parts().applyLanguage();
-        frmMain* w = program.mainWindow();
+        MainWindow* w = program.mainWindow();
         w->resize(1280, 860);
         const QString code = language.left(2).toLower();
         for (int tab : {0, 1, 2, 3, 4, 5}) {

@@ -150,7 +150,7 @@ private slots:
         prompter.allowUnexpected();
         Program program(testing::testOptions());
         program.start();
-        frmMain* w = program.mainWindow();
+        MainWindow* w = program.mainWindow();
         RunController& c = program.controller();
         NewTestPanel* panel = w->newTestPanel();
         QVERIFY(panel);
@@ -208,7 +208,7 @@ private slots:
         QCOMPARE(prompter.shown()[1].title, QString()); // the program's title
         QCOMPARE(prompter.shown()[1].icon, PromptIcon::None);
 
-        frmMain* w = program.mainWindow();
+        MainWindow* w = program.mainWindow();
         n.busy(true);
         QCOMPARE(w->cursor().shape(), Qt::WaitCursor);
         n.busy(false);

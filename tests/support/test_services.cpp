@@ -60,12 +60,12 @@ public:
 
 class QuietFeedback final : public Feedback {
 public:
-    void UpdateStatusBar(const QString&) override {}
-    void StatusBarReady() override {}
-    void ShowHourglass() override {}
-    void ShowDefaultPointer() override {}
-    void SetProgressBar(double) override {}
-    void ResetProgressBar() override {}
+    void updateStatusBar(const QString&) override {}
+    void statusBarReady() override {}
+    void showHourglass() override {}
+    void showDefaultPointer() override {}
+    void setProgressBar(double) override {}
+    void resetProgressBar() override {}
 };
 
 } // namespace
