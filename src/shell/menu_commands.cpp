@@ -53,23 +53,23 @@ void MenuCommands::connectMenus()
 {
     using Command = void (MenuCommands::*)();
     const std::pair<const char*, Command> commands[] = {
-        {"mnu_Print_Graphs", &MenuCommands::printGraphs},
-        {"mnu_dashboardexport", &MenuCommands::dashboardExport},
-        {"mnu_Export_data", &MenuCommands::exportData},
-        {"mnu_compactdbase", &MenuCommands::compactDatabase},
-        {"mnuBackupRestore", &MenuCommands::backupRestore},
-        {"mnu_rough_test", &MenuCommands::roughTest},
-        {"mnu_search_tests", &MenuCommands::searchTests},
-        {"mnu_view_graphs", &MenuCommands::viewGraphs},
-        {"mnu_manual_controls", &MenuCommands::manualControls},
-        {"mnu_ConnectToEDG", &MenuCommands::connectToTester},
-        {"mnu_sql", &MenuCommands::sql},
-        {"mnu_check_dbase", &MenuCommands::checkDatabase},
-        {"mnu_update_scores", &MenuCommands::updateScores},
-        {"mnu_delete_all_tests", &MenuCommands::deleteAllTests},
-        {"mnu_UserManual", &MenuCommands::userManual},
-        {"mnu_Downloads", &MenuCommands::downloads},
-        {"mnu_about", &MenuCommands::about},
+        {"mnu_Print_Graphs", &MenuCommands::mnuPrintGraphsClick},
+        {"mnu_dashboardexport", &MenuCommands::mnuDashboardexportClick},
+        {"mnu_Export_data", &MenuCommands::mnuExportDataClick},
+        {"mnu_compactdbase", &MenuCommands::mnuCompactdbaseClick},
+        {"mnuBackupRestore", &MenuCommands::mnuBackupRestoreClick},
+        {"mnu_rough_test", &MenuCommands::mnuRoughTestClick},
+        {"mnu_search_tests", &MenuCommands::mnuSearchTestsClick},
+        {"mnu_view_graphs", &MenuCommands::mnuViewGraphsClick},
+        {"mnu_manual_controls", &MenuCommands::mnuManualControlsClick},
+        {"mnu_ConnectToEDG", &MenuCommands::mnuConnectToEdgClick},
+        {"mnu_sql", &MenuCommands::mnuSqlClick},
+        {"mnu_check_dbase", &MenuCommands::mnuCheckDbaseClick},
+        {"mnu_update_scores", &MenuCommands::mnuUpdateScoresClick},
+        {"mnu_delete_all_tests", &MenuCommands::mnuDeleteAllTestsClick},
+        {"mnu_UserManual", &MenuCommands::mnuUserManualClick},
+        {"mnu_Downloads", &MenuCommands::mnuDownloadsClick},
+        {"mnu_about", &MenuCommands::mnuAboutClick},
     };
     for (const auto& [name, command] : commands) {
         QAction* item = window_.menuAction(QLatin1String(name));
@@ -97,15 +97,15 @@ QString MenuCommands::userManualFile(const QString& languageText)
 
 void MenuCommands::showTesterTab(int tab) { window_.testerTabs()->setCurrentIndex(tab); }
 
-void MenuCommands::printGraphs() { showTesterTab(PrintExportTab); }
-void MenuCommands::exportData() { showTesterTab(PrintExportTab); }
-void MenuCommands::viewGraphs() { showTesterTab(GraphsTab); }
-void MenuCommands::manualControls() { showTesterTab(ManualTab); }
-void MenuCommands::sql() { showTesterTab(SqlTab); }
+void MenuCommands::mnuPrintGraphsClick() { showTesterTab(PrintExportTab); }
+void MenuCommands::mnuExportDataClick() { showTesterTab(PrintExportTab); }
+void MenuCommands::mnuViewGraphsClick() { showTesterTab(GraphsTab); }
+void MenuCommands::mnuManualControlsClick() { showTesterTab(ManualTab); }
+void MenuCommands::mnuSqlClick() { showTesterTab(SqlTab); }
 
-void MenuCommands::dashboardExport() { runOutsideProgram(kDashboardUtility, {QStringLiteral("-u")}); }
-void MenuCommands::compactDatabase() { runOutsideProgram(kCompactCommand, {}); }
-void MenuCommands::backupRestore() { runOutsideProgram(kBackupUtility, {}); }
+void MenuCommands::mnuDashboardexportClick() { runOutsideProgram(kDashboardUtility, {QStringLiteral("-u")}); }
+void MenuCommands::mnuCompactdbaseClick() { runOutsideProgram(kCompactCommand, {}); }
+void MenuCommands::mnuBackupRestoreClick() { runOutsideProgram(kBackupUtility, {}); }
 
 bool MenuCommands::runOutsideProgram(const QString& name, const QStringList& args)
 {
@@ -126,18 +126,18 @@ bool MenuCommands::runOutsideProgram(const QString& name, const QStringList& arg
     return true;
 }
 
-void MenuCommands::roughTest() { program_.parts().roughTestClicked(); }
+void MenuCommands::mnuRoughTestClick() { program_.parts().roughTestClicked(); }
 
-void MenuCommands::searchTests()
+void MenuCommands::mnuSearchTestsClick()
 {
     showTesterTab(ListTab);
     if (FilterCombo* kind = window_.listFilters()->combo(ListFilter::TestType))
         kind->setFilterText(program_.settings().curTestType);
 }
 
-void MenuCommands::connectToTester() { program_.controller().findCommPort(); }
+void MenuCommands::mnuConnectToEdgClick() { program_.controller().findCommPort(); }
 
-void MenuCommands::checkDatabase()
+void MenuCommands::mnuCheckDbaseClick()
 {
     Feedback& fb = program_.services().feedback;
     Store& store = program_.store();
@@ -150,7 +150,7 @@ void MenuCommands::checkDatabase()
     fb.showDefaultPointer();
 }
 
-void MenuCommands::updateScores()
+void MenuCommands::mnuUpdateScoresClick()
 {
     RunFlags& flags = program_.controller().flags();
     const NewTestPanel* panel = window_.newTestPanel();
@@ -166,7 +166,7 @@ void MenuCommands::updateScores()
         program_.testList().updateTestList();
 }
 
-void MenuCommands::deleteAllTests() { program_.store().pickLists().deleteAllTests(); }
+void MenuCommands::mnuDeleteAllTestsClick() { program_.store().pickLists().deleteAllTests(); }
 
 void MenuCommands::notOpened(const QString& what, const QString& where)
 {
@@ -174,7 +174,7 @@ void MenuCommands::notOpened(const QString& what, const QString& where)
                                         PromptIcon::Exclamation);
 }
 
-void MenuCommands::userManual()
+void MenuCommands::mnuUserManualClick()
 {
     const QString path = QDir(program_.programFolder()).filePath(userManualFile(program_.settings().language));
     if (!QFileInfo(path).isFile()) {
@@ -187,13 +187,13 @@ void MenuCommands::userManual()
         notOpened(QStringLiteral("The user manual"), QDir::toNativeSeparators(path));
 }
 
-void MenuCommands::downloads()
+void MenuCommands::mnuDownloadsClick()
 {
     const QString page = softwareUpdatesPage();
     if (!desktop_.openUrl(QUrl(page)))
         notOpened(QStringLiteral("The software-updates page"), page);
 }
 
-void MenuCommands::about() { window_.showSecondaryWindow(QStringLiteral("frmAbout")); }
+void MenuCommands::mnuAboutClick() { window_.showSecondaryWindow(QStringLiteral("frmAbout")); }
 
 } // namespace talvo

@@ -34,23 +34,23 @@ public:
     static QString userManualFile(const QString& languageText);
 
     void showTesterTab(int tab);
-    void printGraphs();           // mnu_Print_Graphs
-    void dashboardExport();       // mnu_dashboardexport
-    void exportData();            // mnu_Export_data
-    void compactDatabase();       // mnu_compactdbase
-    void backupRestore();         // mnuBackupRestore
-    void roughTest();             // mnu_rough_test
-    void searchTests();           // mnu_search_tests
-    void viewGraphs();            // mnu_view_graphs
-    void manualControls();        // mnu_manual_controls
-    void connectToTester();       // mnu_ConnectToEDG
-    void sql();                   // mnu_sql
-    void checkDatabase();         // mnu_check_dbase
-    void updateScores();          // mnu_update_scores
-    void deleteAllTests();        // mnu_delete_all_tests
-    void userManual();            // mnu_UserManual
-    void downloads();             // mnu_Downloads
-    void about();                 // mnu_about
+    void mnuPrintGraphsClick();       // mnu_Print_Graphs
+    void mnuDashboardexportClick();   // mnu_dashboardexport
+    void mnuExportDataClick();        // mnu_Export_data
+    void mnuCompactdbaseClick();      // mnu_compactdbase
+    void mnuBackupRestoreClick();     // mnuBackupRestore
+    void mnuRoughTestClick();         // mnu_rough_test
+    void mnuSearchTestsClick();       // mnu_search_tests
+    void mnuViewGraphsClick();        // mnu_view_graphs
+    void mnuManualControlsClick();    // mnu_manual_controls
+    void mnuConnectToEdgClick();      // mnu_ConnectToEDG
+    void mnuSqlClick();               // mnu_sql
+    void mnuCheckDbaseClick();        // mnu_check_dbase
+    void mnuUpdateScoresClick();      // mnu_update_scores
+    void mnuDeleteAllTestsClick();    // mnu_delete_all_tests
+    void mnuUserManualClick();        // mnu_UserManual
+    void mnuDownloadsClick();         // mnu_Downloads
+    void mnuAboutClick();             // mnu_about
 
     // Starts an outside program of the program folder; tells the operator when
     // it is missing or could not be started. True when it was started.

@@ -73,7 +73,7 @@ void TestInfoEditing::connectLinks()
                 combo->setFilterText(QString());
         });
     }
-    connect(panel.updateListsButton(), &QPushButton::clicked, this, [&lists] { lists.updateListsClicked(); });
+    connect(panel.updateListsButton(), &QPushButton::clicked, this, [&lists] { lists.cbUpdatelistsClick(); });
 }
 
 bool TestInfoEditing::editMode() const { return program_.globals().editMode; }

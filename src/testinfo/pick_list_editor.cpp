@@ -170,6 +170,6 @@ int PickListEditor::deleteListValue(const PickListTable& list, const QString& va
     return 1;
 }
 
-void PickListEditor::updateListsClicked() { lists_.refreshListTables(); }
+void PickListEditor::cbUpdatelistsClick() { lists_.refreshListTables(); }
 
 } // namespace talvo

@@ -44,7 +44,7 @@ public:
     // 1 when it was deleted, 0 otherwise.
     int deleteListValue(const PickListTable& list, const QString& value);
     // "Update Dropdown Lists".
-    void updateListsClicked();
+    void cbUpdatelistsClick();
 
 private:
     QString text(const char* name) const;
