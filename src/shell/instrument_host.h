@@ -12,6 +12,7 @@
 
 namespace talvo {
 
+class AnalysisExporter;
 class Prompter;
 class RunController;
 class frmMain;
@@ -22,6 +23,8 @@ public:
 
     // The main window, once it exists (the accept/reject window lives there).
     void setMainWindow(frmMain* window) { window_ = window; }
+    // Where the tester's peak list is written, once the export tab exists.
+    void setPeakInfoWriter(AnalysisExporter* writer) { peakInfo_ = writer; }
     // Where translated texts come from; by default the built-in English captions.
     void setTranslation(std::function<QString(const QString& key)> source);
 
@@ -40,6 +43,7 @@ private:
 
     Prompter& prompter_;
     frmMain* window_ = nullptr;
+    AnalysisExporter* peakInfo_ = nullptr;
     std::function<QString(const QString&)> translation_;
 };
 

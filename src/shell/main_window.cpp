@@ -2,6 +2,7 @@
 
 #include "shell/main_layout.h"
 #include "common/prompts.h"
+#include "export/export_panel.h"
 #include "results/filter_panel.h"
 #include "results/sql_panel.h"
 #include "results/test_list_view.h"
@@ -14,8 +15,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDateTimeEdit>
-#include <QFormLayout>
+#include <QDir>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -239,21 +239,21 @@ void frmMain::buildTesterTabs()
         box->addWidget(listSqlPanel_);
     }
 
-    // Tab 4: the export date range.
+    // Tab 3: the peak table's button.
     {
-        auto* form = new QFormLayout(pages[4]);
-        form->setContentsMargins(12, 12, 12, 12);
-        form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-        DT_exportStart_ = new QDateTimeEdit(pages[4]);
-        DT_exportStart_->setObjectName(QStringLiteral("DT_exportStart"));
-        DT_exportStart_->setCalendarPopup(true);
-        DT_exportStart_->setDisplayFormat(QStringLiteral("M/d/yyyy"));
-        DT_exportStop_ = new QDateTimeEdit(pages[4]);
-        DT_exportStop_->setObjectName(QStringLiteral("DT_exportStop"));
-        DT_exportStop_->setCalendarPopup(true);
-        DT_exportStop_->setDisplayFormat(QStringLiteral("M/d/yyyy"));
-        form->addRow(QStringLiteral("From"), DT_exportStart_);
-        form->addRow(QStringLiteral("To"), DT_exportStop_);
+        cb_export_peaks_ = new QPushButton(QStringLiteral("export peaks"), pages[3]);
+        cb_export_peaks_->setObjectName(QStringLiteral("cb_export_peaks"));
+        cb_export_peaks_->move(12, 12);
+    }
+
+    // Tab 4: the export and print controls.
+    {
+        auto* box = new QVBoxLayout(pages[4]);
+        box->setContentsMargins(0, 0, 0, 0);
+        exportPanel_ = new ExportPanel(pages[4]);
+        exportPanel_->setDefaultFolder(QDir::currentPath() + QLatin1Char('/'));
+        box->addWidget(exportPanel_);
+        box->addStretch(1);
     }
 
     // Tab 5: the chart view.

@@ -19,7 +19,6 @@
 #include <memory>
 
 class QCustomPlot;
-class QDateTimeEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -33,6 +32,7 @@ namespace talvo {
 struct SettingsModel;
 struct ShellGlobals;
 class CustomSqlPanel;
+class ExportPanel;
 class FBorderDemo1;
 class NewTestPanel;
 class ShellTestInfoHost;
@@ -110,6 +110,8 @@ public:
     QPushButton* preloadButton() const { return cb_preload_; }         // cb_preload
     QPushButton* versionButton() const { return cb_get_version_; }     // cb_get_version
     NewTestPanel* newTestPanel() const { return newTestPanel_; }
+    ExportPanel* exportPanel() const { return exportPanel_; }
+    QPushButton* exportPeaksButton() const { return cb_export_peaks_; }   // cb_export_peaks
     QWidget* clientArea() const { return client_; }
     ProgramParts& parts() { return parts_; }
     ShellTestInfoHost& testInfoHost() { return *testInfoHost_; }
@@ -159,8 +161,8 @@ private:
     QPushButton* cb_get_version_ = nullptr;
     QPushButton* cb_updategraph_ = nullptr;
     QPushButton* cb_updategraph_bottom_ = nullptr;
-    QDateTimeEdit* DT_exportStart_ = nullptr;
-    QDateTimeEdit* DT_exportStop_ = nullptr;
+    ExportPanel* exportPanel_ = nullptr;
+    QPushButton* cb_export_peaks_ = nullptr;
     QTabWidget* SSTab_chart_ = nullptr;
     QGroupBox* fme_charts_ = nullptr;
     QCustomPlot* cht_eddata_ = nullptr;

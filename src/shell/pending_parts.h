@@ -4,7 +4,7 @@
 // programs started without a shell), and what belongs wholly to a later part
 // changes nothing. The settings window and its password windows are built:
 // made here and reached through the calls below; the results list's calls go
-// to the program's test list.
+// to the program's test list, the export options to its export tab.
 
 #include "shell/program_parts.h"
 
@@ -32,7 +32,7 @@ public:
     void setTestSettingsEnablingForDevice() override;
     void disableListEdit() override;
     void configurePorts() override;
-    void disableExportOptions() override {}
+    void disableExportOptions() override;
     void newTestClicked() override {}
     bool tabSpecificTasks() override { return false; }
     void setGripTesterBox(bool ticked) override;

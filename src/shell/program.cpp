@@ -5,11 +5,13 @@
 #include "instrument/run_controller.h"
 #include "instrument/transitional.h"
 #include "shell/analysis_bridge.h"
+#include "shell/export_host.h"
 #include "shell/instrument_host.h"
 #include "shell/main_window.h"
 #include "common/feedback.h"
 #include "common/prompts.h"
 #include "common/widget_prompter.h"
+#include "export/export.h"
 #include "results/test_list.h"
 #include "shell/pending_parts.h"
 #include "shell/startup_sequence.h"
@@ -73,6 +75,7 @@ Program::~Program()
     feedback_.setTarget(nullptr);
     if (&feedback() == &feedback_)
         installFeedback(nullptr);
+    exportTab_.reset();
     testList_.reset();
     main_.reset();
     store_->database().releaseDBaseConnection();
@@ -96,6 +99,7 @@ frmMain* Program::start()
     testListHost_ = std::make_unique<ResultsHost>();
     testList_ = std::make_unique<TestList>(services_, *settings_, *analysis_, *store_, *testListHost_,
                                            *main_->testList(), *main_->listFilters(), *main_->listSqlPanel());
+    makeExportTab();
     connect(main_.get(), &frmMain::programEnded, this, [this] {
         ended_ = true;
         emit finished();
@@ -128,6 +132,25 @@ TestList& Program::testList()
     return *testList_;
 }
 
+ExportTab& Program::exportTab()
+{
+    if (!exportTab_)
+        throw std::logic_error("the export tab is made with the main window");
+    return *exportTab_;
+}
+
+void Program::makeExportTab()
+{
+    exportHost_ = std::make_unique<ShellExportHost>(*this, *main_);
+    charts_ = std::make_unique<ShellCharts>(*main_);
+    printTarget_ = std::make_unique<DialogPrintTarget>(main_.get());
+    exportTab_ = std::make_unique<ExportTab>(
+        services_, *analysis_, *store_,
+        ExportTabParts{*main_->exportPanel(), *testList_, *exportHost_, *charts_, *printTarget_});
+    connect(main_->exportPeaksButton(), &QPushButton::clicked, &exportTab_->analysisExporter(),
+            &AnalysisExporter::cbExportPeaksClick);
+}
+
 void Program::requestEnd()
 {
     endRequested_ = true;
@@ -148,6 +171,7 @@ void Program::wireHooks()
     frmMain* w = main_.get();
 
     instrumentHost_->setMainWindow(w);
+    instrumentHost_->setPeakInfoWriter(&exportTab_->analysisExporter());
     connectRunController(*controller_, *w);
     w->testInfoHost().setTextSource([this](const QString& key) { return instrumentHost_->translate(key); });
 }
@@ -160,8 +184,10 @@ void Program::setGripTesterBox(bool ticked)
 
 void Program::unwireHooks()
 {
-    if (instrumentHost_)
+    if (instrumentHost_) {
         instrumentHost_->setMainWindow(nullptr);
+        instrumentHost_->setPeakInfoWriter(nullptr);
+    }
 }
 
 } // namespace talvo

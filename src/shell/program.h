@@ -31,6 +31,10 @@ class StoreHost;
 class ShellStoreHost;
 class TestList;
 class TestListHost;
+class ExportTab;
+class ExportHost;
+class PrintableCharts;
+class PrintTarget;
 
 class Program : public QObject {
     Q_OBJECT
@@ -64,6 +68,8 @@ public:
     frmMain* mainWindow() const { return main_.get(); }
     // The results list; made with the main window (throws before start()).
     TestList& testList();
+    // The export tab's commands; made with the main window (throws before start()).
+    ExportTab& exportTab();
     SettingsModel& settings() { return *settings_; }
     Services& services() { return services_; }
     ProgramParts& parts() { return *parts_; }
@@ -93,6 +99,7 @@ private:
     friend class ShellStoreHost;
 
     void wireHooks();
+    void makeExportTab();
     void unwireHooks();
     void requestEnd();
     // chk_griptester with its click handling.
@@ -115,6 +122,10 @@ private:
     std::unique_ptr<frmMain> main_;
     std::unique_ptr<TestListHost> testListHost_;
     std::unique_ptr<TestList> testList_;
+    std::unique_ptr<ExportHost> exportHost_;
+    std::unique_ptr<PrintableCharts> charts_;
+    std::unique_ptr<PrintTarget> printTarget_;
+    std::unique_ptr<ExportTab> exportTab_;
     bool endRequested_ = false;
     bool ended_ = false;
     bool exitedAtOnce_ = false;

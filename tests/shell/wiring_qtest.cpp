@@ -7,6 +7,7 @@
 #include "shell_fixture.h"
 
 #include "analysis/analysis_context.h"
+#include "export/export.h"
 #include "instrument/run_controller.h"
 #include "shell/analysis_bridge.h"
 #include "shell/instrument_host.h"
@@ -89,7 +90,6 @@ private slots:
             {QStringLiteral("No settings have been sent"), [&] { host.loadEdgSettings(); }},
             {QStringLiteral("No further test will be started."), [&] { host.multiTestCheck(); }},
             {QStringLiteral("No decision has been made."), [&] { host.makeAcceptRejectDecision(); }},
-            {QStringLiteral("has NOT been written"), [&] { host.writePeakInfoFile(QStringLiteral("\r\nP 1 2\r\n")); }},
         };
         for (const auto& [consequence, call] : calls) {
             prompter.clear();
@@ -104,6 +104,56 @@ private slots:
         host.showAcceptRejectWindow();
         QVERIFY(prompter.shown().isEmpty());
         QVERIFY(program.mainWindow()->secondaryWindow(QStringLiteral("frm_AcceptDecision"))->isVisible());
+    }
+
+    void theTestersPeakListGoesToThePeakInfoFile()
+    {
+        WorkFolder folder;
+        FakeClock clock(QDateTime(QDate(2016, 11, 17), QTime(14, 30, 5)));
+        ScriptedPrompter prompter;
+        prompter.allowUnexpected();
+        Program program;
+        program.start();
+        prompter.clear();
+        prompter.allowUnexpected(false);
+        // The export tab's destination starts as the program's working folder.
+        program.instrumentHost().writePeakInfoFile(QStringLiteral("\r\nP 1 2\r\n"));
+        QVERIFY(prompter.shown().isEmpty());
+        QCOMPARE(readAll(folder.file(QStringLiteral("EDG410-peakinfo-ID-161117_14-30.csv"))),
+                 QByteArray("\r\nP 1 2\r\n\r\n"));
+
+        // A folder that does not exist: reported once the reply has been handled.
+        program.mainWindow()->exportPanel()->setDestination(folder.file(QStringLiteral("missing")) + '/');
+        prompter.expect(PromptAnswer::Ok, QStringLiteral("Error writing the peak information file."));
+        program.instrumentHost().writePeakInfoFile(QStringLiteral("\r\nP 3 4\r\n"));
+        QVERIFY(prompter.shown().isEmpty());
+        clock.advance(0);
+        QVERIFY2(prompter.clean(), qPrintable(prompter.unexpected().join('\n')));
+        QVERIFY(prompter.texts().first().contains(QStringLiteral("missing")));
+    }
+
+    void theExportTabIsOnTheFourthTesterTabAndEnabledByTheStartUp()
+    {
+        WorkFolder folder;
+        FakeClock clock;
+        ScriptedPrompter prompter;
+        prompter.allowUnexpected();
+        Program program;
+        program.start();
+        frmMain* w = program.mainWindow();
+        QWidget* page = w->testerTabs()->widget(4);
+        QCOMPARE(w->testerTabs()->tabText(4), QStringLiteral("Print / Export"));
+        for (const char* name : {"Fme_Export", "opt_exportall", "opt_exportlisted", "opt_exportticked",
+                                 "opt_export_daterange", "DT_exportStart", "DT_exportStop", "chk_exportData",
+                                 "chk_exportInfo", "chk_WebExport", "chk_TestInfoOnly", "tb_export_destination",
+                                 "cb_export", "fme_chtprintoption", "opt_printvisible", "opt_printselected",
+                                 "chk_printraw", "chk_printcleaned", "chk_printscore", "chk_suppressScoreZones",
+                                 "cb_print"})
+            QVERIFY2(page->findChild<QWidget*>(QString::fromLatin1(name)), name);
+        for (const char* name : {"Fme_Export", "opt_exportall", "opt_exportlisted", "opt_exportticked", "cb_export"})
+            QVERIFY2(page->findChild<QWidget*>(QString::fromLatin1(name))->isEnabled(), name);
+        QVERIFY(w->testerTabs()->widget(3)->findChild<QPushButton*>(QStringLiteral("cb_export_peaks")));
+        QCOMPARE(program.exportTab().panel().destination(), QDir::currentPath() + '/');
     }
 
     void yesToTheSaveQuestionReachesTheProgramsSave()
