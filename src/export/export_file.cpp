@@ -80,11 +80,92 @@ bool ExportTextFile::commit()
     return true;
 }
 
+std::unique_ptr<ExportOutput> ExportTextFile::release()
+{
+    if (failed_ || !output_ || !flushBuffer())
+        return nullptr;
+    return std::move(output_);
+}
+
 void ExportTextFile::fail(const QString& why)
 {
     failed_ = true;
     output_.reset();   // nothing of the file stays
     error_ = QDir::toNativeSeparators(path_) + QStringLiteral(": ") + why;
+}
+
+// ---------------------------------------------------------------- CommitQueue
+
+CommitQueue::CommitQueue(int workers, std::size_t maxPending) : maxPending_(maxPending)
+{
+    for (int i = 0; i < workers; ++i)
+        workers_.emplace_back([this] { work(); });
+}
+
+CommitQueue::~CommitQueue()
+{
+    finish();
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread& t : workers_)
+        t.join();
+}
+
+void CommitQueue::add(std::unique_ptr<ExportOutput> output, const QString& path)
+{
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return added_ - finished_ < maxPending_; });
+    failures_.emplace_back();
+    queue_.push_back(Job{added_++, std::move(output), path});
+    lock.unlock();
+    changed_.notify_all();
+}
+
+void CommitQueue::work()
+{
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (queue_.empty())
+            return;
+        Job job = std::move(queue_.front());
+        queue_.pop_front();
+        lock.unlock();
+        std::optional<QString> failure;
+        if (!job.output->commit())
+            failure = QDir::toNativeSeparators(job.path) + QStringLiteral(": ") + job.output->errorString();
+        lock.lock();
+        failures_[job.index] = std::move(failure);
+        done_.push_back(std::move(job.output));
+        ++finished_;
+        changed_.notify_all();
+    }
+}
+
+std::optional<QString> CommitQueue::firstFailureLocked() const
+{
+    for (const std::optional<QString>& f : failures_)
+        if (f)
+            return f;
+    return std::nullopt;
+}
+
+std::optional<QString> CommitQueue::firstFailure()
+{
+    std::lock_guard lock(mutex_);
+    return firstFailureLocked();
+}
+
+std::optional<QString> CommitQueue::finish()
+{
+    std::vector<std::unique_ptr<ExportOutput>> done;
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return finished_ == added_; });
+    done.swap(done_);
+    return firstFailureLocked();
 }
 
 } // namespace talvo

@@ -53,8 +53,11 @@ QString testSelect()
            + QStringLiteral(" FROM t_KnifeTests WHERE TestID = ?");
 }
 
-const QString kPointSelect =
-    QStringLiteral("SELECT Distance, Force, SortKey FROM t_KnifeTestData WHERE TestID = ? ORDER BY SortKey");
+QString pointSelect(bool withSortKey)
+{
+    return QStringLiteral("SELECT Distance, Force") + (withSortKey ? QStringLiteral(", SortKey") : QString())
+           + QStringLiteral(" FROM t_KnifeTestData WHERE TestID = ? ORDER BY SortKey");
+}
 
 // A forward-only statement prepared on the database in use.
 QSqlQuery prepared(Store& store, const QString& sql, QString* error)
@@ -122,7 +125,8 @@ bool ExportStore::TestReader::read(qint64 testID, StoredTest* test, QString* err
     return true;
 }
 
-ExportStore::PointReader::PointReader(ExportStore& store) : query_(prepared(store.store_, kPointSelect, &prepareError_))
+ExportStore::PointReader::PointReader(ExportStore& store, bool withSortKey)
+    : query_(prepared(store.store_, pointSelect(withSortKey), &prepareError_)), withSortKey_(withSortKey)
 {
 }
 
@@ -130,8 +134,9 @@ bool ExportStore::PointReader::read(qint64 testID, const Row& row, QString* erro
 {
     if (!run(query_, testID, prepareError_, error))
         return false;
+    const QVariant none;
     while (query_.next()) {
-        if (!row(query_.value(0), query_.value(1), query_.value(2))) {
+        if (!row(query_.value(0), query_.value(1), withSortKey_ ? query_.value(2) : none)) {
             query_.finish();
             return false;
         }

@@ -69,10 +69,11 @@ public:
         QString prepareError_;
     };
 
-    // Reads tests' points (Distance, Force, SortKey as stored) in SortKey order.
+    // Reads tests' points (Distance, Force and, when asked for, SortKey as
+    // stored; else an invalid value) in SortKey order.
     class PointReader {
     public:
-        explicit PointReader(ExportStore& store);
+        PointReader(ExportStore& store, bool withSortKey);
         using Row = std::function<bool(const QVariant& distance, const QVariant& force, const QVariant& sortKey)>;
         // Calls row for each point until it returns false (then stops and
         // returns false with error untouched). False with error set when the
@@ -82,6 +83,7 @@ public:
     private:
         QSqlQuery query_;
         QString prepareError_;
+        bool withSortKey_;
     };
 
 private:

@@ -102,6 +102,15 @@ void appendNumberAsStored(QByteArray& out, const QVariant& v)
         appendDouble(out, d);
 }
 
+// A stored whole number as a 32-bit float (exact below 10^7, where it is its own text).
+void appendWholeAsSingle(QByteArray& out, qlonglong n)
+{
+    if (n > -10000000 && n < 10000000)
+        appendInteger(out, n);
+    else
+        appendSingle(out, float(n));
+}
+
 void appendDateValue(QByteArray& out, const QVariant& v)
 {
     const QDate d = storedDate(v);
@@ -211,7 +220,9 @@ void appendStoredValue(QByteArray& out, const QVariant& value, StoredKind kind)
             appendFieldText(out, value.toString());
         return;
     case StoredKind::Single:
-        if (number)
+        if (isWholeNumber(value))
+            appendWholeAsSingle(out, value.toLongLong());
+        else if (number)
             appendSingle(out, float(value.toDouble()));
         else
             appendFieldText(out, value.toString());

@@ -123,22 +123,33 @@ bool Exporter::exportSelectedFiles()
     return complete;
 }
 
-// One raw-data file per selected test; the first failure ends the export.
+// One raw-data file per selected test, committed while the next is written;
+// the first failure ends the export.
 bool Exporter::exportTestDataFiles()
 {
     const std::vector<qint64>& ids = selection_.exportTestIDs();
     const std::size_t n = ids.size();
-    for (std::size_t i = 0; i < n; ++i) {
+    CommitQueue commits;
+    std::optional<QString> failure;   // the first file that could not be written
+    if (!store_.open())
+        failure = QStringLiteral("The database could not be opened.");
+    RecordFileWriter files = writer();
+    const ExportNames destination = names();
+    for (std::size_t i = 0; i < n && !failure; ++i) {
         services_.feedback.UpdateStatusBar(QStringLiteral("Exporting Test Data ..."));
-        if (const auto failure = exportTestDataFile(ids[i])) {
-            services_.feedback.ResetProgressBar();
-            reportExportError(failure->cause);
-            return false;
-        }
+        if (const auto f = files.writeTestData(destination.testDataFile(ids[i]), ids[i], &commits))
+            failure = f->cause;
+        else
+            failure = commits.firstFailure();
         setProgress(double(i + 1) / double(n));
     }
+    // A failed commit is of a file before any that failed while written.
+    if (const auto committed = commits.finish())
+        failure = committed;
     services_.feedback.ResetProgressBar();
-    return true;
+    if (failure)
+        reportExportError(*failure);
+    return !failure;
 }
 
 std::optional<ExportFailure> Exporter::exportTestDataFile(qint64 testID)

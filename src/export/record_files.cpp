@@ -43,13 +43,14 @@ QByteArray RecordFileWriter::testInfoHeader(const FieldCaptions& captions)
     return line.finish();
 }
 
-std::optional<ExportFailure> RecordFileWriter::writeTestData(const QString& path, qint64 testID)
+std::optional<ExportFailure> RecordFileWriter::writeTestData(const QString& path, qint64 testID,
+                                                             CommitQueue* commits)
 {
     ExportTextFile file(outputs_);
     if (!file.open(path))
         return failure(ExportFailure::Stage::Create, file.error());
     file.writeLine(QByteArrayLiteral("Distance\tForce\r\n"));
-    ExportStore::PointReader points(store_);
+    ExportStore::PointReader points(store_, false);
     ExportLine line;
     QString error;
     const bool read = points.read(
@@ -62,6 +63,13 @@ std::optional<ExportFailure> RecordFileWriter::writeTestData(const QString& path
         &error);
     if (!read)
         return failure(ExportFailure::Stage::Write, error.isEmpty() ? file.error() : testFailure(testID, error));
+    if (commits) {
+        std::unique_ptr<ExportOutput> written = file.release();
+        if (!written)
+            return failure(ExportFailure::Stage::Write, file.error());
+        commits->add(std::move(written), path);
+        return std::nullopt;
+    }
     if (!file.commit())
         return failure(ExportFailure::Stage::Write, file.error());
     return std::nullopt;

@@ -44,8 +44,10 @@ public:
     // and web files.
     RecordFileWriter(ExportStore& store, ExportOutputs& outputs, std::function<void(double)> progress);
 
-    // The raw-data file of one test: "Distance", "Force" and one line per point.
-    std::optional<ExportFailure> writeTestData(const QString& path, qint64 testID);
+    // The raw-data file of one test: "Distance", "Force" and one line per
+    // point. With commits, the written file is committed there (its failure
+    // comes from there); else here.
+    std::optional<ExportFailure> writeTestData(const QString& path, qint64 testID, CommitQueue* commits = nullptr);
     // The test-information file: a header of 25 fields and one line per test.
     std::optional<ExportFailure> writeTestInfo(const QString& path, const std::vector<qint64>& testIDs,
                                                const FieldCaptions& captions);

@@ -153,7 +153,7 @@ std::optional<ExportFailure> RecordFileWriter::writeWebFile(const QString& path,
     ExportTextFile file(outputs_);
     if (!file.open(path))
         return ExportFailure{ExportFailure::Stage::Create, file.error()};
-    WebRun run{file, ExportStore::TestReader(store_), ExportStore::PointReader(store_), options,
+    WebRun run{file, ExportStore::TestReader(store_), ExportStore::PointReader(store_, true), options,
                ExportFailure{ExportFailure::Stage::Write, {}}, ExportLine(), StoredTest()};
     if (!file.writeLine(webHeader(captions)))
         return ExportFailure{ExportFailure::Stage::Write, file.error()};

@@ -38,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
 
 namespace talvo::test {
 
@@ -79,7 +80,8 @@ public:
     bool failOnOpen = false;
     bool failOnCommit = false;
     QStringList opened;
-    QStringList committed;
+    QStringList committed;         // commits may come from other threads
+    std::mutex committing;
     qint64 written = 0;            // over every file
 
 private:
@@ -342,7 +344,10 @@ public:
             if (error_.isEmpty()) error_ = QStringLiteral("No space left on device");
             return false;
         }
-        owner_.committed << path_;
+        {
+            std::lock_guard lock(owner_.committing);
+            owner_.committed << path_;
+        }
         return real_->commit();
     }
     QString errorString() const override { return error_.isEmpty() ? real_->errorString() : error_; }
