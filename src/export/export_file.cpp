@@ -12,10 +12,20 @@ constexpr qsizetype kBlockSize = 256 * 1024;
 class SaveFileOutput final : public ExportOutput {
 public:
     explicit SaveFileOutput(const QString& path) : file_(path) {}
-    bool open() { return file_.open(QIODevice::WriteOnly); }
+    // Unbuffered: the blocks are large already, and a failed write says why at once.
+    bool open() { return file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    // A short write is tried again for the rest: the file system says why
+    // it stopped (a full disk) on the next one.
     bool write(const QByteArray& bytes) override
     {
-        return file_.write(bytes) == bytes.size();
+        qint64 done = 0;
+        while (done < bytes.size()) {
+            const qint64 n = file_.write(bytes.constData() + done, bytes.size() - done);
+            if (n <= 0)
+                return false;
+            done += n;
+        }
+        return true;
     }
     bool commit() override { return file_.commit(); }
     QString errorString() const override { return file_.errorString(); }

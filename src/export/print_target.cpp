@@ -1,9 +1,11 @@
 #include "export/print_target.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <qcustomplot.h>
 
 #include <algorithm>
@@ -18,6 +20,12 @@ QSize drawingSize(const QCustomPlot& chart)
 {
     const QSize s = chart.size();
     return s.width() >= 200 && s.height() >= 120 ? s : QSize(900, 560);
+}
+
+int screenResolution()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? qRound(screen->logicalDotsPerInch()) : 96;
 }
 
 class PagedJob final : public PrintJob {
@@ -113,7 +121,10 @@ std::unique_ptr<PrintJob> makePagedJob(std::unique_ptr<QPagedPaintDevice> device
 
 std::unique_ptr<PrintJob> DialogPrintTarget::begin(QString* error)
 {
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    // The chart lays its texts out for the screen: the page takes the screen's
+    // resolution so that they keep their size against the curves (the output
+    // stays vector drawing).
+    auto printer = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
     printer->setPageOrientation(QPageLayout::Landscape);
     printer->setDocName(QStringLiteral("Talvo EDG charts"));
     QPrintDialog dialog(printer.get(), parent_);
@@ -134,7 +145,8 @@ std::unique_ptr<PrintJob> PdfPrintTarget::begin(QString*)
     auto writer = std::make_unique<QPdfWriter>(path_);
     writer->setPageSize(QPageSize(QPageSize::A4));
     writer->setPageOrientation(QPageLayout::Landscape);
-    writer->setResolution(300);
+    writer->setResolution(screenResolution());
+    writer->setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
     writer->setTitle(QStringLiteral("Talvo EDG charts"));
     writer->setCreator(QStringLiteral("Talvo EDG"));
     auto job = std::make_unique<PagedJob>(std::move(writer));

@@ -143,7 +143,8 @@ void Program::makeExportTab()
 {
     exportHost_ = std::make_unique<ShellExportHost>(*this, *main_);
     charts_ = std::make_unique<ShellCharts>(*main_);
-    printTarget_ = std::make_unique<DialogPrintTarget>(main_.get());
+    printTarget_ = options_.makePrintTarget ? options_.makePrintTarget(main_.get())
+                                            : std::make_unique<DialogPrintTarget>(main_.get());
     exportTab_ = std::make_unique<ExportTab>(
         services_, *analysis_, *store_,
         ExportTabParts{*main_->exportPanel(), *testList_, *exportHost_, *charts_, *printTarget_});

@@ -55,6 +55,8 @@ public:
         std::function<void()> browseDatabase;
         // Show the main window when the load sequence is done.
         bool showMainWindow = true;
+        // Where printed charts go; empty: a printer chosen in the print dialog.
+        std::function<std::unique_ptr<PrintTarget>(QWidget* window)> makePrintTarget;
     };
 
     Program();

@@ -6,6 +6,8 @@
 
 #include "export_fixture.h"
 
+#include <iostream>
+
 using namespace talvo;
 using namespace talvo::test;
 
@@ -268,6 +270,41 @@ TEST_F(ExporterTest, EmptyCompanyAndSiteGiveEmptyFields)
     EXPECT_EQ(record.value(3), QByteArray());
     EXPECT_EQ(record.value(4), QByteArray());
     EXPECT_EQ(record.value(5), QByteArray("Sharpness"));
+}
+
+} // namespace
+
+namespace {
+
+// With TALVO_SMALL_DISK naming a folder on a small file system (say a tmpfs of
+// 40 KiB: mount -t tmpfs -o size=40k tmpfs <folder>), a test too big for it.
+TEST_F(ExporterTest, ARealDiskThatFillsLeavesNoPartialFile)
+{
+    const QString small = qEnvironmentVariable("TALVO_SMALL_DISK");
+    if (small.isEmpty())
+        GTEST_SKIP() << "TALVO_SMALL_DISK names no small file system";
+    std::vector<DataPoint> points(1);
+    for (int k = 1; k <= 8000; ++k) {
+        DataPoint p;
+        p.distance = float(30 * k);
+        p.force = float(2000 + k % 700);
+        points.push_back(p);
+    }
+    QString error;
+    ASSERT_TRUE(insertTestWithPoints(db(), fixtureTest(5), points, 1, &error)) << error.toStdString();
+    const QString folder = small + QStringLiteral("/export-test/");
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    panel_.setDestination(folder);
+    listed_.tickedIDs = {1, 5};
+    const QString before = databaseContents();
+    prompter_.expect(PromptAnswer::Ok, QStringLiteral("TestData 5.txt: "));
+    runExport(ExportMode::Ticked, true, false);
+    EXPECT_TRUE(prompter_.clean()) << prompter_.texts().join('\n').toStdString();
+    std::cout << "box: " << prompter_.texts().join('\n').toStdString() << "\n";
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"TestData 1.txt"});
+    EXPECT_EQ(databaseContents(), before);
+    QDir(folder).removeRecursively();
 }
 
 } // namespace

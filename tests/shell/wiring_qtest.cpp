@@ -16,13 +16,16 @@
 #include "store/settings_model.h"
 #include "store/settings_store.h"
 #include "testinfo/new_test_panel.h"
+#include "sample_curves.h"
 #include "tester_sim.h"
 
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <qcustomplot.h>
 
 using namespace talvo;
 using namespace talvo::testing;
@@ -154,6 +157,52 @@ private slots:
             QVERIFY2(page->findChild<QWidget*>(QString::fromLatin1(name))->isEnabled(), name);
         QVERIFY(w->testerTabs()->widget(3)->findChild<QPushButton*>(QStringLiteral("cb_export_peaks")));
         QCOMPARE(program.exportTab().panel().destination(), QDir::currentPath() + '/');
+    }
+
+    void printingTakesTheMainWindowsChartAndShowsTheTabAgain()
+    {
+        WorkFolder folder;
+        FakeClock clock;
+        ScriptedPrompter prompter;
+        prompter.allowUnexpected();
+        const QString pdf = folder.file(QStringLiteral("charts.pdf"));
+        Program::Options options;
+        options.makePrintTarget = [pdf](QWidget*) { return std::make_unique<PdfPrintTarget>(pdf); };
+        Program program(options);
+        program.start();
+        prompter.clear();
+        prompter.allowUnexpected(false);
+        frmMain* w = program.mainWindow();
+        // A graphed test: a sharpness curve on the chart.
+        program.analysis().rawPoints = asDumpPoints(makeSharpnessCurve(600));
+        QCustomPlot* chart = w->chart();
+        QVector<double> x, y;
+        for (std::size_t i = 1; i < program.analysis().rawPoints.size(); ++i) {
+            x << program.analysis().rawPoints[i].distance / 1000.0;
+            y << program.analysis().rawPoints[i].force / 1000.0;
+        }
+        chart->addGraph()->setData(x, y);
+        chart->graph(0)->setName(QStringLiteral("12 - Line 3 - 3/05/2016"));
+        chart->legend->setVisible(true);
+        chart->xAxis->setRange(0, 60);
+        chart->yAxis->setRange(0, 6);
+        chart->resize(900, 520);
+        w->chartTabs()->setCurrentIndex(1);
+
+        ExportPanel& panel = program.exportTab().panel();
+        panel.optPrintSelected()->setChecked(true);
+        for (QCheckBox* box : {panel.printRawBox(), panel.printCleanedBox(), panel.printScoreBox()})
+            box->setChecked(true);
+        panel.printButton()->click();
+        QVERIFY2(prompter.shown().isEmpty(), qPrintable(prompter.texts().join('\n')));
+        const QByteArray bytes = readAll(pdf);
+        QVERIFY(bytes.startsWith("%PDF"));
+        QCOMPARE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r"), 3);
+        QCOMPARE(w->chartTabs()->currentIndex(), 1);
+        if (const QByteArray keep = qgetenv("TALVO_KEEP_PDF"); !keep.isEmpty()) {
+            QFile::remove(QString::fromLocal8Bit(keep));
+            QFile::copy(pdf, QString::fromLocal8Bit(keep));
+        }
     }
 
     void yesToTheSaveQuestionReachesTheProgramsSave()
