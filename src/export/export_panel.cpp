@@ -49,15 +49,13 @@ ExportPanel::ExportPanel(QWidget* parent) : QWidget(parent)
 
     // What the tab shows first: the ticked tests to a test-information file,
     // and the chart as shown. The export controls wait for the start-up.
+    // (The handlers disable what goes with the other choices.)
     opt_exportticked_->setChecked(true);
-    setRangeEnabled(false);
     chk_exportInfo_->setChecked(true);
     chk_TestInfoOnly_->setEnabled(false);
-    opt_printvisible_->setChecked(true);
-    for (QCheckBox* b : {chk_printraw_, chk_printcleaned_, chk_printscore_}) {
+    for (QCheckBox* b : {chk_printraw_, chk_printcleaned_, chk_printscore_})
         b->setChecked(true);
-        b->setEnabled(false);
-    }
+    opt_printvisible_->setChecked(true);
     for (QWidget* w : std::initializer_list<QWidget*>{Fme_Export_, opt_exportall_, opt_exportticked_,
                                                       opt_exportlisted_, cb_export_})
         w->setEnabled(false);
@@ -119,9 +117,6 @@ void ExportPanel::buildFileKinds(QVBoxLayout* box)
     popexportchartdata_ = named(popchartpopupmenu_->addAction(QStringLiteral("Export Chart Data")),
                                 "popexportchartdata");
     chk_exportInfo_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(chk_exportInfo_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        popchartpopupmenu_->popup(chk_exportInfo_->mapToGlobal(at));
-    });
 }
 
 void ExportPanel::buildDestination(QVBoxLayout* box)
@@ -167,17 +162,31 @@ void ExportPanel::buildPrintFrame()
 
 void ExportPanel::connectInterlocks()
 {
-    connect(chk_exportData_, &QCheckBox::toggled, this, &ExportPanel::fileKindTicked);
-    connect(chk_exportInfo_, &QCheckBox::toggled, this, &ExportPanel::fileKindTicked);
-    connect(chk_WebExport_, &QCheckBox::toggled, this, &ExportPanel::webExportToggled);
-    connect(opt_export_daterange_, &QRadioButton::toggled, this, &ExportPanel::setRangeEnabled);
-    connect(opt_printselected_, &QRadioButton::toggled, this, [this](bool selected) {
-        for (QCheckBox* b : {chk_printraw_, chk_printcleaned_, chk_printscore_})
-            b->setEnabled(selected);
-    });
+    connect(chk_exportData_, &QCheckBox::toggled, this, &ExportPanel::chkExportDataClick);
+    connect(chk_exportInfo_, &QCheckBox::toggled, this, &ExportPanel::chkExportInfoClick);
+    connect(chk_WebExport_, &QCheckBox::toggled, this, &ExportPanel::chkWebExportClick);
+    connect(chk_exportInfo_, &QWidget::customContextMenuRequested, this, &ExportPanel::chkExportInfoMouseDown);
+    const std::pair<QRadioButton*, void (ExportPanel::*)()> options[] = {
+        {opt_export_daterange_, &ExportPanel::optExportDateRangeClick},
+        {opt_exportall_, &ExportPanel::optExportAllClick},
+        {opt_exportlisted_, &ExportPanel::optExportListedClick},
+        {opt_exportticked_, &ExportPanel::optExportTickedClick},
+        {opt_printselected_, &ExportPanel::optPrintSelectedClick},
+        {opt_printvisible_, &ExportPanel::optPrintVisibleClick},
+    };
+    for (const auto& [option, handler] : options)
+        connect(option, &QRadioButton::toggled, this, [this, handler](bool chosen) {
+            if (chosen)
+                (this->*handler)();
+        });
     connect(chk_suppressScoreZones_, &QCheckBox::toggled, this, &ExportPanel::suppressScoreZonesChanged);
 }
 
+void ExportPanel::chkExportDataClick(bool ticked) { fileKindTicked(ticked); }
+
+void ExportPanel::chkExportInfoClick(bool ticked) { fileKindTicked(ticked); }
+
+// A raw-data or test-information file is never written with the web file.
 void ExportPanel::fileKindTicked(bool ticked)
 {
     if (!ticked)
@@ -186,7 +195,7 @@ void ExportPanel::fileKindTicked(bool ticked)
     chk_TestInfoOnly_->setEnabled(false);
 }
 
-void ExportPanel::webExportToggled(bool ticked)
+void ExportPanel::chkWebExportClick(bool ticked)
 {
     if (ticked) {
         chk_exportData_->setChecked(false);
@@ -198,11 +207,30 @@ void ExportPanel::webExportToggled(bool ticked)
     }
 }
 
+// The right button over "Export Test Info (one file)": the chart popup menu.
+void ExportPanel::chkExportInfoMouseDown(const QPoint& at)
+{
+    popchartpopupmenu_->popup(chk_exportInfo_->mapToGlobal(at));
+}
+
+void ExportPanel::optExportDateRangeClick() { setRangeEnabled(true); }
+void ExportPanel::optExportAllClick() { setRangeEnabled(false); }
+void ExportPanel::optExportListedClick() { setRangeEnabled(false); }
+void ExportPanel::optExportTickedClick() { setRangeEnabled(false); }
+void ExportPanel::optPrintSelectedClick() { setChartBoxesEnabled(true); }
+void ExportPanel::optPrintVisibleClick() { setChartBoxesEnabled(false); }
+
 void ExportPanel::setRangeEnabled(bool enabled)
 {
     DT_exportStart_->setEnabled(enabled);
     DT_exportStop_->setEnabled(enabled);
     lbl_andDate_->setEnabled(enabled);
+}
+
+void ExportPanel::setChartBoxesEnabled(bool enabled)
+{
+    for (QCheckBox* b : {chk_printraw_, chk_printcleaned_, chk_printscore_})
+        b->setEnabled(enabled);
 }
 
 void ExportPanel::enableExportOptions()

@@ -101,9 +101,20 @@ private:
     void buildDestination(QVBoxLayout* box);
     void buildPrintFrame();
     void connectInterlocks();
+    // The boxes' and options' handlers (on every change, the program's too).
+    void chkExportDataClick(bool ticked);
+    void chkExportInfoClick(bool ticked);
+    void chkWebExportClick(bool ticked);
+    void chkExportInfoMouseDown(const QPoint& at);
+    void optExportDateRangeClick();
+    void optExportAllClick();
+    void optExportListedClick();
+    void optExportTickedClick();
+    void optPrintSelectedClick();
+    void optPrintVisibleClick();
     void fileKindTicked(bool ticked);
-    void webExportToggled(bool ticked);
     void setRangeEnabled(bool enabled);
+    void setChartBoxesEnabled(bool enabled);
 
     QString defaultFolder_;
 

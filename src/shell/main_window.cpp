@@ -111,9 +111,12 @@ void frmMain::buildMenus()
     QMenuBar* bar = menuBar();
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnu_file"));
-    addNamedAction(file, QStringLiteral("mnu_Print_Graphs"), QStringLiteral("&Print"));
+    QAction* print = addNamedAction(file, QStringLiteral("mnu_Print_Graphs"), QStringLiteral("&Print"));
     addNamedAction(file, QStringLiteral("mnu_dashboardexport"), QStringLiteral("&Dashboard Export"));
-    addNamedAction(file, QStringLiteral("mnu_Export_data"), QStringLiteral("&Export"));
+    QAction* exportData = addNamedAction(file, QStringLiteral("mnu_Export_data"), QStringLiteral("&Export"));
+    // Both lead to the "Print / Export" tab.
+    for (QAction* a : {print, exportData})
+        connect(a, &QAction::triggered, this, [this] { SSTab_tester_->setCurrentIndex(4); });
     addNamedAction(file, QStringLiteral("mnu_compactdbase"), QStringLiteral("&Compact Database"));
     addNamedAction(file, QStringLiteral("mnuBackupRestore"), QStringLiteral("&Backup / Restore"));
     file->addSeparator();

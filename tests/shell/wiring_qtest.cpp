@@ -19,6 +19,7 @@
 #include "sample_curves.h"
 #include "tester_sim.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QGroupBox>
@@ -157,6 +158,12 @@ private slots:
             QVERIFY2(page->findChild<QWidget*>(QString::fromLatin1(name))->isEnabled(), name);
         QVERIFY(w->testerTabs()->widget(3)->findChild<QPushButton*>(QStringLiteral("cb_export_peaks")));
         QCOMPARE(program.exportTab().panel().destination(), QDir::currentPath() + '/');
+        // "Print" and "Export" of the File menu lead to it.
+        for (const char* menu : {"mnu_Print_Graphs", "mnu_Export_data"}) {
+            w->testerTabs()->setCurrentIndex(0);
+            w->findChild<QAction*>(QString::fromLatin1(menu))->trigger();
+            QCOMPARE(w->testerTabs()->currentIndex(), 4);
+        }
     }
 
     void printingTakesTheMainWindowsChartAndShowsTheTabAgain()
