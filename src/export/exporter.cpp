@@ -152,13 +152,6 @@ bool Exporter::exportTestDataFiles()
     return !failure;
 }
 
-std::optional<ExportFailure> Exporter::exportTestDataFile(qint64 testID)
-{
-    if (!store_.open())
-        return ExportFailure{ExportFailure::Stage::Write, QStringLiteral("The database could not be opened.")};
-    return writer().writeTestData(names().testDataFile(testID), testID);
-}
-
 Exporter::Outcome Exporter::exportTestInfoFile()
 {
     const QString path = names().testInfoFile();

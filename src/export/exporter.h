@@ -11,8 +11,6 @@
 
 #include <QObject>
 
-#include <optional>
-
 namespace talvo {
 
 class ExportNames;
@@ -31,8 +29,6 @@ public:
 
     // How one file kind went.
     enum class Outcome { Written, Failed, Declined };
-    // The raw-data file of one test; a failure is the caller's to report.
-    std::optional<ExportFailure> exportTestDataFile(qint64 testID);
     // The test-information and web-upload files of the last selection; each
     // reports its own failure.
     Outcome exportTestInfoFile();
@@ -41,6 +37,7 @@ public:
 private:
     int selectTests();
     bool exportSelectedFiles();
+    // The raw-data file of each selected test; the first failure ends the export.
     bool exportTestDataFiles();
     void reportExportError(const QString& cause);
     void reportWriterFailure(const QString& heading, const ExportFailure& failure);
