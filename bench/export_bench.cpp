@@ -1,7 +1,7 @@
 // The export command on large databases, as the operator runs it (Export
 // button, every file through QSaveFile on disk): the raw-data files of 1,000
 // tests of 2,000 points each, and the web-upload file of 10,000 tests with
-// their points (with and without the raw-data lines).
+// their points (200 or 2,000 each; and without the raw-data lines).
 
 #include "common/services.h"
 #include "export/export.h"
@@ -207,6 +207,18 @@ void BM_WebFile_10000Tests_200Points(benchmark::State& state)
 // Argument 1: "Only include Test Info".
 BENCHMARK(BM_WebFile_10000Tests_200Points)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// The same with 2,000 points per test (20 million raw-data lines, about
+// 800 MB of file); the database takes a while to make and about 1 GB.
+std::unique_ptr<World> g_webLarge;
+
+void BM_WebFile_10000Tests_2000Points(benchmark::State& state)
+{
+    if (!g_webLarge)
+        g_webLarge = std::make_unique<World>(10000, 2000);
+    runExport(state, *g_webLarge, false, true, false);
+}
+BENCHMARK(BM_WebFile_10000Tests_2000Points)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -221,5 +233,6 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     g_rawData.reset();
     g_web.reset();
+    g_webLarge.reset();
     return 0;
 }

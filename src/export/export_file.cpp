@@ -59,7 +59,7 @@ bool ExportTextFile::open(const QString& path)
     return true;
 }
 
-bool ExportTextFile::writeLine(const QByteArray& line)
+bool ExportTextFile::writeLine(QByteArrayView line)
 {
     if (failed_ || !output_)
         return false;

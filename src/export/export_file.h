@@ -6,6 +6,7 @@
 // their own that fail where the test wants.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <condition_variable>
@@ -58,7 +59,7 @@ public:
     // False when the file cannot be created (error() says why).
     bool open(const QString& path);
     // False once writing failed.
-    bool writeLine(const QByteArray& line);
+    bool writeLine(QByteArrayView line);
     bool commit();
     // The written file, to be committed elsewhere; nullptr (error() says why)
     // when writing failed.

@@ -206,6 +206,17 @@ QString recordDateText(const QDate& date) { return QLocale::c().toString(date, Q
 
 QString recordTimeText(const QTime& time) { return QLocale::c().toString(time, QStringLiteral("h:mm:ss AP")); }
 
+bool storedWholeNumber(const QVariant& value, std::int64_t* n)
+{
+    switch (value.typeId()) {
+    case QMetaType::LongLong: *n = *static_cast<const qlonglong*>(value.constData()); return true;
+    case QMetaType::Int: *n = *static_cast<const int*>(value.constData()); return true;
+    default: return false;
+    }
+}
+
+char* putInteger(char* p, std::int64_t n) { return std::to_chars(p, p + 20, n).ptr; }
+
 void appendStoredValue(QByteArray& out, const QVariant& value, StoredKind kind)
 {
     if (value.isNull())
@@ -307,7 +318,7 @@ const QByteArray& ExportLine::finish()
 
 void ExportLine::clear()
 {
-    bytes_.clear();
+    bytes_.resize(0);   // keeps the room for the next line
     first_ = true;
 }
 

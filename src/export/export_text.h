@@ -53,6 +53,12 @@ enum class StoredKind {
     Time,      // a stored "HH:mm:ss" in the record files' time form
 };
 
+// A stored whole number (as SQLite gives Distance, Force and SortKey); false
+// for any other value (then appendStoredValue applies).
+bool storedWholeNumber(const QVariant& value, std::int64_t* n);
+// Writes a whole number at p, which must have room for 20 characters; returns the end.
+char* putInteger(char* p, std::int64_t n);
+
 // Appends the stored value as its kind is written; a null as nothing. A value
 // that is not what the kind expects (a damaged row) is written as stored.
 void appendStoredValue(QByteArray& out, const QVariant& value, StoredKind kind);

@@ -18,6 +18,8 @@ static_assert(std::size(kInfoColumns) == 25);
 
 ExportFailure failure(ExportFailure::Stage stage, const QString& cause) { return ExportFailure{stage, cause}; }
 
+bool smallWhole(std::int64_t n) { return n > -10000000 && n < 10000000; }
+
 QString testFailure(qint64 testID, const QString& why)
 {
     return QStringLiteral("Test %1: %2").arg(testID).arg(why);
@@ -51,14 +53,29 @@ std::optional<ExportFailure> RecordFileWriter::writeTestData(const QString& path
         return failure(ExportFailure::Stage::Create, file.error());
     file.writeLine(QByteArrayLiteral("Distance\tForce\r\n"));
     ExportStore::PointReader points(store_, false);
-    ExportLine line;
+    QByteArray row;
+    row.reserve(48);
     QString error;
     const bool read = points.read(
         testID,
         [&](const QVariant& distance, const QVariant& force, const QVariant&) {
-            line.clear();
-            line.stored(distance, StoredKind::Single).stored(force, StoredKind::Single);
-            return file.writeLine(line.finish());
+            // Stored whole numbers below 10^7 are their own 32-bit float text.
+            std::int64_t d, f;
+            if (storedWholeNumber(distance, &d) && storedWholeNumber(force, &f) && smallWhole(d) && smallWhole(f)) {
+                char quick[48];
+                char* p = putInteger(quick, d);
+                *p++ = '\t';
+                p = putInteger(p, f);
+                *p++ = '\r';
+                *p++ = '\n';
+                return file.writeLine(QByteArrayView(quick, p - quick));
+            }
+            row.resize(0);
+            appendStoredValue(row, distance, StoredKind::Single);
+            row.append('\t');
+            appendStoredValue(row, force, StoredKind::Single);
+            row.append("\r\n", 2);
+            return file.writeLine(row);
         },
         &error);
     if (!read)

@@ -6,6 +6,9 @@
 
 #include <QLocale>
 
+#include <cstring>
+#include <vector>
+
 namespace talvo {
 
 namespace {
@@ -104,16 +107,40 @@ bool WebRun::writeRecord(qint64 testID)
 
 bool WebRun::writePoints(qint64 testID)
 {
-    const QVariant id = test[C::TestID];
+    // The three fields every raw-data line of the test begins with.
+    line.clear();
+    line.latin("KnifeData").latin("overwrite").stored(test[C::TestID], StoredKind::Integer).empty();
+    const QByteArray lead = line.finish().chopped(2);
+    QByteArray row;
+    row.reserve(lead.size() + 48);
+    std::vector<char> quick(std::size_t(lead.size()) + 3 * 21 + 2);
+    std::memcpy(quick.data(), lead.constData(), std::size_t(lead.size()));
+    char* const values = quick.data() + lead.size();
     QString error;
     const bool read = points.read(
         testID,
         [&](const QVariant& distance, const QVariant& force, const QVariant& sortKey) {
-            line.clear();
-            line.latin("KnifeData").latin("overwrite").stored(id, StoredKind::Integer);
-            line.stored(distance, StoredKind::Number).stored(force, StoredKind::Number);
-            line.stored(sortKey, StoredKind::Number);
-            return file.writeLine(line.finish());
+            // Stored whole numbers straight into the line (the usual case).
+            std::int64_t d, f, k;
+            if (storedWholeNumber(distance, &d) && storedWholeNumber(force, &f) && storedWholeNumber(sortKey, &k)) {
+                char* p = putInteger(values, d);
+                *p++ = '\t';
+                p = putInteger(p, f);
+                *p++ = '\t';
+                p = putInteger(p, k);
+                *p++ = '\r';
+                *p++ = '\n';
+                return file.writeLine(QByteArrayView(quick.data(), p - quick.data()));
+            }
+            row.resize(0);
+            row.append(lead);
+            appendStoredValue(row, distance, StoredKind::Number);
+            row.append('\t');
+            appendStoredValue(row, force, StoredKind::Number);
+            row.append('\t');
+            appendStoredValue(row, sortKey, StoredKind::Number);
+            row.append("\r\n", 2);
+            return file.writeLine(row);
         },
         &error);
     if (read)

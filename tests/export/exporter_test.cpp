@@ -256,6 +256,27 @@ TEST_F(ExporterTest, ALabelOfTenThousandCharactersAndForeignCharactersStayOnThei
     EXPECT_EQ(databaseContents(), before);
 }
 
+TEST_F(ExporterTest, PointsStoredAsFractionsLargeNumbersTextOrNullKeepTheirForms)
+{
+    sql("UPDATE t_KnifeTestData SET Distance = 12.5 WHERE TestID = 3 AND SortKey = 1");
+    sql("UPDATE t_KnifeTestData SET Force = 12345678 WHERE TestID = 3 AND SortKey = 2");
+    sql("UPDATE t_KnifeTestData SET Distance = NULL, Force = '7,5' WHERE TestID = 1 AND SortKey = 2");
+    listed_.tickedIDs = {1, 3};
+    prompter_.expect(PromptAnswer::Ok, QStringLiteral("Export Complete"));
+    runExport(ExportMode::Ticked, true, false);
+    EXPECT_TRUE(prompter_.clean()) << prompter_.texts().join('\n').toStdString();
+    EXPECT_EQ(fileBytes(outDir() + "TestData 3.txt"), QByteArray("Distance\tForce\r\n12.5\t-250\r\n1500\t1.234568E+07\r\n"));
+    EXPECT_EQ(fileBytes(outDir() + "TestData 1.txt"),
+              QByteArray("Distance\tForce\r\n1000\t2010\r\n\t7,5\r\n3000\t2500\r\n4500\t0\r\n"));
+    prompter_.clear();
+    prompter_.expect(PromptAnswer::Ok, QStringLiteral("Export Complete"));
+    runExport(ExportMode::Ticked, false, false, true, false);
+    const QByteArray web = fileBytes(outDir() + QStringLiteral("TalvoWebExport-20161117-1430.txt"));
+    EXPECT_TRUE(web.contains("KnifeData\toverwrite\t3\t12.5\t-250\t1\r\n")) << web.toStdString();
+    EXPECT_TRUE(web.contains("KnifeData\toverwrite\t3\t1500\t12345678\t2\r\n"));
+    EXPECT_TRUE(web.contains("KnifeData\toverwrite\t1\t\t7,5\t2\r\n"));
+}
+
 TEST_F(ExporterTest, EmptyCompanyAndSiteGiveEmptyFields)
 {
     settings_.company.clear();
