@@ -17,7 +17,7 @@ const QString kErrorTitle = QStringLiteral("Data Export Error");
 
 } // namespace
 
-AnalysisExporter::AnalysisExporter(Services& services, AnalysisState& analysis, ExportPanel& panel,
+AnalysisExporter::AnalysisExporter(Services& services, const AnalysisState& analysis, ExportPanel& panel,
                                    ExportOutputs& outputs, ExportHost& host, QObject* parent)
     : QObject(parent), services_(services), analysis_(analysis), panel_(panel), outputs_(outputs), host_(host)
 {
@@ -47,8 +47,11 @@ bool AnalysisExporter::exportChartData(const QString& model)
     }
     try {
         const QString path = names().chartDataFile(firstTickedTestID(), services_.clock.now());
+        // The start-flat search and the knife score leave values behind: on a
+        // copy, so the chart keeps what it shows.
+        AnalysisState state = analysis_;
         const AnalysisContext context = host_.analysisContext();
-        CurveAnalysis analysis(analysis_, context, host_.analysisNotifier());
+        CurveAnalysis analysis(state, context, host_.analysisNotifier());
         return write(path, chartDataBytes(analysis, model.toStdString()), heading);
     } catch (const std::exception& e) {
         reportFailure(heading, QString::fromLocal8Bit(e.what()));

@@ -23,7 +23,9 @@ class ExportPanel;
 class AnalysisExporter : public QObject {
     Q_OBJECT
 public:
-    AnalysisExporter(Services& services, AnalysisState& analysis, ExportPanel& panel, ExportOutputs& outputs,
+    // analysis: the analysis behind the chart as the last charting left it
+    // (the chart-data file works on a copy of it).
+    AnalysisExporter(Services& services, const AnalysisState& analysis, ExportPanel& panel, ExportOutputs& outputs,
                      ExportHost& host, QObject* parent = nullptr);
 
     // The popup item: the chart-data file, then "Chart data exported".
@@ -49,7 +51,7 @@ private:
     void reportFailure(const QString& heading, const QString& cause);
 
     Services& services_;
-    AnalysisState& analysis_;
+    const AnalysisState& analysis_;
     ExportPanel& panel_;
     ExportOutputs& outputs_;
     ExportHost& host_;

@@ -39,7 +39,9 @@ struct ExportTabParts {
 
 class ExportTab {
 public:
-    ExportTab(Services& services, AnalysisState& analysis, Store& store, const ExportTabParts& parts);
+    // chartState: the analysis behind the chart shown (points, peaks, scores and
+    // ticked tests as the last charting left them).
+    ExportTab(Services& services, const AnalysisState& chartState, Store& store, const ExportTabParts& parts);
     ~ExportTab();
     ExportTab(const ExportTab&) = delete;
     ExportTab& operator=(const ExportTab&) = delete;

@@ -291,7 +291,7 @@ QList<ChartTab> ExportPanel::chartsToPrint() const
 {
     QList<ChartTab> tabs;
     if (chk_printraw_->isChecked()) tabs << ChartTab::Raw;
-    if (chk_printcleaned_->isChecked()) tabs << ChartTab::Cleaned;
+    if (chk_printcleaned_->isChecked()) tabs << ChartTab::Clean;
     if (chk_printscore_->isChecked()) tabs << ChartTab::Score;
     return tabs;
 }

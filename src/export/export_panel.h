@@ -7,6 +7,8 @@
 // way round; the date pickers follow the date-range option; the chart boxes
 // follow "Selected Graphs"); the export and print commands act on it.
 
+#include "results/chart_format.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QWidget>
@@ -27,9 +29,6 @@ namespace talvo {
 
 // The tests an export takes.
 enum class ExportMode { None, Listed, Ticked, All, DateRange };
-
-// The chart tabs a print takes.
-enum class ChartTab { Raw = 0, Cleaned = 1, Score = 2 };
 
 class ExportPanel : public QWidget {
     Q_OBJECT

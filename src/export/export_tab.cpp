@@ -2,14 +2,14 @@
 
 namespace talvo {
 
-ExportTab::ExportTab(Services& services, AnalysisState& analysis, Store& store, const ExportTabParts& parts)
+ExportTab::ExportTab(Services& services, const AnalysisState& chartState, Store& store, const ExportTabParts& parts)
     : panel_(parts.panel),
       store_(store),
       listed_(parts.testList),
       selection_(services.prompter, listed_, store_),
       exporter_(services, panel_, selection_, store_, outputs_, parts.host),
-      analysisExporter_(services, analysis, panel_, outputs_, parts.host),
-      printer_(services, analysis, panel_, parts.charts, parts.printTarget)
+      analysisExporter_(services, chartState, panel_, outputs_, parts.host),
+      printer_(services, chartState, panel_, parts.charts, parts.printTarget)
 {
 }
 

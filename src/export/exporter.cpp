@@ -60,7 +60,7 @@ RecordFileWriter Exporter::writer()
 
 void Exporter::setProgress(double fraction)
 {
-    services_.feedback.SetProgressBar(fraction);
+    services_.feedback.setProgressBar(fraction);
     // Long exports: the progress bar and the status line are repainted now and
     // then; the operator's input waits until the export is over.
     const qint64 now = services_.clock.monotonicMs();
@@ -72,7 +72,7 @@ void Exporter::setProgress(double fraction)
 
 void Exporter::cbExportClick()
 {
-    services_.feedback.ShowHourglass();
+    services_.feedback.showHourglass();
     panel_.exportButton()->setEnabled(false);
     lastRepaintMs_ = services_.clock.monotonicMs();
     bool complete = false;
@@ -83,7 +83,7 @@ void Exporter::cbExportClick()
         else
             complete = exportSelectedFiles();
     } catch (const std::exception& e) {
-        services_.feedback.ResetProgressBar();
+        services_.feedback.resetProgressBar();
         reportExportError(QString::fromLocal8Bit(e.what()));
     }
     finish(complete);
@@ -109,16 +109,16 @@ bool Exporter::exportSelectedFiles()
         return false;
     bool complete = true;
     if (panel_.exportInfo()) {
-        services_.feedback.UpdateStatusBar(QStringLiteral("Exporting Test Info ..."));
+        services_.feedback.updateStatusBar(QStringLiteral("Exporting Test Info ..."));
         complete = exportTestInfoFile() == Outcome::Written && complete;
-        services_.feedback.ResetProgressBar();
+        services_.feedback.resetProgressBar();
     }
     if (panel_.webExport()) {
         const bool infoOnly = panel_.testInfoOnly();
-        services_.feedback.UpdateStatusBar(infoOnly ? QStringLiteral("Exporting Test Info ...")
+        services_.feedback.updateStatusBar(infoOnly ? QStringLiteral("Exporting Test Info ...")
                                                     : QStringLiteral("Exporting Test Info & Data ..."));
         complete = exportWebFormat(infoOnly) == Outcome::Written && complete;
-        services_.feedback.ResetProgressBar();
+        services_.feedback.resetProgressBar();
     }
     return complete;
 }
@@ -136,7 +136,7 @@ bool Exporter::exportTestDataFiles()
     RecordFileWriter files = writer();
     const ExportNames destination = names();
     for (std::size_t i = 0; i < n && !failure; ++i) {
-        services_.feedback.UpdateStatusBar(QStringLiteral("Exporting Test Data ..."));
+        services_.feedback.updateStatusBar(QStringLiteral("Exporting Test Data ..."));
         if (const auto f = files.writeTestData(destination.testDataFile(ids[i]), ids[i], &commits))
             failure = f->cause;
         else
@@ -146,7 +146,7 @@ bool Exporter::exportTestDataFiles()
     // A failed commit is of a file before any that failed while written.
     if (const auto committed = commits.finish())
         failure = committed;
-    services_.feedback.ResetProgressBar();
+    services_.feedback.resetProgressBar();
     if (failure)
         reportExportError(*failure);
     return !failure;
@@ -159,7 +159,7 @@ Exporter::Outcome Exporter::exportTestInfoFile()
         return Outcome::Failed;   // the store has told the operator
     const auto captions = [this](const QString& label) { return host_.fieldCaption(label); };
     const auto failure = writer().writeTestInfo(path, selection_.exportTestIDs(), captions);
-    services_.feedback.ResetProgressBar();
+    services_.feedback.resetProgressBar();
     if (!failure)
         return Outcome::Written;
     reportWriterFailure(QStringLiteral("Error exporting test info."), *failure);
@@ -179,7 +179,7 @@ Exporter::Outcome Exporter::exportWebFormat(bool testInfoOnly)
     options.testInfoOnly = testInfoOnly;
     const auto captions = [this](const QString& label) { return host_.fieldCaption(label); };
     const auto failure = writer().writeWebFile(path, selection_.exportTestIDs(), captions, options);
-    services_.feedback.ResetProgressBar();
+    services_.feedback.resetProgressBar();
     if (!failure)
         return Outcome::Written;
     reportWriterFailure(QStringLiteral("Error exporting data in web import format."), *failure);
@@ -212,8 +212,8 @@ void Exporter::reportWriterFailure(const QString& heading, const ExportFailure& 
 
 void Exporter::finish(bool complete)
 {
-    services_.feedback.StatusBarReady();
-    services_.feedback.ShowDefaultPointer();
+    services_.feedback.statusBarReady();
+    services_.feedback.showDefaultPointer();
     panel_.exportButton()->setEnabled(true);
     if (complete)
         services_.prompter.msgBox(QStringLiteral("Export Complete"));

@@ -5,7 +5,12 @@
 // Everything runs on the user-interface thread.
 //   run_controller.h   RunController: run states, commands, replies, port search,
 //                      configurePorts; owns the link, the flags and the timers
+//                      the run of a test (start, stop, multi-test, self test),
+//                      the settings load and calibration commands
+//   run_buttons.h      the new-test screen's buttons the run control drives
 //   run_host.h         RunHost: what the controller asks of the program above
+//   settings_upload.h  the groups of a settings load
+//   run_numbers.h      checks of the numbers typed for a run
 //   run_flags.h        what the program waits for from the tester
 //   link_config.h      per-model table and the link configuration
 //   daq_board.h        board interface and NoBoard
@@ -14,7 +19,6 @@
 //   protocol.h         fields, prefixes, dump records, command splitting
 //   reply_framer.h     checkRxStr
 //   serial_link.h      the serial port, its receive handler and the dump watchdog
-//   transitional.h     old free functions for callers not converted yet
 
 #include "board_reader.h"
 #include "daq_board.h"
@@ -22,7 +26,9 @@
 #include "port_map.h"
 #include "protocol.h"
 #include "reply_framer.h"
+#include "run_buttons.h"
 #include "run_controller.h"
 #include "run_flags.h"
 #include "run_host.h"
 #include "serial_link.h"
+#include "settings_upload.h"

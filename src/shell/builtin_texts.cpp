@@ -13,6 +13,14 @@ QString builtInEnglishText(const QString& key)
         {QStringLiteral("lvar_cb_savedata"), QStringLiteral("Sa&ve Test")},
         {QStringLiteral("lvar_cb_stop"), QStringLiteral("STO&P Test")},
         {QStringLiteral("lvar_cb_start_sharp"), QStringLiteral("Start &Test ")},
+        {QStringLiteral("lvar_cb_savedata_newtest"), QStringLiteral("Sa&ve Test")},
+        {QStringLiteral("lvar_notinautomode1"), QStringLiteral("The tester is not in automatic mode")},
+        {QStringLiteral("lvar_notinautomode2"),
+         QStringLiteral("Please switch the tester to automatic mode and start the test again.")},
+        {QStringLiteral("lvar_incorrect_device_for_test_title"), QStringLiteral("Incorrect Device")},
+        {QStringLiteral("lvar_incorrect_device_for_test_msg"),
+         QStringLiteral("The device model selected under Device Model in the Options screen is not a sharpness "
+                        "tester.")},
     };
     return texts.value(key.toLower());
 }

@@ -1,6 +1,7 @@
 #include "shell/export_host.h"
 
 #include "instrument/run_controller.h"
+#include "results/chart_controller.h"
 #include "shell/analysis_bridge.h"
 #include "shell/main_window.h"
 #include "shell/program.h"
@@ -25,8 +26,10 @@ QString ShellExportHost::fieldCaption(const QString& labelControl)
 
 AnalysisContext ShellExportHost::analysisContext()
 {
-    return analysisContextFor(program_.settings(), program_.controller().flags(),
-                              window_.newTestPanel()->ignoreTip());
+    AnalysisContext ctx = analysisContextFor(program_.settings(), program_.controller().flags(),
+                                             window_.newTestPanel()->ignoreTip());
+    ctx.newTestData = charts_.showingNewTest();
+    return ctx;
 }
 
 AnalysisNotifier& ShellExportHost::analysisNotifier() { return program_.analysisNotifier(); }

@@ -130,7 +130,7 @@ TEST(ExportPanelTest, TheChartBoxesFollowSelectedGraphs)
     panel.printRawBox()->setChecked(false);
     panel.printCleanedBox()->setChecked(true);
     panel.printScoreBox()->setChecked(true);
-    EXPECT_EQ(panel.chartsToPrint(), (QList<ChartTab>{ChartTab::Cleaned, ChartTab::Score}));
+    EXPECT_EQ(panel.chartsToPrint(), (QList<ChartTab>{ChartTab::Clean, ChartTab::Score}));
 }
 
 TEST_F(ExportTest, TheRightButtonOnTestInfoOffersTheChartDataExport)

@@ -7,6 +7,7 @@
 #include "shell_fixture.h"
 
 #include "analysis/analysis_context.h"
+#include "results/chart_controller.h"
 #include "export/export.h"
 #include "instrument/run_controller.h"
 #include "shell/analysis_bridge.h"
@@ -60,7 +61,7 @@ private slots:
 
         ScriptedPrompter prompter;
         prompter.allowUnexpected();
-        Program program;
+        Program program(testing::testOptions());
         program.start();
         program.settings().commPortNum = 7;
         program.settings().curDeviceModel = QStringLiteral("EDG520e");
@@ -85,14 +86,21 @@ private slots:
         FakeClock clock;
         ScriptedPrompter prompter;
         prompter.allowUnexpected();
-        Program program;
-        program.start();
+        Program program(testing::testOptions());
         InstrumentHost& host = program.instrumentHost();
+        // Before the main window exists there is no new-test screen to start or save a test.
+        for (const auto& [consequence, call] : QList<std::pair<QString, std::function<void()>>>{
+                 {QStringLiteral("The test has NOT been saved."), [&] { QVERIFY(!host.saveTestData()); }},
+                 {QStringLiteral("No test has been started."), [&] { host.startTest(); }}}) {
+            prompter.clear();
+            prompter.allowUnexpected(false);
+            prompter.expect(PromptAnswer::Ok, consequence);
+            call();
+            QVERIFY2(prompter.clean(), qPrintable(consequence + prompter.unexpected().join('\n')));
+        }
+        prompter.allowUnexpected();
+        program.start();
         const QList<std::pair<QString, std::function<void()>>> calls = {
-            {QStringLiteral("The test has NOT been saved."), [&] { host.saveTestData(); }},
-            {QStringLiteral("No test has been started."), [&] { host.startTest(); }},
-            {QStringLiteral("No settings have been sent"), [&] { host.loadEdgSettings(); }},
-            {QStringLiteral("No further test will be started."), [&] { host.multiTestCheck(); }},
             {QStringLiteral("No decision has been made."), [&] { host.makeAcceptRejectDecision(); }},
         };
         for (const auto& [consequence, call] : calls) {
@@ -116,7 +124,7 @@ private slots:
         FakeClock clock(QDateTime(QDate(2016, 11, 17), QTime(14, 30, 5)));
         ScriptedPrompter prompter;
         prompter.allowUnexpected();
-        Program program;
+        Program program(testing::testOptions());
         program.start();
         prompter.clear();
         prompter.allowUnexpected(false);
@@ -142,9 +150,9 @@ private slots:
         FakeClock clock;
         ScriptedPrompter prompter;
         prompter.allowUnexpected();
-        Program program;
+        Program program(testing::testOptions());
         program.start();
-        frmMain* w = program.mainWindow();
+        MainWindow* w = program.mainWindow();
         QWidget* page = w->testerTabs()->widget(4);
         QCOMPARE(w->testerTabs()->tabText(4), QStringLiteral("Print / Export"));
         for (const char* name : {"Fme_Export", "opt_exportall", "opt_exportlisted", "opt_exportticked",
@@ -175,26 +183,17 @@ private slots:
         const QString pdf = folder.file(QStringLiteral("charts.pdf"));
         Program::Options options;
         options.makePrintTarget = [pdf](QWidget*) { return std::make_unique<PdfPrintTarget>(pdf); };
-        Program program(options);
+        Program program(testing::testOptions(options));
         program.start();
         prompter.clear();
         prompter.allowUnexpected(false);
-        frmMain* w = program.mainWindow();
-        // A graphed test: a sharpness curve on the chart.
+        MainWindow* w = program.mainWindow();
+        // A test just run, charted.
         program.analysis().rawPoints = asDumpPoints(makeSharpnessCurve(600));
-        QCustomPlot* chart = w->chart();
-        QVector<double> x, y;
-        for (std::size_t i = 1; i < program.analysis().rawPoints.size(); ++i) {
-            x << program.analysis().rawPoints[i].distance / 1000.0;
-            y << program.analysis().rawPoints[i].force / 1000.0;
-        }
-        chart->addGraph()->setData(x, y);
-        chart->graph(0)->setName(QStringLiteral("12 - Line 3 - 3/05/2016"));
-        chart->legend->setVisible(true);
-        chart->xAxis->setRange(0, 60);
-        chart->yAxis->setRange(0, 6);
-        chart->resize(900, 520);
+        program.charts()->showNewTest();
+        w->chart()->resize(900, 520);
         w->chartTabs()->setCurrentIndex(1);
+        QVERIFY2(prompter.shown().isEmpty(), qPrintable(prompter.texts().join('\n')));
 
         ExportPanel& panel = program.exportTab().panel();
         panel.optPrintSelected()->setChecked(true);
@@ -210,6 +209,25 @@ private slots:
             QFile::remove(QString::fromLocal8Bit(keep));
             QFile::copy(pdf, QString::fromLocal8Bit(keep));
         }
+
+        // "Suppress coloured score zones": the score chart (and so its page) without bands.
+        auto greenPixels = [chart = w->chart()] {
+            const QImage img = chart->toPixmap(600, 400).toImage();
+            int n = 0;
+            for (int y = 0; y < img.height(); y += 2)
+                for (int x = 0; x < img.width(); x += 2) {
+                    const QColor c = img.pixelColor(x, y);
+                    n += c.green() > c.red() + 20 && c.green() > c.blue() + 20;
+                }
+            return n;
+        };
+        w->chartTabs()->setCurrentIndex(2);
+        QVERIFY(greenPixels() > 1000);
+        panel.suppressScoreZonesBox()->setChecked(true);
+        QCOMPARE(greenPixels(), 0);
+        panel.suppressScoreZonesBox()->setChecked(false);
+        QVERIFY(greenPixels() > 1000);
+        QVERIFY2(prompter.shown().isEmpty(), qPrintable(prompter.texts().join('\n')));
     }
 
     void yesToTheSaveQuestionReachesTheProgramsSave()
@@ -218,17 +236,26 @@ private slots:
         FakeClock clock;
         ScriptedPrompter prompter;
         prompter.allowUnexpected();
-        Program program;
+        Program program(testing::testOptions());
         program.start();
+        // The dump is charted first: on the raw-data tab, since the score tab
+        // would also report that two points give no knife score.
+        program.mainWindow()->chartTabs()->setCurrentIndex(0);
         for (PromptAnswer answer : {PromptAnswer::Yes, PromptAnswer::No}) {
             prompter.clear();
             prompter.allowUnexpected(false);
             prompter.expect(answer, QStringLiteral("Do you want to save this test?"));
-            if (answer == PromptAnswer::Yes)
-                prompter.expect(PromptAnswer::Ok, QStringLiteral("The test has NOT been saved."));
+            if (answer == PromptAnswer::Yes) {
+                // Two points are too few to score (the analysis says so), and
+                // the information fields are empty: nothing is stored.
+                prompter.expect(PromptAnswer::Ok, QStringLiteral("insufficient information to calculate the Knife Score"));
+                prompter.expect(PromptAnswer::Ok, QStringLiteral("Please enter ALL test information prior to saving"));
+            }
             QString dump = QStringLiteral("00100,02000\r\n00200,02500\r\nZ\r\n");
             program.controller().processDeviceReply(dump, ReplyKind::Dump);
             QVERIFY2(prompter.clean(), qPrintable(prompter.unexpected().join('\n')));
+            QCOMPARE(valueOn(folder.file(QStringLiteral("knifedata.tlv")),
+                             QStringLiteral("SELECT count(*) FROM t_KnifeTests")).toInt(), 0);
         }
     }
 
@@ -238,9 +265,9 @@ private slots:
         FakeClock clock;
         ScriptedPrompter prompter;
         prompter.allowUnexpected();
-        Program program;
+        Program program(testing::testOptions());
         program.start();
-        frmMain* w = program.mainWindow();
+        MainWindow* w = program.mainWindow();
         RunController& c = program.controller();
         NewTestPanel* panel = w->newTestPanel();
         QVERIFY(panel);
@@ -282,7 +309,7 @@ private slots:
         WorkFolder folder;
         ScriptedPrompter prompter;
         prompter.allowUnexpected();
-        Program program;
+        Program program(testing::testOptions());
         program.start();
         prompter.clear();
         prompter.allowUnexpected(false);
@@ -298,7 +325,7 @@ private slots:
         QCOMPARE(prompter.shown()[1].title, QString()); // the program's title
         QCOMPARE(prompter.shown()[1].icon, PromptIcon::None);
 
-        frmMain* w = program.mainWindow();
+        MainWindow* w = program.mainWindow();
         n.busy(true);
         QCOMPARE(w->cursor().shape(), Qt::WaitCursor);
         n.busy(false);
@@ -311,7 +338,7 @@ private slots:
         FakeClock clock;
         ScriptedPrompter prompter;
         prompter.allowUnexpected();
-        Program program;
+        Program program(testing::testOptions());
         program.start();
         NewTestPanel* panel = program.mainWindow()->newTestPanel();
 
