@@ -72,7 +72,7 @@ bool ExportTextFile::flushBuffer()
     if (buffer_.isEmpty())
         return true;
     const bool ok = output_->write(buffer_);
-    buffer_.clear();
+    buffer_.resize(0);   // keeps its room for the next block
     if (!ok)
         fail(output_->errorString());
     return ok;
