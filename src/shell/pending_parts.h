@@ -5,8 +5,8 @@
 // changes nothing or, where the operator asked for it, says so in a box. The
 // settings window and its password windows are built: made here and reached
 // through the calls below; the results list's calls go to the program's test
-// list; the language, the About window, the new-test screen and the tester
-// tabs' tasks are the shell's own.
+// list, the export options to its export tab; the language, the About window,
+// the new-test screen and the tester tabs' tasks are the shell's own.
 
 #include "results/ticked_tests.h"
 #include "shell/program_parts.h"
@@ -41,7 +41,7 @@ public:
     void setTestSettingsEnablingForDevice() override;
     void disableListEdit() override;
     void configurePorts() override;
-    void disableExportOptions() override {}
+    void disableExportOptions() override;
     void newTestClicked() override;
     void roughTestClicked() override;
     bool tabSpecificTasks() override;

@@ -39,6 +39,10 @@ class TestList;
 class ChartController;
 class ChartStore;
 class ShellChartHost;
+class ExportTab;
+class ExportHost;
+class PrintableCharts;
+class PrintTarget;
 
 class Program : public QObject {
     Q_OBJECT
@@ -64,6 +68,8 @@ public:
         QString programFolder;
         // The desktop's "open" for documents and web pages; empty: the system's.
         Desktop* desktop = nullptr;
+        // Where printed charts go; empty: a printer chosen in the print dialog.
+        std::function<std::unique_ptr<PrintTarget>(QWidget* window)> makePrintTarget;
     };
 
     // Throws std::logic_error when options names no prompter or clock.
@@ -77,6 +83,8 @@ public:
     MainWindow* mainWindow() const { return main_.get(); }
     // The results list; made with the main window (throws before start()).
     TestList& testList();
+    // The export tab's commands; made with the main window (throws before start()).
+    ExportTab& exportTab();
     // The results list once the main window has made it, else nullptr.
     TestList* testListIfMade() { return testList_.get(); }
     SettingsModel& settings() { return *settings_; }
@@ -121,6 +129,7 @@ private:
     friend class ShellStoreHost;
 
     void wireHooks();
+    void makeExportTab();
     void makeCharts();
     void unwireHooks();
     void requestEnd();
@@ -153,6 +162,10 @@ private:
     std::unique_ptr<ChartController> charts_;   // before main_ goes (it draws on its chart)
     std::unique_ptr<MenuCommands> menus_;
     std::unique_ptr<TabTasks> tabTasks_;
+    std::unique_ptr<ExportHost> exportHost_;
+    std::unique_ptr<PrintableCharts> printableCharts_;
+    std::unique_ptr<PrintTarget> printTarget_;
+    std::unique_ptr<ExportTab> exportTab_;
     bool endRequested_ = false;
     bool ended_ = false;
     bool exitedAtOnce_ = false;
