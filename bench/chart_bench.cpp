@@ -4,6 +4,7 @@
 // raw and on the score tab; and the redraw after a zoom by dragging.
 
 #include "fake_clock.h"
+#include "qt_bench_main.h"
 #include "recording_feedback.h"
 #include "recording_notifier.h"
 #include "recording_store_host.h"
@@ -151,15 +152,4 @@ BENCHMARK(BM_ReplotAfterZoomScoreTab)->Unit(benchmark::kMillisecond)->UseRealTim
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runQtBenchmarks(argc, argv); }

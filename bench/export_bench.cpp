@@ -4,6 +4,7 @@
 // their points (200 or 2,000 each; and without the raw-data lines).
 
 #include "common/services.h"
+#include "qt_bench_main.h"
 #include "export/export.h"
 #include "recording_feedback.h"
 #include "recording_store_host.h"
@@ -223,16 +224,9 @@ BENCHMARK(BM_WebFile_10000Tests_2000Points)->Unit(benchmark::kMillisecond)->UseR
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_rawData.reset();
-    g_web.reset();
-    g_webLarge.reset();
-    return 0;
+    return runQtBenchmarks(argc, argv, [] {
+        g_rawData.reset();
+        g_web.reset();
+        g_webLarge.reset();
+    });
 }

@@ -4,6 +4,7 @@
 // reading the points of ticked tests.
 
 #include "analysis/points.h"
+#include "qt_bench_main.h"
 #include "common/services.h"
 #include "fake_clock.h"
 #include "recording_feedback.h"
@@ -305,14 +306,7 @@ BENCHMARK(BM_TickedTestsPoints)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_world.reset();
-    return 0;
+    return runQtBenchmarks(argc, argv, [] {
+        g_world.reset();
+    });
 }

@@ -4,6 +4,7 @@
 // pauses or waits for a timed call.
 
 #include "scripted_prompter.h"
+#include "qt_bench_main.h"
 #include "tester_sim.h"
 
 #include "analysis/points.h"
@@ -158,11 +159,7 @@ BENCHMARK(BM_TimedCallWaitCpu)->Arg(1000)->Iterations(3)->UseRealTime()->Unit(be
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_bench.reset();
-    return 0;
+    return runQtBenchmarks(argc, argv, [] {
+        g_bench.reset();
+    });
 }

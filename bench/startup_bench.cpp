@@ -3,6 +3,7 @@
 // window shown and its first events handled.
 
 #include "shell/main_window.h"
+#include "qt_bench_main.h"
 #include "shell/program.h"
 #include "scripted_prompter.h"
 #include "store/database.h"
@@ -127,15 +128,4 @@ BENCHMARK(BM_StartupOnLargeDatabase)->Unit(benchmark::kMillisecond)->Iterations(
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runQtBenchmarks(argc, argv); }
