@@ -90,15 +90,13 @@ QStringList ShellSettingsHost::customLegendChoices() { return parts_.customLegen
 
 QString ShellSettingsHost::translatedText(const QString& key) { return program_.instrumentHost().translate(key); }
 
+// The settings window's F9 and its popup: the tester identifies itself first;
+// in automatic mode the settings (and the serial number when asked for) follow.
 void ShellSettingsHost::loadEdgSettings(bool withSerialNumber)
 {
-    Q_UNUSED(withSerialNumber);
-    const QString model = program_.settings().defaultDevice;
-    program_.services().prompter.msgBox(
-        QStringLiteral("Loading %1 settings into the tester is not available in this version of the program yet."
-                       "\r\n\r\nNothing has been sent to the tester.")
-            .arg(model.isEmpty() ? QStringLiteral("the device's") : QStringLiteral("the ") + model),
-        PromptButtons::Ok, PromptIcon::Information);
+    RunController& c = program_.controller();
+    c.flags().loadSerialNumber = withSerialNumber;
+    c.prepareForLoadSettings();
 }
 
 bool ShellSettingsHost::startProgram(const QString& program, const QStringList& args)

@@ -146,7 +146,7 @@ private slots:
         QCOMPARE(s.main()->acquisitionTimer()->interval(), 333);
     }
 
-    void settingsLoadIsNotAvailableYetAndSaysSo()
+    void f9StartsTheSettingsLoadWithTheIdentification()
     {
         Started s;
         SettingsWindow* options = s.settings();
@@ -155,11 +155,15 @@ private slots:
         options->enterPasswordWindow()->okButton()->click();
         auto* models = options->findChild<QComboBox*>(QStringLiteral("Cbx_defaultdevice"));
         models->setEditText(QStringLiteral("EDG520e"));
-        s.prompter.expect(PromptAnswer::Ok, QStringLiteral("is not available in this version of the program yet"));
+        s.prompter.clear();
+        s.prompter.allowUnexpected();
         QKeyEvent f9(QEvent::KeyPress, Qt::Key_F9, Qt::NoModifier);
         QCoreApplication::sendEvent(models->lineEdit(), &f9);
-        QVERIFY2(s.prompter.clean(), qPrintable(s.prompter.texts().join('\n')));
-        QVERIFY(s.prompter.shown().last().text.contains(QStringLiteral("EDG520e")));
+        // The tester is asked who it is; the settings follow its identification.
+        QVERIFY(s.program->controller().flags().loadSettingsPending);
+        QVERIFY(s.program->controller().flags().startAfterIdent);
+        for (const QString& t : s.prompter.texts())
+            QVERIFY2(!t.contains(QStringLiteral("not available")), qPrintable(t));
     }
 
     void mrxModelDisablesTheSharpnessMenu()
