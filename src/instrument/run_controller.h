@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <deque>
+#include <memory>
 #include <optional>
 
 namespace talvo {
@@ -25,6 +26,7 @@ namespace talvo {
 struct AnalysisState;
 struct SettingsModel;
 struct Services;
+class BoardRun;
 
 enum class RunState {
     Idle,               // nothing awaited from the tester
@@ -58,6 +60,8 @@ public:
     SerialLink& serialLink() { return serial_; }
     BoardReader& boardReader() { return boardReader_; }
     RunHost& host() { return host_; }
+    // Board runs, live force, manual motion and the roughness test (board_run.h).
+    BoardRun& boardRun() { return *boardRun_; }
     // The identification shown to the operator is cut to this many characters.
     static constexpr int kShownIdentChars = 100;
 
@@ -197,6 +201,9 @@ private:
     std::deque<QString> queuedCommands_;    // commands given while one was going out
     std::deque<FramerEvent> pendingEvents_; // framer findings not yet taken up
     bool dispatching_ = false;              // one is being taken up (a box may be open)
+
+    // Board runs; made last, gone first.
+    std::unique_ptr<BoardRun> boardRun_;
 };
 
 } // namespace talvo

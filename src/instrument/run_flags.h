@@ -3,6 +3,7 @@
 // and the run controller sets. Plain data, owned by the run controller.
 
 #include <QString>
+#include <cstdint>
 #include <optional>
 
 namespace talvo {
@@ -24,6 +25,17 @@ struct RunFlags {
 
     // The last dump received was damaged or cut off (not saved automatically).
     bool lastDumpBad = false;
+
+    // The run of a test (set by the run control).
+    bool testSaved = false;            // the test just run has been stored
+    bool testEndReached = false;       // a board run reached its natural end
+    bool captureActive = false;        // board ticks append points
+    bool suppressCapture = false;      // live readings are not recorded
+    bool multiTestActive = false;      // a Start happened and its multi-test check is due
+    bool multiTestReload = false;      // the next Start reloads the count from the settings
+    std::int16_t multiTestRemaining = 1;  // tests left in the sequence after the one running
+    bool selfTestRunning = false;      // a self-test sequence runs
+    std::int16_t selfTestCount = 0;    // self-test cycles started
 };
 
 } // namespace talvo

@@ -5,6 +5,7 @@
 // main window's controls. Functions that are not part of the program yet tell
 // the operator so in a box; none of them does nothing.
 
+#include "instrument/accept_reject.h"
 #include "instrument/run_host.h"
 
 #include <QString>
@@ -15,10 +16,11 @@ namespace talvo {
 class Prompter;
 class RunController;
 class frmMain;
+struct SettingsModel;
 
 class InstrumentHost final : public RunHost {
 public:
-    explicit InstrumentHost(Prompter& prompter);
+    InstrumentHost(Prompter& prompter, const SettingsModel& settings);
 
     // The main window, once it exists (the accept/reject window lives there).
     void setMainWindow(frmMain* window) { window_ = window; }
@@ -35,10 +37,15 @@ public:
     QString translate(const QString& key) override;
     bool saveDefaultSetting(const QString& key) override;
 
+    // The accept/reject decision of acceptance mode; the save stores its
+    // storedDecision() with the test.
+    AcceptRejectDecision& acceptDecision() { return acceptDecision_; }
+
 private:
     void notAvailable(const QString& what, const QString& consequence = {});
 
     Prompter& prompter_;
+    AcceptRejectDecision acceptDecision_;
     frmMain* window_ = nullptr;
     std::function<QString(const QString&)> translation_;
 };

@@ -57,11 +57,6 @@ frmMain::frmMain(SettingsModel& settings, ShellGlobals& globals, ProgramParts& p
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kProgramTitle);
 
-    tmrConvert_ = new QTimer(this);
-    tmrConvert_->setObjectName(QStringLiteral("tmrConvert"));
-    tmr_preload_check_ = new QTimer(this);
-    tmr_preload_check_->setObjectName(QStringLiteral("tmr_preload_check"));
-
     buildMenus();
 
     client_ = new QWidget(this);
@@ -121,7 +116,7 @@ void frmMain::buildMenus()
     connect(exit, &QAction::triggered, this, &QWidget::close);
 
     addNamedAction(bar, QStringLiteral("mnu_new_test"), QStringLiteral("&Test Sharpness"));
-    addNamedAction(bar, QStringLiteral("mnu_rough_test"), QStringLiteral("&Roughness Test"));
+    mnu_rough_test_ = addNamedAction(bar, QStringLiteral("mnu_rough_test"), QStringLiteral("&Roughness Test"));
     addNamedAction(bar, QStringLiteral("mnu_search_tests"), QStringLiteral("Fin&d Tests"));
     addNamedAction(bar, QStringLiteral("mnu_view_graphs"), QStringLiteral("&View Tests"));
     addNamedAction(bar, QStringLiteral("mnu_manual_controls"), QStringLiteral("&Manual Controls"));

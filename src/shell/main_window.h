@@ -26,7 +26,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
-class QTimer;
+class QAction;
 
 namespace talvo {
 
@@ -105,8 +105,7 @@ public:
     QTabWidget* chartTabs() const { return SSTab_chart_; }
     QGroupBox* chartFrame() const { return fme_charts_; }
     QCustomPlot* chart() const { return cht_eddata_; }
-    QTimer* acquisitionTimer() const { return tmrConvert_; }
-    QTimer* preloadTimer() const { return tmr_preload_check_; }
+    QAction* roughTestAction() const { return mnu_rough_test_; }      // mnu_rough_test
     QPushButton* preloadButton() const { return cb_preload_; }         // cb_preload
     QPushButton* versionButton() const { return cb_get_version_; }     // cb_get_version
     NewTestPanel* newTestPanel() const { return newTestPanel_; }
@@ -122,6 +121,8 @@ public:
 signals:
     // The main window has been unloaded: the program ends.
     void programEnded();
+    // The start-up set the acquisition timer's interval (the board run keeps the timer).
+    void acquisitionIntervalSet(int ms);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -165,8 +166,7 @@ private:
     QGroupBox* fme_charts_ = nullptr;
     QCustomPlot* cht_eddata_ = nullptr;
     QPushButton* cb_chartit_ = nullptr;
-    QTimer* tmrConvert_ = nullptr;
-    QTimer* tmr_preload_check_ = nullptr;
+    QAction* mnu_rough_test_ = nullptr;
 
     MainFormLayout layout_;   // the last layout, in twips
     QList<QPointer<QWidget>> secondary_;

@@ -38,11 +38,7 @@ void frmMain::setExportRange(const QDateTime& start, const QDateTime& stop)
     DT_exportStart_->setDateTime(start);
 }
 
-void frmMain::setAcquisitionInterval(int ms)
-{
-    tmrConvert_->setInterval(ms);
-    tmrConvert_->stop();
-}
+void frmMain::setAcquisitionInterval(int ms) { emit acquisitionIntervalSet(ms); }
 
 void frmMain::setNewTestDateTime(const QDateTime& when) { newTestPanel_->setTestDateTime(when); }
 

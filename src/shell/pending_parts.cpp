@@ -6,6 +6,8 @@
 #include "settings/database_browser.h"
 #include "settings/settings_window.h"
 #include "settings/tester_link.h"
+#include "shell/accept_reject_window.h"
+#include "shell/instrument_host.h"
 #include "shell/program.h"
 #include "shell/settings_host.h"
 #include "store/settings_model.h"
@@ -94,6 +96,11 @@ QWidget* PendingParts::makeOptionsWindow(QWidget* parent)
                               QCoreApplication::applicationDirPath()};
     options_ = new SettingsWindow(program_.services(), program_.settings(), parts, parent);
     return options_;
+}
+
+QWidget* PendingParts::makeAcceptDecisionWindow(QWidget* parent)
+{
+    return new AcceptDecisionWindow(program_.instrumentHost().acceptDecision(), parent);
 }
 
 QWidget* PendingParts::makeChangePasswordWindow(QWidget*)

@@ -44,7 +44,7 @@ public:
 
     QWidget* makeOptionsWindow(QWidget* parent) override;
     QWidget* makeAboutWindow(QWidget*) override { return nullptr; }
-    QWidget* makeAcceptDecisionWindow(QWidget*) override { return nullptr; }
+    QWidget* makeAcceptDecisionWindow(QWidget* parent) override;
     QWidget* makeChangePasswordWindow(QWidget* parent) override;
     QWidget* makeEnterPasswordWindow(QWidget* parent) override;
 

@@ -5,6 +5,7 @@
 #include "instrument/run_controller.h"
 #include "instrument/transitional.h"
 #include "shell/analysis_bridge.h"
+#include "shell/board_run_wiring.h"
 #include "shell/instrument_host.h"
 #include "shell/main_window.h"
 #include "common/feedback.h"
@@ -54,7 +55,7 @@ Program::Program(Options options)
       globals_(std::make_unique<ShellGlobals>()),
       analysis_(std::make_unique<AnalysisState>()),
       board_(std::make_unique<NoBoard>()),
-      instrumentHost_(std::make_unique<InstrumentHost>(services_.prompter)),
+      instrumentHost_(std::make_unique<InstrumentHost>(services_.prompter, *settings_)),
       controller_(std::make_unique<RunController>(*board_, *settings_, *analysis_, services_, *instrumentHost_)),
       notifier_(std::make_unique<PromptAnalysisNotifier>(services_)),
       storeHost_(std::make_unique<ShellStoreHost>(*this)),
@@ -149,6 +150,7 @@ void Program::wireHooks()
 
     instrumentHost_->setMainWindow(w);
     connectRunController(*controller_, *w);
+    connectBoardRun(*this, *w);
     w->testInfoHost().setTextSource([this](const QString& key) { return instrumentHost_->translate(key); });
 }
 

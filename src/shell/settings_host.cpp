@@ -1,5 +1,6 @@
 #include "settings_host.h"
 
+#include "instrument/board_run.h"
 #include "instrument/run_controller.h"
 #include "shell/instrument_host.h"
 #include "instrument/run_flags.h"
@@ -32,14 +33,11 @@ void ShellSettingsHost::setAcceptRejectFlag(bool on)
     program_.settings().acceptRejectFlag = on ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-void ShellSettingsHost::setAcquisitionInterval(int ms)
-{
-    if (frmMain* w = program_.mainWindow()) w->acquisitionTimer()->setInterval(ms);
-}
+void ShellSettingsHost::setAcquisitionInterval(int ms) { program_.controller().boardRun().setAcquisitionInterval(ms); }
 
 void ShellSettingsHost::stopLiveForce()
 {
-    if (frmMain* w = program_.mainWindow()) w->acquisitionTimer()->stop();
+    program_.controller().boardRun().stopAcquisition();
     program_.controller().flags().liveForceOn = false;
 }
 
