@@ -119,7 +119,13 @@ bool BoardRun::setAcquisitionInterval(int ms)
     return true;
 }
 
-void BoardRun::stopAcquisition() { acquisition_.stop(); }
+// A blade motion is guarded by the ticks: it does not go on without them.
+void BoardRun::stopAcquisition()
+{
+    acquisition_.stop();
+    if (motorMoving_)
+        writeMotorStop();
+}
 
 // Whether the timer can follow the sample rate; the operator is told when not.
 bool BoardRun::sampleRateUsable()
@@ -350,19 +356,21 @@ void BoardRun::refreshLiveLabels()
 
 // ---- live force --------------------------------------------------------------------
 
+// At the bottom of the stroke the live force does not come on; it may always
+// be switched off.
 bool BoardRun::cbPreloadingClick()
 {
     controller_.clearRxBuffer();
-    if (daqPosition_ && atMaxTravel(*daqPosition_, settings_.maxTrav)) {
-        services_.prompter.msgBox(
-            QStringLiteral("Please retract the blade clamp prior to setting up the preload for the next test."));
-        return false;
-    }
     if (acquisition_.isActive()) {
         stopAcquisition();
         flags().liveForceOn = false;
         liveForceCaption_ = kLiveForceOffCaption;
         emit liveForceCaptionChanged(liveForceCaption_);
+        return false;
+    }
+    if (daqPosition_ && atMaxTravel(*daqPosition_, settings_.maxTrav)) {
+        services_.prompter.msgBox(
+            QStringLiteral("Please retract the blade clamp prior to setting up the preload for the next test."));
         return false;
     }
     if (!startAcquisition())

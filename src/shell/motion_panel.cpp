@@ -3,6 +3,7 @@
 #include "instrument/board_run.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,7 +32,9 @@ MotionPanel::MotionPanel(QWidget* parent) : QWidget(parent)
         f.setPointSizeF(f.pointSizeF() * 1.3);
         f.setBold(true);
         l->setFont(f);
-        l->setMinimumWidth(200);
+        // Wide enough for any reading, so the row does not jump as they change.
+        const QString widest = l == lbl_force_ ? QStringLiteral("Force: -000.00 kgF") : QStringLiteral("Clamp position: -000.00 mm");
+        l->setMinimumWidth(QFontMetrics(f).horizontalAdvance(widest) + 12);
     }
     liveRow->addWidget(cb_preloading_);
     liveRow->addSpacing(12);

@@ -1,5 +1,6 @@
 #include "preload_gauge.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <algorithm>
@@ -54,7 +55,14 @@ void PreloadGauge::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF bar(8, 6, width() - 16, 18);
+    // One row: the reading, the scale, the band.
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    const int textW = fm.horizontalAdvance(QStringLiteral("Preload: 00.00 kg  \u25B2 raise to 0.0 kg")) + 8;
+    const QString band = QStringLiteral("band %1 to %2 kg").arg(low_, 0, 'f', 1).arg(high_, 0, 'f', 1);
+    const int bandW = fontMetrics().horizontalAdvance(band) + 8;
+    const QRectF bar(textW, height() / 2.0 - 8, std::max(40, width() - textW - bandW - 8), 16);
     const double top = scaleMax();
     auto x = [&](double kg) { return bar.left() + bar.width() * std::clamp(kg / top, 0.0, 1.0); };
 
@@ -64,23 +72,19 @@ void PreloadGauge::paintEvent(QPaintEvent*)
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0x80, 0xFF, 0x80));
     p.drawRect(QRectF(QPointF(x(low_), bar.top()), QPointF(x(high_), bar.bottom())));
+    const QColor mark = inBand() ? QColor(0, 130, 0) : QColor(210, 120, 0);
     if (value_ && std::isfinite(*value_)) {
-        const QColor mark = inBand() ? QColor(0, 130, 0) : QColor(210, 120, 0);
         p.setBrush(mark);
         p.drawRect(QRectF(QPointF(bar.left(), bar.center().y() - 3), QPointF(x(*value_), bar.center().y() + 3)));
         p.setPen(QPen(mark, 3));
         p.drawLine(QPointF(x(*value_), bar.top() - 3), QPointF(x(*value_), bar.bottom() + 3));
     }
+    p.setFont(bold);
+    p.setPen(value_ ? mark : palette().color(QPalette::WindowText));
+    p.drawText(QRectF(0, 0, textW, height()), Qt::AlignLeft | Qt::AlignVCenter, readingText());
+    p.setFont(font());
     p.setPen(palette().color(QPalette::WindowText));
-    QFont f = font();
-    f.setBold(true);
-    p.setFont(f);
-    const QRectF textArea(bar.left(), bar.bottom() + 4, bar.width(), height() - bar.bottom() - 4);
-    p.drawText(textArea, Qt::AlignLeft | Qt::AlignVCenter, readingText());
-    f.setBold(false);
-    p.setFont(f);
-    p.drawText(textArea, Qt::AlignRight | Qt::AlignVCenter,
-               QStringLiteral("band %1 to %2 kg").arg(low_, 0, 'f', 1).arg(high_, 0, 'f', 1));
+    p.drawText(QRectF(bar.right() + 8, 0, bandW, height()), Qt::AlignLeft | Qt::AlignVCenter, band);
 }
 
 } // namespace talvo

@@ -24,8 +24,8 @@ public:
     QString readingText() const;
     bool inBand() const;
 
-    QSize sizeHint() const override { return {420, 64}; }
-    QSize minimumSizeHint() const override { return {240, 56}; }
+    QSize sizeHint() const override { return {560, 30}; }
+    QSize minimumSizeHint() const override { return {360, 30}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -54,7 +54,7 @@ Program::Program(Options options)
       settings_(std::make_unique<SettingsModel>()),
       globals_(std::make_unique<ShellGlobals>()),
       analysis_(std::make_unique<AnalysisState>()),
-      board_(std::make_unique<NoBoard>()),
+      board_(options_.makeBoard ? options_.makeBoard() : std::make_unique<NoBoard>()),
       instrumentHost_(std::make_unique<InstrumentHost>(services_.prompter, *settings_)),
       controller_(std::make_unique<RunController>(*board_, *settings_, *analysis_, services_, *instrumentHost_)),
       notifier_(std::make_unique<PromptAnalysisNotifier>(services_)),

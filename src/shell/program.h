@@ -51,6 +51,8 @@ public:
         std::function<void()> browseDatabase;
         // Show the main window when the load sequence is done.
         bool showMainWindow = true;
+        // The data-acquisition board; empty: none (every board call fails).
+        std::function<std::unique_ptr<DaqBoard>()> makeBoard;
     };
 
     Program();

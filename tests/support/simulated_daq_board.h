@@ -29,6 +29,12 @@ public:
     void failAtCall(long n, int status = kDaqBadBoard) { failAt_[callsMade_ + n] = status; }
     // Library calls made so far.
     long callCount() const { return callsMade_; }
+    // Drops every scripted status and failure still to come.
+    void clearFailures()
+    {
+        failAt_.clear();
+        status_.clear();
+    }
 
     // ---- time ----
     // The clock that times scans, the motor and the force profile; without one
