@@ -422,7 +422,14 @@ void BoardRun::sendBladeMotion(MotionEntry entry)
     if (board && !travelLimitsMeasurable(entry))
         return;
     motionDirection_ = up ? kMotionUp : kMotionDown;
+    // A board command that could not be written asks for the timer to stop
+    // (the operator has been told): the motor has not moved then.
+    bool refused = false;
+    const auto watch = connect(&controller_, &RunController::acquisitionStopWanted, this, [&refused] { refused = true; });
     controller_.sendToDevice(cmd);
+    disconnect(watch);
+    if (refused)
+        return;
     if (board) {
         motorMoving_ = true;
         // Without its guard the motion may not go on.

@@ -145,6 +145,7 @@ private:
     void stopMotionUnread();
     void offerSave();
     void stopRunChecked();
+    void endBoardRunState();
     bool gripTargetFromSettings();
 
     RunController& controller_;

@@ -68,6 +68,7 @@ bool BoardRun::startTest()
     f.suppressCapture = false;
     analysis_.rawPoints.assign(1, DataPoint{});
     capturedPointCount_ = 0;
+    controller_.setState(RunState::BoardRun);
     emit testStarted();
 
     if (scan) {
@@ -125,7 +126,14 @@ void BoardRun::stopRunChecked()
         stopAcquisition();
     }
     selfTestStroke_ = false;
+    endBoardRunState();
     services_.feedback.UpdateStatusBar(QStringLiteral("Ready..."));
+}
+
+void BoardRun::endBoardRunState()
+{
+    if (controller_.state() == RunState::BoardRun)
+        controller_.setState(RunState::Idle);
 }
 
 // The test that reached its end is saved at once with automatic saving, else

@@ -263,6 +263,7 @@ void RoughnessScan::failScan(const QString& reason)
     f.testEndReached = false;
     f.newTestData = false;
     f.captureActive = false;
+    run_.endBoardRunState();
     emit testControlsEnabledChanged(true);
     emit run_.controlEnabledChanged(BoardControl::Stop, false);
     emit run_.controlEnabledChanged(BoardControl::Save, false);

@@ -149,6 +149,8 @@ signals:
     void calibrationCompleted(bool zero);
 
 private:
+    friend class BoardRun;   // a board run moves the controller into and out of RunState::BoardRun
+
     // run_controller.cpp
     void setState(RunState s);
     bool temvixProtocol() const;

@@ -131,6 +131,21 @@ TEST_F(BoardRunTest, MotionListSendsItsCommands)
     EXPECT_TRUE(prompts.clean());
 }
 
+TEST_F(BoardRunTest, MotionTheBoardRefusesLeavesNothingRunning)
+{
+    motorAt(100);
+    board.scriptStatus("cbDOut", kDaqBadBoard);
+    prompts.expect(PromptAnswer::Ok, QStringLiteral("Error sending data to the device."));
+    run.cbChkMotionClick(MotionEntry::BladeDown);
+    EXPECT_TRUE(prompts.clean());
+    EXPECT_EQ(prompts.shown().size(), 1);
+    EXPECT_FALSE(run.acquisitionActive());
+    EXPECT_FALSE(run.motorMoving());
+    EXPECT_TRUE(board.portWrites().empty());
+    clock.advance(1.0);
+    EXPECT_EQ(prompts.shown().size(), 1);
+}
+
 TEST_F(SerialLinkTest, MotionListOnTheSerialLinkSendsTexts)
 {
     TesterSim& sim = startSim(8);
@@ -247,6 +262,7 @@ TEST_F(BoardRunTest, TimedGripTestTakesRateTimesDurationPlusOnePoints)
     const qint64 start = clock.monotonicMs();
     const QDateTime startTime = clock.now();
     ASSERT_TRUE(run.startTest());
+    EXPECT_EQ(controller.state(), RunState::BoardRun);
     EXPECT_EQ(run.tickTarget(), 40.0);
     EXPECT_EQ(link.daqGain, kRangeBip5Volts);
     ASSERT_TRUE(advanceUntil([&] { return !run.acquisitionActive(); }, 5.0));
@@ -264,6 +280,7 @@ TEST_F(BoardRunTest, TimedGripTestTakesRateTimesDurationPlusOnePoints)
     EXPECT_NEAR(raw[41].sampleTime, day0 + 2.0 / 86400.0, 1e-9);
     EXPECT_TRUE(prompts.clean());
     EXPECT_FALSE(flags.testEndReached);
+    EXPECT_EQ(controller.state(), RunState::Idle);
 }
 
 // ---- the self test ---------------------------------------------------------------------
