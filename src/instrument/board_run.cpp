@@ -194,9 +194,10 @@ void BoardRun::tickFailed(const QString& step)
                               PromptIcon::Critical, QStringLiteral("Data Collection Error"));
 }
 
+// Only a timed grip test started on the board counts its ticks to an end.
 bool BoardRun::gripEndDue() const
 {
-    return settings_.gripTester && double(tickCount_) >= tickTarget_ && controller_.flags().newTestData;
+    return gripRunning_ && double(tickCount_) >= tickTarget_ && controller_.flags().newTestData;
 }
 
 // CaptureDataPoint("timer").
@@ -262,7 +263,7 @@ void BoardRun::appendPoint()
     p = DataPoint{};
     p.force = std::floor(float(*daqForce_ * 1000.0));
     p.sampleTime = oleDate(services_.clock.now());
-    if (settings_.gripTester)
+    if (gripRunning_)
         p.distance = float(double(gripDurationS_) * (double(tickCount_) / tickTarget_) * 1000.0);
     else
         p.distance = std::floor(float(*daqPosition_ * 1000.0));

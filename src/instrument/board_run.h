@@ -160,6 +160,7 @@ private:
     qint64 tickCount_ = 0;
     double tickTarget_ = 0;
     float gripDurationS_ = 0;
+    bool gripRunning_ = false;       // a timed grip test runs on the board
     std::int32_t capturedPointCount_ = 0;
     QString motionDirection_;
     bool topReached_ = false;

@@ -71,6 +71,7 @@ bool BoardRun::startTest()
     controller_.setState(RunState::BoardRun);
     emit testStarted();
 
+    gripRunning_ = false;
     if (scan) {
         stopAcquisition();
         f.liveForceOn = false;
@@ -79,6 +80,7 @@ bool BoardRun::startTest()
     }
     if (!startAcquisition(grip))
         return false;
+    gripRunning_ = grip;
     if (grip)
         controller_.boardReader().setDaqGain();
     return true;
@@ -98,6 +100,7 @@ void BoardRun::stopRunChecked()
 {
     RunFlags& f = flags();
     f.captureActive = false;
+    gripRunning_ = false;
     emit controlEnabledChanged(BoardControl::Retract, true);
     stopAcquisition();
     if (link().serialLinkInUse)

@@ -87,6 +87,9 @@ TEST_F(SerialLinkTest, LiveForceOnTheSerialLinkAsksTheTesterForReadings)
     TesterSim& sim = startSim(7);
     BoardRun& run = controller.boardRun();
     run.setAcquisitionInterval(20);
+    // A timed test on the serial tester is not ended by these ticks.
+    settings.gripTester = true;
+    flags.newTestData = true;
     ASSERT_TRUE(link.serialLinkInUse);
     ASSERT_TRUE(run.cbPreloadingClick());
     EXPECT_TRUE(flags.liveForceOn);
@@ -95,9 +98,13 @@ TEST_F(SerialLinkTest, LiveForceOnTheSerialLinkAsksTheTesterForReadings)
     EXPECT_EQ(sim.received(), "G");
     EXPECT_EQ(board.readCount(0), 0);
     EXPECT_EQ(run.tickCount(), 0);   // serial ticks are not counted
+    clock.advance(0.1);
+    ASSERT_TRUE(waitUntil([&] { return sim.received() == "GGGGGG"; }));
+    EXPECT_TRUE(flags.newTestData);
     EXPECT_FALSE(run.cbPreloadingClick());
     clock.advance(1.0);
-    EXPECT_EQ(sim.received(), "G");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sim.received(), "GGGGGG");
     EXPECT_TRUE(prompts.clean());
 }
 
