@@ -32,15 +32,14 @@ using namespace talvo;
 
 class BenchHost final : public RunHost {
 public:
-    void saveTestData() override
+    bool saveTestData() override
     {
         ++saves;
         if (onSave)
             onSave();
+        return true;
     }
     void startTest() override {}
-    void loadEdgSettings() override {}
-    void multiTestCheck() override {}
     void makeAcceptRejectDecision() override {}
     void showAcceptRejectWindow() override {}
     void writePeakInfoFile(const QString&) override {}
@@ -178,7 +177,7 @@ double gripTestMs(Clock& clock, const std::function<void(const std::function<boo
     qint64 saved = -1;
     rig.host.onSave = [&] { saved = clock.monotonicMs(); };
     const qint64 start = clock.monotonicMs();
-    rig.run().startTest();
+    rig.controller->startTest(StartRequest{});
     runUntil([&] { return saved >= 0; });
     if (rig.analysis.rawPoints.size() != 502)
         return -1e9;

@@ -22,6 +22,20 @@
 
 namespace {
 
+// The program with the benchmark's prompter and the real clock.
+talvo::Program::Options programOptions(talvo::Prompter& prompter)
+{
+    static talvo::SystemClock clock;
+    talvo::Program::Options o;
+    o.prompter = &prompter;
+    o.clock = &clock;
+    return o;
+}
+
+} // namespace
+
+namespace {
+
 constexpr int kTests = 100000;
 constexpr int kPointsPerTest = 10;
 
@@ -93,13 +107,13 @@ void BM_StartupOnLargeDatabase(benchmark::State& state)
         // Bring the pick lists up to date once (an upgraded database has them).
         talvo::ScriptedPrompter prompter;
         prompter.allowUnexpected();
-        talvo::Program warm;
+        talvo::Program warm(programOptions(prompter));
         warm.start();
     }
     for (auto _ : state) {
         talvo::ScriptedPrompter prompter;
         prompter.allowUnexpected();
-        auto program = std::make_unique<talvo::Program>();
+        auto program = std::make_unique<talvo::Program>(programOptions(prompter));
         program->start();
         QCoreApplication::processEvents();   // the first events: the window is responsive
         benchmark::DoNotOptimize(program->mainWindow()->isVisible());

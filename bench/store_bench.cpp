@@ -1,5 +1,7 @@
-// Speed of the test database: storing one test, opening with the start-up
-// version check, and re-scoring every stored test on a large database.
+// Speed of the test database: storing one test (also side by side with the
+// same points inserted through SQLite directly, the yardstick for the save),
+// opening with the start-up version check, and re-scoring every stored test on
+// a large database.
 //
 // The large database (10,000 tests x 2,000 points) is built once per run in a
 // temporary folder; set TALVO_STORE_BENCH_DB to a file path to keep it and
@@ -21,6 +23,9 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <sqlite3.h>
+
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -122,6 +127,102 @@ void storeOneTest5000Points(benchmark::State& state, BenchStore& b)
     state.counters["points"] = 5000;
 }
 
+// The yardstick: the same points inserted straight through SQLite, one prepared
+// single-row INSERT stepped per point in one transaction, on a connection of
+// its own to a file of the same schema, with the store's journal settings.
+class RawInsert {
+public:
+    explicit RawInsert(const QString& path)
+    {
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            return;
+        sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+        ok_ = sqlite3_prepare_v2(db_, "INSERT INTO t_KnifeTestData (TestID, Distance, Force, SortKey) VALUES (?,?,?,?)",
+                                 -1, &ins_, nullptr) == SQLITE_OK;
+    }
+    ~RawInsert()
+    {
+        sqlite3_finalize(ins_);
+        sqlite3_close(db_);
+    }
+    bool ok() const { return ok_; }
+
+    bool insert(const std::vector<DataPoint>& pts, std::int64_t testID)
+    {
+        if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+        for (std::size_t i = 1; i < pts.size(); ++i) {
+            sqlite3_bind_int64(ins_, 1, testID);
+            sqlite3_bind_int(ins_, 2, int(std::nearbyint(pts[i].distance)));
+            sqlite3_bind_int(ins_, 3, int(std::nearbyint(pts[i].force)));
+            sqlite3_bind_int64(ins_, 4, std::int64_t(i));
+            if (sqlite3_step(ins_) != SQLITE_DONE) return false;
+            sqlite3_reset(ins_);
+        }
+        return sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* ins_ = nullptr;
+    bool ok_ = false;
+};
+
+QString freshFile(const QString& name)
+{
+    const QString path = tempDir().filePath(name);
+    if (!QFile::exists(path) && !createDatabase(path)) return {};
+    return path;
+}
+
+std::vector<DataPoint> points5000()
+{
+    std::vector<DataPoint> pts = makeSharpnessCurve(5000, 2);
+    pts.insert(pts.begin(), DataPoint{});
+    return pts;
+}
+
+void rawInsert5000Points(benchmark::State& state, BenchStore&)
+{
+    RawInsert raw(freshFile(QStringLiteral("raw_one.tlv")));
+    if (!raw.ok()) state.SkipWithError("cannot open the raw database");
+    const std::vector<DataPoint> pts = points5000();
+    std::int64_t id = 0;
+    for (auto _ : state)
+        if (!raw.insert(pts, ++id)) state.SkipWithError("raw insert failed");
+    state.counters["points"] = 5000;
+}
+
+// The store's save and the raw insert, taken in turns within each iteration so
+// that both see the same disk; the counters give each one's mean and the ratio.
+void storeSaveAgainstRawInsert(benchmark::State& state, BenchStore& b)
+{
+    const QString path = freshFile(QStringLiteral("store_side.tlv"));
+    b.db().setPath(path);
+    if (path.isEmpty() || !b.db().openFile(path)) state.SkipWithError("cannot open the database");
+    RawInsert raw(freshFile(QStringLiteral("raw_side.tlv")));
+    if (!raw.ok()) state.SkipWithError("cannot open the raw database");
+    const std::vector<DataPoint> pts = points5000();
+    using Clock = std::chrono::steady_clock;
+    Clock::duration storeTime{}, rawTime{};
+    std::int64_t n = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        if (!insertTestWithPoints(b.db(), sampleRow(int(n)), pts, 1)) state.SkipWithError("insert failed");
+        const auto t1 = Clock::now();
+        if (!raw.insert(pts, n + 1)) state.SkipWithError("raw insert failed");
+        const auto t2 = Clock::now();
+        storeTime += t1 - t0;
+        rawTime += t2 - t1;
+        ++n;
+    }
+    if (n == 0) return;
+    const double storeMs = std::chrono::duration<double, std::milli>(storeTime).count() / double(n);
+    const double rawMs = std::chrono::duration<double, std::milli>(rawTime).count() / double(n);
+    state.counters["store_ms"] = storeMs;
+    state.counters["raw_ms"] = rawMs;
+    state.counters["ratio"] = storeMs / rawMs;
+}
+
 void openAndVersionCheck(benchmark::State& state, BenchStore& b)
 {
     const QString path = largeDatabase(b.db());
@@ -174,6 +275,11 @@ int main(int argc, char** argv)
     };
     benchmark::RegisterBenchmark("BM_StoreOneTest5000Points", with(storeOneTest5000Points))
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_RawSqliteInsert5000Points", with(rawInsert5000Points))
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_StoreSaveAgainstRawInsert", with(storeSaveAgainstRawInsert))
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(3.0);
     benchmark::RegisterBenchmark("BM_OpenAndVersionCheck", with(openAndVersionCheck))->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_NullRepairOfTheTestTable", with(nullRepairOfTheTestTable))
         ->Unit(benchmark::kMillisecond);

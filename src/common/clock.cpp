@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace talvo {
 
@@ -24,16 +25,24 @@ QDateTime SystemClock::now() const { return QDateTime::currentDateTime(); }
 
 qint64 SystemClock::monotonicMs() const { return timer_.elapsed(); }
 
+// The wait sleeps in the event loop until its timer fires: events run as they
+// come, and nothing is polled meanwhile.
 void SystemClock::pause(double seconds)
 {
     const qint64 start = monotonicMs();
     const qint64 wait = pauseMs(seconds);
-    while (monotonicMs() - start < wait) {
-        if (QCoreApplication::instance())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        const qint64 left = wait - (monotonicMs() - start);
-        if (left > 0)
-            QThread::msleep(quint64(qMin<qint64>(left, 5)));
+    if (!QCoreApplication::instance()) {
+        QThread::msleep(quint64(wait));
+        return;
+    }
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    for (qint64 left = wait; left > 0; left = wait - (monotonicMs() - start)) {
+        timer.start(int(std::min<qint64>(left, std::numeric_limits<int>::max())));
+        loop.exec();
     }
 }
 
@@ -41,17 +50,5 @@ void SystemClock::callAfter(int ms, QObject* context, std::function<void()> fn)
 {
     QTimer::singleShot(std::max(ms, 0), context, std::move(fn));
 }
-
-namespace {
-Clock* g_clock = nullptr;
-SystemClock& systemClock()
-{
-    static SystemClock c;
-    return c;
-}
-} // namespace
-
-Clock& clock() { return g_clock ? *g_clock : systemClock(); }
-void installClock(Clock* c) { g_clock = c; }
 
 } // namespace talvo

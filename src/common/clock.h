@@ -43,9 +43,4 @@ private:
 // or non-numeric value, and at most a day.
 qint64 pauseMs(double seconds);
 
-// Transitional process-wide clock; modules take a Clock& instead.
-Clock& clock();
-void installClock(Clock* c);
-inline void Pause(double seconds) { clock().pause(seconds); }
-
 } // namespace talvo

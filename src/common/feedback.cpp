@@ -1,23 +1,6 @@
 #include "feedback.h"
 
 namespace talvo {
-namespace {
-Feedback* g_feedback = nullptr;
-class NoFeedback final : public Feedback {
-public:
-    void UpdateStatusBar(const QString&) override {}
-    void StatusBarReady() override {}
-    void ShowHourglass() override {}
-    void ShowDefaultPointer() override {}
-    void SetProgressBar(double) override {}
-    void ResetProgressBar() override {}
-};
-NoFeedback& fallback()
-{
-    static NoFeedback f;
-    return f;
-}
-} // namespace
 
 void FeedbackRelay::setTarget(Feedback* target)
 {
@@ -25,55 +8,52 @@ void FeedbackRelay::setTarget(Feedback* target)
     if (!target_)
         return;
     if (message_)
-        target_->UpdateStatusBar(*message_);
+        target_->updateStatusBar(*message_);
     else
-        target_->StatusBarReady();
+        target_->statusBarReady();
     if (busy_)
-        target_->ShowHourglass();
+        target_->showHourglass();
     else
-        target_->ShowDefaultPointer();
-    target_->SetProgressBar(progress_);
+        target_->showDefaultPointer();
+    target_->setProgressBar(progress_);
 }
 
-void FeedbackRelay::UpdateStatusBar(const QString& msg)
+void FeedbackRelay::updateStatusBar(const QString& msg)
 {
     status_ = QStringLiteral(" ") + msg;
     message_ = msg;
-    if (target_) target_->UpdateStatusBar(msg);
+    if (target_) target_->updateStatusBar(msg);
 }
 
-void FeedbackRelay::StatusBarReady()
+void FeedbackRelay::statusBarReady()
 {
     status_ = QStringLiteral("Ready...");
     message_.reset();
-    if (target_) target_->StatusBarReady();
+    if (target_) target_->statusBarReady();
 }
 
-void FeedbackRelay::ShowHourglass()
+void FeedbackRelay::showHourglass()
 {
     busy_ = true;
-    if (target_) target_->ShowHourglass();
+    if (target_) target_->showHourglass();
 }
 
-void FeedbackRelay::ShowDefaultPointer()
+void FeedbackRelay::showDefaultPointer()
 {
     busy_ = false;
-    if (target_) target_->ShowDefaultPointer();
+    if (target_) target_->showDefaultPointer();
 }
 
-void FeedbackRelay::SetProgressBar(double fraction)
+void FeedbackRelay::setProgressBar(double fraction)
 {
     progress_ = fraction;
-    if (target_) target_->SetProgressBar(fraction);
+    if (target_) target_->setProgressBar(fraction);
 }
 
-void FeedbackRelay::ResetProgressBar()
+void FeedbackRelay::resetProgressBar()
 {
     progress_ = 0;
-    if (target_) target_->ResetProgressBar();
+    if (target_) target_->resetProgressBar();
 }
-
-Feedback& feedback() { return g_feedback ? *g_feedback : fallback(); }
-void installFeedback(Feedback* f) { g_feedback = f; }
 
 } // namespace talvo

@@ -13,12 +13,12 @@ namespace talvo {
 class Feedback {
 public:
     virtual ~Feedback() = default;
-    virtual void UpdateStatusBar(const QString& msg) = 0;   // " " + msg
-    virtual void StatusBarReady() = 0;                      // "Ready..."
-    virtual void ShowHourglass() = 0;
-    virtual void ShowDefaultPointer() = 0;
-    virtual void SetProgressBar(double fraction) = 0;       // 0..1
-    virtual void ResetProgressBar() = 0;
+    virtual void updateStatusBar(const QString& msg) = 0;   // " " + msg
+    virtual void statusBarReady() = 0;                      // "Ready..."
+    virtual void showHourglass() = 0;
+    virtual void showDefaultPointer() = 0;
+    virtual void setProgressBar(double fraction) = 0;       // 0..1
+    virtual void resetProgressBar() = 0;
 };
 
 // Passes everything on to a target (not owned) and remembers the last values,
@@ -28,12 +28,12 @@ public:
     void setTarget(Feedback* target);
     Feedback* target() const { return target_; }
 
-    void UpdateStatusBar(const QString& msg) override;
-    void StatusBarReady() override;
-    void ShowHourglass() override;
-    void ShowDefaultPointer() override;
-    void SetProgressBar(double fraction) override;
-    void ResetProgressBar() override;
+    void updateStatusBar(const QString& msg) override;
+    void statusBarReady() override;
+    void showHourglass() override;
+    void showDefaultPointer() override;
+    void setProgressBar(double fraction) override;
+    void resetProgressBar() override;
 
     const QString& status() const { return status_; }
     bool busy() const { return busy_; }
@@ -46,9 +46,5 @@ private:
     bool busy_ = false;
     double progress_ = 0;
 };
-
-// Transitional process-wide sink; modules take a Feedback& instead.
-Feedback& feedback();
-void installFeedback(Feedback* f);
 
 } // namespace talvo

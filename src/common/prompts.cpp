@@ -1,28 +1,6 @@
 #include "prompts.h"
-#include "widget_prompter.h"
-
-#include <QApplication>
-#include <QInputDialog>
-#include <QLineEdit>
-#include <QMessageBox>
-#include <QTimer>
 
 namespace talvo {
-namespace {
-
-WidgetPrompter& defaultPrompter()
-{
-    static WidgetPrompter p;
-    return p;
-}
-
-Prompter* g_installed = nullptr;
-std::function<QString()> g_deviceModel;
-
-} // namespace
-
-Prompter& prompter() { return g_installed ? *g_installed : defaultPrompter(); }
-void installPrompter(Prompter* p) { g_installed = p; }
 
 PromptAnswer Prompter::msgBox(const QString& text, PromptButtons buttons, PromptIcon icon, const QString& title)
 {
@@ -72,31 +50,6 @@ void Prompter::showMessage(const QString& msgtype, const QString& text, const QS
         shown = text;
     }
     msgBox(shown);
-}
-
-// ---- transitional free helpers ------------------------------------------------
-
-PromptAnswer msgBox(const QString& text, PromptButtons buttons, PromptIcon icon, const QString& title)
-{
-    return prompter().msgBox(text, buttons, icon, title);
-}
-
-std::optional<QString> inputBox(const QString& promptText, const QString& title,
-                                const QString& defaultText, bool password)
-{
-    return prompter().inputBox(promptText, title, defaultText, password);
-}
-
-void popupMessage(const QString& text, double seconds, const QString& title, PromptIcon icon)
-{
-    prompter().popupMessage(text, seconds, title, icon);
-}
-
-void setDeviceModelSource(std::function<QString()> source) { g_deviceModel = std::move(source); }
-
-void ShowMessage(const QString& msgtype, const QString& text)
-{
-    prompter().showMessage(msgtype, text, g_deviceModel ? g_deviceModel() : QString());
 }
 
 } // namespace talvo

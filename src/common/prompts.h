@@ -5,7 +5,6 @@
 // that answers as the test chose and records every box.
 
 #include <QString>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -52,24 +51,5 @@ public:
     // shows text as it is; any other kind shows an empty box.
     void showMessage(const QString& msgtype, const QString& text = {}, const QString& deviceModel = {});
 };
-
-// Transitional process-wide prompter and free helpers; modules take a Prompter&
-// instead. Removed once nothing uses them.
-Prompter& prompter();
-void installPrompter(Prompter* p);
-
-PromptAnswer msgBox(const QString& text, PromptButtons buttons = PromptButtons::Ok,
-                    PromptIcon icon = PromptIcon::None, const QString& title = {});
-std::optional<QString> inputBox(const QString& prompt, const QString& title = {},
-                                const QString& defaultText = {}, bool password = false);
-// A pop-up that closes itself after the given seconds.
-void popupMessage(const QString& text, double seconds, const QString& title = {},
-                  PromptIcon icon = PromptIcon::None);
-
-// The message helper: kind "no device" names the current device model; kind
-// "justmessage" shows text as it is; any other kind shows an empty box.
-void ShowMessage(const QString& msgtype, const QString& text = {});
-// Where ShowMessage takes the current device model from.
-void setDeviceModelSource(std::function<QString()> source);
 
 } // namespace talvo

@@ -164,7 +164,7 @@ void BoardRun::tmrConvertTimer()
             return;
         if (gripEndDue()) {
             flags().testEndReached = true;
-            cbStopClick();
+            stopRun();
             refreshLiveLabels();
             return;
         }
@@ -274,7 +274,7 @@ bool BoardRun::applyForceLimit()
 {
     if (!daqForce_ || !exceedForceLimit(*daqForce_))
         return false;
-    cbStopClick();
+    stopRun();
     services_.prompter.msgBox(QStringLiteral("The knife has exceeded the maximum measurable cutting force!"),
                               PromptButtons::Ok, PromptIcon::Exclamation);
     return true;
@@ -296,14 +296,14 @@ bool BoardRun::applyTravelGuards()
     const double pos = *daqPosition_;
     bool stopped = false;
     if (motionDirection_ == kMotionUp && atMinTravel(pos, settings_.minTrav)) {
-        cbStopClick();
-        emit controlEnabledChanged(BoardControl::Retract, false);
+        stopRun();
+        controller_.setButton(RunButton::Retract, false);
         topReached_ = true;
         stopped = true;
     }
     if (motionDirection_ == kMotionDown && atMaxTravel(pos, settings_.maxTrav)) {
         flags().testEndReached = true;
-        cbStopClick();
+        stopRun();
         return true;
     }
     flags().testEndReached = false;
@@ -326,7 +326,7 @@ void BoardRun::stopMotionUnread()
 // Step 7: the blade came down past the restart point after reaching the top.
 void BoardRun::restartSelfTestAfterTop()
 {
-    cbStopClick();
+    stopRun();
     topReached_ = false;
     cbPreloadClick();
     RunFlags& f = flags();
@@ -336,11 +336,11 @@ void BoardRun::restartSelfTestAfterTop()
     if (wanted <= double(f.selfTestCount)) {
         f.selfTestCount = 0;
         f.selfTestRunning = false;
-        services_.feedback.ResetProgressBar();
-        services_.feedback.UpdateStatusBar(QString());
+        services_.feedback.resetProgressBar();
+        services_.feedback.updateStatusBar(QString());
         return;
     }
-    cbSelfTestClick(selfTestCountText_);
+    controller_.cbSelfTestClick(selfTestCountText_);
 }
 
 void BoardRun::refreshLiveLabels()
@@ -351,6 +351,8 @@ void BoardRun::refreshLiveLabels()
         force = flags().serialLiveForce;
         position = flags().serialLivePosition;
     }
+    if (force)
+        emit liveForceRead(*force);
     emit liveReadingsChanged(QStringLiteral("Force: ") + twoDecimals(force) + QStringLiteral(" kgF"),
                              QStringLiteral("Clamp position: ") + twoDecimals(position) + QStringLiteral(" mm"));
 }
@@ -440,7 +442,7 @@ void BoardRun::sendBladeMotion(MotionEntry entry)
         }
         controller_.boardReader().setDaqGain();
     }
-    emit controlEnabledChanged(BoardControl::Preload, false);
+    controller_.setButton(RunButton::Preload, false);
 }
 
 // The guard of a board motion must lie within what the position sensor can

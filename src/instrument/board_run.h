@@ -7,8 +7,9 @@
 // conditions: the end of a timed grip test, the 36 kg force limit, the top
 // and the bottom of the stroke after a manual motion, and the self-test
 // restart point. Here too: the live-force switch, the manual motion list, the
-// board side of Start, Stop and Self Test, and (roughness_scan.h) the
-// roughness test. Facts for the windows go out as signals.
+// board side of a test's start, and (roughness_scan.h) the roughness test.
+// Stop, Self Test and the save belong to the run controller, which owns this.
+// Facts for the windows go out as signals.
 //
 // A tick that fails stops the timer before it tells the operator, once; a
 // tick never runs inside another. A failed read never stands for position 0:
@@ -32,9 +33,6 @@ struct LinkConfig;
 struct RunFlags;
 struct Services;
 struct SettingsModel;
-
-// The controls of the new-test screen that a board run switches.
-enum class BoardControl { Start, Stop, Save, Cancel, Retract, Preload, NewTest };
 
 // The acquisition timer's interval for a sample rate: 1000 / rate ms, the
 // nearest whole number (halves to even); std::nullopt for a rate the timer
@@ -92,17 +90,16 @@ public:
     // A blade motion was commanded and not stopped since.
     bool motorMoving() const { return motorMoving_; }
 
-    // ---- a test on the board ----
-    // The board side of StartTest, once the test information has been
-    // checked: a board sharpness test (after the preload check), a timed grip
-    // test or a roughness scan. False when nothing was started (the operator
-    // was told why).
-    bool startTest();
-    // The stop handling (cb_stop_Click): the timer off, the motor stopped,
-    // and a test that reached its end charted and offered for saving.
-    void cbStopClick();
-    // One self-test cycle (cb_selftest_Click); countText is tb_num_self_test.
-    void cbSelfTestClick(const QString& countText);
+    // ---- a test on the board (the run controller's start and stop lead here) ----
+    // What a board test needs before it starts: a usable sample rate, a grip
+    // test's duration, and for a sharpness test the live force switched on
+    // (the preload check). False when it cannot start (the operator was told).
+    bool readyToStart();
+    // The capture of a test the run control has just started: a roughness
+    // scan, a timed grip test, or board readings until the stroke's end.
+    void startCapture();
+    // tb_num_self_test, which the tick's self-test restart reads.
+    void setSelfTestCountText(const QString& text) { selfTestCountText_ = text; }
     qint64 tickCount() const { return tickCount_; }
     double tickTarget() const { return tickTarget_; }
     std::int32_t capturedPointCount() const { return capturedPointCount_; }
@@ -111,14 +108,8 @@ signals:
     void liveForceCaptionChanged(const QString& caption);          // cb_preloading
     // lbl_force and lbl_position.
     void liveReadingsChanged(const QString& forceText, const QString& positionText);
-    void controlEnabledChanged(talvo::BoardControl control, bool enabled);
-    // Save enabled and given the focus.
-    void saveFocusWanted();
-    // The test just captured is to be charted; the tester tabs are to show a tab.
-    void chartRedrawWanted();
-    void testerTabWanted(int tab);
-    // A board test started: information entry on, tb_time now, tb_score "0".
-    void testStarted();
+    // The force of the last live reading, kg (the preload box tb_preload).
+    void liveForceRead(double kg);
 
 private:
     friend class RoughnessScan;
@@ -136,6 +127,7 @@ private:
     void restartSelfTestAfterTop();
     void refreshLiveLabels();
     void tickFailed(const QString& step);
+    void stopRun();
     // motion and timer helpers
     bool sampleRateUsable();
     bool startAcquisition(bool firstTickAtOnce = false);
@@ -143,9 +135,6 @@ private:
     void sendBladeMotion(MotionEntry entry);
     void writeMotorStop();
     void stopMotionUnread();
-    void offerSave();
-    void stopRunChecked();
-    void endBoardRunState();
     bool gripTargetFromSettings();
 
     RunController& controller_;
@@ -165,7 +154,6 @@ private:
     QString motionDirection_;
     bool topReached_ = false;
     bool motorMoving_ = false;
-    bool selfTestStroke_ = false;
     QString selfTestCountText_ = QStringLiteral("1");
     QString liveForceCaption_ = kLiveForceFirstCaption;
     bool inTick_ = false;

@@ -61,7 +61,7 @@ void RunController::handleFramerEvent(const FramerEvent& event)
                                              : QStringLiteral("Calibration 2 kg complete"));
         break;
     case K::MultiTestCheck:
-        host_.multiTestCheck();
+        multiTestCheck();
         break;
     case K::Overflow:
         reportOverflow(event.size, event.dumpLost);
@@ -90,8 +90,10 @@ void RunController::reportOverflow(qsizetype size, bool dumpLost)
                        .arg(size);
     if (dumpLost) {
         text += kNotSaved;
+        flags_.multiTestActive = false;
         setState(RunState::Idle);
         dropNewTest();
+        finishRun();
     }
     services_.prompter.msgBox(text, PromptButtons::Ok, PromptIcon::Exclamation, QStringLiteral("Test Data Error"));
 }
@@ -103,11 +105,13 @@ void RunController::failDump(const QString& why)
     serial_.framer().abandonDump();
     serial_.clearRxBuffer();
     flags_.awaitingTestData = false;
+    flags_.multiTestActive = false;   // a sequence does not go on after a lost test
     setState(RunState::Idle);
     dropNewTest();
+    finishRun();
     services_.prompter.msgBox(why + kNotSaved, PromptButtons::Ok, PromptIcon::Exclamation,
                               QStringLiteral("Test Data Error"));
-    services_.feedback.StatusBarReady();
+    services_.feedback.statusBarReady();
 }
 
 // From the start command to the end of the dump, the run waits for the tester.
@@ -159,7 +163,7 @@ void RunController::processDeviceReply(QString& text, ReplyKind kind)
     if (reply.startsWith(QLatin1String("Tal")) || (temvix && reply.startsWith(QLatin1String("Dat")))) {
         handleIdentification(reply);
     } else if (reply.startsWith(QLatin1String("\r\nr"))) {
-        settings_.curTestType = QString::fromUtf8(testKindText(TestKind::Roughness));
+        setRunKind(TestKind::Roughness);
     } else if (reply.startsWith(QLatin1String("\r\nP"))) {
         host_.writePeakInfoFile(reply);
     } else if (flags_.liveForceOn) {
@@ -179,8 +183,8 @@ void RunController::identificationTail()
     settings_.commPortText = QString::number(settings_.commPortNum);
     emit commPortNumTextChanged(settings_.commPortText);
     configurePorts();
-    services_.feedback.StatusBarReady();
-    services_.feedback.ResetProgressBar();
+    services_.feedback.statusBarReady();
+    services_.feedback.resetProgressBar();
 }
 
 void RunController::handleIdentification(const QString& text)
@@ -209,13 +213,16 @@ void RunController::handleIdentification(const QString& text)
     if (ident.endsWith(QLatin1String("auto"))) {
         flags_.startAfterIdent = false;
         if (flags_.loadSettingsPending)
-            host_.loadEdgSettings();
+            loadEdgSettings();
         else
             host_.startTest();
         return;
     }
-    services_.feedback.ShowDefaultPointer();
-    emit startCaptionChanged(host_.translate(QStringLiteral("LVar_cb_start_sharp")));
+    ++identGeneration_;
+    services_.feedback.showDefaultPointer();
+    setCaption(RunButton::Start, host_.translate(QStringLiteral("LVar_cb_start_sharp")));
+    setButton(RunButton::Start, true);
+    setButton(RunButton::Stop, false);
     // The tester is not ready: neither the waiting start nor a waiting settings
     // load may fire on some later identification.
     flags_.startAfterIdent = false;
@@ -239,8 +246,7 @@ void RunController::handleLiveReading(QString text)
 void RunController::handleDump(const QString& text)
 {
     setState(RunState::Saving);
-    const bool roughness = settings_.roughnessTester
-                           || testKindFromText(settings_.curTestType.toStdString()) == TestKind::Roughness;
+    const bool roughness = settings_.roughnessTester || runKind_ == TestKind::Roughness;
     const DumpParse parsed = temvixProtocol() ? parseTemvixDump(text) : parseSerialDump(text, roughness);
 
     PointArray& raw = analysis_.rawPoints;
@@ -256,12 +262,23 @@ void RunController::handleDump(const QString& text)
     if (flags_.lastDumpBad) {
         dropNewTest();
         reportBadDump(n, parsed.badRecords);
+        flags_.multiTestActive = false;   // a sequence does not go on after a damaged test
     } else {
+        setButton(RunButton::Stop, false);
+        setButton(RunButton::Save, true);
+        emit buttonFocusWanted(RunButton::Save);
         emit newTestDataReady();
         offerSave();
     }
-    if (state_ == RunState::Saving)
+    // Unless a retract or the next test of a sequence follows, the run is over.
+    if (state_ == RunState::Saving) {
         setState(RunState::Idle);
+        if (!(settings_.enableMultitest && flags_.multiTestActive && multiTestCheckDue())) {
+            if (flags_.newTestData && !flags_.testSaved)
+                setButton(RunButton::Cancel, true);
+            finishRun();
+        }
+    }
 }
 
 // Damaged records are left out, never filled in from their neighbours. The
@@ -283,10 +300,9 @@ void RunController::reportBadDump(int goodRecords, int badRecords)
 void RunController::offerSave()
 {
     if (settings_.acceptRejectMode) {
-        host_.saveTestData();
-        host_.makeAcceptRejectDecision();
-        emit chartTabWanted(0);
-        host_.showAcceptRejectWindow();
+        // The decision and its window follow the save, once the test is stored.
+        if (host_.saveTestData())
+            emit chartTabWanted(0);
         return;
     }
     if (settings_.enableMultitest || settings_.autoSave) {

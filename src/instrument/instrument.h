@@ -5,7 +5,12 @@
 // Everything runs on the user-interface thread.
 //   run_controller.h   RunController: run states, commands, replies, port search,
 //                      configurePorts; owns the link, the flags and the timers
+//                      the run of a test (start, stop, multi-test, self test),
+//                      the settings load and calibration commands
+//   run_buttons.h      the new-test screen's buttons the run control drives
 //   run_host.h         RunHost: what the controller asks of the program above
+//   settings_upload.h  the groups of a settings load
+//   run_numbers.h      checks of the numbers typed for a run
 //   run_flags.h        what the program waits for from the tester
 //   link_config.h      per-model table and the link configuration
 //   daq_board.h        board interface and NoBoard
@@ -19,7 +24,6 @@
 //   motion.h           the motion list and the travel guards
 //   accept_reject.h    the accept/reject decision of acceptance mode
 //   clock_timer.h      a repeating timer on the program clock
-//   transitional.h     old free functions for callers not converted yet
 
 #include "accept_reject.h"
 #include "board_reader.h"
@@ -32,7 +36,9 @@
 #include "protocol.h"
 #include "reply_framer.h"
 #include "roughness_scan.h"
+#include "run_buttons.h"
 #include "run_controller.h"
 #include "run_flags.h"
 #include "run_host.h"
 #include "serial_link.h"
+#include "settings_upload.h"

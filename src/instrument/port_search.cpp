@@ -16,13 +16,13 @@ void RunController::findCommPort()
     if (searchTimer_.isActive()) {
         searchTimer_.stop();
         emit findCommPortCaptionChanged(QStringLiteral("Find Comm Port"));
-        services_.feedback.ResetProgressBar();
-        services_.feedback.StatusBarReady();
+        services_.feedback.resetProgressBar();
+        services_.feedback.statusBarReady();
         return;
     }
     searchTimer_.setInterval(kSearchIntervalMs);
     searchTimer_.start();
-    services_.feedback.UpdateStatusBar(QStringLiteral("Searching for ") + settings_.curDeviceModel
+    services_.feedback.updateStatusBar(QStringLiteral("Searching for ") + settings_.curDeviceModel
                                        + QStringLiteral("..."));
     emit findCommPortCaptionChanged(QStringLiteral("Stop Search"));
 }
@@ -38,7 +38,7 @@ void RunController::tmrCheckCommPortsTimer()
     }
     const int n = ++*portSearchCount_;
     settings_.commPortNum = n;
-    services_.feedback.SetProgressBar(double(n) / PortMap::kLastPort);
+    services_.feedback.setProgressBar(double(n) / PortMap::kLastPort);
     openCommPort(n);
     serial_.clearRxBuffer();
     serial_.framer().commandSent(QString());
@@ -62,8 +62,8 @@ void RunController::portSearchGaveUp()
                        "Please check that the device is correctly connected and that it is switched on.")
             .arg(PortMap::kLastPort));
     portSearchCount_ = 0;
-    services_.feedback.ResetProgressBar();
-    services_.feedback.StatusBarReady();
+    services_.feedback.resetProgressBar();
+    services_.feedback.statusBarReady();
     flags_.identAwaited = false;
 }
 
@@ -72,8 +72,8 @@ void RunController::portSearchGaveUp()
 void RunController::portSearchFound()
 {
     searchTimer_.stop();
-    services_.feedback.ResetProgressBar();
-    services_.feedback.StatusBarReady();
+    services_.feedback.resetProgressBar();
+    services_.feedback.statusBarReady();
     flags_.identAwaited = false;
     portSearchCount_ = 0;
     emit findCommPortCaptionChanged(QStringLiteral("Find CommPort"));

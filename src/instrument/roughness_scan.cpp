@@ -61,7 +61,7 @@ void RoughnessScan::mnuRoughTestClick()
         emit testerTabWanted(0);
         return;
     }
-    settings_.curTestType = QString::fromUtf8(testKindText(TestKind::Roughness).data());
+    controller_.setRunKind(TestKind::Roughness);
     emit testerTabWanted(0);
     controller_.linkConfig().serialLinkInUse = false;
     emit roughnessScreenWanted(screen());
@@ -97,7 +97,7 @@ void RoughnessScan::tmrPreloadCheckTimer()
     const std::optional<double> mean = samplePreload(failure);
     if (!mean) {
         stopPreloadTimer();
-        services_.feedback.ShowDefaultPointer();
+        services_.feedback.showDefaultPointer();
         services_.prompter.msgBox(QStringLiteral("Error getting preload. ") + failure, PromptButtons::Ok,
                                   PromptIcon::Critical, QStringLiteral("Roughness Test Error"));
         return;
@@ -149,10 +149,13 @@ void RoughnessScan::runRoughnessTest()
         return;
     const quint64 run = ++runNumber_;
     stage_ = Stage::Settling;
+    // Nothing may start, stop or save a test while the board scans.
+    for (const RunButton b : {RunButton::Start, RunButton::Stop, RunButton::Save, RunButton::Cancel, RunButton::Retract})
+        controller_.setButton(b, false);
     emit testControlsEnabledChanged(false);
-    services_.feedback.ShowHourglass();
+    services_.feedback.showHourglass();
     controller_.flags().testEndReached = true;
-    services_.feedback.UpdateStatusBar(QStringLiteral("Testing... Please wait approximately %1 seconds")
+    services_.feedback.updateStatusBar(QStringLiteral("Testing... Please wait approximately %1 seconds")
                                            .arg(kScanSamples / kScanRate));
     services_.clock.callAfter(kSettleMs, this, [this, run] { beginScan(run); });
 }
@@ -186,7 +189,7 @@ void RoughnessScan::pollScan(quint64 run)
     const int status = controller_.boardReader().board().cbGetStatus(settings_.boardNum, state, count, index, kAiFunction);
     if (status != kDaqNoError)
         return failScan(boardError("could not report how far the scan is", status));
-    services_.feedback.SetProgressBar(double(count) / double(kScanSamples));
+    services_.feedback.setProgressBar(double(count) / double(kScanSamples));
     if (state == kScanRunning) {
         const qint64 allowed = kScanSamples * 1000 / kScanRate + kScanGraceMs;
         if (services_.clock.monotonicMs() - scanStartedMs_ > allowed)
@@ -198,7 +201,7 @@ void RoughnessScan::pollScan(quint64 run)
     if (count < kScanSamples)
         return failScan(QStringLiteral("The scan ended after %1 of %2 samples.").arg(count).arg(kScanSamples));
     stage_ = Stage::Retrieving;
-    services_.feedback.UpdateStatusBar(QStringLiteral("Retrieving data..."));
+    services_.feedback.updateStatusBar(QStringLiteral("Retrieving data..."));
     services_.clock.callAfter(kSettleMs, this, [this, run] { retrieve(run); });
 }
 
@@ -242,11 +245,12 @@ void RoughnessScan::finishScan()
 {
     stage_ = Stage::Idle;
     emit testControlsEnabledChanged(true);
+    controller_.setButton(RunButton::Stop, true);
     emit scanFinished(true);
-    run_.cbStopClick();
-    services_.feedback.StatusBarReady();
-    services_.feedback.ResetProgressBar();
-    services_.feedback.ShowDefaultPointer();
+    run_.stopRun();
+    services_.feedback.statusBarReady();
+    services_.feedback.resetProgressBar();
+    services_.feedback.showDefaultPointer();
 }
 
 // The test ends without anything that could be saved.
@@ -263,18 +267,18 @@ void RoughnessScan::failScan(const QString& reason)
     f.testEndReached = false;
     f.newTestData = false;
     f.captureActive = false;
-    run_.endBoardRunState();
     emit testControlsEnabledChanged(true);
-    emit run_.controlEnabledChanged(BoardControl::Stop, false);
-    emit run_.controlEnabledChanged(BoardControl::Save, false);
-    emit run_.controlEnabledChanged(BoardControl::Start, true);
-    emit run_.controlEnabledChanged(BoardControl::Cancel, true);
-    emit run_.controlEnabledChanged(BoardControl::Retract, true);
-    services_.feedback.ShowDefaultPointer();
+    controller_.endWaits();   // the run is over: idle again
+    controller_.setButton(RunButton::Stop, false);
+    controller_.setButton(RunButton::Save, false);
+    controller_.setButton(RunButton::Cancel, true);
+    controller_.setButton(RunButton::Retract, true);
+    controller_.finishRun();
+    services_.feedback.showDefaultPointer();
     services_.prompter.msgBox(QStringLiteral("Error running roughness test. ") + reason, PromptButtons::Ok,
                               PromptIcon::Critical, QStringLiteral("Roughness Test Error"));
-    services_.feedback.StatusBarReady();
-    services_.feedback.ResetProgressBar();
+    services_.feedback.statusBarReady();
+    services_.feedback.resetProgressBar();
     emit scanFinished(false);
 }
 

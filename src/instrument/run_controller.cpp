@@ -20,6 +20,7 @@ RunController::RunController(DaqBoard& board, SettingsModel& settings, AnalysisS
       serial_(flags_),
       boardReader_(board, link_, settings, services.prompter)
 {
+    qRegisterMetaType<talvo::RunButton>();
     searchTimer_.setInterval(kSearchIntervalMs);
     connect(&searchTimer_, &QTimer::timeout, this, &RunController::tmrCheckCommPortsTimer);
     // Nothing that the framer finds is taken up inside the receive handler.
@@ -39,6 +40,10 @@ void RunController::setState(RunState s)
 {
     if (s == state_)
         return;
+    if (state_ == RunState::Identifying)
+        identWait_.reset();
+    if (state_ == RunState::Running)
+        runWait_.reset();
     state_ = s;
     emit stateChanged(s);
 }
@@ -79,8 +84,10 @@ void RunController::sendNow(const QString& cmd)
         sendToBoard(cmd);
         return;
     }
-    if (!connectCommPort())
+    if (!connectCommPort()) {
+        ++sendFailures_;   // nothing went out; the search has been started
         return;
+    }
     serial_.clearRxBuffer();
     serial_.framer().commandSent(cmd);
     const std::vector<CommandPart> parts = splitCommand(cmd, temvixProtocol());
@@ -123,6 +130,7 @@ void RunController::sendNextQueued()
 
 void RunController::commandWritten(const QString& cmd)
 {
+    emit commandSent(cmd);
     if (cmd == QLatin1String("D") && flags_.awaitingTestData) {
         serial_.armDumpWatchdog();
         setState(RunState::ReceivingDump);
@@ -140,6 +148,7 @@ void RunController::sendToBoard(const QString& cmd)
         status = boardReader_.board().cbDOut(settings_.boardNum, kFirstPortA, *value);
     if (value && status == kDaqNoError)
         return;
+    ++sendFailures_;
     services_.prompter.msgBox(QStringLiteral("Error sending data to the device.\r\n") + description
                               + QStringLiteral("\r\nPlease check that the device is properly connected"));
     emit acquisitionStopWanted();
@@ -147,6 +156,7 @@ void RunController::sendToBoard(const QString& cmd)
 
 void RunController::sendFailed(const QString& description)
 {
+    ++sendFailures_;
     if (services_.prompter.msgBox(QStringLiteral("Error sending data to the device.\r\n") + description
                                       + QStringLiteral("\r\nClick OK to search for the device"),
                                   PromptButtons::YesNo)
@@ -176,6 +186,9 @@ void RunController::sendStartCommand(const QString& cmd)
 {
     flags_.awaitingTestData = true;
     setState(RunState::Running);
+    const quint64 generation = ++runGeneration_;
+    runWait_ = std::make_unique<QObject>();
+    services_.clock.callAfter(kRunTimeoutMs, runWait_.get(), [this, generation] { runTimedOut(generation); });
     sendToDevice(cmd);
 }
 

@@ -10,6 +10,7 @@
 
 #include "board_reader.h"
 #include "link_config.h"
+#include "run_buttons.h"
 #include "run_flags.h"
 #include "run_host.h"
 #include "serial_link.h"
@@ -17,9 +18,11 @@
 #include <QObject>
 #include <QTimer>
 
+#include <array>
 #include <deque>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace talvo {
 
@@ -44,11 +47,22 @@ enum class RunState {
 // What kind of reply the parser is given: a line, or the awaited dump.
 enum class ReplyKind { Line, Dump };
 
+// What the program tells the run control when a test starts.
+struct StartRequest {
+    int testLength = 0;   // position in cbx_TestLength (0: default length)
+};
+
 class RunController : public QObject {
     Q_OBJECT
 public:
     static constexpr int kDumpDelayMs = 1000;
     static constexpr int kSearchIntervalMs = 1000;
+    static constexpr int kIdentTimeoutMs = 3000;      // Start gives up on a silent tester
+    static constexpr int kRunTimeoutMs = 180000;      // ... and on a test whose end never comes
+    static constexpr int kMultiTestGapMs = 2000;      // between two tests of a sequence
+    static constexpr int kSettingsCharGapMs = 300;    // settings load: after each character
+    static constexpr int kSerialFirstGapMs = 200;     // ... after the serial number's first one
+    static constexpr int kSettingsGroupGapMs = 5000;  // ... between two groups
 
     RunController(DaqBoard& board, SettingsModel& settings, AnalysisState& analysis, Services& services,
                   RunHost& host, QObject* parent = nullptr);
@@ -95,6 +109,51 @@ public:
     void cbGetVersionClick();
     // A test's start command: from now on the finished report and the dump are awaited.
     void sendStartCommand(const QString& cmd);
+
+    // ---- the run of a test (test_run.cpp, run_commands.cpp, multi_test.cpp) ----
+    // The kind of test the run control runs (kept apart from the results
+    // list's kind filter, which may hold any kind).
+    TestKind runKind() const { return runKind_; }
+    void setRunKind(TestKind kind);
+    // The Start button: checks the model against the kind and the typed
+    // numbers, then asks for the identification (the test starts when it
+    // comes in automatic mode) or has the program start the test at once.
+    void cbStartClick();
+    // Starts one test (StartTest), once the program has checked the test information.
+    void startTest(const StartRequest& request);
+    // The program refused the start (incomplete information): back to rest.
+    void startRefused();
+    // Runs after a retract ended or a dump followed an end report: the next
+    // test of a sequence after its gap, or the end of the run.
+    void multiTestCheck();
+    // The settings window changed the multi-test box or its count.
+    void multiTestSettingsChanged();
+    void cbStopClick();
+    void cbCancelTestClick();
+    void cbRetractKnifeClick();
+    // One self-test cycle; countText is the text of tb_num_self_test.
+    void cbSelfTestClick(const QString& countText);
+    void cbGetTestDataClick();
+    // The new-test screen (the run side of the Test Sharpness menu command):
+    // the kind, the link, the buttons.
+    void newTestScreen();
+    // The test just run has been stored.
+    void testStored();
+    // The run is over: Start enabled, captioned "Start Test" and focused.
+    void finishRun();
+    // The state of a button of the new-test screen as the run control set it.
+    bool buttonEnabled(RunButton b) const { return enabled_[std::size_t(b)]; }
+    QString buttonCaption(RunButton b) const { return captions_[std::size_t(b)]; }
+
+    // ---- settings load and calibration (settings_load.cpp) ----
+    // Asks for the identification; when it comes in automatic mode the
+    // settings load follows (prepare_for_load_settings).
+    void prepareForLoadSettings();
+    // Sends the model settings (and the serial number when asked for) to the tester.
+    void loadEdgSettings();
+    bool settingsLoadRunning() const { return state_ == RunState::LoadingSettings; }
+    void cbCalibZeroClick();
+    void cbCalib2kgClick();
 
     // ---- port search (port_search.cpp) ----
     // Starts the port search, or stops it when it runs.
@@ -147,9 +206,21 @@ signals:
     void acquisitionStopWanted();                                     // tmrConvert off
     void preloadTimerStopWanted();                                    // tmr_preload_check off
     void calibrationCompleted(bool zero);
+    // A command has gone out completely (serial link).
+    void commandSent(const QString& cmd);
+    // A button of the new-test screen changed.
+    void buttonEnabledChanged(talvo::RunButton button, bool enabled);
+    void buttonCaptionChanged(talvo::RunButton button, const QString& caption);
+    void buttonFocusWanted(talvo::RunButton button);
+    // A test started: the information boxes open, the time is now, the score "0".
+    void testStarted();
+    // The new-test screen is to show the given tester tab.
+    void testerTabWanted(int tab);
 
 private:
-    friend class BoardRun;   // a board run moves the controller into and out of RunState::BoardRun
+    // A board run drives the run's buttons and states as the serial run does.
+    friend class BoardRun;
+    friend class RoughnessScan;
 
     // run_controller.cpp
     void setState(RunState s);
@@ -177,6 +248,26 @@ private:
     // port_search.cpp
     void portSearchFound();
     void portSearchGaveUp();
+    // test_run.cpp
+    void setButton(RunButton b, bool enabled);
+    void setCaption(RunButton b, const QString& caption);
+    bool typedNumbersValid();
+    void armIdentTimeout();
+    void identTimedOut(quint64 generation);
+    void runTimedOut(quint64 generation);
+    QString startCommand(int testLength) const;
+    void startSerialTest(const StartRequest& request);
+    void showRunningStatus();
+    bool multiTestCheckDue() const;
+    void endWaits();
+    // settings_load.cpp
+    struct LoadStep {
+        QChar c;
+        int delayAfterMs = 0;
+    };
+    std::optional<QString> askSerialNumber();
+    void loadNextCharacter(quint64 generation);
+    void endSettingsLoad(const QString& failure = {});
     // link_setup.cpp
     bool applyModelRow(const ModelRow& row);
     void applyRoughnessRow();
@@ -203,6 +294,22 @@ private:
     std::deque<QString> queuedCommands_;    // commands given while one was going out
     std::deque<FramerEvent> pendingEvents_; // framer findings not yet taken up
     bool dispatching_ = false;              // one is being taken up (a box may be open)
+    int sendFailures_ = 0;                  // commands that could not go out
+
+    TestKind runKind_ = TestKind::Sharpness;
+    std::array<bool, kRunButtonCount> enabled_{true, false, false, false, true, true};
+    std::array<QString, kRunButtonCount> captions_;
+    quint64 identGeneration_ = 0;           // the identification wait armed last
+    quint64 multiGeneration_ = 0;           // the multi-test gap started last
+    quint64 runGeneration_ = 0;             // the test started last
+    // Contexts of the waits for the identification and for the end of a test:
+    // gone (and the wait with them) once the state they guard is left.
+    std::unique_ptr<QObject> identWait_;
+    std::unique_ptr<QObject> runWait_;
+    quint64 loadGeneration_ = 0;            // the settings load started last
+    std::vector<LoadStep> loadSteps_;
+    std::size_t loadNext_ = 0;
+    QString loadModel_;
 
     // Board runs; made last, gone first.
     std::unique_ptr<BoardRun> boardRun_;

@@ -11,15 +11,14 @@ class RunHost {
 public:
     virtual ~RunHost() = default;
 
-    // Score and store the test just run (savetestdata).
-    virtual void saveTestData() = 0;
-    // Start one test (StartTest), after an identification in automatic mode.
+    // Score, check and store the test just run (savetestdata). True when the
+    // test was stored.
+    virtual bool saveTestData() = 0;
+    // Start one test (StartTest): the program checks the test information and
+    // then starts the run through RunController::startTest, or refuses it
+    // through RunController::startRefused.
     virtual void startTest() = 0;
-    // Send the model settings to the tester (LoadEDGSettings).
-    virtual void loadEdgSettings() = 0;
-    // A retract ended, or a dump followed the tester's end report (MultiTestCheck).
-    virtual void multiTestCheck() = 0;
-    // Acceptance mode, after the save: decide accept or reject, then show the window.
+    // Acceptance mode, after a test was stored: decide accept or reject, then show the window.
     virtual void makeAcceptRejectDecision() = 0;
     virtual void showAcceptRejectWindow() = 0;
     // The tester sent its peak list: write the peak-information file.

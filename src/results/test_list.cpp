@@ -104,8 +104,8 @@ void TestList::updateTestList(const QString& sql)
     rebuilding_ = true;
     ++generation_;   // a rebuild now makes any waiting one unnecessary
     const std::optional<qint64> highlighted = highlightedTestID();
-    services_.feedback.UpdateStatusBar(QStringLiteral("Searching for tests ..."));
-    services_.feedback.ShowHourglass();
+    services_.feedback.updateStatusBar(QStringLiteral("Searching for tests ..."));
+    services_.feedback.showHourglass();
     loadTickedTests();
     const QSet<qint64> ticked = tickedTestIDs();
     model().clear();
@@ -114,17 +114,17 @@ void TestList::updateTestList(const QString& sql)
     const std::optional<Source> source = listSource(sql);
     if (!source) {
         // Nothing to list, or a filter that cannot be used (reported).
-        services_.feedback.ShowDefaultPointer();
+        services_.feedback.showDefaultPointer();
     } else if (fillFrom(*source, ticked, &error)) {
         updateTestListHeaders();
         if (highlighted)
             highlightTest(*highlighted);
-        services_.feedback.ShowDefaultPointer();
-        services_.feedback.UpdateStatusBar(QString::number(model().rowCount()) + QStringLiteral(" tests found"));
+        services_.feedback.showDefaultPointer();
+        services_.feedback.updateStatusBar(QString::number(model().rowCount()) + QStringLiteral(" tests found"));
     } else if (!error.isEmpty()) {
         rebuildFailed(error);
     } else {
-        services_.feedback.ShowDefaultPointer();   // the database could not be opened (reported)
+        services_.feedback.showDefaultPointer();   // the database could not be opened (reported)
     }
     rebuilding_ = false;
     emit listRebuilt();
@@ -139,7 +139,7 @@ std::optional<TestList::Source> TestList::listSource(const QString& sql)
     const ListQuery q = buildListQuery(filters_.values());
     switch (q.kind) {
     case ListQuery::Kind::Nothing:
-        services_.feedback.UpdateStatusBar(QStringLiteral("No tests found"));
+        services_.feedback.updateStatusBar(QStringLiteral("No tests found"));
         return std::nullopt;
     case ListQuery::Kind::Invalid:
         rebuildFailed(q.error);
@@ -186,7 +186,7 @@ bool TestList::fillFromSelect(const Source& source, const QSet<qint64>& ticked, 
 
 void TestList::rebuildFailed(const QString& description)
 {
-    services_.feedback.ShowDefaultPointer();
+    services_.feedback.showDefaultPointer();
     services_.prompter.msgBox(QStringLiteral("Error when updating list of selected tests.  There may be an error in "
                                              "your SQL code.\n\n")
                                   + description,

@@ -227,7 +227,7 @@ void SettingsWindow::restoreRefused(QLineEdit* box, const QString& valueInForce)
 {
     if (box->text() == valueInForce) return;
     setTextQuietly(box, valueInForce);
-    services_.feedback.UpdateStatusBar(QStringLiteral("That is not a value the box takes; it keeps %1.")
+    services_.feedback.updateStatusBar(QStringLiteral("That is not a value the box takes; it keeps %1.")
                                            .arg(valueInForce.isEmpty() ? QStringLiteral("its value") : valueInForce));
 }
 

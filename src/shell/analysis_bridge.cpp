@@ -33,9 +33,9 @@ void PromptAnalysisNotifier::message(const AnalysisMessage& msg)
 void PromptAnalysisNotifier::busy(bool on)
 {
     if (on)
-        services_.feedback.ShowHourglass();
+        services_.feedback.showHourglass();
     else
-        services_.feedback.ShowDefaultPointer();
+        services_.feedback.showDefaultPointer();
 }
 
 AnalysisContext analysisContextFor(const SettingsModel& settings, const RunFlags& flags,

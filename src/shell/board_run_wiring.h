@@ -2,14 +2,15 @@
 // Ties the board run of the instrument to the main window: the live-force and
 // motion controls on the "Manual Controls" tab, the preload gauge and the
 // roughness look of the new-test screen, the "&Roughness Test" menu item, the
-// board side of Start and Stop, the test buttons a board run switches, and the
-// preload timer that follows the tester tabs.
+// PreLoad button and its box, the self-test count the ticks read, and the
+// preload timer that follows the tester tabs. (Start, Stop and the other test
+// buttons reach the run controller through the new-test screen.)
 
 namespace talvo {
 
 class Program;
-class frmMain;
+class MainWindow;
 
-void connectBoardRun(Program& program, frmMain& window);
+void connectBoardRun(Program& program, MainWindow& window);
 
 } // namespace talvo

@@ -3,6 +3,7 @@
 #include "instrument/run_controller.h"
 #include "shell/builtin_texts.h"
 #include "shell/main_window.h"
+#include "shell/new_test_screen.h"
 #include "common/prompts.h"
 #include "store/settings_store.h"
 #include "testinfo/new_test_panel.h"
@@ -10,6 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+
+#include <stdexcept>
 
 namespace talvo {
 
@@ -31,25 +34,21 @@ void InstrumentHost::notAvailable(const QString& what, const QString& consequenc
     prompter_.msgBox(text, PromptButtons::Ok, PromptIcon::Exclamation, QStringLiteral("Not Available"));
 }
 
-void InstrumentHost::saveTestData()
+bool InstrumentHost::saveTestData()
 {
+    if (screen_)
+        return screen_->saveTestData();
     notAvailable(QStringLiteral("Saving a test"), QStringLiteral("The test has NOT been saved."));
+    return false;
 }
 
 void InstrumentHost::startTest()
 {
+    if (screen_) {
+        screen_->startTest();
+        return;
+    }
     notAvailable(QStringLiteral("Starting a test"), QStringLiteral("No test has been started."));
-}
-
-void InstrumentHost::loadEdgSettings()
-{
-    notAvailable(QStringLiteral("Loading settings into the tester"),
-                 QStringLiteral("No settings have been sent to the tester."));
-}
-
-void InstrumentHost::multiTestCheck()
-{
-    notAvailable(QStringLiteral("The multi-test sequence"), QStringLiteral("No further test will be started."));
 }
 
 // The result is the score box's text; one that is not a number decides nothing.
@@ -83,9 +82,14 @@ void InstrumentHost::writePeakInfoFile(const QString&)
 
 QString InstrumentHost::translate(const QString& key) { return translation_(key); }
 
-bool InstrumentHost::saveDefaultSetting(const QString& key) { return SaveDefaultSetting(key); }
+bool InstrumentHost::saveDefaultSetting(const QString& key)
+{
+    if (!settingsStore_)
+        throw std::logic_error("a setting is saved before the program handed its store over");
+    return settingsStore_->saveDefaultSetting(key);
+}
 
-void connectRunController(RunController& c, frmMain& w)
+void connectRunController(RunController& c, MainWindow& w)
 {
     QObject::connect(w.versionButton(), &QPushButton::clicked, &c, [&c] { c.cbGetVersionClick(); });
     QObject::connect(&c, &RunController::linkControlsChanged, &w, [&w](LinkControls controls) {

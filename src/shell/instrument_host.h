@@ -13,9 +13,12 @@
 
 namespace talvo {
 
+class SettingsStore;
+
 class Prompter;
 class RunController;
-class frmMain;
+class NewTestScreen;
+class MainWindow;
 struct SettingsModel;
 
 class InstrumentHost final : public RunHost {
@@ -23,14 +26,16 @@ public:
     InstrumentHost(Prompter& prompter, const SettingsModel& settings);
 
     // The main window, once it exists (the accept/reject window lives there).
-    void setMainWindow(frmMain* window) { window_ = window; }
+    void setMainWindow(MainWindow* window) { window_ = window; }
+    // The new-test screen that starts and saves tests, once it exists.
+    void setNewTestScreen(NewTestScreen* screen) { screen_ = screen; }
+    // Where settings the controller stores go.
+    void setSettingsStore(SettingsStore* store) { settingsStore_ = store; }
     // Where translated texts come from; by default the built-in English captions.
     void setTranslation(std::function<QString(const QString& key)> source);
 
-    void saveTestData() override;
+    bool saveTestData() override;
     void startTest() override;
-    void loadEdgSettings() override;
-    void multiTestCheck() override;
     void makeAcceptRejectDecision() override;
     void showAcceptRejectWindow() override;
     void writePeakInfoFile(const QString& text) override;
@@ -46,12 +51,14 @@ private:
 
     Prompter& prompter_;
     AcceptRejectDecision acceptDecision_;
-    frmMain* window_ = nullptr;
+    MainWindow* window_ = nullptr;
+    NewTestScreen* screen_ = nullptr;
+    SettingsStore* settingsStore_ = nullptr;
     std::function<QString(const QString&)> translation_;
 };
 
 // Connects the controller's signals to the main window's controls and the
 // window's "Device Version" button to the controller.
-void connectRunController(RunController& controller, frmMain& window);
+void connectRunController(RunController& controller, MainWindow& window);
 
 } // namespace talvo

@@ -32,7 +32,7 @@ struct MainFormLayout {
     bool listStretched = false;    // false: the list kept its height (window too low)
 };
 
-// ScaleMainForm's arithmetic.
+// scaleMainForm's arithmetic.
 MainFormLayout computeMainFormLayout(const MainFormLayoutInput& in);
 
 // Conversions at a given resolution (dots per inch).

@@ -5,6 +5,7 @@
 #include "results/filter_panel.h"
 #include "results/sql_panel.h"
 #include "results/test_list_view.h"
+#include "results/best_result_options.h"
 #include "shell/shell_globals.h"
 #include "shell/splash_window.h"
 #include "shell/testinfo_host.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -50,9 +52,9 @@ QAction* addNamedAction(Host* host, const QString& name, const QString& caption)
 
 } // namespace
 
-frmMain::frmMain(SettingsModel& settings, ShellGlobals& globals, ProgramParts& parts, QWidget* parent)
-    : QMainWindow(parent), settings_(settings), globals_(globals), parts_(parts),
-      services_{prompter(), clock(), *this}, testInfoHost_(std::make_unique<ShellTestInfoHost>(globals))
+MainWindow::MainWindow(Services& services, SettingsModel& settings, ShellGlobals& globals, ProgramParts& parts,
+                 QWidget* parent)
+    : QMainWindow(parent), settings_(settings), globals_(globals), parts_(parts), services_(services), testInfoHost_(std::make_unique<ShellTestInfoHost>(globals))
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kProgramTitle);
@@ -95,13 +97,9 @@ frmMain::frmMain(SettingsModel& settings, ShellGlobals& globals, ProgramParts& p
     }
 }
 
-frmMain::~frmMain()
-{
-    if (&feedback() == static_cast<Feedback*>(this))
-        installFeedback(nullptr);
-}
+MainWindow::~MainWindow() = default;
 
-void frmMain::buildMenus()
+void MainWindow::buildMenus()
 {
     QMenuBar* bar = menuBar();
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
@@ -116,7 +114,7 @@ void frmMain::buildMenus()
     connect(exit, &QAction::triggered, this, &QWidget::close);
 
     addNamedAction(bar, QStringLiteral("mnu_new_test"), QStringLiteral("&Test Sharpness"));
-    mnu_rough_test_ = addNamedAction(bar, QStringLiteral("mnu_rough_test"), QStringLiteral("&Roughness Test"));
+    addNamedAction(bar, QStringLiteral("mnu_rough_test"), QStringLiteral("&Roughness Test"));
     addNamedAction(bar, QStringLiteral("mnu_search_tests"), QStringLiteral("Fin&d Tests"));
     addNamedAction(bar, QStringLiteral("mnu_view_graphs"), QStringLiteral("&View Tests"));
     addNamedAction(bar, QStringLiteral("mnu_manual_controls"), QStringLiteral("&Manual Controls"));
@@ -145,7 +143,7 @@ void frmMain::buildMenus()
     addNamedAction(help, QStringLiteral("mnu_about"), QStringLiteral("About"));
 }
 
-void frmMain::buildTesterTabs()
+void MainWindow::buildTesterTabs()
 {
     SSTab_tester_ = new QTabWidget(client_);
     SSTab_tester_->setObjectName(QStringLiteral("SSTab_tester"));
@@ -190,7 +188,20 @@ void frmMain::buildTesterTabs()
         QFont f = lbl_testmode_->font();
         f.setBold(true);
         lbl_testmode_->setFont(f);
-        box->addWidget(lbl_testmode_);
+        // The blade length the tester is told at the start, beside the test mode.
+        cbx_TestLength_ = new QComboBox(content);
+        cbx_TestLength_->setObjectName(QStringLiteral("cbx_TestLength"));
+        cbx_TestLength_->addItems({QStringLiteral("Default length"), QStringLiteral("(1) Short blade"),
+                                   QStringLiteral("(2) Medium blade"), QStringLiteral("(3) Long blade!")});
+        cbx_TestLength_->setPlaceholderText(QStringLiteral("Default test length"));
+        cbx_TestLength_->setCurrentIndex(-1);
+        cbx_TestLength_->setToolTip(QStringLiteral("Are you testing a Long, Medium or Short blade?"));
+        cbx_TestLength_->setMinimumContentsLength(16);
+        auto* topRow = new QHBoxLayout;
+        topRow->setContentsMargins(0, 0, 0, 0);
+        topRow->addWidget(cbx_TestLength_);
+        topRow->addWidget(lbl_testmode_, 1);
+        box->addLayout(topRow);
 
         newTestPanel_ = new NewTestPanel(services_, *testInfoHost_, content);
         newTestPanel_->setObjectName(QStringLiteral("NewTestPanel"));
@@ -225,6 +236,10 @@ void frmMain::buildTesterTabs()
         cb_updategraph_bottom_->setObjectName(QStringLiteral("cb_updategraph_bottom"));
         cb_updategraph_bottom_->resize(cb_updategraph_bottom_->sizeHint().expandedTo(QSize(130, 21)));
         listFilters_ = new TestListFilterPanel(pages[1], cb_updategraph_->x() + cb_updategraph_->width() + 8);
+        // The best result charted beside the ticked tests, under the buttons.
+        fme_chartoptions_ = new BestResultOptions(pages[1]);
+        fme_chartoptions_->adjustSize();
+        fme_chartoptions_->move(cb_updategraph_->x(), cb_updategraph_->geometry().bottom() + 12);
     }
 
     // Tab 2: the list's SQL.
@@ -251,13 +266,50 @@ void frmMain::buildTesterTabs()
         form->addRow(QStringLiteral("To"), DT_exportStop_);
     }
 
+    // Tab 3: the manual controls of the run (self test, calibration).
+    buildManualControls(pages[3]);
+
     // Tab 5: the chart view.
     buildChartView(pages[5]);
 
     connect(SSTab_tester_, &QTabWidget::currentChanged, this, [this](int) { tabSpecificTasks(); });
 }
 
-void frmMain::buildChartView(QWidget* page)
+void MainWindow::buildManualControls(QWidget* page)
+{
+    auto* box = new QVBoxLayout(page);
+    box->setContentsMargins(12, 12, 12, 12);
+    auto* selfTestRow = new QHBoxLayout;
+    cb_selftest_ = new QPushButton(QStringLiteral("Self Test"), page);
+    cb_selftest_->setObjectName(QStringLiteral("cb_selftest"));
+    tb_num_self_test_ = new QLineEdit(QStringLiteral("1"), page);
+    tb_num_self_test_->setObjectName(QStringLiteral("tb_num_self_test"));
+    tb_num_self_test_->setMaximumWidth(60);
+    selfTestRow->addWidget(cb_selftest_);
+    selfTestRow->addWidget(tb_num_self_test_);
+    selfTestRow->addStretch(1);
+    box->addLayout(selfTestRow);
+
+    fme_calibration_ = new QGroupBox(QStringLiteral("Calibration"), page);
+    fme_calibration_->setObjectName(QStringLiteral("fme_calibration"));
+    auto* cal = new QHBoxLayout(fme_calibration_);
+    lbl_calibration_ = new QLabel(QStringLiteral("Load cell:"), fme_calibration_);
+    lbl_calibration_->setObjectName(QStringLiteral("lbl_calibration"));
+    cb_calib_zero_ = new QPushButton(QStringLiteral("Zero"), fme_calibration_);
+    cb_calib_zero_->setObjectName(QStringLiteral("cb_calib_zero"));
+    cb_calib_2kg_ = new QPushButton(QStringLiteral("2 kg"), fme_calibration_);
+    cb_calib_2kg_->setObjectName(QStringLiteral("cb_calib_2kg"));
+    cal->addWidget(lbl_calibration_);
+    cal->addWidget(cb_calib_zero_);
+    cal->addWidget(cb_calib_2kg_);
+    cal->addStretch(1);
+    box->addWidget(fme_calibration_);
+    box->addStretch(1);
+}
+
+QAction* MainWindow::menuAction(const QString& name) const { return findChild<QAction*>(name); }
+
+void MainWindow::buildChartView(QWidget* page)
 {
     SSTab_chart_ = new QTabWidget(page);
     SSTab_chart_->setObjectName(QStringLiteral("SSTab_chart"));
@@ -283,15 +335,15 @@ void frmMain::buildChartView(QWidget* page)
 
 // ---------------------------------------------------------------- feedback
 
-void frmMain::UpdateStatusBar(const QString& msg) { lbl_statusbar_->setText(QStringLiteral(" ") + msg); }
+void MainWindow::updateStatusBar(const QString& msg) { lbl_statusbar_->setText(QStringLiteral(" ") + msg); }
 
-void frmMain::StatusBarReady() { lbl_statusbar_->setText(QStringLiteral("Ready...")); }
+void MainWindow::statusBarReady() { lbl_statusbar_->setText(QStringLiteral("Ready...")); }
 
-void frmMain::ShowHourglass() { setCursor(Qt::WaitCursor); }
+void MainWindow::showHourglass() { setCursor(Qt::WaitCursor); }
 
-void frmMain::ShowDefaultPointer() { setCursor(Qt::ArrowCursor); }
+void MainWindow::showDefaultPointer() { setCursor(Qt::ArrowCursor); }
 
-void frmMain::SetProgressBar(double fraction)
+void MainWindow::setProgressBar(double fraction)
 {
     const float f = float(fraction);
     if (!std::isfinite(f)) {
@@ -301,14 +353,14 @@ void frmMain::SetProgressBar(double fraction)
     ProgBar_export_->setValue(qBound(0, int(std::lround(double(f) * kProgressScale)), kProgressScale));
 }
 
-void frmMain::ResetProgressBar() { ProgBar_export_->setValue(0); }
+void MainWindow::resetProgressBar() { ProgBar_export_->setValue(0); }
 
-double frmMain::progressFraction() const
+double MainWindow::progressFraction() const
 {
     return double(ProgBar_export_->value()) / double(ProgBar_export_->maximum());
 }
 
-void frmMain::UpdateTestModeLabel()
+void MainWindow::updateTestModeLabel()
 {
     QString text = settings_.wearTestMode ? QStringLiteral("Wear mode = ON   |   ")
                                           : QStringLiteral("Wear mode = OFF   |   ");
@@ -317,15 +369,29 @@ void frmMain::UpdateTestModeLabel()
     lbl_testmode_->setText(text);
 }
 
-void frmMain::tabSpecificTasks()
+void MainWindow::tabSpecificTasks()
 {
     if (parts_.tabSpecificTasks())
         return;
-    if (SSTab_tester_->currentIndex() == 0)
-        UpdateTestModeLabel();
+    tb_num_self_test_->setText(QStringLiteral("1"));
+    switch (SSTab_tester_->currentIndex()) {
+    case 0:
+        updateTestModeLabel();
+        break;
+    case 3: {
+        // The tester calibrates itself on command; only the cadence tester offers it here.
+        const bool temvix = settings_.curDeviceModel == QLatin1String("Temvix");
+        for (QWidget* w : {static_cast<QWidget*>(fme_calibration_), static_cast<QWidget*>(lbl_calibration_),
+                           static_cast<QWidget*>(cb_calib_zero_), static_cast<QWidget*>(cb_calib_2kg_)})
+            w->setEnabled(temvix);
+        break;
+    }
+    default:
+        break;
+    }
 }
 
-void frmMain::showSerialControls()
+void MainWindow::showSerialControls()
 {
     cb_get_test_data_->setVisible(true);
     cb_get_version_->setVisible(true);
@@ -333,7 +399,7 @@ void frmMain::showSerialControls()
     tb_preload_->setVisible(false);
 }
 
-void frmMain::showDaqControls()
+void MainWindow::showDaqControls()
 {
     cb_get_test_data_->setVisible(false);
     cb_get_version_->setVisible(false);
@@ -341,13 +407,13 @@ void frmMain::showDaqControls()
 
 // ---------------------------------------------------------------- layout
 
-double frmMain::dotsPerInch() const
+double MainWindow::dotsPerInch() const
 {
     const int dpi = client_->logicalDpiY();
     return dpi > 0 ? double(dpi) : 96.0;
 }
 
-void frmMain::ScaleMainForm()
+void MainWindow::scaleMainForm()
 {
     const double dpi = dotsPerInch();
     auto tw = [dpi](int px) { return pixelsToTwips(px, dpi); };
@@ -382,39 +448,43 @@ void frmMain::ScaleMainForm()
     }
 }
 
-void frmMain::layoutChartView()
+void MainWindow::layoutChartView()
 {
-    // The chart view inside the tester tabs: sized by the same rules, kept
-    // within the tab page that holds it.
+    // The chart view inside the tester tabs, sized by the same rules. Those
+    // heights count from the tester tabs' own top, while the chart's page
+    // starts lower (below the tester tabs' bar): the heights lose that offset.
+    // Each part keeps a margin inside its holder, so the frame is seen whole.
     const double dpi = dotsPerInch();
     auto px = [dpi](double twips) { return twipsToPixels(twips, dpi); };
     auto nonNeg = [](int v) { return v < 0 ? 0 : v; };
     const MainFormLayout& l = layout_;
     QWidget* page = SSTab_chart_->parentWidget();
+    const int offset = qMax(0, page->mapTo(SSTab_tester_, QPoint(0, 0)).y());
+    const int margin = px(kLayoutMargin);
     const int tabsW = nonNeg(qMin(px(l.chartTabWidth), page->width() - 2));
-    const int tabsH = nonNeg(qMin(px(l.chartTabHeight), page->height() - 2));
+    const int tabsH = nonNeg(qMin(px(l.chartTabHeight) - offset, page->height() - 2));
     SSTab_chart_->setGeometry(1, 1, tabsW, tabsH);
     const int barH = SSTab_chart_->tabBar()->sizeHint().height();
     const int frameX = px(3 * kLayoutMargin);
-    const int frameY = barH + px(kLayoutMargin);
-    fme_charts_->setGeometry(frameX, frameY, nonNeg(qMin(px(l.chartFrameWidth), tabsW - frameX)),
-                             nonNeg(qMin(px(l.chartFrameHeight), tabsH - frameY - 2)));
+    const int frameY = barH + margin;
+    const int frameW = nonNeg(qMin(px(l.chartFrameWidth), tabsW - frameX - margin));
+    const int frameH = nonNeg(qMin(px(l.chartFrameHeight) - offset, tabsH - frameY - margin));
+    fme_charts_->setGeometry(frameX, frameY, frameW, frameH);
     const int chartX = px(4 * kLayoutMargin);
-    const int chartY = px(kLayoutMargin);
-    cht_eddata_->setGeometry(chartX, chartY,
-                             nonNeg(qMin(px(l.chartWidth), fme_charts_->width() - chartX)),
-                             nonNeg(qMin(px(l.chartHeight), fme_charts_->height() - chartY)));
+    const int chartY = margin;
+    cht_eddata_->setGeometry(chartX, chartY, nonNeg(qMin(px(l.chartWidth), frameW - chartX - margin)),
+                             nonNeg(qMin(px(l.chartHeight) - offset, frameH - chartY - margin)));
     cb_chartit_->move(px(l.chartitLeft), chartY);
 }
 
 // ---------------------------------------------------------------- events
 
-bool frmMain::eventFilter(QObject* watched, QEvent* event)
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == client_ && event->type() == QEvent::Resize) {
         // Not while minimised (no inner height).
         if (client_->height() > 0 && !isMinimized())
-            ScaleMainForm();
+            scaleMainForm();
         return false;
     }
     if (SSTab_chart_ && watched == SSTab_chart_->parentWidget() && event->type() == QEvent::Resize) {
@@ -439,7 +509,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void frmMain::changeEvent(QEvent* event)
+void MainWindow::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && minimizeRemoved(this)
@@ -453,7 +523,7 @@ void frmMain::changeEvent(QEvent* event)
     }
 }
 
-int frmMain::visibleWindowCount()
+int MainWindow::visibleWindowCount()
 {
     int n = 0;
     for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -472,7 +542,7 @@ int frmMain::visibleWindowCount()
     return n;
 }
 
-void frmMain::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     // The close is never cancelled; failures on the way out are skipped.
     if (unloading_) {
@@ -490,12 +560,12 @@ void frmMain::closeEvent(QCloseEvent* event)
     }
     unloadAll();
     if (settings_.curDeviceModel == QLatin1String("EDG410"))
-        msgBox(QStringLiteral("Please ensure the EDG410 is in MANUAL mode prior to clicking OK."));
+        services_.prompter.msgBox(QStringLiteral("Please ensure the EDG410 is in MANUAL mode prior to clicking OK."));
     event->accept();
     emit programEnded();
 }
 
-void frmMain::unloadAll()
+void MainWindow::unloadAll()
 {
     for (const QPointer<QWidget>& w : secondary_)
         if (w)
@@ -506,7 +576,7 @@ void frmMain::unloadAll()
 
 // ---------------------------------------------------------------- secondary windows
 
-QWidget* frmMain::secondaryWindow(const QString& name) const
+QWidget* MainWindow::secondaryWindow(const QString& name) const
 {
     for (const QPointer<QWidget>& w : secondary_)
         if (w && w->objectName() == name)
@@ -514,7 +584,7 @@ QWidget* frmMain::secondaryWindow(const QString& name) const
     return nullptr;
 }
 
-QList<QWidget*> frmMain::secondaryWindows() const
+QList<QWidget*> MainWindow::secondaryWindows() const
 {
     QList<QWidget*> out;
     for (const QPointer<QWidget>& w : secondary_)
@@ -523,7 +593,7 @@ QList<QWidget*> frmMain::secondaryWindows() const
     return out;
 }
 
-QWidget* frmMain::addSecondary(QWidget* w)
+QWidget* MainWindow::addSecondary(QWidget* w)
 {
     w->setWindowFlag(Qt::Window, true);
     w->hide();
@@ -532,7 +602,7 @@ QWidget* frmMain::addSecondary(QWidget* w)
     return w;
 }
 
-void frmMain::showSecondaryWindow(const QString& name)
+void MainWindow::showSecondaryWindow(const QString& name)
 {
     QWidget* w = secondaryWindow(name);
     if (!w)
@@ -542,10 +612,10 @@ void frmMain::showSecondaryWindow(const QString& name)
     w->activateWindow();
 }
 
-frmSplash* frmMain::splash()
+SplashWindow* MainWindow::splash()
 {
     if (!splash_)
-        splash_ = new frmSplash(this);
+        splash_ = new SplashWindow(this);
     return splash_;
 }
 

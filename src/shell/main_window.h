@@ -1,9 +1,9 @@
 #pragma once
-// The main window frmMain: the tester tabs, the results list, the status line
+// The main window MainWindow: the tester tabs, the results list, the status line
 // and the progress bar, with the chart view inside the tester tabs. It is the
 // program's feedback sink (status line, busy pointer, progress bar), carries
 // out the widget work of the start-up sequence, runs the shutdown, owns the
-// secondary windows and lays itself out on resize (ScaleMainForm).
+// secondary windows and lays itself out on resize (scaleMainForm).
 
 #include "shell/main_layout.h"
 #include "common/feedback.h"
@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+class QComboBox;
 class QCustomPlot;
 class QDateTimeEdit;
 class QGroupBox;
@@ -33,30 +34,32 @@ namespace talvo {
 struct SettingsModel;
 struct ShellGlobals;
 class CustomSqlPanel;
-class FBorderDemo1;
+class BestResultOptions;
+class WindowStyleHost;
 class NewTestPanel;
 class ShellTestInfoHost;
 class TestListFilterPanel;
 class TestListView;
-class frmSplash;
+class SplashWindow;
 
-class frmMain : public QMainWindow, public Feedback, public StartupView {
+class MainWindow : public QMainWindow, public Feedback, public StartupView {
     Q_OBJECT
 public:
-    frmMain(SettingsModel& settings, ShellGlobals& globals, ProgramParts& parts, QWidget* parent = nullptr);
-    ~frmMain() override;
+    MainWindow(Services& services, SettingsModel& settings, ShellGlobals& globals, ProgramParts& parts,
+            QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // ---- status line, pointer, progress bar ----
-    void UpdateStatusBar(const QString& msg) override;   // " " + msg
-    void StatusBarReady() override;                      // "Ready..."
-    void ShowHourglass() override;
-    void ShowDefaultPointer() override;
-    void SetProgressBar(double fraction) override;       // 0..1
-    void ResetProgressBar() override;
+    void updateStatusBar(const QString& msg) override;   // " " + msg
+    void statusBarReady() override;                      // "Ready..."
+    void showHourglass() override;
+    void showDefaultPointer() override;
+    void setProgressBar(double fraction) override;       // 0..1
+    void resetProgressBar() override;
     double progressFraction() const;
 
     // The new-test screen's test-mode label from the settings model.
-    void UpdateTestModeLabel();
+    void updateTestModeLabel();
 
     // ---- start-up (the widget work of the start-up sequence) and shutdown ----
     void createSecondaryWindows(const std::function<void(const Statement&)>& run) override;
@@ -85,13 +88,13 @@ public:
     QList<QWidget*> secondaryWindows() const;
     // Shows a secondary window modeless and brings it to the front.
     void showSecondaryWindow(const QString& name);
-    frmSplash* splash();                 // created on demand when not there yet
-    FBorderDemo1* borderHost() const { return borderHost_; }
+    SplashWindow* splash();                 // created on demand when not there yet
+    WindowStyleHost* borderHost() const { return borderHost_; }
     // Windows of the program that are visible now, this one included.
     static int visibleWindowCount();
 
     // ---- layout ----
-    void ScaleMainForm();
+    void scaleMainForm();
     double dotsPerInch() const;
 
     // ---- controls ----
@@ -105,9 +108,21 @@ public:
     QTabWidget* chartTabs() const { return SSTab_chart_; }
     QGroupBox* chartFrame() const { return fme_charts_; }
     QCustomPlot* chart() const { return cht_eddata_; }
-    QAction* roughTestAction() const { return mnu_rough_test_; }      // mnu_rough_test
+    QPushButton* chartitButton() const { return cb_chartit_; }                       // cb_chartit
+    QPushButton* updateGraphButton() const { return cb_updategraph_; }               // cb_updategraph
+    QPushButton* updateGraphBottomButton() const { return cb_updategraph_bottom_; }  // cb_updategraph_bottom
+    BestResultOptions* bestResultOptions() const { return fme_chartoptions_; }       // fme_chartoptions
     QPushButton* preloadButton() const { return cb_preload_; }         // cb_preload
     QPushButton* versionButton() const { return cb_get_version_; }     // cb_get_version
+    QPushButton* getTestDataButton() const { return cb_get_test_data_; } // cb_get_test_data
+    QComboBox* testLengthList() const { return cbx_TestLength_; }       // cbx_TestLength
+    QPushButton* selfTestButton() const { return cb_selftest_; }       // cb_selftest
+    QLineEdit* selfTestCountBox() const { return tb_num_self_test_; }  // tb_num_self_test
+    QPushButton* calibZeroButton() const { return cb_calib_zero_; }    // cb_calib_zero
+    QPushButton* calib2kgButton() const { return cb_calib_2kg_; }      // cb_calib_2kg
+    QLineEdit* preloadBox() const { return tb_preload_; }              // tb_preload
+    // A menu-bar or menu action by its control name (mnu_new_test ...).
+    QAction* menuAction(const QString& name) const;
     NewTestPanel* newTestPanel() const { return newTestPanel_; }
     QWidget* clientArea() const { return client_; }
     ProgramParts& parts() { return parts_; }
@@ -133,6 +148,7 @@ private:
     void buildMenus();
     void buildTesterTabs();
     void buildChartView(QWidget* page);
+    void buildManualControls(QWidget* page);
     QWidget* addSecondary(QWidget* w);
     void layoutChartView();
     void unloadAll();
@@ -140,9 +156,8 @@ private:
     SettingsModel& settings_;
     ShellGlobals& globals_;
     ProgramParts& parts_;
-    // What the modules on the tester tabs are given: the program's prompter and clock,
-    // and this window as their feedback.
-    Services services_;
+    // The program's prompter, clock and feedback, given to the modules on the tabs.
+    Services& services_;
     std::unique_ptr<ShellTestInfoHost> testInfoHost_;
 
     QWidget* client_ = nullptr;
@@ -158,6 +173,13 @@ private:
     QLineEdit* tb_preload_ = nullptr;
     QPushButton* cb_get_test_data_ = nullptr;
     QPushButton* cb_get_version_ = nullptr;
+    QComboBox* cbx_TestLength_ = nullptr;
+    QPushButton* cb_selftest_ = nullptr;
+    QLineEdit* tb_num_self_test_ = nullptr;
+    QGroupBox* fme_calibration_ = nullptr;
+    QLabel* lbl_calibration_ = nullptr;
+    QPushButton* cb_calib_zero_ = nullptr;
+    QPushButton* cb_calib_2kg_ = nullptr;
     QPushButton* cb_updategraph_ = nullptr;
     QPushButton* cb_updategraph_bottom_ = nullptr;
     QDateTimeEdit* DT_exportStart_ = nullptr;
@@ -166,12 +188,12 @@ private:
     QGroupBox* fme_charts_ = nullptr;
     QCustomPlot* cht_eddata_ = nullptr;
     QPushButton* cb_chartit_ = nullptr;
-    QAction* mnu_rough_test_ = nullptr;
+    BestResultOptions* fme_chartoptions_ = nullptr;
 
     MainFormLayout layout_;   // the last layout, in twips
     QList<QPointer<QWidget>> secondary_;
-    QPointer<frmSplash> splash_;
-    FBorderDemo1* borderHost_ = nullptr;
+    QPointer<SplashWindow> splash_;
+    WindowStyleHost* borderHost_ = nullptr;
     bool unloading_ = false;
     bool loadStopped_ = false;
     bool restoringFromMinimize_ = false;

@@ -2,20 +2,29 @@
 
 #include "instrument/run_controller.h"
 #include "results/test_list.h"
+#include "results/test_list_model.h"
 #include "store/store.h"
 #include "settings/database_browser.h"
 #include "settings/settings_window.h"
 #include "settings/tester_link.h"
 #include "shell/accept_reject_window.h"
 #include "shell/instrument_host.h"
+#include "shell/new_test_screen.h"
+#include "results/best_result_options.h"
+#include "results/chart_controller.h"
+#include "shell/main_window.h"
 #include "shell/program.h"
 #include "shell/settings_host.h"
 #include "store/settings_model.h"
+#include "testinfo/new_test_panel.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTabWidget>
+#include <QComboBox>
 
 namespace talvo {
 
@@ -111,6 +120,74 @@ QWidget* PendingParts::makeChangePasswordWindow(QWidget*)
 QWidget* PendingParts::makeEnterPasswordWindow(QWidget*)
 {
     return options_ ? options_->enterPasswordWindow() : nullptr;
+}
+
+void PendingParts::newTestClicked()
+{
+    NewTestScreen* screen = program_.newTestScreen();
+    if (!screen)
+        return;
+    screen->newTestClicked();
+    // A roughness tester opens ready for a roughness test.
+    const ModelRow* row = findModelRow(program_.settings().curDeviceModel);
+    if (row && row->startupRoughness) {
+        program_.controller().setRunKind(TestKind::Roughness);
+        program_.controller().configurePorts();
+    }
+}
+
+
+bool PendingParts::tabSpecificTasks()
+{
+    MainWindow* w = program_.mainWindow();
+    if (!w)
+        return false;
+    const int tab = w->testerTabs()->currentIndex();
+    if (tab == 1) {
+        // The best-result options take the captions of the entry labels.
+        const NewTestPanel* p = w->newTestPanel();
+        auto caption = [p](InfoField f) { return p && p->label(f) ? p->label(f)->text() : QString(); };
+        if (p)
+            w->bestResultOptions()->setCaptions(caption(InfoField::Person), caption(InfoField::Custom1),
+                                                caption(InfoField::Custom3), caption(InfoField::Custom4));
+        return false;
+    }
+    if (tab != 5 || !program_.charts())
+        return false;
+    program_.charts()->viewGraphsShown();
+    return true;
+}
+
+// The ticked rows of the results list, in the order shown.
+QList<TickedRow> PendingParts::tickedRows(const QString& legendColumn) const
+{
+    QList<TickedRow> rows;
+    TestList* list = program_.testListIfMade();
+    if (!list)
+        return rows;
+    const TestListModel& model = list->model();
+    QStringList captions;
+    for (int c = 0; c < model.columnCount(); ++c)
+        captions << model.headerData(c, Qt::Horizontal).toString();
+    for (int row : model.tickedRows()) {
+        QStringList cells;
+        for (int c = 0; c < model.columnCount(); ++c)
+            cells << model.cellText(row, c);
+        rows.append({cells.value(0), legendValueFor(captions, cells, legendColumn), cells.value(1), cells.value(5),
+                     cells.value(16), cells.value(18), cells.value(19)});
+    }
+    return rows;
+}
+
+// The text of the list's filter combo the best-result mode compares.
+QString PendingParts::bestResultValue(BestCurveMode mode) const
+{
+    const MainWindow* w = program_.mainWindow();
+    const QString name = bestCurveSource(mode);
+    if (!w || name.isEmpty())
+        return {};
+    const auto* combo = w->findChild<const QComboBox*>(name);
+    return combo ? combo->currentText().trimmed() : QString();
 }
 
 bool PendingParts::startProgram(const QString& program, const QStringList& args)

@@ -6,6 +6,7 @@
 // made here and reached through the calls below; the results list's calls go
 // to the program's test list.
 
+#include "results/ticked_tests.h"
 #include "shell/program_parts.h"
 
 #include <QPointer>
@@ -19,7 +20,10 @@ class SettingsWindow;
 class ShellSettingsHost;
 class TesterLink;
 
-class PendingParts : public ProgramParts {
+// Until the results list is built, the ticked rows are read from the main
+// window's list lbx_tests (its columns in the list's field order) and the
+// best-result filters hold no value.
+class PendingParts : public ProgramParts, public TickedTestSource {
 public:
     explicit PendingParts(Program& program);
     ~PendingParts() override;
@@ -33,8 +37,9 @@ public:
     void disableListEdit() override;
     void configurePorts() override;
     void disableExportOptions() override {}
-    void newTestClicked() override {}
-    bool tabSpecificTasks() override { return false; }
+    void newTestClicked() override;
+    // The "View Graphs" tab: the charts see it shown.
+    bool tabSpecificTasks() override;
     void setGripTesterBox(bool ticked) override;
     void setFindCommPortCaption(const QString& caption) override;
     void setCommPortNumText(const QString& text) override;
@@ -49,6 +54,10 @@ public:
     QWidget* makeEnterPasswordWindow(QWidget* parent) override;
 
     bool startProgram(const QString& program, const QStringList& args) override;
+
+    TickedTestSource& tickedTestSource() override { return *this; }
+    QList<TickedRow> tickedRows(const QString& legendColumn) const override;
+    QString bestResultValue(BestCurveMode mode) const override;
 
     // The settings window once made (it lives as long as the main window).
     SettingsWindow* settingsWindow() const;

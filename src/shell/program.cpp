@@ -2,17 +2,21 @@
 
 #include "analysis/points.h"
 #include "instrument/daq_board.h"
+#include "instrument/board_run.h"
 #include "instrument/run_controller.h"
-#include "instrument/transitional.h"
+#include "results/chart_controller.h"
+#include "results/chart_store.h"
 #include "shell/analysis_bridge.h"
 #include "shell/board_run_wiring.h"
 #include "shell/instrument_host.h"
 #include "shell/main_window.h"
+#include "shell/new_test_screen.h"
 #include "common/feedback.h"
 #include "common/prompts.h"
 #include "common/widget_prompter.h"
 #include "results/test_list.h"
 #include "shell/pending_parts.h"
+#include "shell/shell_chart_host.h"
 #include "shell/startup_sequence.h"
 #include "shell/shell_globals.h"
 #include "shell/splash_window.h"
@@ -20,7 +24,6 @@
 #include "shell/testinfo_host.h"
 #include "store/settings_model.h"
 #include "store/store.h"
-#include "store/transitional.h"
 #include "testinfo/new_test_panel.h"
 
 #include <QPushButton>
@@ -45,12 +48,21 @@ public:
 
 } // namespace
 
-Program::Program() : Program(Options{}) {}
+namespace {
+
+template <class T>
+T& required(T* p)
+{
+    if (!p)
+        throw std::logic_error("the program needs its prompter and clock");
+    return *p;
+}
+
+} // namespace
 
 Program::Program(Options options)
     : options_(std::move(options)),
-      services_{options_.prompter ? *options_.prompter : prompter(),
-                options_.clock ? *options_.clock : clock(), feedback_},
+      services_{required(options_.prompter), required(options_.clock), feedback_},
       settings_(std::make_unique<SettingsModel>()),
       globals_(std::make_unique<ShellGlobals>()),
       analysis_(std::make_unique<AnalysisState>()),
@@ -61,26 +73,20 @@ Program::Program(Options options)
       storeHost_(std::make_unique<ShellStoreHost>(*this)),
       store_(std::make_unique<Store>(*settings_, services_, *storeHost_))
 {
-    registerTransitionalStore(store_.get());
-    registerRunController(controller_.get());
-    setDeviceModelSource([this] { return settings_->curDeviceModel; });
-    installFeedback(&feedback_);
+    instrumentHost_->setSettingsStore(&store_->settings());
     parts_ = options_.makeParts ? options_.makeParts(*this) : std::make_unique<PendingParts>(*this);
 }
 
 Program::~Program()
 {
     unwireHooks();
+    newTestScreen_.reset();
     feedback_.setTarget(nullptr);
-    if (&feedback() == &feedback_)
-        installFeedback(nullptr);
+    charts_.reset();
     testList_.reset();
     main_.reset();
     store_->database().releaseDBaseConnection();
-    setDeviceModelSource({});
-    registerRunController(nullptr);
     controller_.reset();
-    unregisterTransitionalStore(store_.get());
 }
 
 StoreHost& Program::storeHost() { return *storeHost_; }
@@ -90,17 +96,18 @@ QString Program::commandLineFrom(const QStringList& arguments)
     return arguments.mid(1).join(QLatin1Char(' '));
 }
 
-frmMain* Program::start()
+MainWindow* Program::start()
 {
-    main_ = std::make_unique<frmMain>(*settings_, *globals_, *parts_);
+    main_ = std::make_unique<MainWindow>(services_, *settings_, *globals_, *parts_);
     feedback_.setTarget(main_.get());
     testListHost_ = std::make_unique<ResultsHost>();
     testList_ = std::make_unique<TestList>(services_, *settings_, *analysis_, *store_, *testListHost_,
                                            *main_->testList(), *main_->listFilters(), *main_->listSqlPanel());
-    connect(main_.get(), &frmMain::programEnded, this, [this] {
+    connect(main_.get(), &MainWindow::programEnded, this, [this] {
         ended_ = true;
         emit finished();
     });
+    makeCharts();
     wireHooks();
 
     StartupSequence startup(services_, *store_, *controller_, *instrumentHost_, *globals_, *analysis_, *parts_, *main_);
@@ -117,7 +124,7 @@ frmMain* Program::start()
         main_->close();
     } else if (options_.showMainWindow) {
         main_->show();
-        main_->ScaleMainForm();
+        main_->scaleMainForm();
     }
     return main_.get();
 }
@@ -132,7 +139,7 @@ TestList& Program::testList()
 void Program::requestEnd()
 {
     endRequested_ = true;
-    if (main_ && globals_->StartupInProgress)
+    if (main_ && globals_->startupInProgress)
         main_->stopLoading();
     if (startup_)
         startup_->stop();
@@ -146,12 +153,29 @@ void Program::requestEnd()
 
 void Program::wireHooks()
 {
-    frmMain* w = main_.get();
+    MainWindow* w = main_.get();
 
     instrumentHost_->setMainWindow(w);
     connectRunController(*controller_, *w);
+    w->testInfoHost().setStore(store_.get());
     connectBoardRun(*this, *w);
     w->testInfoHost().setTextSource([this](const QString& key) { return instrumentHost_->translate(key); });
+    newTestScreen_ = std::make_unique<NewTestScreen>(
+        *w, *globals_,
+        TestSaver::Parts{services_, *settings_, *analysis_, *notifier_, *controller_, *instrumentHost_,
+                         store_->database(), *w->newTestPanel(), controller_->boardRun(),
+                         instrumentHost_->acceptDecision()});
+    instrumentHost_->setNewTestScreen(newTestScreen_.get());
+}
+
+void Program::makeCharts()
+{
+    chartStore_ = std::make_unique<ChartStore>(store_->database());
+    chartHost_ = std::make_unique<ShellChartHost>(*this);
+    ChartParts parts{services_, *settings_, *analysis_, *notifier_, *chartHost_, *chartStore_,
+                     parts_->tickedTestSource(), *main_->bestResultOptions()};
+    charts_ = std::make_unique<ChartController>(parts, *main_->chart(), *main_->chartTabs());
+    connectCharts(*charts_, *controller_, *main_);
 }
 
 void Program::setGripTesterBox(bool ticked)
@@ -162,8 +186,10 @@ void Program::setGripTesterBox(bool ticked)
 
 void Program::unwireHooks()
 {
-    if (instrumentHost_)
+    if (instrumentHost_) {
         instrumentHost_->setMainWindow(nullptr);
+        instrumentHost_->setNewTestScreen(nullptr);
+    }
 }
 
 } // namespace talvo

@@ -17,12 +17,13 @@
 
 namespace talvo {
 
-class frmMain;
+class MainWindow;
 struct SettingsModel;
 struct ShellGlobals;
 struct AnalysisState;
 class DaqBoard;
 class InstrumentHost;
+class NewTestScreen;
 class RunController;
 class PromptAnalysisNotifier;
 class StartupSequence;
@@ -31,6 +32,9 @@ class StoreHost;
 class ShellStoreHost;
 class TestList;
 class TestListHost;
+class ChartController;
+class ChartStore;
+class ShellChartHost;
 
 class Program : public QObject {
     Q_OBJECT
@@ -40,7 +44,7 @@ public:
         QString commandLine;
         // The parts built beside the main window; empty: PendingParts.
         std::function<std::unique_ptr<ProgramParts>(Program&)> makeParts;
-        // The prompt layer and the clock; empty: the program's own.
+        // The prompt layer and the clock (required: the program has no built-in ones).
         Prompter* prompter = nullptr;
         Clock* clock = nullptr;
         // End the program at once, without unloading anything (the database
@@ -55,17 +59,19 @@ public:
         std::function<std::unique_ptr<DaqBoard>()> makeBoard;
     };
 
-    Program();
+    // Throws std::logic_error when options names no prompter or clock.
     explicit Program(Options options);
     ~Program() override;
 
     // Creates the main window, runs its load sequence and shows it (unless the
     // end of the program was asked for meanwhile). Returns the main window.
-    frmMain* start();
+    MainWindow* start();
 
-    frmMain* mainWindow() const { return main_.get(); }
+    MainWindow* mainWindow() const { return main_.get(); }
     // The results list; made with the main window (throws before start()).
     TestList& testList();
+    // The results list once the main window has made it, else nullptr.
+    TestList* testListIfMade() { return testList_.get(); }
     SettingsModel& settings() { return *settings_; }
     Services& services() { return services_; }
     ProgramParts& parts() { return *parts_; }
@@ -73,11 +79,15 @@ public:
     AnalysisState& analysis() { return *analysis_; }
     RunController& controller() { return *controller_; }
     InstrumentHost& instrumentHost() { return *instrumentHost_; }
+    // The new-test screen at work (exists once the main window does).
+    NewTestScreen* newTestScreen() const { return newTestScreen_.get(); }
     // Where the curve analysis shows its boxes and busy pointer.
     PromptAnalysisNotifier& analysisNotifier() { return *notifier_; }
     // The test database and settings store, and what it asks of the program.
     Store& store() { return *store_; }
     StoreHost& storeHost();
+    // The charts of the main window, once it exists.
+    ChartController* charts() const { return charts_.get(); }
     // True once the program was asked to end (quit hook, last window closed).
     bool endRequested() const { return endRequested_; }
     bool ended() const { return ended_; }
@@ -95,6 +105,7 @@ private:
     friend class ShellStoreHost;
 
     void wireHooks();
+    void makeCharts();
     void unwireHooks();
     void requestEnd();
     // chk_griptester with its click handling.
@@ -114,9 +125,13 @@ private:
     std::unique_ptr<PromptAnalysisNotifier> notifier_;
     std::unique_ptr<ShellStoreHost> storeHost_;
     std::unique_ptr<Store> store_;
-    std::unique_ptr<frmMain> main_;
+    std::unique_ptr<MainWindow> main_;
     std::unique_ptr<TestListHost> testListHost_;
     std::unique_ptr<TestList> testList_;
+    std::unique_ptr<NewTestScreen> newTestScreen_;
+    std::unique_ptr<ChartStore> chartStore_;
+    std::unique_ptr<ShellChartHost> chartHost_;
+    std::unique_ptr<ChartController> charts_;   // before main_ goes (it draws on its chart)
     bool endRequested_ = false;
     bool ended_ = false;
     bool exitedAtOnce_ = false;

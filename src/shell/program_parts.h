@@ -13,6 +13,8 @@ class QWidget;
 
 namespace talvo {
 
+class TickedTestSource;
+
 class ProgramParts {
 public:
     virtual ~ProgramParts() = default;
@@ -59,6 +61,10 @@ public:
     virtual QWidget* makeAcceptDecisionWindow(QWidget* parent) = 0;  // frm_AcceptDecision
     virtual QWidget* makeChangePasswordWindow(QWidget* parent) = 0;  // frm_changepassword
     virtual QWidget* makeEnterPasswordWindow(QWidget* parent) = 0;   // frm_EnterPassword
+
+    // The results list's ticked rows and best-result filter values, as the
+    // charts read them.
+    virtual TickedTestSource& tickedTestSource() = 0;
 
     // Starts an outside program (absolute path, arguments); false when it could
     // not be started.

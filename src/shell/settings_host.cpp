@@ -17,20 +17,23 @@
 
 namespace talvo {
 
-bool ShellSettingsHost::startupInProgress() const { return program_.globals().StartupInProgress; }
+bool ShellSettingsHost::startupInProgress() const { return program_.globals().startupInProgress; }
 
 void ShellSettingsHost::setDefaultChartTab(int tab) { program_.settings().defaultChartTab = std::int16_t(tab); }
 
 void ShellSettingsHost::showDefaultChartTab()
 {
-    if (frmMain* w = program_.mainWindow()) w->showChartTab(program_.settings().defaultChartTab);
+    if (MainWindow* w = program_.mainWindow()) w->showChartTab(program_.settings().defaultChartTab);
 }
 
-void ShellSettingsHost::setMultiTestRemaining(int count) { program_.globals().MultiTestRemaining = std::int16_t(count); }
+void ShellSettingsHost::setMultiTestRemaining(int count)
+{
+    program_.controller().flags().multiTestRemaining = std::int16_t(count);
+}
 
 void ShellSettingsHost::setAcceptRejectFlag(bool on)
 {
-    program_.settings().acceptRejectFlag = on ? QStringLiteral("1") : QStringLiteral("0");
+    program_.settings().acceptRejectMode = on;
 }
 
 void ShellSettingsHost::setAcquisitionInterval(int ms) { program_.controller().boardRun().setAcquisitionInterval(ms); }
@@ -43,34 +46,34 @@ void ShellSettingsHost::stopLiveForce()
 
 void ShellSettingsHost::updateTestModeLabel()
 {
-    if (frmMain* w = program_.mainWindow()) w->UpdateTestModeLabel();
+    if (MainWindow* w = program_.mainWindow()) w->updateTestModeLabel();
 }
 
 void ShellSettingsHost::setRoughnessTaskText()
 {
-    if (frmMain* w = program_.mainWindow(); w && w->newTestPanel()) w->newTestPanel()->setRoughnessTaskText();
+    if (MainWindow* w = program_.mainWindow(); w && w->newTestPanel()) w->newTestPanel()->setRoughnessTaskText();
 }
 
 void ShellSettingsHost::setSharpnessTaskText()
 {
-    if (frmMain* w = program_.mainWindow(); w && w->newTestPanel()) w->newTestPanel()->setSharpnessTaskText();
+    if (MainWindow* w = program_.mainWindow(); w && w->newTestPanel()) w->newTestPanel()->setSharpnessTaskText();
 }
 
 void ShellSettingsHost::tabSpecificTasks()
 {
-    if (frmMain* w = program_.mainWindow()) w->tabSpecificTasks();
+    if (MainWindow* w = program_.mainWindow()) w->tabSpecificTasks();
 }
 
 void ShellSettingsHost::setNewTestMenuEnabled(bool enabled)
 {
-    if (frmMain* w = program_.mainWindow())
+    if (MainWindow* w = program_.mainWindow())
         if (auto* item = w->findChild<QAction*>(QStringLiteral("mnu_new_test"))) item->setEnabled(enabled);
 }
 
 void ShellSettingsHost::setListEditLinksEnabled(bool enabled)
 {
     // The links belong to the new-test screen's pick lists; those not built yet are skipped.
-    frmMain* w = program_.mainWindow();
+    MainWindow* w = program_.mainWindow();
     if (!w) return;
     for (const QString& name : listEditLinkNames())
         if (auto* link = w->findChild<QWidget*>(name)) link->setEnabled(enabled);

@@ -10,11 +10,10 @@
 namespace talvo {
 
 struct ShellGlobals {
-    bool StartupInProgress = false;           // true while the load sequence runs
-    std::int16_t MultiTestRemaining = 1;
-    bool SuppressCapture = false;
-    bool SelfTestStroke = false;
-    bool EditMode = false;
+    bool startupInProgress = false;           // true while the load sequence runs
+    bool suppressCapture = false;
+    bool selfTestStroke = false;
+    bool editMode = false;
 };
 
 

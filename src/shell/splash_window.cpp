@@ -14,7 +14,7 @@ namespace {
 constexpr int kSplashScale = 10000;
 } // namespace
 
-frmSplash::frmSplash(QWidget* parent)
+SplashWindow::SplashWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("frmSplash"));
@@ -75,18 +75,18 @@ frmSplash::frmSplash(QWidget* parent)
     resize(480, 260);
 }
 
-void frmSplash::UpdateSplashProgress(const QString& /*tableName*/, int step)
+void SplashWindow::updateSplashProgress(const QString& /*tableName*/, int step)
 {
     const double percent = (double(step) + 1.0) / 13.0 * 100.0;
     ProgBar_splash_->setValue(qBound(0, int(std::lround(percent * kSplashScale / 100.0)), kSplashScale));
     StatusBar_splash_->showMessage(QStringLiteral("Updating... Step ") + QString::number(step));
 }
 
-double frmSplash::progressFraction() const
+double SplashWindow::progressFraction() const
 {
     return double(ProgBar_splash_->value()) / double(ProgBar_splash_->maximum());
 }
 
-QString frmSplash::statusText() const { return StatusBar_splash_->currentMessage(); }
+QString SplashWindow::statusText() const { return StatusBar_splash_->currentMessage(); }
 
 } // namespace talvo

@@ -10,14 +10,14 @@ class QStatusBar;
 
 namespace talvo {
 
-class frmSplash : public QWidget {
+class SplashWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit frmSplash(QWidget* parent = nullptr);
+    explicit SplashWindow(QWidget* parent = nullptr);
 
     // Step 0..12 of the upgrade: the bar shows (step + 1) / 13 of its length,
     // the status bar "Updating... Step <step>". tableName is not used.
-    void UpdateSplashProgress(const QString& tableName, int step);
+    void updateSplashProgress(const QString& tableName, int step);
 
     // The bar's filled fraction, 0..1.
     double progressFraction() const;

@@ -43,7 +43,7 @@ void StartupSequence::statement(const Statement& s)
         s();
     } catch (...) {
         services_.prompter.msgBox(QStringLiteral("Form Load error while ") + step_);
-        services_.feedback.ResetProgressBar();
+        services_.feedback.resetProgressBar();
     }
 }
 
@@ -65,7 +65,7 @@ void StartupSequence::load(const QString& key)
 
 void StartupSequence::run(const QString& commandLine)
 {
-    globals_.StartupInProgress = true;
+    globals_.startupInProgress = true;
     obtainDatabasePath();
     loadSecondaryWindows();
     applyMinimizeSwitch(commandLine);
@@ -82,7 +82,7 @@ void StartupSequence::run(const QString& commandLine)
     showOpeningTab();
     followDeviceInSettings();
     openingDashboardExportUtility();
-    globals_.StartupInProgress = false;
+    globals_.startupInProgress = false;
 }
 
 // The path file read and the database opened and closed once.
@@ -216,7 +216,7 @@ void StartupSequence::configuringPorts()
     });
     for (const char* key : {"maxtrav", "mintrav", "calibration_const_m", "calibration_const_C"})
         load(QString::fromLatin1(key));
-    statement([this] { globals_.MultiTestRemaining = 1; });
+    statement([this] { controller_.flags().multiTestRemaining = 1; });
     statement([this] {
         analysis_.tickedTests.clear();
         analysis_.tickedCount = 0;
@@ -266,8 +266,8 @@ void StartupSequence::enterDefaultData()
 
     // Run state back to rest.
     defaultDataStatement([&] {
-        g.SuppressCapture = false;
-        g.SelfTestStroke = false;
+        g.suppressCapture = false;
+        g.selfTestStroke = false;
     });
     defaultDataStatement([this] { parts_.disableExportOptions(); });
     defaultDataStatement([this] {
@@ -318,7 +318,7 @@ void StartupSequence::openingDashboardExportUtility()
                                     .filePath(QStringLiteral("EDGTestDataExportUtility.exe"));
         const QStringList args{settings_.askBeforeUploading ? QStringLiteral("-yes") : QStringLiteral("-no")};
         if (!parts_.startProgram(program, args))
-            services_.feedback.UpdateStatusBar(QStringLiteral("Dashboard export utility not found"));
+            services_.feedback.updateStatusBar(QStringLiteral("Dashboard export utility not found"));
     });
 }
 

@@ -44,19 +44,19 @@ void ShellStoreHost::configurePorts()
 
 void ShellStoreHost::showSplash()
 {
-    if (frmMain* w = program_.mainWindow())
+    if (MainWindow* w = program_.mainWindow())
         w->splash()->show();
 }
 
 void ShellStoreHost::updateSplashProgress(const QString& name, int step)
 {
-    if (frmMain* w = program_.mainWindow())
-        w->splash()->UpdateSplashProgress(name, step);
+    if (MainWindow* w = program_.mainWindow())
+        w->splash()->updateSplashProgress(name, step);
 }
 
 void ShellStoreHost::hideSplash()
 {
-    if (frmMain* w = program_.mainWindow())
+    if (MainWindow* w = program_.mainWindow())
         w->splash()->hide();
 }
 

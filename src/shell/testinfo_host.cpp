@@ -3,6 +3,8 @@
 #include "shell/builtin_texts.h"
 #include "shell/shell_globals.h"
 
+#include <stdexcept>
+
 namespace talvo {
 
 ShellTestInfoHost::ShellTestInfoHost(const ShellGlobals& globals) : globals_(globals) {}
@@ -14,7 +16,14 @@ QString ShellTestInfoHost::translatedText(const QString& name) const
 
 bool ShellTestInfoHost::editMode() const
 {
-    return globals_.EditMode;
+    return globals_.editMode;
+}
+
+Store& ShellTestInfoHost::store() const
+{
+    if (!store_)
+        throw std::logic_error("the test information is read before the program handed its store over");
+    return *store_;
 }
 
 } // namespace talvo

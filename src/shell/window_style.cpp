@@ -41,7 +41,7 @@ bool minimizeRemoved(const QWidget* window)
     return (f & Qt::CustomizeWindowHint) && !(f & Qt::WindowMinimizeButtonHint);
 }
 
-FBorderDemo1::FBorderDemo1(QWidget* client, QWidget* parent)
+WindowStyleHost::WindowStyleHost(QWidget* client, QWidget* parent)
     : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("FBorderDemo1"));

@@ -3,7 +3,7 @@
 // changed (the "-disable_min" command-line switch). CFormBorder maps it onto Qt
 // window flags; the main window's changeEvent refuses a minimize that slips
 // through (a window manager that ignores the hint, a keyboard shortcut).
-// FBorderDemo1 is the hidden window that owns the one CFormBorder.
+// WindowStyleHost is the hidden window that owns the one CFormBorder.
 
 #include <QPointer>
 #include <QString>
@@ -32,12 +32,12 @@ private:
 // True when the window's flags carry no minimize button.
 bool minimizeRemoved(const QWidget* window);
 
-class FBorderDemo1 : public QWidget {
+class WindowStyleHost : public QWidget {
     Q_OBJECT
 public:
     // client: the main window the border class is bound to.
-    explicit FBorderDemo1(QWidget* client, QWidget* parent = nullptr);
-    void ShowMinimizeButton(bool value) { border_.setMinButton(value); }
+    explicit WindowStyleHost(QWidget* client, QWidget* parent = nullptr);
+    void showMinimizeButton(bool value) { border_.setMinButton(value); }
     CFormBorder& border() { return border_; }
 
 private:

@@ -1,8 +1,23 @@
 #include "database.h"
 
+#include "store/database_checks.h"
+#include "store/new_database.h"
+
 #include <QDir>
+#include <QFileInfo>
+
+#include <unistd.h>
 
 namespace talvo {
+
+namespace {
+
+// access() asks the kernel, which also knows of read-only mounts and
+// immutable files (where even root cannot write); the permission bits alone
+// do not tell that.
+bool writable(const QString& path) { return ::access(QFile::encodeName(path).constData(), W_OK) == 0; }
+
+} // namespace
 
 Database::Database(const Services& services, StoreHost& host, QObject* parent)
     : SqlConnection(QStringLiteral("talvo_db"), parent), services_(services), host_(host)
@@ -15,8 +30,107 @@ QString Database::effectivePath() const { return path_.isEmpty() ? defaultPath()
 
 bool Database::openDBaseConnection()
 {
+    const QString path = QFileInfo(effectivePath()).absoluteFilePath();
+    if (isOpen() && openPath() == path) return true;
+    release();
+    told_ = StorageFault::None;
+    const bool isDefault = path == QFileInfo(defaultPath()).absoluteFilePath();
+    // An empty default database: made anew (SQLite itself takes an empty file
+    // for an empty database, so it cannot hold a test).
+    const QFileInfo info(path);
+    if (isDefault && info.isFile() && info.size() == 0 && !replaceLeftover(path)) return false;
+    return openInspected(path, isDefault);
+}
+
+Database::Access Database::accessTo(const QString& path) const
+{
+    if (!writable(QFileInfo(path).absolutePath())) return Access::FolderReadOnly;
+    return writable(path) ? Access::Writable : Access::FileReadOnly;
+}
+
+bool Database::openWith(const QString& path, Access access, QString* why)
+{
+    switch (access) {
+    case Access::Writable: return openFile(path, why, OpenMode::Inspect);
+    case Access::FileReadOnly: return openFile(path, why, OpenMode::ReadOnly);
+    case Access::FolderReadOnly:
+        // Reading a WAL file needs its index file; where the folder does not
+        // hold one and cannot take one, the file is read as unchanging.
+        return openFile(path, why, OpenMode::ReadOnly) || openFile(path, why, OpenMode::Frozen);
+    }
+    return false;
+}
+
+// Opens the file, looks at it, and puts it to use for work or for reading only.
+bool Database::openInspected(const QString& path, bool isDefault)
+{
+    const Access access = accessTo(path);
     QString why;
-    if (openFile(effectivePath(), &why)) return true;
+    if (!openWith(path, access, &why)) return openFailed(path, why);
+    DatabaseFindings found = inspectDatabase(*this);
+    if (found.tables == 0 && isDefault && access == Access::Writable) {
+        // Nothing in it at all: the default database of a stopped first start.
+        release();
+        if (!replaceLeftover(path)) return false;
+        if (!openWith(path, access, &why)) return openFailed(path, why);
+        found = inspectDatabase(*this);
+    }
+    if (!found.missingTables.isEmpty()) {
+        release();
+        return reportOpenFailure(incompleteDatabaseText(path, found.missingTables));
+    }
+    if (writtenByNewerVersion(found.storedVersion))
+        return useForReadingOnly(path, newerVersionRefusal(found.storedVersion),
+                                 newerVersionMessage(path, found.storedVersion));
+    if (access == Access::FileReadOnly) return useForReadingOnly(path, {}, readOnlyFileMessage(path));
+    if (access == Access::FolderReadOnly) return useForReadingOnly(path, {}, readOnlyFolderMessage(path));
+    applyJournalSettings();
+    return true;
+}
+
+bool Database::replaceLeftover(const QString& path)
+{
+    QString why;
+    if (!replaceWithNewDatabase(path, &why))
+        return reportOpenFailure(QStringLiteral("The empty test database \"%1\" could not be made anew: %2").arg(path, why));
+    services_.prompter.msgBox(leftoverReplacedMessage(path), PromptButtons::Ok, PromptIcon::Information);
+    return true;
+}
+
+// The file stays open (or is opened again) for reading only; the engine refuses
+// every write, and the refusal gives the reason.
+bool Database::useForReadingOnly(const QString& path, const QString& reason, const QString& message)
+{
+    if (!readOnly()) {
+        release();
+        QString why;
+        if (!openWith(path, Access::FileReadOnly, &why) && !openWith(path, Access::FolderReadOnly, &why))
+            return reportOpenFailure(why);
+    }
+    setReadOnlyReason(reason);
+    told_ = StorageFault::ReadOnly;
+    services_.prompter.msgBox(message, PromptButtons::Ok, PromptIcon::Exclamation);
+    return true;
+}
+
+bool Database::openFailed(const QString& path, const QString& why)
+{
+    if (!openFailedForFullDisk(lastFault(), bytesAvailableFor(path))) return reportOpenFailure(why);
+    // A full disk: one message, and the file is read as it stands when it can be.
+    QString ignored;
+    const bool readable = openFile(path, &ignored, OpenMode::Frozen);
+    services_.prompter.msgBox(diskFullAtOpenMessage(path, readable), PromptButtons::Ok, PromptIcon::Exclamation);
+    if (readable) {
+        setReadOnlyReason(storageFaultText(StorageFault::DiskFull));
+        told_ = StorageFault::ReadOnly;
+        return true;
+    }
+    host_.requestQuit();
+    return false;
+}
+
+bool Database::reportOpenFailure(const QString& why)
+{
     Prompter& p = services_.prompter;
     p.msgBox(QStringLiteral("Error opening database.  Please ensure that the correct database path is available.")
                  + QStringLiteral("\n\n") + why,
@@ -31,6 +145,23 @@ bool Database::openDBaseConnection()
         host_.requestImmediateExit();
     }
     return false;
+}
+
+bool Database::reportStorageFault(StorageFault fault)
+{
+    if (fault != StorageFault::ReadOnly && fault != StorageFault::DiskFull) return false;
+    if (told_ == fault || (readOnly() && told_ == StorageFault::ReadOnly)) return true;
+    told_ = fault;
+    const QString path = openPath().isEmpty() ? effectivePath() : openPath();
+    services_.prompter.msgBox(fault == StorageFault::DiskFull ? diskFullMessage(path) : readOnlyWriteMessage(path),
+                              PromptButtons::Ok, PromptIcon::Exclamation);
+    return true;
+}
+
+void Database::writeSucceeded() const
+{
+    // Room again, or writable again: the next such failure is news.
+    told_ = StorageFault::None;
 }
 
 } // namespace talvo

@@ -2,8 +2,14 @@
 // The test database in use: one SQLite file reached through one long-lived
 // connection. openDBaseConnection/closeDBaseConnection keep their meaning for
 // callers (open before a database operation, close after it) but are cheap: the
-// connection stays open while the path in use does not change. A file that
-// cannot be opened is reported to the operator, who may choose another one.
+// connection stays open while the path in use does not change.
+//
+// Opening looks at the file first. A file that cannot be opened, or that lacks
+// the test tables, is reported to the operator, who may choose another one. The
+// default database left empty by a first start that was stopped is made anew.
+// A read-only file or folder, a file written by a newer version of the program
+// and a full disk each get one message, and the file is then used for reading
+// only: every write is refused by the engine itself.
 
 #include "common/services.h"
 #include "store/sql_connection.h"
@@ -32,27 +38,45 @@ public:
     // Opens the database in use; cheap when it is open on that path already. On
     // failure shows "Error opening database. ..." and asks "Do you want to find
     // an alternative file now?" (Yes: the browse action, then the program ends;
-    // No: the program ends at once) and returns false.
+    // No: the program ends at once) and returns false. A file that can only be
+    // read is opened for reading, with one message saying why.
     bool openDBaseConnection();
     // Ends one database operation. Keeps the connection (cheap); never reports.
     void closeDBaseConnection() {}
     // Really closes the connection.
     void releaseDBaseConnection() { release(); }
 
+    // The operator is told once about a read-only database or a full disk (the
+    // first time a write meets it); later failures of the same kind pass
+    // quietly until a write gets through again. True when the fault was one of
+    // these (told now or before): the caller then shows nothing of its own.
+    bool reportStorageFault(StorageFault fault);
+
     // Set once the automatic database check after a failed read or refresh has
     // started: it runs at most once per run of the program.
     bool dbaseChecked() const { return checked_; }
     void setDBaseChecked(bool checked = true) { checked_ = checked; }
 
+protected:
+    void writeSucceeded() const override;
+
 private:
+    enum class Access { Writable, FileReadOnly, FolderReadOnly };
+    Access accessTo(const QString& path) const;
+    bool openWith(const QString& path, Access access, QString* why);
+    bool openInspected(const QString& path, bool isDefault);
+    bool replaceLeftover(const QString& path);
+    bool useForReadingOnly(const QString& path, const QString& reason, const QString& message);
+    bool openFailed(const QString& path, const QString& why);
+    bool reportOpenFailure(const QString& why);
+
     Services services_;
     StoreHost& host_;
     QString path_;
     bool checked_ = false;
+    // The fault the operator has been told about and not yet seen cleared.
+    mutable StorageFault told_ = StorageFault::None;
 };
 
 } // namespace talvo
 
-#ifndef TALVO_STORE_INTERNAL
-#include "store/transitional.h"  // transitional: callers outside the store still use the free functions
-#endif

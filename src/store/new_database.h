@@ -2,6 +2,10 @@
 // New database files: the base schema that every older file holds, and a file
 // of the current schema with its one settings row (a fresh machine's default
 // database). Neither touches the database in use.
+//
+// A new file is built whole under a temporary name in the same folder and then
+// moved into place in one step, so that a program stopped half-way (a crash, a
+// kill, a power cut) leaves either no file or a complete one, never a part.
 
 #include <QString>
 #include <QStringList>
@@ -18,5 +22,8 @@ bool createBaseDatabase(const QString& path, QString* error = nullptr);
 // the program's version stored. Fails when the file exists; nothing is left
 // behind on failure.
 bool createDatabase(const QString& path, QString* error = nullptr);
+// Puts a new current database in place of a file that holds no test (the
+// caller has made sure of that), in one step. Its old journal files go too.
+bool replaceWithNewDatabase(const QString& path, QString* error = nullptr);
 
 } // namespace talvo

@@ -18,12 +18,19 @@ QString PathFile::filePath() { return QDir::current().absoluteFilePath(kPathFile
 
 bool PathFile::writeConfigFile(QString* error)
 {
+    const QByteArray content = kPathKey + db_.path().toUtf8() + QByteArrayLiteral("\r\n");
+    // A file that holds the line already is left alone: nothing to write (and
+    // a folder that cannot be written is then no failure).
+    QFile current(filePath());
+    if (current.open(QIODevice::ReadOnly) && current.size() == content.size() && current.readAll() == content)
+        return true;
+    current.close();
     QSaveFile f(filePath());
     if (!f.open(QIODevice::WriteOnly)) {
         if (error) *error = f.errorString();
         return false;
     }
-    f.write(kPathKey + db_.path().toUtf8() + QByteArrayLiteral("\r\n"));
+    f.write(content);
     if (!f.commit()) {
         if (error) *error = f.errorString();
         return false;

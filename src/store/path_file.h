@@ -26,7 +26,8 @@ public:
     // when the path file could not be written even with the default path (the
     // caller reports it).
     bool readConfigFile();
-    // Writes "DatabasePath=" + the path in use + CR LF. False (with error) on failure.
+    // Writes "DatabasePath=" + the path in use + CR LF (a file that holds just
+    // that already is left as it is). False (with error) on failure.
     bool writeConfigFile(QString* error = nullptr);
 
 private:
@@ -39,6 +40,3 @@ private:
 
 } // namespace talvo
 
-#ifndef TALVO_STORE_INTERNAL
-#include "store/transitional.h"  // transitional: callers outside the store still use the free functions
-#endif

@@ -56,6 +56,3 @@ private:
 
 } // namespace talvo
 
-#ifndef TALVO_STORE_INTERNAL
-#include "store/transitional.h"  // transitional: callers outside the store still use the free functions
-#endif

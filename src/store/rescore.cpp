@@ -302,7 +302,7 @@ bool Rescorer::saveAnalysedValues(qint64 testID, float score, QString* error, in
 RescoreResult Rescorer::rescoreAllTests(const RescoreOptions& options)
 {
     Feedback& fb = services_.feedback;
-    fb.ResetProgressBar();
+    fb.resetProgressBar();
     if (!db_.openDBaseConnection()) return {};
 
     QList<TestRow> rows;
@@ -319,11 +319,11 @@ RescoreResult Rescorer::rescoreAllTests(const RescoreOptions& options)
     for (const TestRow& row : rows) {
         ++done;
         if (!run.rescore(row)) break;
-        fb.SetProgressBar(double(done) / double(rows.size()));
+        fb.setProgressBar(double(done) / double(rows.size()));
     }
     run.finish();
     db_.closeDBaseConnection();
-    fb.ResetProgressBar();
+    fb.resetProgressBar();
     return report(run);
 }
 
@@ -332,7 +332,7 @@ RescoreResult Rescorer::report(const Run& run)
 {
     RescoreResult result = run.result;
     if (!run.failure.isEmpty()) {
-        services_.feedback.ShowDefaultPointer();
+        services_.feedback.showDefaultPointer();
         result.error = run.failure;
         const QString kept =
             QStringLiteral("\n\nRe-scoring stopped. The scores of %1 tests were updated and kept.").arg(result.rescored);

@@ -3,6 +3,7 @@
 #include "store/schema_steps.h"
 #include "store/settings_table.h"
 
+#include <QFileInfo>
 #include <QSqlQuery>
 
 #ifndef TALVO_VERSION_MAJOR
@@ -44,8 +45,12 @@ Schema::Schema(Database& db, const Services& services, StoreHost& host)
 
 void Schema::updateDatabase(bool fixLists)
 {
+    // A file that cannot be opened, or is open for reading only, has been
+    // reported by the open; nothing is written to it.
+    if (!db_.openDBaseConnection() || db_.readOnly()) return;
     QStringList errors;
     const UpgradeErrorScope scope(upgradeErrors_, &errors);
+    upgradeFault_ = StorageFault::None;
 
     // The settings table, the version column and the version gate.
     createListTable(kSettingsTable, false);
@@ -83,31 +88,45 @@ void Schema::repairNullsOfUpgrade(QStringList& errors)
     SchemaSteps steps(db_);
     QString error;
     for (const QString& table : {kSettingsTable, kTestsTable}) {
-        fb.ResetProgressBar();
-        if (steps.removeNulls(table, [&fb](double f) { fb.SetProgressBar(f); }, &error)) continue;
+        fb.resetProgressBar();
+        if (steps.removeNulls(table, [&fb](double f) { fb.setProgressBar(f); }, &error)) continue;
         errors.append(error);
-        fb.ResetProgressBar();
-        services_.prompter.msgBox(QStringLiteral("Error removing Null values from test info table"), PromptButtons::Ok,
-                                  PromptIcon::None);
+        fb.resetProgressBar();
+        if (!noteFault())
+            services_.prompter.msgBox(QStringLiteral("Error removing Null values from test info table"),
+                                      PromptButtons::Ok, PromptIcon::None);
     }
-    fb.ResetProgressBar();
+    fb.resetProgressBar();
 }
 
-// The upgrade always ends with a restart (quitting is the program's job); the
-// version is stored only when every step got through, so that the next start
-// tries again otherwise.
+// A complete upgrade ends with a restart (quitting is the program's job) and
+// stores the version. One that could not complete says what failed (a full
+// disk or a read-only file in its one message) and lets the program go on: the
+// version is not stored, so a later start tries again, and no restart is asked
+// for that could not change anything.
 void Schema::finishUpgrade(const QStringList& errors)
 {
     Prompter& p = services_.prompter;
-    const bool complete = errors.isEmpty();
-    if (!complete)
+    if (upgradeFault_ != StorageFault::None) {
+        db_.reportStorageFault(upgradeFault_);
+    } else if (!errors.isEmpty()) {
         p.msgBox(QStringLiteral("The database could not be fully updated:\n") + errors.join(QLatin1Char('\n')),
                  PromptButtons::Ok, PromptIcon::Exclamation);
-    p.msgBox(QStringLiteral("Database updated.  Please restart program to apply changes."), PromptButtons::Ok,
-             PromptIcon::None, QStringLiteral("Database Updated"));
-    host_.requestQuit();
-    if (complete) saveVersion();
+    } else {
+        p.msgBox(QStringLiteral("Database updated.  Please restart program to apply changes."), PromptButtons::Ok,
+                 PromptIcon::None, QStringLiteral("Database Updated"));
+        host_.requestQuit();
+        saveVersion();
+    }
     host_.hideSplash();
+}
+
+bool Schema::noteFault()
+{
+    const StorageFault f = db_.lastFault();
+    if (f != StorageFault::ReadOnly && f != StorageFault::DiskFull) return false;
+    upgradeFault_ = f;
+    return true;
 }
 
 // The stored version as a settings read gives it; a failed read takes the
@@ -132,21 +151,22 @@ bool Schema::saveVersion()
     QString error;
     const bool ok = writeStoredSetting(db_, def, programVersion(), &error);
     db_.closeDBaseConnection();
-    if (!ok)
+    if (!ok && !db_.reportStorageFault(db_.lastFault()))
         services_.prompter.msgBox(settingSaveFailureText(def.column, error), PromptButtons::Ok, PromptIcon::None);
     return ok;
 }
 
 void Schema::removeNullValues(const QString& table)
 {
+    // Nothing is repaired in a file open for reading only (the open said why).
+    if (!db_.openDBaseConnection() || db_.readOnly()) return;
     Feedback& fb = services_.feedback;
-    fb.ResetProgressBar();
+    fb.resetProgressBar();
     QString error;
-    const bool ok = db_.openDBaseConnection()
-                    && SchemaSteps(db_).removeNulls(table, [&fb](double f) { fb.SetProgressBar(f); }, &error);
-    fb.ResetProgressBar();
+    const bool ok = SchemaSteps(db_).removeNulls(table, [&fb](double f) { fb.setProgressBar(f); }, &error);
+    fb.resetProgressBar();
     db_.closeDBaseConnection();
-    if (!ok && db_.isOpen())
+    if (!ok && !db_.reportStorageFault(db_.lastFault()))
         services_.prompter.msgBox(QStringLiteral("Error removing Null values from test info table"), PromptButtons::Ok,
                                   PromptIcon::None);
 }
@@ -156,6 +176,7 @@ void Schema::addColumn(const QString& table, const QString& column, const QStrin
     // An invalid definition is noted without opening anything.
     if (SchemaSteps::validColumnDefinition(table, column, type) && !db_.openDBaseConnection()) return;
     SchemaSteps(db_, upgradeErrors_).addColumn(table, column, type, defaultValue);
+    noteFault();
     db_.closeDBaseConnection();
 }
 
@@ -170,6 +191,7 @@ void Schema::createListTable(const QString& table, bool fixExisting)
     // An invalid name is noted without opening anything.
     if (SchemaSteps::validTableName(table) && !db_.openDBaseConnection()) return;
     SchemaSteps(db_, upgradeErrors_).createListTable(table, fixExisting);
+    noteFault();
     db_.closeDBaseConnection();
 }
 
@@ -190,7 +212,9 @@ bool Schema::populateListTable(const QString& table, QString* error)
 
 bool Schema::databaseIsCurrent()
 {
-    if (!db_.openFile(db_.effectivePath())) return false;
+    // Quietly: the file in use as it is open, or opened for this look only.
+    const bool inUse = db_.isOpen() && db_.openPath() == QFileInfo(db_.effectivePath()).absoluteFilePath();
+    if (!inUse && !db_.openFile(db_.effectivePath())) return false;
     QSqlQuery q =
         db_.selectBound(QStringLiteral("SELECT UpdatedByVersion FROM t_default_settings ORDER BY rowid LIMIT 1"));
     return q.isActive() && q.next() && q.value(0).toString() == programVersion();
@@ -198,6 +222,9 @@ bool Schema::databaseIsCurrent()
 
 void Schema::checkAfterFailedSettingsRead()
 {
+    // A file open for reading only cannot be repaired, and the open has said
+    // why: the read gives its default.
+    if (db_.readOnly()) return;
     Prompter& p = services_.prompter;
     if (db_.dbaseChecked()) {
         p.msgBox(QStringLiteral("Error refreshing tables.  Restart the software and if the problem repeats check "
@@ -218,6 +245,7 @@ void Schema::checkAfterFailedSettingsRead()
 
 bool Schema::checkAfterFailedListRefresh()
 {
+    if (db_.readOnly()) return true;  // as after a failed settings read; the other lists are read
     Prompter& p = services_.prompter;
     if (db_.dbaseChecked()) {
         p.msgBox(QStringLiteral("Error refreshing tables.  Check that the operating software is installed correctly."),

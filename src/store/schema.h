@@ -27,13 +27,16 @@ public:
 
     // Brings the database in use up to the program's version (columns, tables,
     // pick lists filled from stored tests, nulls repaired). Ends at once when the
-    // stored version equals the program's. Shows the splash progress; ends with
-    // "Database updated.  Please restart program to apply changes." and asks the
-    // program to end.
+    // stored version equals the program's, and does nothing to a file open for
+    // reading only. Shows the splash progress; a complete upgrade ends with
+    // "Database updated.  Please restart program to apply changes." and asks
+    // the program to end; one that could not complete says what failed and
+    // lets the program go on.
     void updateDatabase(bool fixLists = false);
     // Replaces null fields of the table by typed defaults (numbers 0, BYTE 1,
     // yes/no 0, dates the zero date, texts the empty text), all in one
-    // transaction; a failure is reported and changes nothing.
+    // transaction; a failure is reported and changes nothing. Nothing is done
+    // to a file open for reading only.
     void removeNullValues(const QString& table = kTestsTable);
     // Adds a column unless it exists (see SchemaSteps). Silent on failure.
     void addColumn(const QString& table, const QString& column, const QString& type,
@@ -65,16 +68,17 @@ private:
     void finishUpgrade(const QStringList& errors);
     QString storedVersion();
     bool saveVersion();
+    // Keeps a read-only or full-disk failure of the step just run for the end
+    // of the upgrade. True when the last failure was one.
+    bool noteFault();
 
     Database& db_;
     Services services_;
     StoreHost& host_;
     // The failures of the upgrade that is running (an upgrade may run inside one).
     QStringList* upgradeErrors_ = nullptr;
+    StorageFault upgradeFault_ = StorageFault::None;
 };
 
 } // namespace talvo
 
-#ifndef TALVO_STORE_INTERNAL
-#include "store/transitional.h"  // transitional: callers outside the store still use the free functions
-#endif

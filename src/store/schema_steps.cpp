@@ -273,7 +273,9 @@ bool SchemaSteps::removeNulls(const QString& table, const std::function<void(dou
     for (const ColumnInfo& col : cols) {
         ++done;
         if (col.primaryKey) continue;
-        const QString sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 IS NULL").arg(table, col.name);
+        // The column's name comes from the file: quoted, whatever it holds.
+        const QString sql =
+            QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 IS NULL").arg(table, quotedIdentifier(col.name));
         if (!c_.execBound(sql, {nullReplacement(col)}, error)) return false;
         if (progress) progress(double(done) / double(cols.size()));
     }

@@ -32,10 +32,9 @@ struct SettingsModel {
     QString sampleFreq = QStringLiteral("100");            // tb_samplefreq
     bool roughnessTester = false;                          // chk_roughnesstester
     bool wearTestMode = false;                             // chk_weartest_mode
-    bool acceptRejectMode = false;                         // chk_AcceptRejectMode
+    bool acceptRejectMode = false;                         // chk_AcceptRejectMode (AcceptRejectFlag)
     QString scoreType = QStringLiteral("Average");         // cbx_ScoreType
     QString acceptabilityLimitHighLabel;                   // lbl_AcceptabilityLimitHigh
-    QString acceptRejectFlag;                              // AcceptRejectFlag: "AcceptRejectMode" as read
     float acceptLimit = 0.0f;                              // AcceptLimit: upper acceptability limit, kg
 
     // Device settings

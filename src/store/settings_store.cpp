@@ -59,19 +59,48 @@ bool SettingsStore::saveDefaultSetting(const QString& key, const QString& label)
     bool ok = false;
     if (!bound) {
         reportSaveFailure(def->column, QStringLiteral("\"%1\" is not a number.").arg(value));
+    } else if (key == kAdminPasswordKey && !value.isEmpty() && !isAdminPasswordHash(value)) {
+        // Only setAdminPassword() puts a password here, hashed: anything else
+        // would be stored in the clear, or taken for a hash it is not.
+        services_.prompter.msgBox(QStringLiteral("The administrator password was not saved: it is set only through "
+                                                 "the password change, which stores it hashed."),
+                                  PromptButtons::Ok, PromptIcon::Exclamation);
     } else if (db_.openDBaseConnection()) {
         QString error;
         ok = writeStoredSetting(db_, *def, *bound, &error);
         db_.closeDBaseConnection();
-        if (!ok) reportSaveFailure(def->column, error);
+        if (!ok) reportWriteFailure(*def, error);
     }
     afterSave(key, value);
     return ok;
 }
 
+bool SettingsStore::setAdminPassword(const QString& typed)
+{
+    // Whatever was typed is a password, whatever it looks like.
+    model_.curAdminPasswordHash = hashAdminPassword(typed);
+    return saveDefaultSetting(kAdminPasswordKey);
+}
+
 void SettingsStore::reportSaveFailure(const QString& column, const QString& why)
 {
     services_.prompter.msgBox(settingSaveFailureText(column, why), PromptButtons::Ok, PromptIcon::None);
+}
+
+// A read-only file or a full disk gets its one message; text that cannot be
+// stored exactly is named; anything else shows the failing statement.
+void SettingsStore::reportWriteFailure(const SettingDefinition& def, const QString& why)
+{
+    const StorageFault fault = db_.lastFault();
+    if (db_.reportStorageFault(fault)) return;
+    if (fault == StorageFault::Unstorable) {
+        services_.prompter.msgBox(QStringLiteral("The setting \"%1\" was not saved: its text holds a character that "
+                                                 "cannot be stored exactly.")
+                                      .arg(def.key.isEmpty() ? QString(def.column) : QString(def.key)),
+                                  PromptButtons::Ok, PromptIcon::Exclamation);
+        return;
+    }
+    reportSaveFailure(def.column, why);
 }
 
 // The device model saved (or not) becomes the current one, and the link follows it.

@@ -34,7 +34,13 @@ public:
     // Keys that are never written ("maxtrav", "mintrav") succeed at once.
     // Saving "devicemodel" makes it the current model and reconfigures the link,
     // even when the write failed. Returns true when the row was written.
+    // A read-only database or a full disk is reported once (storage faults);
+    // "AdminPassword" saves only a hash (see setAdminPassword).
     bool saveDefaultSetting(const QString& key, const QString& label = {});
+    // The program's one way to set the administrator password: the typed text
+    // (always taken as a password, whatever it looks like) is hashed into the
+    // settings model and saved. True when it was stored.
+    bool setAdminPassword(const QString& typed);
     // Reads the key and converts it into its settings-model member(s) with the
     // start-up's conversions. A text that does not convert throws
     // ConversionError (the member keeps its value); a key that fills no member
@@ -43,6 +49,7 @@ public:
 
 private:
     void reportSaveFailure(const QString& column, const QString& why);
+    void reportWriteFailure(const SettingDefinition& def, const QString& why);
     void afterSave(const QString& key, const QString& value);
 
     Database& db_;
@@ -54,6 +61,3 @@ private:
 
 } // namespace talvo
 
-#ifndef TALVO_STORE_INTERNAL
-#include "store/transitional.h"  // transitional: callers outside the store still use the free functions
-#endif

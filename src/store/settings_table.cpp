@@ -3,7 +3,6 @@
 #include "common/number_text.h"
 #include "common/numeric.h"
 #include "common/text_conversion.h"
-#include "store/admin_password.h"
 #include "store/schema.h"
 
 #include <QLocale>
@@ -74,12 +73,7 @@ void loadAcceptLimit(M& m, const QString& text)
     m.acceptabilityLimit = singleToText(v);
 }
 
-// The text as read is kept even when it is no check-box value.
-void loadAcceptRejectMode(M& m, const QString& text)
-{
-    m.acceptRejectFlag = text;
-    m.acceptRejectMode = textToCheckBox(text);
-}
+void loadAcceptRejectMode(M& m, const QString& text) { m.acceptRejectMode = acceptRejectModeFromText(text); }
 
 void loadScoreType(M& m, const QString& text)
 {
@@ -102,13 +96,9 @@ void loadMinTrav(M& m, const QString& text)
     m.minTrav = v < 30 ? std::int16_t(30) : v;
 }
 
-// Never stored in the clear: a value that is not a hash yet is hashed here.
-QString saveAdminPassword(M& m, const QString&)
-{
-    if (!m.curAdminPasswordHash.isEmpty() && !isAdminPasswordHash(m.curAdminPasswordHash))
-        m.curAdminPasswordHash = hashAdminPassword(m.curAdminPasswordHash);
-    return m.curAdminPasswordHash;
-}
+// The hash as the settings model holds it; only the password change puts a
+// new one there (SettingsStore::setAdminPassword).
+QString saveAdminPassword(M& m, const QString&) { return m.curAdminPasswordHash; }
 
 // ---- Rows of the usual kinds ------------------------------------------------
 
@@ -304,6 +294,13 @@ bool ensureSettingsRow(const SqlConnection& c, QString* error)
     const bool has = q.value(0).toLongLong() > 0;
     q = QSqlQuery();
     return has || c.execBound(QStringLiteral("INSERT INTO t_default_settings DEFAULT VALUES"), {}, error);
+}
+
+bool acceptRejectModeFromText(const QString& text)
+{
+    if (text.trimmed().isEmpty() || text.trimmed().compare(QLatin1String("Standard"), Qt::CaseInsensitive) == 0)
+        return false;
+    return textToCheckBox(text);
 }
 
 } // namespace talvo

@@ -51,8 +51,14 @@ struct SettingDefinition {
 std::span<const SettingDefinition> settingDefinitions();
 // The definition of a key (matched with case), or nullptr.
 const SettingDefinition* findSetting(const QString& key);
+
+// Acceptance mode as one boolean: a check-box value, and the row's text
+// default ("Standard") as off.
+bool acceptRejectModeFromText(const QString& text);
 // The key of the stored schema version.
 inline constexpr QLatin1String kVersionKey("UpdatedByVersion");
+// The key of the administrator password's hash.
+inline constexpr QLatin1String kAdminPasswordKey("AdminPassword");
 // The key whose saving reconfigures the link.
 inline constexpr QLatin1String kDeviceModelKey("devicemodel");
 

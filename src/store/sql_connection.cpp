@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QUrl>
 
 namespace talvo {
 
@@ -45,57 +46,77 @@ QSqlDatabase SqlConnection::handle() const { return QSqlDatabase::database(name_
 
 bool SqlConnection::isOpen() const { return !openPath_.isEmpty() && handle().isOpen(); }
 
-bool SqlConnection::openFile(const QString& path, QString* error)
+bool SqlConnection::openFile(const QString& path, QString* error, OpenMode mode)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     QSqlDatabase db = handle();
-    if (!openPath_.isEmpty() && openPath_ == absolute && db.isOpen()) return true;
+    if (!openPath_.isEmpty() && openPath_ == absolute && db.isOpen() && mode_ == mode) return true;
     release();
+    lastFault_ = StorageFault::None;
 
     QString why;
     if (checkDatabaseFile(absolute, &why) != DatabaseFileState::Ok) {
         if (error) *error = why;
         return false;
     }
-    db.setDatabaseName(absolute);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-    if (!db.open()) {
-        if (error) *error = sqlErrorText(db.lastError());
-        return false;
-    }
+    if (!openHandle(db, absolute, mode, error)) return false;
     if (!readSchema(db, absolute, error)) {
         db.close();
         return false;
     }
     openPath_ = absolute;
+    mode_ = mode;
+    readOnlyReason_.clear();
     transactionDepth_ = 0;
     rollbackOnly_ = false;
+    lastFault_ = StorageFault::None;
+    if (mode == OpenMode::ReadWrite) applyJournalSettings();
     return true;
 }
 
+bool SqlConnection::openHandle(QSqlDatabase& db, const QString& absolute, OpenMode mode, QString* error)
+{
+    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
+    if (mode == OpenMode::ReadOnly || mode == OpenMode::Frozen) options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    if (mode == OpenMode::Frozen) {
+        // immutable=1: SQLite reads the file without its WAL index and locks,
+        // which a folder that cannot be written would not let it make.
+        options += QStringLiteral(";QSQLITE_OPEN_URI");
+        db.setDatabaseName(QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded)
+                           + QStringLiteral("?immutable=1"));
+    } else {
+        db.setDatabaseName(absolute);
+    }
+    db.setConnectOptions(options);
+    if (db.open()) return true;
+    return noteFailure(db.lastError(), error);
+}
+
 // Reading the schema proves the file is a usable database (a truncated or
-// damaged file fails here); then the journal settings.
+// damaged file fails here).
 bool SqlConnection::readSchema(QSqlDatabase& db, const QString& absolute, QString* error)
 {
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !q.next()) {
-        if (error) {
-            const QFileInfo folder(QFileInfo(absolute).absolutePath());
-            // The database writes its journal beside the file.
-            if (!folder.isWritable())
-                *error = QStringLiteral("The folder \"%1\" of the database cannot be written to: %2")
-                             .arg(folder.absoluteFilePath(), sqlErrorText(q.lastError()));
-            else
-                *error = QStringLiteral("The file \"%1\" is not a usable test database: %2")
-                             .arg(absolute, sqlErrorText(q.lastError()));
-        }
-        return false;
+    if (q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && q.next()) return true;
+    if (error) {
+        const QFileInfo folder(QFileInfo(absolute).absolutePath());
+        // The database writes its journal beside the file.
+        if (!folder.isWritable())
+            *error = QStringLiteral("The folder \"%1\" of the database cannot be written to: %2")
+                         .arg(folder.absoluteFilePath(), sqlErrorText(q.lastError()));
+        else
+            *error = QStringLiteral("The file \"%1\" is not a usable test database: %2")
+                         .arg(absolute, sqlErrorText(q.lastError()));
     }
-    // A read-only file or folder cannot switch to WAL; it is then read in its
-    // own journal mode, and writes report their failure where they happen.
+    lastFault_ = storageFault(q.lastError());
+    return false;
+}
+
+void SqlConnection::applyJournalSettings()
+{
+    QSqlQuery q(handle());
     q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     q.exec(QStringLiteral("PRAGMA synchronous=FULL"));
-    return true;
 }
 
 void SqlConnection::release()
@@ -103,28 +124,58 @@ void SqlConnection::release()
     if (!openPath_.isEmpty()) emit aboutToRelease();  // their queries die with the connection
     QSqlDatabase db = handle();
     if (db.isOpen()) {
-        if (transactionDepth_ > 0) db.rollback();
+        if (transactionDepth_ > 0) runPlain(QStringLiteral("ROLLBACK"));
         db.close();
     }
     openPath_.clear();
+    readOnlyReason_.clear();
     transactionDepth_ = 0;
     rollbackOnly_ = false;
+}
+
+bool SqlConnection::noteFailure(const QSqlError& e, QString* error) const
+{
+    lastFault_ = storageFault(e);
+    QString text = sqlErrorText(e);
+    if (lastFault_ == StorageFault::ReadOnly && !readOnlyReason_.isEmpty()) text = readOnlyReason_;
+    if (error) *error = text;
+    return false;
+}
+
+bool SqlConnection::noteRefusal(StorageFault fault, const QString& text, QString* error) const
+{
+    lastFault_ = fault;
+    if (error) *error = text;
+    return false;
+}
+
+void SqlConnection::noteSuccess() const
+{
+    lastFault_ = StorageFault::None;
+    // Inside a transaction nothing is on disk before the commit.
+    if (transactionDepth_ == 0) writeSucceeded();
+}
+
+// BEGIN, COMMIT and ROLLBACK as statements of their own: a failure keeps the
+// engine's result code (the driver's transaction calls drop it).
+bool SqlConnection::runPlain(const QString& sql, QString* error)
+{
+    QSqlQuery q(handle());
+    if (q.exec(sql)) return true;
+    return noteFailure(q.lastError(), error);
 }
 
 bool SqlConnection::execBound(const QString& sql, const QVariantList& values, QString* error,
                               int* rowsAffected) const
 {
+    QString why;
+    if (!storableValues(values, &why)) return noteRefusal(StorageFault::Unstorable, why, error);
     QSqlQuery q(handle());
-    if (!q.prepare(sql)) {
-        if (error) *error = sqlErrorText(q.lastError());
-        return false;
-    }
+    if (!q.prepare(sql)) return noteFailure(q.lastError(), error);
     for (const QVariant& v : values) q.addBindValue(v);
-    if (!q.exec()) {
-        if (error) *error = sqlErrorText(q.lastError());
-        return false;
-    }
+    if (!q.exec()) return noteFailure(q.lastError(), error);
     if (rowsAffected) *rowsAffected = q.numRowsAffected();
+    if (!q.isSelect()) noteSuccess();
     return true;
 }
 
@@ -133,12 +184,12 @@ QSqlQuery SqlConnection::selectBound(const QString& sql, const QVariantList& val
     QSqlQuery q(handle());
     q.setForwardOnly(true);
     if (!q.prepare(sql)) {
-        if (error) *error = sqlErrorText(q.lastError());
+        noteFailure(q.lastError(), error);
         return QSqlQuery();
     }
     for (const QVariant& v : values) q.addBindValue(v);
     if (!q.exec()) {
-        if (error) *error = sqlErrorText(q.lastError());
+        noteFailure(q.lastError(), error);
         return QSqlQuery();
     }
     return q;
@@ -146,9 +197,12 @@ QSqlQuery SqlConnection::selectBound(const QString& sql, const QVariantList& val
 
 DbTransaction::DbTransaction(SqlConnection& connection) : c_(connection)
 {
-    if (!c_.isOpen()) return;
+    if (!c_.isOpen()) {
+        beginError_ = QStringLiteral("the database is not open");
+        return;
+    }
     if (c_.transactionDepth_ == 0) {
-        if (!c_.handle().transaction()) return;
+        if (!c_.runPlain(QStringLiteral("BEGIN"), &beginError_)) return;
         c_.rollbackOnly_ = false;
     }
     ++c_.transactionDepth_;
@@ -168,18 +222,21 @@ bool DbTransaction::commit(QString* error)
     }
     active_ = false;
     if (--c_.transactionDepth_ > 0) return !c_.rollbackOnly_;  // joined an outer transaction
-    QSqlDatabase db = c_.handle();
     if (c_.rollbackOnly_) {
-        db.rollback();
+        c_.runPlain(QStringLiteral("ROLLBACK"));
         c_.rollbackOnly_ = false;
         if (error) *error = QStringLiteral("the transaction was rolled back");
         return false;
     }
-    if (!db.commit()) {
-        if (error) *error = sqlErrorText(db.lastError());
-        db.rollback();
+    if (!c_.runPlain(QStringLiteral("COMMIT"), error)) {
+        // A failed COMMIT can leave the transaction open: end it, keeping the
+        // reason of the failure.
+        const StorageFault fault = c_.lastFault_;
+        QSqlQuery(c_.handle()).exec(QStringLiteral("ROLLBACK"));
+        c_.lastFault_ = fault;
         return false;
     }
+    c_.noteSuccess();
     return true;
 }
 
@@ -191,7 +248,7 @@ void DbTransaction::rollback()
         c_.rollbackOnly_ = true;
         return;
     }
-    c_.handle().rollback();
+    QSqlQuery(c_.handle()).exec(QStringLiteral("ROLLBACK"));
     c_.rollbackOnly_ = false;
 }
 

@@ -26,6 +26,15 @@ namespace talvo {
 enum class DatabaseFileState { Ok, Missing, NotADatabase, Unreadable };
 DatabaseFileState checkDatabaseFile(const QString& path, QString* description = nullptr);
 
+// How a file is opened.
+enum class OpenMode {
+    ReadWrite,  // for work: WAL journal and synchronous=FULL are set
+    Inspect,    // read-write, the file's journal left as it is until applyJournalSettings()
+    ReadOnly,   // the engine refuses every write
+    Frozen,     // read-only, and the file is taken as unchanging: for a folder that
+                // cannot be written, where SQLite could not make its WAL index file
+};
+
 class SqlConnection : public QObject {
     Q_OBJECT
 public:
@@ -35,40 +44,71 @@ public:
     SqlConnection(const SqlConnection&) = delete;
     SqlConnection& operator=(const SqlConnection&) = delete;
 
-    // Opens the given file (cheap when it is open already). Checks that the file
-    // exists and is an SQLite database first; sets WAL, synchronous=FULL and a
-    // busy timeout. False with the reason in error otherwise; a missing file or
-    // one that is not a database is never created or replaced.
-    bool openFile(const QString& path, QString* error = nullptr);
+    // Opens the given file (cheap when it is open already in that mode). Checks
+    // that the file exists and is an SQLite database first and reads its
+    // schema; sets a busy timeout and, for ReadWrite, WAL and
+    // synchronous=FULL. False with the reason in error otherwise; a missing
+    // file or one that is not a database is never created or replaced.
+    bool openFile(const QString& path, QString* error = nullptr, OpenMode mode = OpenMode::ReadWrite);
+    // WAL journal and synchronous=FULL on a file opened for inspection.
+    void applyJournalSettings();
     // Really closes the connection (shutdown, tests, before the file changes).
     void release();
 
     bool isOpen() const;
+    // Opened ReadOnly or Frozen: every write fails.
+    bool readOnly() const { return isOpen() && (mode_ == OpenMode::ReadOnly || mode_ == OpenMode::Frozen); }
+    // Why writes fail on this read-only connection; it stands in failures for
+    // the engine's "attempt to write a readonly database". Empty: the plain
+    // "the database is read-only".
+    void setReadOnlyReason(const QString& reason) { readOnlyReason_ = reason; }
+    QString readOnlyReason() const { return readOnlyReason_; }
     // Absolute path of the open file; empty when closed.
     QString openPath() const { return openPath_; }
     // The Qt connection (valid while open).
     QSqlDatabase handle() const;
 
     // Runs one statement with bound values (positional "?" placeholders). False
-    // with the driver's description in error on failure.
+    // with the reason in error on failure; text that cannot be stored exactly
+    // is refused before anything runs.
     bool execBound(const QString& sql, const QVariantList& values = {}, QString* error = nullptr,
                    int* rowsAffected = nullptr) const;
     // Prepares and runs a SELECT with bound values; the query is positioned
     // before the first row. On failure an inactive query, error set.
     QSqlQuery selectBound(const QString& sql, const QVariantList& values = {}, QString* error = nullptr) const;
 
+    // What the last failed statement, commit or refusal was; None after a
+    // statement that got through.
+    StorageFault lastFault() const { return lastFault_; }
+    // For statements run on handle() directly: the failure's text into error
+    // (and its fault remembered); always false.
+    bool noteFailure(const QSqlError& e, QString* error) const;
+    bool noteRefusal(StorageFault fault, const QString& text, QString* error) const;
+    // A statement got through (a write outside a transaction, or a commit).
+    void noteSuccess() const;
+
 signals:
     // The connection is about to close: queries on it stop working.
     void aboutToRelease();
 
+protected:
+    // Called after every write that reached the file: a statement outside a
+    // transaction, or a commit.
+    virtual void writeSucceeded() const {}
+
 private:
     friend class DbTransaction;
+    bool openHandle(QSqlDatabase& db, const QString& absolute, OpenMode mode, QString* error);
     bool readSchema(QSqlDatabase& db, const QString& absolute, QString* error);
+    bool runPlain(const QString& sql, QString* error = nullptr);
 
     QString name_;
     QString openPath_;
+    OpenMode mode_ = OpenMode::ReadWrite;
+    QString readOnlyReason_;
     int transactionDepth_ = 0;
     bool rollbackOnly_ = false;
+    mutable StorageFault lastFault_ = StorageFault::None;
 };
 
 // One transaction on a connection: begun on construction, rolled back on
@@ -81,12 +121,15 @@ public:
     DbTransaction(const DbTransaction&) = delete;
     DbTransaction& operator=(const DbTransaction&) = delete;
     bool active() const { return active_; }
+    // Why the transaction could not begin (empty when it did).
+    QString beginError() const { return beginError_; }
     bool commit(QString* error = nullptr);
     void rollback();
 
 private:
     SqlConnection& c_;
     bool active_ = false;
+    QString beginError_;
 };
 
 } // namespace talvo

@@ -4,8 +4,66 @@
 
 namespace talvo {
 
+namespace {
+
+// SQLite's primary result codes (the low byte of an extended code).
+constexpr int kSqliteReadOnly = 8;
+constexpr int kSqliteIoErr = 10;
+constexpr int kSqliteFull = 13;
+
+} // namespace
+
+StorageFault storageFault(const QSqlError& e)
+{
+    if (!e.isValid()) return StorageFault::None;
+    bool numeric = false;
+    const int code = e.nativeErrorCode().toInt(&numeric) & 0xff;
+    if (numeric && code == kSqliteReadOnly) return StorageFault::ReadOnly;
+    if (numeric && code == kSqliteFull) return StorageFault::DiskFull;
+    if (numeric && code == kSqliteIoErr) return StorageFault::IoError;
+    // Some driver paths (a failed COMMIT) keep only the engine's message.
+    const QString text = e.databaseText();
+    if (text.contains(QLatin1String("readonly database"))) return StorageFault::ReadOnly;
+    if (text.contains(QLatin1String("database or disk is full"))) return StorageFault::DiskFull;
+    return StorageFault::Other;
+}
+
+QString storageFaultText(StorageFault fault)
+{
+    switch (fault) {
+    case StorageFault::ReadOnly: return QStringLiteral("the database is read-only");
+    case StorageFault::DiskFull: return QStringLiteral("the disk is full");
+    default: return {};
+    }
+}
+
+QString quotedIdentifier(const QString& name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+bool storableText(const QString& text) { return QStringView(text).isValidUtf16(); }
+
+QString unstorableTextMessage()
+{
+    return QStringLiteral("The text holds a character that cannot be stored exactly (a lone UTF-16 surrogate); "
+                          "nothing was saved.");
+}
+
+bool storableValues(const QVariantList& values, QString* error)
+{
+    for (const QVariant& v : values) {
+        if (v.typeId() != QMetaType::QString || storableText(v.toString())) continue;
+        if (error) *error = unstorableTextMessage();
+        return false;
+    }
+    return true;
+}
+
 QString sqlErrorText(const QSqlError& e)
 {
+    const QString plain = storageFaultText(storageFault(e));
+    if (!plain.isEmpty()) return plain;
     QString t = e.driverText();
     const QString d = e.databaseText();
     if (!d.isEmpty() && d != t)

@@ -13,8 +13,35 @@
 
 namespace talvo {
 
-// The driver's description of an error, for boxes.
+// What a failed statement means for the operator. Read-only and full-disk
+// failures get a plain description instead of the driver's text.
+enum class StorageFault {
+    None,
+    ReadOnly,    // the file, its folder or the connection cannot be written
+    DiskFull,    // no room left on the disk (or in the file's size limit)
+    IoError,     // the disk did not do what was asked (a full disk may be behind it)
+    Unstorable,  // a value that cannot be stored exactly was refused
+    Other,
+};
+StorageFault storageFault(const QSqlError& e);
+// The plain description of a read-only or full-disk fault, else empty.
+QString storageFaultText(StorageFault fault);
+
+// The driver's description of an error, for boxes; "the database is
+// read-only" and "the disk is full" in place of the driver's text for those.
 QString sqlErrorText(const QSqlError& e);
+
+// A name read from a database file (a column, a table) written as an SQL
+// identifier: in double quotes, inner double quotes doubled.
+QString quotedIdentifier(const QString& name);
+
+// Text the database keeps exactly as given: false for text with a lone UTF-16
+// surrogate, which would come back as another character.
+bool storableText(const QString& text);
+// False (error set) when one of the values is text that cannot be stored exactly.
+bool storableValues(const QVariantList& values, QString* error = nullptr);
+// The message for such a text.
+QString unstorableTextMessage();
 
 // The text with every single quote doubled. Kept for texts that are shown or
 // compared; SQL never needs it (values are bound).

@@ -11,8 +11,9 @@ namespace {
 
 using PointRows = std::vector<std::pair<qint32, qint32>>;
 
-// Points go in blocks of rows per statement: far fewer statement runs.
-constexpr std::size_t kBlock = 100;
+// Points go in blocks of rows per statement: far fewer statement runs. Larger
+// blocks cost more in Qt's binding than they save (see the store benchmark).
+constexpr std::size_t kBlock = 50;
 
 // The points as stored: whole numbers. False (error set) when one cannot be stored.
 bool storedPoints(const std::vector<DataPoint>& points, std::size_t firstIndex, PointRows* rows, QString* error)
@@ -30,8 +31,17 @@ bool storedPoints(const std::vector<DataPoint>& points, std::size_t firstIndex, 
     return true;
 }
 
+QVariantList rowValues(const NewTestRow& r)
+{
+    return {r.TestRef, toStoredDate(r.TestDate), toStoredTime(r.TestTime), r.KnifeID, r.KnifeCond, r.PersonID,
+            r.PlantID, r.DepartID, r.SpeciesID, r.TaskID, r.Referredby, r.TroubleTask, r.Score, r.GrindMethod,
+            r.StoneMethod, r.SteelMethod, r.IgnorePeak, r.DeviceModelUsed, r.AcceptDecision, r.AcceptLimitHigh,
+            r.TestType, r.ScoreType, r.MaxForce, r.AvgForce, r.PreLoadForce, r.TipScore, r.NonTipScore,
+            r.Exported ? 1 : 0, r.TestMemo};
+}
+
 // Inserts the test's row; its new TestID, or 0 (error set).
-qint64 insertRow(SqlConnection& c, const NewTestRow& r, QString* error)
+qint64 insertRow(SqlConnection& c, const QVariantList& values, QString* error)
 {
     QSqlQuery q(c.handle());
     if (!q.prepare(QStringLiteral(
@@ -39,21 +49,10 @@ qint64 insertRow(SqlConnection& c, const NewTestRow& r, QString* error)
             "SpeciesID, TaskID, Referredby, TroubleTask, Score, GrindMethod, StoneMethod, SteelMethod, IgnorePeak, "
             "DeviceModelUsed, AcceptDecision, AcceptLimitHigh, TestType, ScoreType, MaxForce, AvgForce, PreLoadForce, "
             "TipScore, NonTipScore, Exported, TestMemo) "
-            "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"))) {
-        if (error) *error = sqlErrorText(q.lastError());
-        return 0;
-    }
-    const QVariantList values = {r.TestRef, toStoredDate(r.TestDate), toStoredTime(r.TestTime), r.KnifeID,
-                                 r.KnifeCond, r.PersonID, r.PlantID, r.DepartID, r.SpeciesID, r.TaskID,
-                                 r.Referredby, r.TroubleTask, r.Score, r.GrindMethod, r.StoneMethod,
-                                 r.SteelMethod, r.IgnorePeak, r.DeviceModelUsed, r.AcceptDecision,
-                                 r.AcceptLimitHigh, r.TestType, r.ScoreType, r.MaxForce, r.AvgForce,
-                                 r.PreLoadForce, r.TipScore, r.NonTipScore, r.Exported ? 1 : 0, r.TestMemo};
+            "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")))
+        return c.noteFailure(q.lastError(), error);
     for (const QVariant& v : values) q.addBindValue(v);
-    if (!q.exec()) {
-        if (error) *error = sqlErrorText(q.lastError());
-        return 0;
-    }
+    if (!q.exec()) return c.noteFailure(q.lastError(), error);
     const qint64 id = q.lastInsertId().toLongLong();
     if (id <= 0 && error) *error = QStringLiteral("The new TestID could not be read.");
     return id > 0 ? id : 0;
@@ -68,10 +67,7 @@ QString blockSql(std::size_t n)
 
 bool insertPoints(SqlConnection& c, qint64 id, const PointRows& rows, std::size_t firstIndex, QString* error)
 {
-    auto fail = [&](const QSqlQuery& q) {
-        if (error) *error = sqlErrorText(q.lastError());
-        return false;
-    };
+    auto fail = [&](const QSqlQuery& q) { return c.noteFailure(q.lastError(), error); };
     QSqlQuery full(c.handle());
     if (rows.size() >= kBlock && !full.prepare(blockSql(kBlock))) return fail(full);
     QSqlQuery part(c.handle());  // the short last block, when there is one
@@ -104,16 +100,28 @@ std::optional<qint64> insertTestWithPoints(SqlConnection& c, const NewTestRow& r
         if (error) *error = QStringLiteral("The database is not open.");
         return std::nullopt;
     }
-    // Convert the points first: nothing is written when one cannot be stored.
+    if (c.readOnly()) {
+        const QString why = c.readOnlyReason();
+        c.noteRefusal(StorageFault::ReadOnly, why.isEmpty() ? storageFaultText(StorageFault::ReadOnly) : why, error);
+        return std::nullopt;
+    }
+    // Convert the values first: nothing is written when one cannot be stored
+    // exactly.
+    const QVariantList values = rowValues(row);
+    QString why;
+    if (!storableValues(values, &why)) {
+        c.noteRefusal(StorageFault::Unstorable, why, error);
+        return std::nullopt;
+    }
     PointRows rows;
     if (!storedPoints(points, firstIndex, &rows, error)) return std::nullopt;
 
     DbTransaction tx(c);
     if (!tx.active()) {
-        if (error) *error = QStringLiteral("Cannot begin a transaction: %1").arg(sqlErrorText(c.handle().lastError()));
+        if (error) *error = QStringLiteral("Cannot begin a transaction: %1").arg(tx.beginError());
         return std::nullopt;
     }
-    const qint64 id = insertRow(c, row, error);
+    const qint64 id = insertRow(c, values, error);
     if (id == 0 || !insertPoints(c, id, rows, firstIndex, error) || !tx.commit(error)) return std::nullopt;
     return id;
 }

@@ -40,7 +40,10 @@ struct NewTestRow {
 // Inserts the row and the points points[firstIndex..] (SortKey = the index;
 // Distance and Force rounded to whole numbers, halves to even) in one
 // transaction. Returns the new TestID, or std::nullopt with error set (nothing
-// is stored then). The connection must be open.
+// is stored then): text that cannot be stored exactly and a connection open
+// for reading only are refused before anything is written, and the
+// connection's lastFault() tells a full disk or a read-only file. The
+// connection must be open.
 std::optional<qint64> insertTestWithPoints(SqlConnection& c, const NewTestRow& row,
                                            const std::vector<DataPoint>& points, std::size_t firstIndex = 1,
                                            QString* error = nullptr);
@@ -51,6 +54,3 @@ bool deleteTestWithPoints(SqlConnection& c, qint64 testID, QString* error = null
 
 } // namespace talvo
 
-#ifndef TALVO_STORE_INTERNAL
-#include "store/transitional.h"  // transitional: callers outside the store still use the free functions
-#endif

@@ -1,6 +1,6 @@
 #include "testinfo/new_test_panel.h"
 
-#include "store/database.h"
+#include "store/store.h"
 #include "store/pick_lists.h"
 #include "store/settings_store.h"
 #include "testinfo/pick_list_combo.h"
@@ -240,7 +240,7 @@ void NewTestPanel::enableInfoBoxes()
 {
     enableTestInfoEntry();
     QString error;
-    const std::optional<qint32> id = getMostRecentTestId(&error);
+    const std::optional<qint32> id = getMostRecentTestId(host_.store().database(), &error);
     if (id) {
         loadTestInfo(*id);
     } else if (!error.isEmpty()) {
@@ -306,7 +306,7 @@ void NewTestPanel::disableTestInfoEntry()
 bool NewTestPanel::loadTestInfo(qint32 testId)
 {
     QString error;
-    const std::optional<StoredTestInfo> info = readStoredTestInfo(testId, &error);
+    const std::optional<StoredTestInfo> info = readStoredTestInfo(host_.store().database(), testId, &error);
     if (!info) {
         if (!error.isEmpty())
             services_.prompter.msgBox(
@@ -386,13 +386,13 @@ void NewTestPanel::applyCustomLabels()
 {
     for (const auto& spec : infoFields())
         if (spec.labelKey)
-            labels_[idx(spec.field)]->setText(GetDefaultSetting(qtext(spec.labelKey)));
+            labels_[idx(spec.field)]->setText(host_.store().settings().getDefaultSetting(qtext(spec.labelKey)));
 }
 
 void NewTestPanel::bindPickLists()
 {
     for (InfoField f : listComboFields())
-        bindPickList(f, pickListModel(listTableOf(f)));
+        bindPickList(f, host_.store().pickLists().pickListModel(listTableOf(f)));
 }
 
 void NewTestPanel::bindPickList(InfoField f, QAbstractItemModel* model)

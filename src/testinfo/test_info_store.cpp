@@ -8,12 +8,12 @@
 
 namespace talvo {
 
-std::optional<qint32> getMostRecentTestId(QString* error)
+std::optional<qint32> getMostRecentTestId(Database& db, QString* error)
 {
-    if (!OpenDBaseConnection())
+    if (!db.openDBaseConnection())
         return std::nullopt;   // already reported by the connection
     QString err;
-    QSqlQuery q = selectBound(QStringLiteral(" SELECT Max(TestID)  as mostrcntid FROM t_KnifeTests "), {}, &err);
+    QSqlQuery q = db.selectBound(QStringLiteral(" SELECT Max(TestID)  as mostrcntid FROM t_KnifeTests "), {}, &err);
     std::optional<qint32> id;
     if (!q.isActive()) {
         if (error) *error = err;
@@ -26,13 +26,13 @@ std::optional<qint32> getMostRecentTestId(QString* error)
         }
     }
     q.finish();
-    CloseDBaseConnection();
+    db.closeDBaseConnection();
     return id;
 }
 
-std::optional<StoredTestInfo> readStoredTestInfo(qint32 testId, QString* error)
+std::optional<StoredTestInfo> readStoredTestInfo(Database& db, qint32 testId, QString* error)
 {
-    if (!OpenDBaseConnection())
+    if (!db.openDBaseConnection())
         return std::nullopt;   // already reported by the connection
     QStringList columns;
     for (const auto& f : infoFields())
@@ -40,7 +40,7 @@ std::optional<StoredTestInfo> readStoredTestInfo(qint32 testId, QString* error)
     const QString sql = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "))
                         + QStringLiteral(" FROM t_KnifeTests WHERE TestID = ?");
     QString err;
-    QSqlQuery q = selectBound(sql, {testId}, &err);
+    QSqlQuery q = db.selectBound(sql, {testId}, &err);
     std::optional<StoredTestInfo> out;
     if (!q.isActive()) {
         if (error) *error = err;
@@ -52,7 +52,7 @@ std::optional<StoredTestInfo> readStoredTestInfo(qint32 testId, QString* error)
         out = info;
     }
     q.finish();
-    CloseDBaseConnection();
+    db.closeDBaseConnection();
     return out;
 }
 

@@ -12,10 +12,12 @@
 
 namespace talvo {
 
+class Database;
+
 // The largest stored TestID. std::nullopt when no test is stored, when the
-// database could not be opened (reported by OpenDBaseConnection), or when the
+// database could not be opened (reported by the open), or when the
 // query failed (error then holds the driver's description).
-std::optional<qint32> getMostRecentTestId(QString* error = nullptr);
+std::optional<qint32> getMostRecentTestId(Database& db, QString* error = nullptr);
 
 // A stored test's field values, indexed by InfoField (as the database holds
 // them; null stays null).
@@ -28,7 +30,7 @@ struct StoredTestInfo {
 // The fields of one stored test; std::nullopt when there is no such test, the
 // database could not be opened (already reported), or the query failed (error
 // set then).
-std::optional<StoredTestInfo> readStoredTestInfo(qint32 testId, QString* error = nullptr);
+std::optional<StoredTestInfo> readStoredTestInfo(Database& db, qint32 testId, QString* error = nullptr);
 
 // The score as the score box shows it: a number in its shortest form as a
 // 32-bit float (8.25, 7.5, 0), any other text as it is, null as "".

@@ -66,9 +66,9 @@ TEST(FakeClockTest, PauseMovesTimeAndFiresDueCalls)
 TEST(FeedbackRelayTest, PassesOnAndReplaysTheLastStateToANewTarget)
 {
     FeedbackRelay relay;
-    relay.UpdateStatusBar(QStringLiteral("Searching for EDG410e..."));
-    relay.ShowHourglass();
-    relay.SetProgressBar(0.25);
+    relay.updateStatusBar(QStringLiteral("Searching for EDG410e..."));
+    relay.showHourglass();
+    relay.setProgressBar(0.25);
     EXPECT_EQ(relay.status(), QStringLiteral(" Searching for EDG410e..."));
 
     RecordingFeedback window;
@@ -77,9 +77,9 @@ TEST(FeedbackRelayTest, PassesOnAndReplaysTheLastStateToANewTarget)
     EXPECT_TRUE(window.busy);
     EXPECT_FLOAT_EQ(window.progress, 0.25f);
 
-    relay.StatusBarReady();
-    relay.ShowDefaultPointer();
-    relay.ResetProgressBar();
+    relay.statusBarReady();
+    relay.showDefaultPointer();
+    relay.resetProgressBar();
     EXPECT_EQ(window.status, QStringLiteral("Ready..."));
     EXPECT_FALSE(window.busy);
     EXPECT_EQ(window.progress, 0.0f);
@@ -89,6 +89,6 @@ TEST(FeedbackRelayTest, PassesOnAndReplaysTheLastStateToANewTarget)
     relay.setTarget(&second);
     EXPECT_EQ(second.status, QStringLiteral("Ready..."));
     relay.setTarget(nullptr);
-    relay.UpdateStatusBar(QStringLiteral("later"));
+    relay.updateStatusBar(QStringLiteral("later"));
     EXPECT_EQ(second.status, QStringLiteral("Ready..."));
 }

@@ -25,15 +25,13 @@ protected:
             forceText = f;
             positionText = p;
         });
-        QObject::connect(&run, &BoardRun::controlEnabledChanged,
-                         [this](BoardControl c, bool enabled) { controls[int(c)] = enabled; });
     }
     // A board model configured for sharpness tests, the timer at its sample rate.
     void useModel(const QString& model)
     {
         settings.curDeviceModel = model;
         settings.defaultDevice = model;
-        settings.curTestType = QStringLiteral("Sharpness");
+        controller.setRunKind(TestKind::Sharpness);
         controller.configurePorts();
         run.setAcquisitionInterval(acquisitionIntervalFor(double(link.sampleRateHz)).value_or(50));
     }
@@ -75,9 +73,17 @@ protected:
         return n;
     }
 
+    // Starts a test as the program does once the information was checked;
+    // true when a board run is under way.
+    bool startBoardTest()
+    {
+        controller.startTest(StartRequest{});
+        return controller.state() == RunState::BoardRun;
+    }
+    bool enabled(RunButton b) const { return controller.buttonEnabled(b); }
+
     BoardRun& run = controller.boardRun();
     QString forceText, positionText;
-    std::map<int, bool> controls;
 };
 
 } // namespace talvo::test

@@ -131,7 +131,7 @@ TEST_F(BoardRunTest, MotionListSendsItsCommands)
     EXPECT_EQ(run.motionDirection(), QStringLiteral("UP"));
     EXPECT_TRUE(run.acquisitionActive());
     EXPECT_EQ(link.daqGain, kRangeUni5Volts);
-    EXPECT_FALSE(controls.at(int(BoardControl::Preload)));
+    EXPECT_FALSE(enabled(RunButton::Preload));
     run.cbChkMotionClick(MotionEntry::BladeDown);
     EXPECT_EQ(portValues().back(), 12);
     EXPECT_EQ(run.motionDirection(), QStringLiteral("DOWN"));
@@ -222,7 +222,7 @@ TEST_F(BoardRunTest, UpGuardStopsAtTheTopAndRemembersIt)
     EXPECT_TRUE(run.topReached());
     EXPECT_LE(*run.daqPosition(), 30.0);
     EXPECT_EQ(portValues(), (std::vector<std::int16_t>{4, 0}));
-    EXPECT_FALSE(controls.at(int(BoardControl::Retract)));
+    EXPECT_FALSE(enabled(RunButton::Retract));
     EXPECT_TRUE(prompts.clean());
 }
 
@@ -233,19 +233,28 @@ TEST_F(BoardRunTest, SharpnessTestOnTheBoardEndsAtTheBottomAndOffersTheSave)
     motorAt(100, 50);
     forceProfile([](double ms) { return 1.0 + ms / 1000.0; });
     int started = 0;
-    QObject::connect(&run, &BoardRun::testStarted, [&] { ++started; });
-    ASSERT_TRUE(run.startTest());
+    QObject::connect(&controller, &RunController::testStarted, [&] { ++started; });
+    // Start on the board asks the program to start the test (no identification).
+    host.onStart = [&] { controller.startTest(StartRequest{}); };
+    settings.curDeviceModel = QStringLiteral("EDG410c");   // Start wants a sharpness tester's name
+    controller.cbStartClick();
+    settings.curDeviceModel = QStringLiteral("GRV-62");
+    EXPECT_EQ(host.calls, QStringList{QStringLiteral("startTest")});
+    host.calls.clear();
+    ASSERT_EQ(controller.state(), RunState::BoardRun);
     EXPECT_EQ(started, 1);
     EXPECT_TRUE(flags.newTestData);
     EXPECT_TRUE(flags.liveForceOn);
-    EXPECT_TRUE(controls.at(int(BoardControl::Stop)));
-    EXPECT_FALSE(controls.at(int(BoardControl::Start)));
+    EXPECT_TRUE(enabled(RunButton::Stop));
+    EXPECT_FALSE(enabled(RunButton::Start));
     run.cbChkMotionClick(MotionEntry::BladeDown);
     prompts.expect(PromptAnswer::Yes, QStringLiteral("Do you want to save this test?"));
     ASSERT_TRUE(advanceUntil([&] { return !run.acquisitionActive(); }, 3.0));
     EXPECT_TRUE(prompts.clean());
     EXPECT_EQ(prompts.shown().front().title, QStringLiteral("Save Data"));
     EXPECT_EQ(host.calls, QStringList{QStringLiteral("saveTestData")});
+    EXPECT_EQ(controller.state(), RunState::Idle);
+    EXPECT_TRUE(enabled(RunButton::Start));
     const PointArray& raw = analysis.rawPoints;
     ASSERT_GT(raw.size(), 20u);
     EXPECT_EQ(int(raw.size()) - 1, run.capturedPointCount());
@@ -268,8 +277,7 @@ TEST_F(BoardRunTest, TimedGripTestTakesRateTimesDurationPlusOnePoints)
     prompts.expect(PromptAnswer::Yes, QStringLiteral("Do you want to save this test?"));
     const qint64 start = clock.monotonicMs();
     const QDateTime startTime = clock.now();
-    ASSERT_TRUE(run.startTest());
-    EXPECT_EQ(controller.state(), RunState::BoardRun);
+    ASSERT_TRUE(startBoardTest());
     EXPECT_EQ(run.tickTarget(), 40.0);
     EXPECT_EQ(link.daqGain, kRangeBip5Volts);
     ASSERT_TRUE(advanceUntil([&] { return !run.acquisitionActive(); }, 5.0));
@@ -295,7 +303,8 @@ TEST_F(BoardRunTest, TimedGripTestTakesRateTimesDurationPlusOnePoints)
 TEST_F(BoardRunTest, SelfTestCyclesRestartFiveMillimetresBelowTheTop)
 {
     motorAt(100, 100);
-    run.cbSelfTestClick(QStringLiteral("2"));
+    run.setSelfTestCountText(QStringLiteral("2"));
+    controller.cbSelfTestClick(QStringLiteral("2"));
     EXPECT_TRUE(flags.selfTestRunning);
     EXPECT_EQ(flags.selfTestCount, 1);
     EXPECT_EQ(fb.status, QStringLiteral(" Self Testing...  Test 1 of 2"));
@@ -320,16 +329,6 @@ TEST_F(BoardRunTest, SelfTestCyclesRestartFiveMillimetresBelowTheTop)
     EXPECT_TRUE(fb.status.trimmed().isEmpty());
     EXPECT_TRUE(run.acquisitionActive());   // the live force that the last restart switched on
     EXPECT_TRUE(prompts.clean());
-}
-
-TEST_F(BoardRunTest, SelfTestClickPastTheCountEndsIt)
-{
-    run.cbSelfTestClick(QStringLiteral("1"));
-    EXPECT_EQ(flags.selfTestCount, 1);
-    run.cbSelfTestClick(QStringLiteral("1"));
-    EXPECT_FALSE(flags.selfTestRunning);
-    EXPECT_EQ(flags.selfTestCount, 0);
-    EXPECT_EQ(fb.status, QStringLiteral("Ready..."));
 }
 
 // ---- failures -----------------------------------------------------------------------------
@@ -408,7 +407,8 @@ TEST_F(BoardRunTest, SampleRatesTheTimerCannotFollowAreRefused)
         // Nor can a test start on it.
         settings.gripTester = true;
         prompts.expect(PromptAnswer::Ok, QStringLiteral("cannot be used"));
-        EXPECT_FALSE(run.startTest()) << rate;
+        EXPECT_FALSE(startBoardTest()) << rate;
+        EXPECT_TRUE(enabled(RunButton::Start));
         settings.gripTester = false;
         EXPECT_FALSE(flags.newTestData);
         EXPECT_TRUE(prompts.clean()) << rate;
@@ -422,7 +422,7 @@ TEST_F(BoardRunTest, GripDurationsThatCannotBeTimedAreRefused)
         prompts.clear();
         settings.gripTestDuration = QString::fromLatin1(text);
         prompts.expect(PromptAnswer::Ok, QStringLiteral("grip test duration"));
-        EXPECT_FALSE(run.startTest()) << text;
+        EXPECT_FALSE(startBoardTest()) << text;
         EXPECT_TRUE(prompts.clean()) << text;
         EXPECT_FALSE(flags.newTestData) << text;
         EXPECT_FALSE(run.acquisitionActive()) << text;
@@ -468,9 +468,9 @@ TEST_F(BoardRunTest, BoardFailingAtEachCallOfAGripTestNeverSavesABadTest)
         flags.testEndReached = false;
         const long before = board.callCount();
         board.failAtCall(n);
-        const bool started = run.startTest();
+        const bool started = startBoardTest();
         ASSERT_TRUE(advanceUntil([&] { return !run.acquisitionActive(); }, 3.0)) << n;
-        run.cbStopClick();   // the operator's Stop after a failure
+        controller.cbStopClick();   // the operator's Stop after a failure
         const bool saved = host.calls.contains(QStringLiteral("saveTestData"));
         if (saved) {
             ASSERT_EQ(analysis.rawPoints.size(), 12u) << n;

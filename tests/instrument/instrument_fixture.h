@@ -64,18 +64,22 @@ private:
 };
 
 // A host that records every request of the controller. Settings are stored in
-// the database when the test has one (storeSettings).
+// the database when the test has one (settingsStore).
 class RecordingHost final : public RunHost {
 public:
-    void saveTestData() override
+    bool saveTestData() override
     {
         calls << QStringLiteral("saveTestData");
         if (onSave)
             onSave();
+        return saveStores;
     }
-    void startTest() override { calls << QStringLiteral("startTest"); }
-    void loadEdgSettings() override { calls << QStringLiteral("loadEdgSettings"); }
-    void multiTestCheck() override { calls << QStringLiteral("multiTestCheck"); }
+    void startTest() override
+    {
+        calls << QStringLiteral("startTest");
+        if (onStart)
+            onStart();
+    }
     void makeAcceptRejectDecision() override { calls << QStringLiteral("decide"); }
     void showAcceptRejectWindow() override { calls << QStringLiteral("acceptWindow"); }
     void writePeakInfoFile(const QString& text) override { calls << QStringLiteral("peak:") + text; }
@@ -83,13 +87,15 @@ public:
     bool saveDefaultSetting(const QString& key) override
     {
         saved << key;
-        return !storeSettings || SaveDefaultSetting(key);
+        return !settingsStore || settingsStore->saveDefaultSetting(key);
     }
 
     QStringList calls;
     QStringList saved;
-    bool storeSettings = false;
+    SettingsStore* settingsStore = nullptr;   // where settings go; none: not stored
+    bool saveStores = true;            // what saveTestData answers
     std::function<void()> onSave;
+    std::function<void()> onStart;
 };
 
 inline SettingsModel testSettings()
@@ -120,7 +126,7 @@ protected:
         QString error;
         ASSERT_TRUE(createDatabase(path, &error)) << error.toStdString();
         store->store.database().setPath(path);
-        host.storeSettings = true;
+        host.settingsStore = &store->store.settings();
     }
 
     FakeClock clock;

@@ -342,7 +342,7 @@ TEST_F(ConfigurePortsTest, ApplyingAModelSetsGripBoxAndStroke)
         const bool errHandling = std::find(board.callLog().begin() + long(calls), board.callLog().end(),
                                            std::string("cbErrHandling")) != board.callLog().end();
         EXPECT_EQ(errHandling, c.boardInit);
-        EXPECT_EQ(GetDefaultSetting(QStringLiteral("devicemodel")), settings.defaultDevice);
+        EXPECT_EQ(store->store.settings().getDefaultSetting(QStringLiteral("devicemodel")), settings.defaultDevice);
     }
     EXPECT_FLOAT_EQ(board.declaredRevision(), 5.24f);
     EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();

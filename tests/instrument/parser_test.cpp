@@ -44,7 +44,7 @@ TEST_F(ParserTest, VersionReplyShowsModeAndStoresThePort)
     reply("aETalvo EDG520e V2 manual\r\n");
     EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
     EXPECT_FALSE(flags.identAwaited);
-    EXPECT_EQ(GetDefaultSetting(QStringLiteral("commport")), QStringLiteral("7"));
+    EXPECT_EQ(store->store.settings().getDefaultSetting(QStringLiteral("commport")), QStringLiteral("7"));
     EXPECT_TRUE(calls.contains(QStringLiteral("tb_commportnum:7")));
     EXPECT_TRUE(link.serialLinkInUse);   // reconfigured
     EXPECT_EQ(fb.status, QStringLiteral("Ready..."));
@@ -63,7 +63,9 @@ TEST_F(ParserTest, AutoIdentificationStartsTheTestOrTheSettingsLoad)
     flags.startAfterIdent = true;
     flags.loadSettingsPending = true;
     reply("Talvo EDG520e V2 auto\r\n");
-    EXPECT_EQ(calls, QStringList{"loadEdgSettings"});
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_EQ(controller.state(), RunState::LoadingSettings);   // the load runs instead of a test
+    EXPECT_FALSE(controller.buttonEnabled(RunButton::Start));
     EXPECT_TRUE(prompts.clean());
 }
 
@@ -144,7 +146,8 @@ TEST_F(ParserTest, DumpFillsRawPointsFromIndexOneThenAsksToSave)
     EXPECT_TRUE(flags.newTestData);
     EXPECT_FALSE(flags.lastDumpBad);
     EXPECT_TRUE(controller.canSaveNewTest());
-    EXPECT_EQ(calls, (QStringList{"chart", "showNewTestData", "saveTestData"}));
+    // The run is over after the save: Start is offered again.
+    EXPECT_EQ(calls, (QStringList{"chart", "showNewTestData", "saveTestData", "caption:Start Test"}));
     EXPECT_EQ(prompts.shown()[0].title, QStringLiteral("Save Data"));
     EXPECT_TRUE(prompts.clean());
 }
@@ -153,7 +156,7 @@ TEST_F(ParserTest, RoughnessDumpForcesAreTimesFour)
 {
     for (int i = 0; i < 2; ++i) {
         settings.roughnessTester = i == 0;
-        settings.curTestType = i == 0 ? QStringLiteral("Sharpness") : QStringLiteral("Roughness");
+        controller.setRunKind(i == 0 ? TestKind::Sharpness : TestKind::Roughness);
         prompts.expect(PromptAnswer::No);
         dump("01234,00250\r\nZ\r\n");
         EXPECT_FLOAT_EQ(analysis.rawPoints[1].force, 1000.0f);
@@ -167,10 +170,12 @@ TEST_F(ParserTest, SaveFollowsByModeAndAnEmptyDumpStillAsks)
         bool multi, autoSave, accept;
         QStringList expected;
     };
+    // In acceptance mode the decision and its window follow inside the save,
+    // once the test is stored; here the chart tab shows the stored test.
     const Case cases[] = {
-        {true, false, false, {"chart", "showNewTestData", "saveTestData"}},
-        {false, true, false, {"chart", "showNewTestData", "saveTestData"}},
-        {false, false, true, {"chart", "showNewTestData", "saveTestData", "decide", "chartTab0", "acceptWindow"}},
+        {true, false, false, {"chart", "showNewTestData", "saveTestData", "caption:Start Test"}},
+        {false, true, false, {"chart", "showNewTestData", "saveTestData", "caption:Start Test"}},
+        {false, false, true, {"chart", "showNewTestData", "saveTestData", "chartTab0", "caption:Start Test"}},
     };
     for (const auto& c : cases) {
         calls.clear();

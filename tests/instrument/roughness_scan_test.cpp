@@ -14,7 +14,7 @@ protected:
     {
         BoardRunTest::SetUp();
         useModel(QStringLiteral("RGS-85"));
-        settings.curTestType = QStringLiteral("Roughness");
+        controller.setRunKind(TestKind::Roughness);
         settings.loadCellGainValue = 2.0f;
         settings.loadCellOffsetValue = 0.0f;
         QObject::connect(&scan, &RoughnessScan::preloadMeasured, [this](double kg) { preloads.push_back(kg); });
@@ -40,10 +40,11 @@ protected:
 
 TEST_F(RoughnessTest, SetUpForARoughnessTesterAsksNothing)
 {
-    settings.curTestType = QStringLiteral("Sharpness");
+    controller.setRunKind(TestKind::Sharpness);
     link.serialLinkInUse = true;
     scan.mnuRoughTestClick();
     EXPECT_TRUE(prompts.shown().isEmpty());
+    EXPECT_EQ(controller.runKind(), TestKind::Roughness);
     EXPECT_EQ(settings.curTestType, QStringLiteral("Roughness"));
     EXPECT_FALSE(link.serialLinkInUse);
     EXPECT_EQ(tabs, std::vector<int>{0});
@@ -61,7 +62,7 @@ TEST_F(RoughnessTest, SetUpForARoughnessTesterAsksNothing)
 TEST_F(RoughnessTest, SetUpForAnotherModelAsksAndWarns)
 {
     settings.defaultDevice = QStringLiteral("EDG520e");
-    settings.curTestType = QStringLiteral("Sharpness");
+    controller.setRunKind(TestKind::Sharpness);
     prompts.expect(PromptAnswer::Yes,
                    QStringLiteral("<Lvar_Roughness_Test_Check_msgA>\r\n\r\n<Lvar_Roughness_Test_Check_msgB>"));
     prompts.expect(PromptAnswer::Ok, QStringLiteral("<Lvar_Incorrect_Device_for_test_msg>"));
@@ -78,7 +79,7 @@ TEST_F(RoughnessTest, SetUpForAnotherModelAsksAndWarns)
 TEST_F(RoughnessTest, NoToTheQuestionOnlyShowsTheNewTestTab)
 {
     settings.defaultDevice = QStringLiteral("EDG520e");
-    settings.curTestType = QStringLiteral("Sharpness");
+    controller.setRunKind(TestKind::Sharpness);
     link.serialLinkInUse = true;
     prompts.expect(PromptAnswer::No, QStringLiteral("<Lvar_Roughness_Test_Check_msgA>"));
     scan.mnuRoughTestClick();
@@ -157,9 +158,12 @@ TEST_F(RoughnessTest, ScanTakesTenSecondsOnTheClockAndFillsPointsZeroTo4999)
     scan.startPreloadTimer();
     clock.advance(0.1);
     const int preloadScans = board.scansStarted();
-    ASSERT_TRUE(run.startTest());
+    ASSERT_TRUE(startBoardTest());
     EXPECT_TRUE(scan.running());
     EXPECT_EQ(controlsOn, std::vector<bool>{false});
+    for (const RunButton b : {RunButton::Start, RunButton::Stop, RunButton::Save, RunButton::Cancel, RunButton::Retract})
+        EXPECT_FALSE(enabled(b)) << int(b);
+    EXPECT_EQ(controller.state(), RunState::BoardRun);
     EXPECT_TRUE(fb.busy);
     EXPECT_EQ(fb.status, QStringLiteral(" Testing... Please wait approximately 10 seconds"));
     EXPECT_FALSE(run.acquisitionActive());
@@ -189,6 +193,10 @@ TEST_F(RoughnessTest, ScanTakesTenSecondsOnTheClockAndFillsPointsZeroTo4999)
     }
     EXPECT_FLOAT_EQ(raw.back().distance, 9998.0f);
     EXPECT_EQ(controlsOn, (std::vector<bool>{false, true}));
+    EXPECT_FALSE(enabled(RunButton::Stop));
+    EXPECT_TRUE(enabled(RunButton::Save));
+    EXPECT_TRUE(enabled(RunButton::Start));
+    EXPECT_EQ(controller.state(), RunState::Idle);
     EXPECT_EQ(fb.status, QStringLiteral("Ready..."));
     EXPECT_FALSE(fb.busy);
     EXPECT_FLOAT_EQ(fb.progress, 0.0f);
@@ -202,7 +210,7 @@ TEST_F(RoughnessTest, AllZeroCountsGiveTheOffsetForceTimesFourForARoughnessTeste
     settings.loadCellOffsetValue = 0.25f;
     board.setForceProfile([](double) { return -5.0; });   // count 0 at ±5 V
     settings.autoSave = true;
-    ASSERT_TRUE(run.startTest());
+    ASSERT_TRUE(startBoardTest());
     ASSERT_TRUE(scanDone());
     ASSERT_EQ(analysis.rawPoints.size(), 5000u);
     const float expected = 1000.0f * 4.0f * (0.25f + -5.0f * 2.0f);
@@ -227,13 +235,13 @@ TEST_F(RoughnessTest, FailedBoardCallEndsTheTestWithNothingToSave)
         prompts.clear();
         host.calls.clear();
         if (std::string(c.call) == "cbWinBufAlloc") {
-            ASSERT_TRUE(run.startTest());
+            ASSERT_TRUE(startBoardTest());
             board.failAtCall(2);   // after the port set-up
         } else {
             for (int i = 0; i < c.okBefore; ++i)
                 board.scriptStatus(c.call, kDaqNoError);
             board.scriptStatus(c.call, kDaqBadBoard);
-            ASSERT_TRUE(run.startTest());
+            ASSERT_TRUE(startBoardTest());
         }
         prompts.expect(PromptAnswer::Ok, QStringLiteral("Error running roughness test. "));
         ASSERT_TRUE(scanDone()) << c.call;
@@ -247,10 +255,10 @@ TEST_F(RoughnessTest, FailedBoardCallEndsTheTestWithNothingToSave)
         EXPECT_EQ(board.buffersHeld(), 0u) << c.call;
         EXPECT_FALSE(flags.testEndReached) << c.call;
         EXPECT_FALSE(flags.newTestData) << c.call;
-        EXPECT_TRUE(controls.at(int(BoardControl::Start))) << c.call;
-        EXPECT_FALSE(controls.at(int(BoardControl::Save))) << c.call;
+        EXPECT_TRUE(enabled(RunButton::Start)) << c.call;
+        EXPECT_FALSE(enabled(RunButton::Save)) << c.call;
         // Stop finds nothing to save.
-        run.cbStopClick();
+        controller.cbStopClick();
         EXPECT_TRUE(host.calls.isEmpty()) << c.call;
         EXPECT_FALSE(fb.busy);
     }
@@ -268,7 +276,7 @@ TEST_F(RoughnessTest, BoardFailingAtEachCallNeverSavesABadTest)
         board.clearFailures();
         prompts.clear();
         host.calls.clear();
-        ASSERT_TRUE(run.startTest()) << n;
+        ASSERT_TRUE(startBoardTest()) << n;
         board.failAtCall(n);
         ASSERT_TRUE(scanDone()) << n;
         const bool saved = host.calls.contains(QStringLiteral("saveTestData"));

@@ -23,7 +23,7 @@ TEST_F(SerialLinkTest, DeviceVersionShowsTheIdentification)
     EXPECT_FALSE(calls.contains(QStringLiteral("startTest")));
     EXPECT_FALSE(flags.identAwaited);
     EXPECT_EQ(controller.state(), RunState::Idle);
-    EXPECT_EQ(GetDefaultSetting(QStringLiteral("commport")), QStringLiteral("3"));
+    EXPECT_EQ(store->store.settings().getDefaultSetting(QStringLiteral("commport")), QStringLiteral("3"));
     EXPECT_TRUE(controller.serialLink().isOpen());
 }
 
@@ -62,7 +62,7 @@ TEST_F(SerialLinkTest, PortSearchFindsTheTesterAboveMissingPorts)
     EXPECT_EQ(found, std::optional<int>(5));
     EXPECT_EQ(settings.commPortNum, 5);
     EXPECT_EQ(caption, QStringLiteral("Find CommPort"));
-    EXPECT_EQ(GetDefaultSetting(QStringLiteral("commport")), QStringLiteral("5"));
+    EXPECT_EQ(store->store.settings().getDefaultSetting(QStringLiteral("commport")), QStringLiteral("5"));
     EXPECT_EQ(settings.commPortText, QStringLiteral("5"));
     EXPECT_EQ(fb.status, QStringLiteral("Ready..."));
     EXPECT_FLOAT_EQ(fb.progress, 0.0f);
@@ -224,8 +224,7 @@ TEST_F(SerialLinkTest, SaveFollowsTheAnswerOrTheMode)
         {"No does not", false, false, false, PromptAnswer::No, {"newTestDataReady"}},
         {"automatic save", false, true, false, std::nullopt, {"newTestDataReady", "saveTestData"}},
         {"multi-test", true, false, false, std::nullopt, {"newTestDataReady", "saveTestData"}},
-        {"acceptance mode", false, false, true, std::nullopt,
-         {"newTestDataReady", "saveTestData", "decide", "chartTab0", "acceptWindow"}},
+        {"acceptance mode", false, false, true, std::nullopt, {"newTestDataReady", "saveTestData", "chartTab0"}},
     };
     QObject::connect(&controller, &RunController::newTestDataReady, [this] { calls << "newTestDataReady"; });
     QObject::connect(&controller, &RunController::chartTabWanted,
@@ -499,11 +498,18 @@ TEST_F(SerialLinkTest, EndReportAndFinishedInOneWrite)
         o.curve.points = 100;
     });
     settings.enableMultitest = true;
+    flags.multiTestActive = true;   // the last test of a sequence
+    flags.multiTestRemaining = 0;
+    std::optional<bool> completeDuringSave;
+    host.onSave = [&] { completeDuringSave = prompts.texts().contains(QStringLiteral("Multi-Testing Complete")); };
+    prompts.expect(PromptAnswer::Ok, QStringLiteral("Multi-Testing Complete"));
     runTest();
     EXPECT_TRUE(flags.deviceEndReceived);
     EXPECT_EQ(s.dumpsSent(), 1);
     // The multi-test check comes after the save, not while it runs.
-    EXPECT_EQ(calls, (QStringList{"saveTestData", "multiTestCheck"}));
+    EXPECT_EQ(calls, QStringList{"saveTestData"});
+    EXPECT_EQ(completeDuringSave, std::optional<bool>(false));
+    EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
     EXPECT_EQ(analysis.rawPoints.size(), 101u);
 }
 

@@ -48,7 +48,7 @@ TEST_F(TesterHabitsTest, EndReportWithoutLineEndBeforeTheFinishedReport)
         EXPECT_TRUE(flags.deviceEndReceived);
         EXPECT_EQ(s.dumpsSent(), 1);
         EXPECT_EQ(analysis.rawPoints.size(), 31u);
-        EXPECT_EQ(calls, (QStringList{"saveTestData", "multiTestCheck"}));
+        EXPECT_EQ(calls, QStringList{"saveTestData"});
         EXPECT_TRUE(controller.rxStr().isEmpty());
         sims.back()->stop();
     }

@@ -40,7 +40,7 @@ TEST_F(BrowseTest, AnotherDatabaseOfThisProgramIsTaken)
     ASSERT_EQ(chooser.asked.size(), 1);
     EXPECT_EQ(chooser.asked[0], QStringLiteral("Select Database File|Talvo Datafiles (*.tlv);;Talvo Backup Files "
                                                "(*.bak);;All files (*.*)|") + dbPath_);
-    EXPECT_EQ(DBasePath(), other);
+    EXPECT_EQ(store->store.database().path(), other);
     EXPECT_EQ(model.databasePathText, other);
     EXPECT_EQ(box("tb_DatabasePath")->text(), other);
     EXPECT_EQ(pathFile(), QByteArray("DatabasePath=") + other.toUtf8() + "\r\n");
@@ -77,7 +77,7 @@ TEST_F(BrowseTest, AnythingElseIsRefusedAndTheOldPathStays)
         if (*c.message) {
             EXPECT_TRUE(prompter.shown().last().text.contains(QStringLiteral("stays")));
         }
-        EXPECT_EQ(DBasePath(), dbPath_);
+        EXPECT_EQ(store->store.database().path(), dbPath_);
         EXPECT_EQ(box("tb_DatabasePath")->text(), dbPath_);
         EXPECT_EQ(pathFile(), pathBefore);
     }
@@ -96,7 +96,7 @@ TEST_F(BrowseTest, PathFileThatCannotBeWrittenKeepsTheOldPath)
     prompter.expect(PromptAnswer::Ok, QStringLiteral("could not be written to the path file"));
     EXPECT_FALSE(window->cbDatabasePathClick());
     EXPECT_TRUE(prompter.clean()) << prompter.texts().join('\n').toStdString();
-    EXPECT_EQ(DBasePath(), dbPath_);
+    EXPECT_EQ(store->store.database().path(), dbPath_);
     EXPECT_EQ(model.databasePathText, dbPath_);
 }
 

@@ -111,9 +111,11 @@ struct RecordingLink final : TesterLink {
     void applyDeviceModel() override
     {
         log << QStringLiteral("applyDeviceModel");
-        SaveDefaultSetting(QStringLiteral("devicemodel"));
+        if (settingsStore)
+            settingsStore->saveDefaultSetting(QStringLiteral("devicemodel"));
     }
     LinkConfig& config() override { return cfg; }
+    SettingsStore* settingsStore = nullptr;   // where the model is stored
 };
 
 struct RecordingLoader final : TesterSettingsLoader {
@@ -190,6 +192,7 @@ protected:
         QString error;
         ASSERT_TRUE(createDatabase(dbPath_, &error)) << error.toStdString();
         store->store.database().setPath(dbPath_);
+        link.settingsStore = &store->store.settings();
         sql(QStringLiteral("UPDATE t_default_settings SET DeviceModel = 'EDG520e', SampleRate = 50, TestDuration = 10, "
                            "BrdNumber = 1, COMPortNum = 6, SharpScore = 800, VerySharpScore = 900, "
                            "ExtremelySharpScore = 950, CompanyName = 'Acme', SiteName = 'North', "
@@ -257,14 +260,14 @@ protected:
 
     void sql(const QString& statement, const QVariantList& values = {})
     {
-        ASSERT_TRUE(OpenDBaseConnection());
+        ASSERT_TRUE(store->store.database().openDBaseConnection());
         QString error;
-        ASSERT_TRUE(execBound(statement, values, &error)) << statement.toStdString() << ": " << error.toStdString();
+        ASSERT_TRUE(store->store.database().execBound(statement, values, &error)) << statement.toStdString() << ": " << error.toStdString();
     }
     QVariant stored(const QString& column)
     {
-        EXPECT_TRUE(OpenDBaseConnection());
-        QSqlQuery q = selectBound(QStringLiteral("SELECT %1 FROM t_default_settings").arg(column));
+        EXPECT_TRUE(store->store.database().openDBaseConnection());
+        QSqlQuery q = store->store.database().selectBound(QStringLiteral("SELECT %1 FROM t_default_settings").arg(column));
         return q.next() ? q.value(0) : QVariant();
     }
 

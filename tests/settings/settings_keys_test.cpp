@@ -200,7 +200,7 @@ TEST_F(SettingsWindowTest, BoxesAndCombosWithTheirOwnKeys)
     // Keys saved only by Apply are untouched by these.
     EXPECT_EQ(stored(QStringLiteral("DisplayUnits")).toString(), QStringLiteral("Metric"));
     // The stored default chart reads back as the chart chosen.
-    EXPECT_EQ(GetDefaultSetting(QStringLiteral("chart")), QStringLiteral("1"));
+    EXPECT_EQ(store->store.settings().getDefaultSetting(QStringLiteral("chart")), QStringLiteral("1"));
     EXPECT_TRUE(prompter.clean()) << prompter.unexpected().join('\n').toStdString();
 }
 

@@ -18,8 +18,6 @@
 #include "shell/motion_panel.h"
 #include "shell/preload_gauge.h"
 #include "store/settings_model.h"
-#include "store/store.h"
-#include "store/test_writer.h"
 #include "testinfo/new_test_panel.h"
 
 #include <QAction>
@@ -31,6 +29,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+
+#include <cmath>
 
 using namespace talvo;
 using namespace talvo::testing;
@@ -50,9 +50,11 @@ QColor background(QWidget* w) { return w->palette().color(QPalette::Window); }
 
 // A program on a simulated board.
 struct BoardProgram {
-    explicit BoardProgram(const QString& model)
+    BoardProgram(ScriptedPrompter& prompter, const QString& model)
     {
         Program::Options o;
+        o.prompter = &prompter;
+        o.clock = &clock;
         o.makeBoard = [this]() -> std::unique_ptr<DaqBoard> {
             auto b = std::make_unique<SimulatedDaqBoard>();
             board = b.get();
@@ -93,7 +95,7 @@ struct BoardProgram {
     FakeClock clock;
     SimulatedDaqBoard* board = nullptr;
     std::unique_ptr<Program> program;
-    frmMain* w = nullptr;
+    MainWindow* w = nullptr;
 };
 
 } // namespace
@@ -106,7 +108,7 @@ private slots:
     {
         ScriptedPrompter prompter;
         prompter.allowUnexpected();
-        BoardProgram b(QStringLiteral("GRV-62"));
+        BoardProgram b(prompter, QStringLiteral("GRV-62"));
         auto* win = qobject_cast<AcceptDecisionWindow*>(b.w->secondaryWindow(QStringLiteral("frm_AcceptDecision")));
         QVERIFY(win);
         QCOMPARE(win->windowTitle(), QStringLiteral("Decision"));
@@ -164,49 +166,52 @@ private slots:
         QVERIFY(!win->isVisible());
     }
 
-    // The decision goes into the stored test (the save stores storedDecision()).
-    void decisionIsStoredWithTheTest()
+    // A timed grip test from the Start button to the stored test, with the
+    // accept/reject decision stored with it.
+    void gripTestIsStoredWithItsPointsAndDecision()
     {
         ScriptedPrompter prompter;
         prompter.allowUnexpected();
-        BoardProgram b(QStringLiteral("GRV-62"));
+        BoardProgram b(prompter, QStringLiteral("EDG410c"));
         SettingsModel& s = b.program->settings();
+        s.gripTester = true;
+        s.gripTestDuration = QStringLiteral("2");
+        s.autoSave = true;
         s.acceptRejectMode = true;
         s.acceptLimit = 7.0f;
-        b.w->newTestPanel()->scoreBox()->setText(QStringLiteral("7.5"));
-        InstrumentHost& host = b.program->instrumentHost();
-        host.makeAcceptRejectDecision();
-        NewTestRow row;
-        row.TestRef = QStringLiteral("Grip");
-        row.TestDate = QDate(2026, 1, 15);
-        row.TestTime = QTime(10, 0);
-        row.AcceptDecision = host.acceptDecision().storedDecision();
-        row.AcceptLimitHigh = s.acceptLimit;
-        Database& db = b.program->store().database();
-        QVERIFY(db.openDBaseConnection());
-        std::vector<DataPoint> points(3);
-        QString error;
-        const auto id = insertTestWithPoints(db, row, points, 1, &error);
-        db.closeDBaseConnection();
-        QVERIFY2(id.has_value(), qPrintable(error));
-        QCOMPARE(valueOn(b.folder.file("knifedata.tlv"),
-                         QStringLiteral("SELECT AcceptDecision FROM t_KnifeTests WHERE TestID = %1").arg(*id))
-                     .toString(),
-                 QStringLiteral("Reject"));
+        s.loadCellGainValue = 10.0f;
+        s.loadCellOffsetValue = 0.0f;
+        RunController& c = b.program->controller();
+        c.linkConfig().sampleRateHz = 20;
+        c.boardRun().setAcquisitionInterval(50);
+        b.board->setForceProfile([](double ms) { return 0.2 + 0.3 * std::fabs(std::sin(ms / 150.0)); });
+        b.fillTestInfo();
+        QTest::mouseClick(b.w->newTestPanel()->startButton(), Qt::LeftButton);
+        QCOMPARE(c.state(), RunState::BoardRun);
+        QVERIFY(b.advanceUntil([&] { return c.state() == RunState::Idle; }, 5.0));
+        const QString db = b.folder.file(QStringLiteral("knifedata.tlv"));
+        QCOMPARE(valueOn(db, QStringLiteral("SELECT count(*) FROM t_KnifeTests")).toInt(), 1);
+        QCOMPARE(valueOn(db, QStringLiteral("SELECT TestRef FROM t_KnifeTests")).toString(), QStringLiteral("Grip"));
+        QCOMPARE(valueOn(db, QStringLiteral("SELECT count(*) FROM t_KnifeTestData")).toInt(), 41);
+        QCOMPARE(valueOn(db, QStringLiteral("SELECT Distance FROM t_KnifeTestData WHERE SortKey = 41")).toInt(), 2000);
+        const QString shown = b.w->newTestPanel()->scoreBox()->text();
+        const QString decision = shown.toFloat() < 7.0f ? QStringLiteral("Accept") : QStringLiteral("Reject");
+        QCOMPARE(valueOn(db, QStringLiteral("SELECT AcceptDecision FROM t_KnifeTests")).toString(), decision);
+        QVERIFY(b.w->secondaryWindow(QStringLiteral("frm_AcceptDecision"))->isVisible());
     }
 
     void roughnessScreenShowsThePreloadGaugeAndRunsTheScanFromStart()
     {
         ScriptedPrompter prompter;
         prompter.allowUnexpected();
-        BoardProgram b(QStringLiteral("RGS-85"));
+        BoardProgram b(prompter, QStringLiteral("RGS-85"));
         SettingsModel& s = b.program->settings();
         s.loadCellGainValue = 2.0f;
         s.loadCellOffsetValue = 0.0f;
         b.board->setForceProfile([](double) { return 3.5; });   // 7.0 kg
         b.w->resize(1100, 820);
         b.w->testerTabs()->setCurrentIndex(1);
-        b.w->roughTestAction()->trigger();
+        b.w->menuAction(QStringLiteral("mnu_rough_test"))->trigger();
         NewTestPanel* p = b.w->newTestPanel();
         QCOMPARE(b.w->testerTabs()->currentIndex(), 0);
         QCOMPARE(p->frame()->title(),
@@ -241,7 +246,7 @@ private slots:
         QVERIFY(!p->startButton()->isEnabled());
         QVERIFY(!p->stopButton()->isEnabled());
         QVERIFY(!p->saveButton()->isEnabled());
-        QVERIFY(!b.w->roughTestAction()->isEnabled());
+        QVERIFY(!b.w->menuAction(QStringLiteral("mnu_rough_test"))->isEnabled());
         bool painted = false;
         QTimer::singleShot(0, b.w, [&] { painted = true; });
         b.clock.advance(5.0);
@@ -256,14 +261,14 @@ private slots:
         QVERIFY(prompter.texts().contains(QStringLiteral("Do you want to save this test?")));
         QVERIFY(p->saveButton()->isEnabled());
         QVERIFY(!p->stopButton()->isEnabled());
-        QVERIFY(b.w->roughTestAction()->isEnabled());
+        QVERIFY(b.w->menuAction(QStringLiteral("mnu_rough_test"))->isEnabled());
         QCOMPARE(b.w->testerTabs()->currentIndex(), 5);
     }
 
     void manualControlsDriveTheLiveForceAndTheMotion()
     {
         ScriptedPrompter prompter;
-        BoardProgram b(QStringLiteral("GRV-62"));
+        BoardProgram b(prompter, QStringLiteral("GRV-62"));
         SettingsModel& s = b.program->settings();
         s.minTrav = 30;
         s.maxTrav = 150;

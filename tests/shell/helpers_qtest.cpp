@@ -29,21 +29,22 @@ private slots:
         SettingsModel m;
         ShellGlobals g;
         testing::NoParts parts;
-        frmMain w(m, g, parts);
+        testing::WindowServices ws;
+        MainWindow w(ws.services, m, g, parts);
         auto* label = w.findChild<QLabel*>(QStringLiteral("lbl_statusbar"));
         QVERIFY(label);
-        w.UpdateStatusBar(QStringLiteral("Ready..."));
+        w.updateStatusBar(QStringLiteral("Ready..."));
         QCOMPARE(label->text(), QStringLiteral(" Ready..."));
-        w.StatusBarReady();
+        w.statusBarReady();
         QCOMPARE(label->text(), QStringLiteral("Ready..."));
-        w.UpdateStatusBar(QString());
+        w.updateStatusBar(QString());
         QCOMPARE(label->text(), QStringLiteral(" "));
 
-        // Through the program's feedback sink once the window is installed.
-        installFeedback(&w);
-        feedback().UpdateStatusBar(QStringLiteral("Checking Database..."));
+        // Through the program's feedback relay once the window is its target.
+        FeedbackRelay relay;
+        relay.updateStatusBar(QStringLiteral("Checking Database..."));
+        relay.setTarget(&w);
         QCOMPARE(label->text(), QStringLiteral(" Checking Database..."));
-        installFeedback(nullptr);
     }
 
     void progressBar_data()
@@ -66,11 +67,12 @@ private slots:
         SettingsModel m;
         ShellGlobals g;
         testing::NoParts parts;
-        frmMain w(m, g, parts);
-        w.SetProgressBar(value);
+        testing::WindowServices ws;
+        MainWindow w(ws.services, m, g, parts);
+        w.setProgressBar(value);
         QVERIFY2(qAbs(w.progressFraction() - shown) < 1e-4,
                  qPrintable(QString::number(w.progressFraction())));
-        w.ResetProgressBar();
+        w.resetProgressBar();
         QCOMPARE(w.progressFraction(), 0.0);
         QCOMPARE(w.progressBar()->objectName(), QStringLiteral("ProgBar_export"));
     }
@@ -80,14 +82,15 @@ private slots:
         SettingsModel m;
         ShellGlobals g;
         testing::NoParts parts;
-        frmMain w(m, g, parts);
-        w.ShowHourglass();
-        w.ShowHourglass();
+        testing::WindowServices ws;
+        MainWindow w(ws.services, m, g, parts);
+        w.showHourglass();
+        w.showHourglass();
         QCOMPARE(w.cursor().shape(), Qt::WaitCursor);
         QVERIFY(!QGuiApplication::overrideCursor());
-        w.ShowDefaultPointer();
+        w.showDefaultPointer();
         QCOMPARE(w.cursor().shape(), Qt::ArrowCursor);
-        w.ShowDefaultPointer();
+        w.showDefaultPointer();
         QCOMPARE(w.cursor().shape(), Qt::ArrowCursor);
     }
 
@@ -115,8 +118,9 @@ private slots:
         m.cyclesMultitest = cycles;
         ShellGlobals g;
         testing::NoParts parts;
-        frmMain w(m, g, parts);
-        w.UpdateTestModeLabel();
+        testing::WindowServices ws;
+        MainWindow w(ws.services, m, g, parts);
+        w.updateTestModeLabel();
         auto* label = w.findChild<QLabel*>(QStringLiteral("lbl_testmode"));
         QVERIFY(label);
         QCOMPARE(label->text(), expected);
@@ -135,8 +139,8 @@ private slots:
     {
         QFETCH(int, step);
         QFETCH(double, fraction);
-        frmSplash s;
-        s.UpdateSplashProgress(QStringLiteral("fields"), step);
+        SplashWindow s;
+        s.updateSplashProgress(QStringLiteral("fields"), step);
         QVERIFY2(qAbs(s.progressFraction() - fraction) < 1e-4, qPrintable(QString::number(s.progressFraction())));
         QCOMPARE(s.statusText(), QStringLiteral("Updating... Step ") + QString::number(step));
         auto* bar = s.findChild<QProgressBar*>(QStringLiteral("ProgBar_splash"));
@@ -153,11 +157,9 @@ private slots:
     {
         ScriptedPrompter p;
         p.allowUnexpected();
-        setDeviceModelSource([] { return QStringLiteral("EDG520e"); });
-        ShowMessage(QStringLiteral("no device"));
-        ShowMessage(QStringLiteral("justmessage"), QStringLiteral("Hello  there"));
-        ShowMessage(QStringLiteral("something else"), QStringLiteral("ignored"));
-        setDeviceModelSource({});
+        p.showMessage(QStringLiteral("no device"), {}, QStringLiteral("EDG520e"));
+        p.showMessage(QStringLiteral("justmessage"), QStringLiteral("Hello  there"));
+        p.showMessage(QStringLiteral("something else"), QStringLiteral("ignored"));
         QCOMPARE(p.shown().size(), 3);
         QCOMPARE(p.shown()[0].text,
                  QStringLiteral("There is no EDG520e attached!  \r\n"
@@ -196,10 +198,10 @@ private slots:
         QVERIFY(border.minButton());
         QVERIFY(window.windowFlags() & Qt::WindowMinimizeButtonHint);
 
-        FBorderDemo1 host(&window);
+        WindowStyleHost host(&window);
         QCOMPARE(host.objectName(), QStringLiteral("FBorderDemo1"));
         QVERIFY(!host.isVisible());
-        host.ShowMinimizeButton(false);
+        host.showMinimizeButton(false);
         QVERIFY(minimizeRemoved(&window));
     }
 
@@ -208,10 +210,10 @@ private slots:
         FakeClock clock(QDateTime(QDate(2026, 3, 1), QTime(23, 59, 59)));
         bool fired = false;
         QTimer::singleShot(0, [&] { fired = true; });
-        Pause(2);
+        clock.pause(2);
         QVERIFY(fired);   // the wait let the event loop run
-        QCOMPARE(talvo::clock().now(), QDateTime(QDate(2026, 3, 2), QTime(0, 0, 1)));
-        QCOMPARE(talvo::clock().monotonicMs(), qint64(2000));
+        QCOMPARE(clock.now(), QDateTime(QDate(2026, 3, 2), QTime(0, 0, 1)));
+        QCOMPARE(clock.monotonicMs(), qint64(2000));
     }
 
     void pauseWithoutAUsableLength_data()
@@ -225,13 +227,13 @@ private slots:
     void pauseWithoutAUsableLength()
     {
         QFETCH(double, seconds);
-        installClock(nullptr);
-        const qint64 start = talvo::clock().monotonicMs();
-        Pause(seconds);
-        QVERIFY(talvo::clock().monotonicMs() - start < 50);
+        SystemClock real;
+        const qint64 start = real.monotonicMs();
+        real.pause(seconds);
+        QVERIFY(real.monotonicMs() - start < 50);
 
         FakeClock fake;
-        Pause(seconds);
+        fake.pause(seconds);
         QCOMPARE(fake.monotonicMs(), qint64(0));
         QCOMPARE(fake.totalPaused(), 0.0);
     }
@@ -239,23 +241,23 @@ private slots:
     void pauseTooLongForTheMillisecondCountIsBounded()
     {
         FakeClock fake;
-        Pause(1e300);
+        fake.pause(1e300);
         QCOMPARE(fake.monotonicMs(), qint64(86400) * 1000);
-        Pause(HUGE_VAL);
+        fake.pause(HUGE_VAL);
         QCOMPARE(fake.monotonicMs(), qint64(2) * 86400 * 1000);
     }
 
     void realPauseWaitsAndYields()
     {
-        installClock(nullptr);
+        SystemClock real;
         int ticks = 0;
         QTimer t;
         t.setInterval(5);
         connect(&t, &QTimer::timeout, [&] { ++ticks; });
         t.start();
-        const qint64 start = talvo::clock().monotonicMs();
-        Pause(0.1);
-        QVERIFY(talvo::clock().monotonicMs() - start >= 100);
+        const qint64 start = real.monotonicMs();
+        real.pause(0.1);
+        QVERIFY(real.monotonicMs() - start >= 100);
         QVERIFY(ticks > 0);
     }
 };

@@ -23,7 +23,7 @@ using namespace talvo;
 namespace {
 
 // Resizes the window so that its inner area (below the menu bar) has the size.
-void setInnerSize(frmMain& w, QSize inner)
+void setInnerSize(MainWindow& w, QSize inner)
 {
     for (int i = 0; i < 3 && w.clientArea()->size() != inner; ++i) {
         const QSize diff = w.size() - w.clientArea()->size();
@@ -43,7 +43,8 @@ private slots:
         SettingsModel m;
         ShellGlobals g;
         testing::NoParts parts;
-        frmMain w(m, g, parts);
+        testing::WindowServices ws;
+        MainWindow w(ws.services, m, g, parts);
         if (w.dotsPerInch() != 96)
             QSKIP("the numbers below are for a 96 dpi screen");
     }
@@ -53,7 +54,8 @@ private slots:
         SettingsModel m;
         ShellGlobals g;
         testing::NoParts parts;
-        frmMain w(m, g, parts);
+        testing::WindowServices ws;
+        MainWindow w(ws.services, m, g, parts);
         w.show();
         // 800 x 750 px at 96 dpi: W = 12000, H = 11250 twips.
         setInnerSize(w, QSize(800, 750));
@@ -93,7 +95,8 @@ private slots:
         SettingsModel m;
         ShellGlobals g;
         testing::NoParts parts;
-        frmMain w(m, g, parts);
+        testing::WindowServices ws;
+        MainWindow w(ws.services, m, g, parts);
         w.show();
         setInnerSize(w, QSize(800, innerHeight));
         QCOMPARE(w.testerTabs()->height(), tabsHeight);
@@ -105,7 +108,8 @@ private slots:
         SettingsModel m;
         ShellGlobals g;
         testing::NoParts parts;
-        frmMain w(m, g, parts);
+        testing::WindowServices ws;
+        MainWindow w(ws.services, m, g, parts);
         w.show();
         setInnerSize(w, QSize(800, 600));
         const int listHeight = w.testList()->height();
@@ -123,7 +127,8 @@ private slots:
         SettingsModel m;
         ShellGlobals g;
         testing::NoParts parts;
-        frmMain w(m, g, parts);
+        testing::WindowServices ws;
+        MainWindow w(ws.services, m, g, parts);
         w.show();
         w.testerTabs()->setCurrentIndex(0);
         // 400 px: the tester tabs at their minimum of 4690 twips.
@@ -149,7 +154,8 @@ private slots:
         SettingsModel m;
         ShellGlobals g;
         testing::NoParts parts;
-        frmMain w(m, g, parts);
+        testing::WindowServices ws;
+        MainWindow w(ws.services, m, g, parts);
         w.show();
         w.testerTabs()->setCurrentIndex(5);
         setInnerSize(w, QSize(1000, 800));
@@ -175,7 +181,8 @@ private slots:
         SettingsModel m;
         ShellGlobals g;
         testing::NoParts parts;
-        frmMain w(m, g, parts);
+        testing::WindowServices ws;
+        MainWindow w(ws.services, m, g, parts);
         w.show();
         const QList<QSize> sizes = {QSize(1, 1), QSize(0, 0), QSize(30, 2000), QSize(2000, 30),
                                     QSize(5, 5), QSize(640, 480)};
@@ -197,7 +204,8 @@ private slots:
         SettingsModel m;
         ShellGlobals g;
         testing::NoParts parts;
-        frmMain w(m, g, parts);
+        testing::WindowServices ws;
+        MainWindow w(ws.services, m, g, parts);
         w.show();
         setInnerSize(w, QSize(800, 750));
         const QRect before = w.testList()->geometry();

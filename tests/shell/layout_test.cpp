@@ -22,7 +22,7 @@ MainFormLayoutInput input(double W, double H, double listHeight = 1234)
 
 } // namespace
 
-TEST(ScaleMainForm, TesterTabsHeightFollowsWindowHeight)
+TEST(scaleMainForm, TesterTabsHeightFollowsWindowHeight)
 {
     struct Case { double H; double tabs; };
     const Case cases[] = {
@@ -44,7 +44,7 @@ TEST(ScaleMainForm, TesterTabsHeightFollowsWindowHeight)
     }
 }
 
-TEST(ScaleMainForm, ListFillsDownToTheStatusLine)
+TEST(scaleMainForm, ListFillsDownToTheStatusLine)
 {
     const MainFormLayout l = computeMainFormLayout(input(12000, 10000));
     EXPECT_TRUE(l.listStretched);
@@ -54,7 +54,7 @@ TEST(ScaleMainForm, ListFillsDownToTheStatusLine)
     EXPECT_DOUBLE_EQ(l.progressTop, l.statusTop);
 }
 
-TEST(ScaleMainForm, WindowTooLowKeepsTheListHeight)
+TEST(scaleMainForm, WindowTooLowKeepsTheListHeight)
 {
     // 4690 + 330 + 40 + 200 = 5260: at or below it the list is not stretched.
     for (double H : {5260.0, 5000.0, 100.0, 0.0}) {
@@ -69,7 +69,7 @@ TEST(ScaleMainForm, WindowTooLowKeepsTheListHeight)
     EXPECT_DOUBLE_EQ(l.listHeight, 201);
 }
 
-TEST(ScaleMainForm, WidthsAtTwelveThousandTwips)
+TEST(scaleMainForm, WidthsAtTwelveThousandTwips)
 {
     const MainFormLayout l = computeMainFormLayout(input(12000, 10000));
     EXPECT_DOUBLE_EQ(l.listWidth, 12000);
@@ -83,7 +83,7 @@ TEST(ScaleMainForm, WidthsAtTwelveThousandTwips)
     EXPECT_DOUBLE_EQ(l.chartitLeft, 11400 - 1800);
 }
 
-TEST(ScaleMainForm, StatusWidthIsRoundedDownAndProgressFollowsTheStatusLeft)
+TEST(scaleMainForm, StatusWidthIsRoundedDownAndProgressFollowsTheStatusLeft)
 {
     MainFormLayoutInput in = input(12003, 10000);
     in.statusLeft = 15;
@@ -94,7 +94,7 @@ TEST(ScaleMainForm, StatusWidthIsRoundedDownAndProgressFollowsTheStatusLeft)
     EXPECT_DOUBLE_EQ(l.progressWidth, 12003 - 3055);
 }
 
-TEST(ScaleMainForm, NarrowWindowGivesNegativeChartWidthWithoutFailing)
+TEST(scaleMainForm, NarrowWindowGivesNegativeChartWidthWithoutFailing)
 {
     const MainFormLayout l = computeMainFormLayout(input(500, 10000));
     EXPECT_LT(l.chartWidth, 0);

@@ -28,7 +28,7 @@ namespace {
 
 std::unique_ptr<Program> startProgram(Program::Options options = {})
 {
-    auto p = std::make_unique<Program>(std::move(options));
+    auto p = std::make_unique<Program>(testing::testOptions(std::move(options)));
     p->start();
     return p;
 }
@@ -95,7 +95,7 @@ private slots:
         ScriptedPrompter prompter;
         prompter.allowUnexpected();
         auto program = startProgram();
-        frmMain* w = program->mainWindow();
+        MainWindow* w = program->mainWindow();
         TestListModel* m = w->testList()->listModel();
         QCOMPARE(w->newTestPanel()->label(InfoField::Custom4)->text(), QStringLiteral("Site"));
         QCOMPARE(m->caption(6), QStringLiteral("Site"));

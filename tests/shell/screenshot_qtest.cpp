@@ -30,9 +30,9 @@ private slots:
         WorkFolder folder;
         ScriptedPrompter prompter;
         prompter.allowUnexpected();
-        Program program;
+        Program program(testing::testOptions());
         program.start();
-        frmMain* w = program.mainWindow();
+        MainWindow* w = program.mainWindow();
         const QString dir = qEnvironmentVariable("TALVO_SCREENSHOT_DIR");
         if (!dir.isEmpty() && w->screen())
             w->resize(w->screen()->availableGeometry().size() * 0.9);
@@ -45,8 +45,8 @@ private slots:
             if (!dir.isEmpty())
                 QVERIFY(shot.save(QDir(dir).filePath(QStringLiteral("main-tab%1.png").arg(tab))));
         }
-        frmSplash* s = w->splash();
-        s->UpdateSplashProgress(QStringLiteral("fields"), 5);
+        SplashWindow* s = w->splash();
+        s->updateSplashProgress(QStringLiteral("fields"), 5);
         s->show();
         QCoreApplication::processEvents();
         const QPixmap splash = s->grab();
@@ -62,7 +62,7 @@ private slots:
         ScriptedPrompter prompter;
         prompter.allowUnexpected();
         {
-            Program first;
+            Program first(testing::testOptions());
             first.start();
             Store& store = first.store();
             QVERIFY(store.database().openDBaseConnection());
@@ -92,9 +92,9 @@ private slots:
                 QVERIFY(insertTestWithPoints(store.database(), r, std::vector<DataPoint>(5), 1).has_value());
             }
         }
-        Program program;
+        Program program(testing::testOptions());
         program.start();
-        frmMain* w = program.mainWindow();
+        MainWindow* w = program.mainWindow();
         const QString dir = qEnvironmentVariable("TALVO_SCREENSHOT_DIR");
         w->resize(1280, 860);
         TestList& list = program.testList();

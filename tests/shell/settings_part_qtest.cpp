@@ -38,15 +38,15 @@ struct Started {
     {
         prompter.allowUnexpected();
         {
-            Program first;   // makes the working folder's database
+            Program first(testing::testOptions());   // makes the working folder's database
             first.start();
         }
         prompter.clear();
         prompter.allowUnexpected(false);
-        program = std::make_unique<Program>();
+        program = std::make_unique<Program>(testing::testOptions());
         program->start();
     }
-    frmMain* main() const { return program->mainWindow(); }
+    MainWindow* main() const { return program->mainWindow(); }
     SettingsWindow* settings() const { return qobject_cast<SettingsWindow*>(main()->secondaryWindow(QStringLiteral("frmOptions"))); }
 };
 

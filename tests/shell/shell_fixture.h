@@ -4,6 +4,12 @@
 
 #include "common/clock.h"
 #include "scripted_prompter.h"
+#include "test_services.h"
+#include "results/filter_controls.h"
+#include "results/filter_panel.h"
+#include "results/list_filters.h"
+#include "results/test_list.h"
+#include "results/test_list_model.h"
 #include "shell/pending_parts.h"
 #include "shell/program.h"
 
@@ -94,6 +100,30 @@ inline QStringList boxesStartingWith(const ScriptedPrompter& p, const QString& s
     return out;
 }
 
+// Ticks the stored test id in the program's results list, after showing the
+// tests of its kind (the list's test-type filter) and nothing else ticked when
+// only is true.
+inline bool tickStoredTest(Program& program, qint64 id, const QString& kind, bool only = false);
+
+// Program options with the test's scripted prompter and clock (looked up at
+// each call, so they may be made after the program).
+inline Program::Options testOptions(Program::Options o = {})
+{
+    static ForwardingTestServices forward;
+    static Services services = forward.services();
+    if (!o.prompter)
+        o.prompter = &services.prompter;
+    if (!o.clock)
+        o.clock = &services.clock;
+    return o;
+}
+
+// Services for a main window made without the program.
+struct WindowServices {
+    ForwardingTestServices forward;
+    Services services = forward.services();
+};
+
 // The program's parts for tests: each call runs the function set for it, or
 // does what the program does until the part is built.
 class ScriptedParts final : public PendingParts {
@@ -162,7 +192,7 @@ inline std::function<std::unique_ptr<ProgramParts>(Program&)> scriptedParts(Scri
 }
 
 // Parts that do nothing, for a main window made without the program.
-class NoParts final : public ProgramParts {
+class NoParts final : public ProgramParts, public TickedTestSource {
 public:
     void applyLanguage() override {}
     void updateTestListHeaders() override {}
@@ -187,6 +217,27 @@ public:
     QWidget* makeChangePasswordWindow(QWidget*) override { return nullptr; }
     QWidget* makeEnterPasswordWindow(QWidget*) override { return nullptr; }
     bool startProgram(const QString&, const QStringList&) override { return false; }
+    TickedTestSource& tickedTestSource() override { return *this; }
+    QList<TickedRow> tickedRows(const QString&) const override { return {}; }
+    QString bestResultValue(BestCurveMode) const override { return {}; }
 };
+
+inline bool tickStoredTest(Program& program, qint64 id, const QString& kind, bool only)
+{
+    TestList& list = program.testList();
+    list.filters().combo(ListFilter::TestType)->setCurrentText(kind);
+    list.updateTestList();
+    TestListModel& model = list.model();
+    bool found = false;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        if (model.testID(row) == id) {
+            model.setTicked(row, true);
+            found = true;
+        } else if (only) {
+            model.setTicked(row, false);
+        }
+    }
+    return found;
+}
 
 } // namespace talvo::testing

@@ -39,7 +39,7 @@ const QStringList kSecondaryWindows = {
 
 std::unique_ptr<Program> startProgram(Program::Options options = {})
 {
-    auto p = std::make_unique<Program>(std::move(options));
+    auto p = std::make_unique<Program>(testing::testOptions(std::move(options)));
     p->start();
     return p;
 }
@@ -76,9 +76,9 @@ private slots:
         QVERIFY(QFile::exists(folder.file("knifedata.tlv")));
         QCOMPARE(readAll(folder.file("config.dat")),
                  QByteArray("DatabasePath=") + folder.file("knifedata.tlv").toUtf8() + "\r\n");
-        frmMain* w = program->mainWindow();
+        MainWindow* w = program->mainWindow();
         QVERIFY(w->isVisible());
-        QVERIFY(!program->globals().StartupInProgress);
+        QVERIFY(!program->globals().startupInProgress);
         QCOMPARE(valueOn(db(), "SELECT count(*) FROM t_KnifeTests").toInt(), 0);
         // An empty language setting is replaced by the first language and stored.
         QCOMPARE(program->settings().language, QStringLiteral("EN-English"));
@@ -102,7 +102,7 @@ private slots:
             QVERIFY2(!s->isVisible(), qPrintable(name));
             QVERIFY(s->isWindow());
         }
-        QVERIFY(w->findChild<frmSplash*>(QStringLiteral("frmSplash")));
+        QVERIFY(w->findChild<SplashWindow*>(QStringLiteral("frmSplash")));
         QCOMPARE(w->secondaryWindow(QStringLiteral("frmRoughAnalysis"))->windowTitle(),
                  QStringLiteral("Roughness Analysis"));
     }
@@ -189,7 +189,7 @@ private slots:
         QTest::newRow("EDG520e") << "EDG520e" << "Sharpness" << 50 << 20 << 0 << 300 << false << "hidden";
         QTest::newRow("EDG410") << "EDG410" << "Sharpness" << 50 << 20 << 0 << 220 << false << "shown";
         QTest::newRow("EDG410e") << "EDG410e" << "Sharpness" << 50 << 20 << 0 << 220 << false << "hidden";
-        QTest::newRow("Temvix") << "Temvix" << "Sharpness" << 50 << 20 << 0 << 20 << true << "hidden";
+        QTest::newRow("Temvix") << "Temvix" << "Cadence" << 50 << 20 << 0 << 20 << true << "hidden";
         QTest::newRow("TNX-275") << "TNX-275" << "Sharpness" << 50 << 20 << 0 << 0 << false << "";
         QTest::newRow("unknown model") << "XQ-9000" << "Sharpness" << 50 << 20 << 0 << 0 << false << "";
         QTest::newRow("model with a quote") << "EDG'410" << "Sharpness" << 50 << 20 << 0 << 0 << false << "";
@@ -227,11 +227,11 @@ private slots:
         // The stroke length a model leaves alone keeps what the link had.
         const std::int16_t strokeBefore = LinkConfig{}.strokeLength;
         o.makeParts = scriptedParts(calls);
-        auto program = std::make_unique<Program>(std::move(o));
+        auto program = std::make_unique<Program>(testing::testOptions(std::move(o)));
         self = program.get();
         program->start();
         QVERIFY2(formLoadErrors(prompter).isEmpty(), qPrintable(prompter.texts().join('\n')));
-        frmMain* w = program->mainWindow();
+        MainWindow* w = program->mainWindow();
         QCOMPARE(program->settings().curDeviceModel, model);
         QCOMPARE(program->settings().curTestType, testKind);
         QCOMPARE(int(program->controller().linkConfig().sampleRateHz), rate);
@@ -327,9 +327,9 @@ private slots:
         QVERIFY2(prompter.clean(), qPrintable(prompter.texts().join('\n') + prompter.unexpected().join('\n')));
         QCOMPARE(formLoadErrors(prompter), QStringList{QStringLiteral("Form Load error while ") + step});
 
-        frmMain* w = program->mainWindow();
+        MainWindow* w = program->mainWindow();
         QVERIFY(w->isVisible());
-        QVERIFY(!program->globals().StartupInProgress);
+        QVERIFY(!program->globals().startupInProgress);
         QCOMPARE(ran, QStringList{"enabling"});
         QCOMPARE(program->controller().boardRun().acquisitionIntervalMs(), 20);
         // The windows that could be made were made, the failing one excepted.
@@ -577,7 +577,7 @@ private slots:
         o.commandLine = commandLine;
         auto program = startProgram(std::move(o));
         QVERIFY2(prompter.clean(), qPrintable(prompter.unexpected().join('\n')));
-        frmMain* w = program->mainWindow();
+        MainWindow* w = program->mainWindow();
         QVERIFY(w->isVisible());
         QCOMPARE(minimizeRemoved(w), removed);
         QCOMPARE(bool(w->windowFlags() & Qt::WindowMinimizeButtonHint), !removed);
@@ -599,7 +599,7 @@ private slots:
         ScriptedPrompter prompter;
         auto program = startProgram();
         QSignalSpy finished(program.get(), &Program::finished);
-        frmMain* w = program->mainWindow();
+        MainWindow* w = program->mainWindow();
 
         // With the main window visible, closing a secondary window hides it.
         for (const QString& name : kSecondaryWindows) {
@@ -644,7 +644,7 @@ private slots:
         o.makeParts = scriptedParts(calls);
         auto program = startProgram(std::move(o));
         QSignalSpy finished(program.get(), &Program::finished);
-        frmMain* w = program->mainWindow();
+        MainWindow* w = program->mainWindow();
         w->secondaryWindow(QStringLiteral("frmOptions"))->show();
         prompter.clear();
         prompter.expect(PromptAnswer::Ok, QStringLiteral("Please ensure the EDG410 is in MANUAL mode prior to clicking OK."));
@@ -672,7 +672,7 @@ private slots:
         };
         calls.updateTestListHeaders = [&] { order << "headers"; };
         o.makeParts = scriptedParts(calls);
-        auto program = std::make_unique<Program>(std::move(o));
+        auto program = std::make_unique<Program>(testing::testOptions(std::move(o)));
         running = program.get();
         program->start();
         QCOMPARE(order, QStringList{"language"});   // nothing more was loaded
@@ -698,7 +698,7 @@ private slots:
         auto program = startProgram(std::move(o));
         QVERIFY2(prompter.clean(), qPrintable(prompter.texts().join('\n') + prompter.unexpected().join('\n')));
         QCOMPARE(prompter.shown().last().title, QStringLiteral("Database Updated"));
-        frmSplash* s = program->mainWindow()->splash();
+        SplashWindow* s = program->mainWindow()->splash();
         QCOMPARE(s->statusText(), QStringLiteral("Updating... Step 11"));
         QVERIFY(qAbs(s->progressFraction() - 12.0 / 13.0) < 1e-4);
         QVERIFY(!s->isVisible());
@@ -740,7 +740,7 @@ private slots:
         auto program = startProgram();
         StoreHost& host = program->storeHost();
         host.showSplash();
-        frmSplash* s = program->mainWindow()->splash();
+        SplashWindow* s = program->mainWindow()->splash();
         QVERIFY(s->isVisible());
         host.updateSplashProgress(QStringLiteral("fields"), 11);
         QCOMPARE(s->statusText(), QStringLiteral("Updating... Step 11"));

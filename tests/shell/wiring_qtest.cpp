@@ -56,7 +56,7 @@ private slots:
 
         ScriptedPrompter prompter;
         prompter.allowUnexpected();
-        Program program;
+        Program program(testing::testOptions());
         program.start();
         program.settings().commPortNum = 7;
         program.settings().curDeviceModel = QStringLiteral("EDG520e");
@@ -81,14 +81,21 @@ private slots:
         FakeClock clock;
         ScriptedPrompter prompter;
         prompter.allowUnexpected();
-        Program program;
-        program.start();
+        Program program(testing::testOptions());
         InstrumentHost& host = program.instrumentHost();
+        // Before the main window exists there is no new-test screen to start or save a test.
+        for (const auto& [consequence, call] : QList<std::pair<QString, std::function<void()>>>{
+                 {QStringLiteral("The test has NOT been saved."), [&] { QVERIFY(!host.saveTestData()); }},
+                 {QStringLiteral("No test has been started."), [&] { host.startTest(); }}}) {
+            prompter.clear();
+            prompter.allowUnexpected(false);
+            prompter.expect(PromptAnswer::Ok, consequence);
+            call();
+            QVERIFY2(prompter.clean(), qPrintable(consequence + prompter.unexpected().join('\n')));
+        }
+        prompter.allowUnexpected();
+        program.start();
         const QList<std::pair<QString, std::function<void()>>> calls = {
-            {QStringLiteral("The test has NOT been saved."), [&] { host.saveTestData(); }},
-            {QStringLiteral("No test has been started."), [&] { host.startTest(); }},
-            {QStringLiteral("No settings have been sent"), [&] { host.loadEdgSettings(); }},
-            {QStringLiteral("No further test will be started."), [&] { host.multiTestCheck(); }},
             {QStringLiteral("has NOT been written"), [&] { host.writePeakInfoFile(QStringLiteral("\r\nP 1 2\r\n")); }},
         };
         for (const auto& [consequence, call] : calls) {
@@ -116,17 +123,26 @@ private slots:
         FakeClock clock;
         ScriptedPrompter prompter;
         prompter.allowUnexpected();
-        Program program;
+        Program program(testing::testOptions());
         program.start();
+        // The dump is charted first: on the raw-data tab, since the score tab
+        // would also report that two points give no knife score.
+        program.mainWindow()->chartTabs()->setCurrentIndex(0);
         for (PromptAnswer answer : {PromptAnswer::Yes, PromptAnswer::No}) {
             prompter.clear();
             prompter.allowUnexpected(false);
             prompter.expect(answer, QStringLiteral("Do you want to save this test?"));
-            if (answer == PromptAnswer::Yes)
-                prompter.expect(PromptAnswer::Ok, QStringLiteral("The test has NOT been saved."));
+            if (answer == PromptAnswer::Yes) {
+                // Two points are too few to score (the analysis says so), and
+                // the information fields are empty: nothing is stored.
+                prompter.expect(PromptAnswer::Ok, QStringLiteral("insufficient information to calculate the Knife Score"));
+                prompter.expect(PromptAnswer::Ok, QStringLiteral("Please enter ALL test information prior to saving"));
+            }
             QString dump = QStringLiteral("00100,02000\r\n00200,02500\r\nZ\r\n");
             program.controller().processDeviceReply(dump, ReplyKind::Dump);
             QVERIFY2(prompter.clean(), qPrintable(prompter.unexpected().join('\n')));
+            QCOMPARE(valueOn(folder.file(QStringLiteral("knifedata.tlv")),
+                             QStringLiteral("SELECT count(*) FROM t_KnifeTests")).toInt(), 0);
         }
     }
 
@@ -136,9 +152,9 @@ private slots:
         FakeClock clock;
         ScriptedPrompter prompter;
         prompter.allowUnexpected();
-        Program program;
+        Program program(testing::testOptions());
         program.start();
-        frmMain* w = program.mainWindow();
+        MainWindow* w = program.mainWindow();
         RunController& c = program.controller();
         NewTestPanel* panel = w->newTestPanel();
         QVERIFY(panel);
@@ -181,7 +197,7 @@ private slots:
         WorkFolder folder;
         ScriptedPrompter prompter;
         prompter.allowUnexpected();
-        Program program;
+        Program program(testing::testOptions());
         program.start();
         prompter.clear();
         prompter.allowUnexpected(false);
@@ -197,7 +213,7 @@ private slots:
         QCOMPARE(prompter.shown()[1].title, QString()); // the program's title
         QCOMPARE(prompter.shown()[1].icon, PromptIcon::None);
 
-        frmMain* w = program.mainWindow();
+        MainWindow* w = program.mainWindow();
         n.busy(true);
         QCOMPARE(w->cursor().shape(), Qt::WaitCursor);
         n.busy(false);
@@ -210,7 +226,7 @@ private slots:
         FakeClock clock;
         ScriptedPrompter prompter;
         prompter.allowUnexpected();
-        Program program;
+        Program program(testing::testOptions());
         program.start();
         NewTestPanel* panel = program.mainWindow()->newTestPanel();
 

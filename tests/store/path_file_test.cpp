@@ -130,13 +130,25 @@ TEST_F(PathFileTest, WriteStoresOneLine)
 
 TEST_F(PathFileTest, AnUnwritableFolderIsReportedToTheCaller)
 {
-    writePathFile("DatabasePath=/data/x.tlv\r\n");
+    // A line before the path line: the file must be rewritten as the one line.
+    writePathFile("# note\r\nDatabasePath=/data/x.tlv\r\n");
     if (!makeReadOnly(tmp_.path(), true)) GTEST_SKIP() << "cannot make a folder read-only here";
     QString error;
     EXPECT_FALSE(pathFile().writeConfigFile(&error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(pathFile().readConfigFile());
     EXPECT_EQ(db().path(), defaultDb());
+}
+
+// A path file that holds its one line already needs no writing: in a folder
+// that cannot be written it is read as in any other.
+TEST_F(PathFileTest, APathFileAsItShouldBeIsReadInAnUnwritableFolder)
+{
+    writePathFile("DatabasePath=/data/x.tlv\r\n");
+    if (!makeReadOnly(tmp_.path(), true)) GTEST_SKIP() << "cannot make a folder read-only here";
+    EXPECT_TRUE(pathFile().readConfigFile());
+    EXPECT_EQ(db().path(), QStringLiteral("/data/x.tlv"));
+    EXPECT_EQ(pathFileContent(), "DatabasePath=/data/x.tlv\r\n");
 }
 
 } // namespace

@@ -237,12 +237,13 @@ TEST_F(SchemaTest, AFullDiskDuringTheUpgradeKeepsTheDataAndTheOldVersion)
     const int pages = scalar(QStringLiteral("PRAGMA page_count")).toInt();
     scalar(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 1));
 
-    // The null repair is what runs out of room here: its own box, then the summary.
-    prompter_.expect(PromptAnswer::Ok, QStringLiteral("Error removing Null values from test info table"))
-        .expect(PromptAnswer::Ok, QStringLiteral("The database could not be fully updated:"))
-        .expect(PromptAnswer::Ok, kRestart);
+    // The disk runs out of room part-way: one message saying so, and no
+    // restart asked for, since one would change nothing.
+    prompter_.expect(PromptAnswer::Ok, QStringLiteral("The disk is full"));
     schema().updateDatabase(true);
     EXPECT_TRUE(prompter_.clean()) << prompter_.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(host_.quit, 0);
+    EXPECT_EQ(host_.splashHide, 1);
     EXPECT_NE(scalar(QStringLiteral("SELECT UpdatedByVersion FROM t_default_settings")).toString(), programVersion());
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM t_KnifeTests")).toInt(), 50);
     EXPECT_EQ(scalar(QStringLiteral("SELECT KnifeID FROM t_KnifeTests WHERE TestID = 50")).toString(), QStringLiteral("K49"));
@@ -296,6 +297,28 @@ TEST_F(SchemaTest, ANullRepairThatFailsIsReportedAndChangesNothing)
     EXPECT_TRUE(prompter_.clean());
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM t_KnifeTests WHERE Score IS NULL AND KnifeID IS NULL")).toInt(), 1);
     EXPECT_FLOAT_EQ(feedback_.progress, 0.0f);
+}
+
+// Column names come from the file: whatever they hold, they reach the SQL
+// text as quoted names, never as SQL.
+TEST_F(SchemaTest, ColumnNamesFromTheFileAreQuoted)
+{
+    makeCurrentDatabase();
+    const QStringList odd = {QStringLiteral("Knife Notes"), QStringLiteral("TestMemo = ? --"),
+                             QStringLiteral("say \"hi\""), QStringLiteral("x%1y"), QStringLiteral("a;DROP TABLE t_KnifeTestData")};
+    for (const QString& name : odd)
+        sql(QStringLiteral("ALTER TABLE t_KnifeTests ADD COLUMN %1 TEXT").arg(quotedIdentifier(name)));
+    sql(QStringLiteral("INSERT INTO t_KnifeTests (TestMemo, KnifeID) VALUES ('keep me', NULL)"));
+    sql(QStringLiteral("INSERT INTO t_KnifeTestData (TestID, Distance, Force, SortKey) VALUES (1, 1, 1, 1)"));
+    for (int run = 0; run < 2; ++run) schema().removeNullValues();
+    EXPECT_TRUE(prompter_.shown().isEmpty()) << prompter_.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT TestMemo FROM t_KnifeTests")).toString(), QStringLiteral("keep me"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT typeof(KnifeID) FROM t_KnifeTests")).toString(), QStringLiteral("text"));
+    for (const QString& name : odd)
+        EXPECT_EQ(scalar(QStringLiteral("SELECT typeof(%1) FROM t_KnifeTests").arg(quotedIdentifier(name))).toString(),
+                  QStringLiteral("text"))
+            << name.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM t_KnifeTestData")).toInt(), 1);
 }
 
 TEST_F(SchemaTest, NullsAreRepairedByTheDeclaredType)

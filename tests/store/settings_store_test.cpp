@@ -381,12 +381,26 @@ TEST_F(SettingsStoreTest, TextWhereANumberBelongsGivesTheDefaultAndAClearMessage
     EXPECT_EQ(settings().getDefaultSetting(QStringLiteral("SharpScore")), QStringLiteral("8.00"));
 }
 
+// A setting whose text cannot be stored exactly is refused with a message
+// naming it; the stored value stays.
+TEST_F(SettingsStoreTest, ASettingThatCannotBeStoredExactlyIsRefused)
+{
+    model_.company = QStringLiteral("Acme");
+    ASSERT_TRUE(settings().saveDefaultSetting(QStringLiteral("CompanyName")));
+    model_.company = QStringLiteral("Acme ") + QChar(0xDBFF);
+    prompter_.expect(PromptAnswer::Ok, QStringLiteral("The setting \"CompanyName\" was not saved"));
+    EXPECT_FALSE(settings().saveDefaultSetting(QStringLiteral("CompanyName")));
+    EXPECT_TRUE(prompter_.clean()) << prompter_.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(prompter_.shown().last().text.contains(QStringLiteral("cannot be stored exactly")));
+    EXPECT_FALSE(prompter_.shown().last().text.contains(QStringLiteral("sql:")));
+    EXPECT_EQ(stored(QStringLiteral("CompanyName")).toString(), QStringLiteral("Acme"));
+}
+
 // ---- Administrator password ----------------------------------------------------
 
 TEST_F(SettingsStoreTest, ThePasswordIsStoredAsASaltedHash)
 {
-    model_.curAdminPasswordHash = QStringLiteral("n3w pass'word");  // typed text: hashed on save
-    ASSERT_TRUE(settings().saveDefaultSetting(QStringLiteral("AdminPassword")));
+    ASSERT_TRUE(settings().setAdminPassword(QStringLiteral("n3w pass'word")));
     const QString s = stored(QStringLiteral("AdminPassword")).toString();
     EXPECT_TRUE(s.startsWith(QStringLiteral("pbkdf2-sha256$"))) << s.toStdString();
     EXPECT_FALSE(s.contains(QStringLiteral("n3w")));
@@ -398,6 +412,42 @@ TEST_F(SettingsStoreTest, ThePasswordIsStoredAsASaltedHash)
     EXPECT_FALSE(verifyAdminPassword(QStringLiteral("Kel7o"), s));
     // Two hashes of one password differ (salt).
     EXPECT_NE(hashAdminPassword(QStringLiteral("x")), hashAdminPassword(QStringLiteral("x")));
+    // Saving the key again keeps the hash as it is.
+    ASSERT_TRUE(settings().saveDefaultSetting(QStringLiteral("AdminPassword")));
+    EXPECT_EQ(stored(QStringLiteral("AdminPassword")).toString(), s);
+    EXPECT_TRUE(prompter_.shown().isEmpty());
+}
+
+// Whatever is typed is a password, even text in the very shape of a stored
+// hash: it is hashed like any other, and typing it again unlocks.
+TEST_F(SettingsStoreTest, ATypedPasswordThatLooksLikeAHashIsStillAPassword)
+{
+    const QString lookalikes[] = {hashAdminPassword(QStringLiteral("other")),
+                                  QStringLiteral("pbkdf2-sha256$1$c2FsdA==$aGFzaA==")};
+    for (const QString& typed : lookalikes) {
+        SCOPED_TRACE(typed.toStdString());
+        ASSERT_TRUE(isAdminPasswordHash(typed));
+        ASSERT_TRUE(settings().setAdminPassword(typed));
+        const QString s = stored(QStringLiteral("AdminPassword")).toString();
+        EXPECT_NE(s, typed);
+        EXPECT_TRUE(verifyAdminPassword(typed, s));
+        EXPECT_FALSE(verifyAdminPassword(QStringLiteral("other"), s));
+    }
+    EXPECT_TRUE(prompter_.shown().isEmpty());
+}
+
+// Only the password change stores a password; text put straight into the
+// settings model is neither stored in the clear nor taken for a hash.
+TEST_F(SettingsStoreTest, SavingTheKeyWithTextThatIsNoHashIsRefused)
+{
+    ASSERT_TRUE(settings().setAdminPassword(QStringLiteral("Good1")));
+    const QString before = stored(QStringLiteral("AdminPassword")).toString();
+    model_.curAdminPasswordHash = QStringLiteral("typed in the clear");
+    prompter_.expect(PromptAnswer::Ok, QStringLiteral("The administrator password was not saved"));
+    EXPECT_FALSE(settings().saveDefaultSetting(QStringLiteral("AdminPassword")));
+    EXPECT_TRUE(prompter_.clean()) << prompter_.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(prompter_.shown().last().text.contains(QStringLiteral("typed in the clear")));
+    EXPECT_EQ(stored(QStringLiteral("AdminPassword")).toString(), before);
 }
 
 TEST_F(SettingsStoreTest, AnEmptyPasswordMeansTheDefaultFromTheProgramSettings)
@@ -416,9 +466,8 @@ TEST_F(SettingsStoreTest, AnEmptyPasswordMeansTheDefaultFromTheProgramSettings)
 TEST_F(SettingsStoreTest, TheSaveErrorBoxNeverShowsThePassword)
 {
     sql(QStringLiteral("ALTER TABLE t_default_settings DROP COLUMN AdminPassword"));
-    model_.curAdminPasswordHash = QStringLiteral("TopSecret9");
     prompter_.expect(PromptAnswer::Ok, QStringLiteral("field: AdminPassword"));
-    EXPECT_FALSE(settings().saveDefaultSetting(QStringLiteral("AdminPassword")));
+    EXPECT_FALSE(settings().setAdminPassword(QStringLiteral("TopSecret9")));
     ASSERT_EQ(prompter_.shown().size(), 1);
     const QString text = prompter_.shown()[0].text;
     EXPECT_FALSE(text.contains(QStringLiteral("TopSecret9")));

@@ -114,11 +114,11 @@ TEST_F(SettingsTableTest, LoadingConvertsEveryKeyAsTheStartUpDoes)
         {"commport", 7, [](const M& m) { return m.commPortNum == 7; }},
         {"commport", null, [](const M& m) { return m.commPortNum == 6; }},
         {"commport", 70000, nullptr},
-        {"AcceptRejectMode", 1, [](const M& m) { return m.acceptRejectMode && m.acceptRejectFlag == u"1"; }},
+        {"AcceptRejectMode", 1, [](const M& m) { return m.acceptRejectMode; }},
         {"AcceptRejectMode", 2, [](const M& m) { return m.acceptRejectMode; }},
-        {"AcceptRejectMode", 0, [](const M& m) { return !m.acceptRejectMode && m.acceptRejectFlag == u"0"; }},
+        {"AcceptRejectMode", 0, [](const M& m) { return !m.acceptRejectMode; }},
         {"AcceptRejectMode", 3, nullptr},
-        {"AcceptRejectMode", null, nullptr},  // "Standard"
+        {"AcceptRejectMode", null, [](const M& m) { return !m.acceptRejectMode; }},  // "Standard": off
         {"AutoSave", 1, [](const M& m) { return m.autoSave; }},
         {"AutoSave", null, nullptr},
         {"AutoUploadData", 0, [](const M& m) { return !m.autoUploadData; }},

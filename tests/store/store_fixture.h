@@ -8,6 +8,7 @@
 #include "recording_feedback.h"
 #include "recording_store_host.h"
 #include "scripted_prompter.h"
+#include "store/pick_lists.h"
 #include "store/store.h"
 #include "store/test_writer.h"
 
@@ -128,6 +129,41 @@ protected:
         return out;
     }
 
+    // What the program's start does with the store, in its order: the path
+    // file read and the database opened twice, checked and repaired, the lists
+    // read, settings read and stored back.
+    void startLikeTheProgram()
+    {
+        for (int i = 0; i < 2; ++i) {
+            pathFile().readConfigFile();
+            db().openDBaseConnection();
+            db().closeDBaseConnection();
+        }
+        schema().updateDatabase(true);
+        schema().removeNullValues();
+        pickLists().refreshListTables();
+        for (const char* key : {"devicemodel", "language", "SharpScore", "customlegend", "chart"})
+            settings().getDefaultSetting(QLatin1String(key));
+        model_.language = QStringLiteral("EN-English");
+        settings().saveDefaultSetting(QStringLiteral("language"));
+        model_.sharpThreshold = 8.0f;
+        settings().saveDefaultSetting(QStringLiteral("SharpScore"));
+    }
+    // No box shows a statement or the engine's own words.
+    void expectNoStatementShown()
+    {
+        for (const QString& t : prompter_.texts()) {
+            EXPECT_FALSE(t.contains(QStringLiteral("sql:"))) << t.toStdString();
+            EXPECT_FALSE(t.contains(QStringLiteral("UPDATE"))) << t.toStdString();
+            EXPECT_FALSE(t.contains(QStringLiteral("readonly database"))) << t.toStdString();
+            EXPECT_FALSE(t.contains(QStringLiteral("database or disk is full"))) << t.toStdString();
+        }
+    }
+    static QByteArray fileBytes(const QString& p)
+    {
+        QFile f(p);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
     // Makes a file or folder read-only for this process (root included). False
     // when that is not possible here.
     bool makeReadOnly(const QString& p, bool folder)

@@ -110,6 +110,42 @@ TEST_F(TestWriterTest, AFailureStoresNothing)
     EXPECT_FALSE(insertTestWithPoints(db(), row(), points({{0, 0}}), 1, &error));
 }
 
+// Text is stored exactly or not at all: a lone UTF-16 surrogate would come
+// back as another character, so a test holding one is refused whole, with a
+// message; any other text, pairs of surrogates and control characters
+// included, comes back as it went in.
+TEST_F(TestWriterTest, TextThatCannotBeStoredExactlyIsRefused)
+{
+    const QString lone = QStringLiteral("Blade ") + QChar(0xD800) + QStringLiteral(" 7");
+    const QString lowAlone = QString(QChar(0xDC01));
+    const QString exact[] = {QStringLiteral("Blade \U0001F52A 7"), QStringLiteral("tab\tnul") + QChar(0) + QStringLiteral("end"),
+                             QStringLiteral("\u00e9t\u00e9 \u2014 \u4e2d")};
+    for (const QString& text : {lone, lowAlone}) {
+        SCOPED_TRACE(text.size());
+        for (QString NewTestRow::*field : {&NewTestRow::KnifeID, &NewTestRow::TestMemo}) {
+            NewTestRow r = row();
+            r.*field = text;
+            QString error;
+            EXPECT_FALSE(insertTestWithPoints(db(), r, points({{0, 0}, {1, 1}}), 1, &error));
+            EXPECT_EQ(error, unstorableTextMessage());
+            EXPECT_EQ(db().lastFault(), StorageFault::Unstorable);
+        }
+        // The same goes for any statement with such a value.
+        QString error;
+        EXPECT_FALSE(db().execBound(QStringLiteral("INSERT INTO t_KnifeTests (KnifeID) VALUES (?)"), {text}, &error));
+        EXPECT_EQ(error, unstorableTextMessage());
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM t_KnifeTests")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM t_KnifeTestData")).toInt(), 0);
+    for (const QString& text : exact) {
+        NewTestRow r = row();
+        r.TestMemo = text;
+        const auto id = insertTestWithPoints(db(), r, points({{0, 0}, {1, 1}}));
+        ASSERT_TRUE(id);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT TestMemo FROM t_KnifeTests WHERE TestID = ?"), {*id}).toString(), text);
+    }
+}
+
 TEST_F(TestWriterTest, DeletingATestTakesItsPointsAndNothingElse)
 {
     const auto a = insertTestWithPoints(db(), row(), points({{0, 0}, {1, 1}, {2, 2}}));

@@ -1,4 +1,5 @@
 #include "fake_clock.h"
+#include "test_services.h"
 
 #include <QCoreApplication>
 
@@ -7,8 +8,8 @@
 
 namespace talvo {
 
-FakeClock::FakeClock(QDateTime start) : wall_(std::move(start)) { installClock(this); }
-FakeClock::~FakeClock() { installClock(nullptr); }
+FakeClock::FakeClock(QDateTime start) : wall_(std::move(start)) { registerTestClock(this); }
+FakeClock::~FakeClock() { unregisterTestClock(this); }
 QDateTime FakeClock::now() const { return wall_; }
 
 void FakeClock::callAfter(int ms, QObject* context, std::function<void()> fn)

@@ -8,12 +8,12 @@ namespace talvo {
 // A sink that remembers what it was told; the default, and handy in tests.
 class RecordingFeedback : public Feedback {
 public:
-    void UpdateStatusBar(const QString& msg) override { status = QStringLiteral(" ") + msg; }
-    void StatusBarReady() override { status = QStringLiteral("Ready..."); }
-    void ShowHourglass() override { busy = true; }
-    void ShowDefaultPointer() override { busy = false; }
-    void SetProgressBar(double fraction) override { progress = float(fraction); }
-    void ResetProgressBar() override { progress = 0; }
+    void updateStatusBar(const QString& msg) override { status = QStringLiteral(" ") + msg; }
+    void statusBarReady() override { status = QStringLiteral("Ready..."); }
+    void showHourglass() override { busy = true; }
+    void showDefaultPointer() override { busy = false; }
+    void setProgressBar(double fraction) override { progress = float(fraction); }
+    void resetProgressBar() override { progress = 0; }
 
     QString status;
     bool busy = false;

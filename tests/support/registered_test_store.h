@@ -1,24 +1,19 @@
 #pragma once
-// A whole store for tests of other modules, registered for the store's
-// transitional free functions while it lives. Its boxes, waits and progress go
-// to whatever prompter, clock and feedback the test installed process-wide.
+// A whole store for tests of other modules. Its boxes and waits go to the
+// test's scripted prompter and clock (test_services.h).
 
 #include "recording_store_host.h"
 #include "store/store.h"
-#include "store/transitional.h"
+#include "test_services.h"
 
 namespace talvo {
 
 struct RegisteredTestStore {
-    explicit RegisteredTestStore(SettingsModel& model) : store(model, services.services(), host)
-    {
-        registerTransitionalStore(&store);
-    }
-    ~RegisteredTestStore() { unregisterTransitionalStore(&store); }
+    explicit RegisteredTestStore(SettingsModel& model) : store(model, services.services(), host) {}
     RegisteredTestStore(const RegisteredTestStore&) = delete;
     RegisteredTestStore& operator=(const RegisteredTestStore&) = delete;
 
-    TransitionalServices services;
+    ForwardingTestServices services;
     RecordingStoreHost host;
     Store store;
 };

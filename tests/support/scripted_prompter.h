@@ -3,6 +3,7 @@
 // and notes any box that the script did not expect. Nothing blocks.
 
 #include "common/prompts.h"
+#include "test_services.h"
 
 #include <QList>
 #include <QStringList>
@@ -16,8 +17,8 @@ public:
         PromptReply reply;
     };
 
-    ScriptedPrompter() { installPrompter(this); }
-    ~ScriptedPrompter() override { installPrompter(nullptr); }
+    ScriptedPrompter() { registerTestPrompter(this); }
+    ~ScriptedPrompter() override { unregisterTestPrompter(this); }
     ScriptedPrompter(const ScriptedPrompter&) = delete;
     ScriptedPrompter& operator=(const ScriptedPrompter&) = delete;
 

@@ -54,13 +54,14 @@ NewTestRow makeRow(const QString& tag)
     return r;
 }
 
-qint32 storeTest(const NewTestRow& row)
+qint32 storeTest(Database& db, const NewTestRow& row)
 {
     std::vector<DataPoint> points(3);
     points[1].distance = 1000;
     points[2].distance = 2000;
     QString error;
-    const auto id = insertTestWithPoints(row, points, 1, &error);
+    if (!db.openDBaseConnection()) return -1;
+    const auto id = insertTestWithPoints(db, row, points, 1, &error);
     if (!id) qWarning() << "insert failed:" << error;
     return id ? qint32(*id) : -1;
 }
@@ -96,6 +97,7 @@ private:
     std::unique_ptr<QTemporaryDir> dir_;
     const QDateTime now_{QDate(2026, 7, 1), QTime(10, 11, 12)};
     std::unique_ptr<PanelEnvironment> env_;
+    Database& db() { return env_->store.store.database(); }
 };
 
 QString NewTestPanelDbTest::makeDatabase(const QString& name)
@@ -111,15 +113,15 @@ void NewTestPanelDbTest::init()
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
     env_ = std::make_unique<PanelEnvironment>(now_);
-    setDBasePath(makeDatabase(QStringLiteral("knifedata.tlv")));
-    QVERIFY(OpenDBaseConnection());
+    db().setPath(makeDatabase(QStringLiteral("knifedata.tlv")));
+    QVERIFY(db().openDBaseConnection());
 }
 
 void NewTestPanelDbTest::cleanup()
 {
     QVERIFY2(env_->prompter.clean(), qPrintable(env_->prompter.unexpected().join('\n')));
-    releaseDBaseConnection();
-    setDBasePath(QString());
+    db().releaseDBaseConnection();
+    db().setPath(QString());
     env_.reset();
     dir_.reset();
 }
@@ -146,11 +148,11 @@ void NewTestPanelDbTest::enableInfoBoxesCopiesNewestTest()
     newer.KnifeCond = QStringLiteral("Used");
     newer.IgnorePeak = ignorePeak;
     newer.Score = 8.25;
-    QVERIFY(storeTest(older) > 0);
-    const qint32 newest = storeTest(newer);
+    QVERIFY(storeTest(db(), older) > 0);
+    const qint32 newest = storeTest(db(), newer);
     QVERIFY(newest > 0);
     // An older test stored later does not count: the highest TestID does.
-    QCOMPARE(getMostRecentTestId(), std::optional<qint32>(newest));
+    QCOMPARE(getMostRecentTestId(env_->store.store.database()), std::optional<qint32>(newest));
 
     NewTestPanel p(env_->services(), env_->host);
     p.disableTestInfoEntry();
@@ -187,7 +189,7 @@ void NewTestPanelDbTest::enableInfoBoxesCopiesNewestTest()
 
 void NewTestPanelDbTest::enableInfoBoxesWithNoStoredTest()
 {
-    QCOMPARE(getMostRecentTestId(), std::optional<qint32>());
+    QCOMPARE(getMostRecentTestId(env_->store.store.database()), std::optional<qint32>());
     NewTestPanel p(env_->services(), env_->host);
     p.setFieldText(InfoField::Person, QStringLiteral("Ann"));
     p.memoBox()->setText(QStringLiteral("keep"));
@@ -206,7 +208,7 @@ void NewTestPanelDbTest::enableInfoBoxesWithNoStoredTest()
 
 void NewTestPanelDbTest::loadTestInfoOfMissingTest()
 {
-    const qint32 id = storeTest(makeRow(QStringLiteral("a")));
+    const qint32 id = storeTest(db(), makeRow(QStringLiteral("a")));
     NewTestPanel p(env_->services(), env_->host);
     p.setFieldText(InfoField::Blade, QStringLiteral("K-1"));
     QVERIFY(!p.loadTestInfo(id + 100));
@@ -217,8 +219,8 @@ void NewTestPanelDbTest::loadTestInfoOfMissingTest()
 void NewTestPanelDbTest::nullsAndOddValuesLoad()
 {
     // A row left with nulls (an old file before its repair) and a quote in a value.
-    const qint32 id = storeTest(makeRow(QStringLiteral("O'Neil")));
-    QVERIFY(execBound(QStringLiteral("UPDATE t_KnifeTests SET KnifeCond = NULL, TestMemo = NULL, Score = NULL "
+    const qint32 id = storeTest(db(), makeRow(QStringLiteral("O'Neil")));
+    QVERIFY(db().execBound(QStringLiteral("UPDATE t_KnifeTests SET KnifeCond = NULL, TestMemo = NULL, Score = NULL "
                                      "WHERE TestID = ?"),
                       {id}));
     NewTestPanel p(env_->services(), env_->host);
@@ -233,13 +235,13 @@ void NewTestPanelDbTest::nullsAndOddValuesLoad()
 
 void NewTestPanelDbTest::pickListsFollowDatabaseInUse()
 {
-    auto addValues = [](const QString& table, const QString& column, const QStringList& values) {
+    auto addValues = [this](const QString& table, const QString& column, const QStringList& values) {
         for (const QString& v : values)
-            QVERIFY(execBound(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(table, column), {v}));
+            QVERIFY(db().execBound(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(table, column), {v}));
     };
     addValues(QStringLiteral("t_person"), QStringLiteral("person_value"), {QStringLiteral("Zoe"), QStringLiteral("Ann")});
     addValues(QStringLiteral("t_custom5"), QStringLiteral("custom5_value"), {QStringLiteral("Sales")});
-    QVERIFY(RefreshListTables());
+    QVERIFY(env_->store.store.pickLists().refreshListTables());
 
     NewTestPanel p(env_->services(), env_->host);
     p.bindPickLists();
@@ -251,12 +253,12 @@ void NewTestPanelDbTest::pickListsFollowDatabaseInUse()
     QCOMPARE(p.fieldText(InfoField::Custom5), QString());
 
     // Another database put in use: the same combos list its values after the refresh.
-    releaseDBaseConnection();
-    setDBasePath(makeDatabase(QStringLiteral("other.tlv")));
-    QVERIFY(OpenDBaseConnection());
+    db().releaseDBaseConnection();
+    db().setPath(makeDatabase(QStringLiteral("other.tlv")));
+    QVERIFY(db().openDBaseConnection());
     addValues(QStringLiteral("t_person"), QStringLiteral("person_value"), {QStringLiteral("Bea")});
     addValues(QStringLiteral("t_blade"), QStringLiteral("blade_value"), {QStringLiteral("B7"), QStringLiteral("A1")});
-    QVERIFY(RefreshListTables());
+    QVERIFY(env_->store.store.pickLists().refreshListTables());
     QCOMPARE(items(p.combo(InfoField::Person)), QStringList{QStringLiteral("Bea")});
     QCOMPARE(items(p.combo(InfoField::Blade)), (QStringList{QStringLiteral("A1"), QStringLiteral("B7")}));
     QCOMPARE(items(p.combo(InfoField::Custom5)), QStringList());
@@ -264,8 +266,8 @@ void NewTestPanelDbTest::pickListsFollowDatabaseInUse()
 
 void NewTestPanelDbTest::refreshKeepsComboTextSilently()
 {
-    QVERIFY(execBound(QStringLiteral("INSERT INTO t_blade (blade_value) VALUES (?)"), {QStringLiteral("K-2")}));
-    QVERIFY(RefreshListTables());
+    QVERIFY(db().execBound(QStringLiteral("INSERT INTO t_blade (blade_value) VALUES (?)"), {QStringLiteral("K-2")}));
+    QVERIFY(env_->store.store.pickLists().refreshListTables());
     NewTestPanel p(env_->services(), env_->host);
     p.bindPickLists();
     QComboBox* blade = p.combo(InfoField::Blade);
@@ -281,10 +283,10 @@ void NewTestPanelDbTest::refreshKeepsComboTextSilently()
     QSignalSpy taskText(task, &QComboBox::currentTextChanged);
 
     // New values arrive (the first rows of an empty list included) and the lists re-read.
-    QVERIFY(execBound(QStringLiteral("INSERT INTO t_blade (blade_value) VALUES (?)"), {QStringLiteral("K-1")}));
-    QVERIFY(execBound(QStringLiteral("INSERT INTO t_custom1 (custom1_value) VALUES (?)"), {QStringLiteral("Boning")}));
-    QVERIFY(RefreshListTables());
-    QVERIFY(RefreshListTables());
+    QVERIFY(db().execBound(QStringLiteral("INSERT INTO t_blade (blade_value) VALUES (?)"), {QStringLiteral("K-1")}));
+    QVERIFY(db().execBound(QStringLiteral("INSERT INTO t_custom1 (custom1_value) VALUES (?)"), {QStringLiteral("Boning")}));
+    QVERIFY(env_->store.store.pickLists().refreshListTables());
+    QVERIFY(env_->store.store.pickLists().refreshListTables());
 
     QCOMPARE(items(blade), (QStringList{QStringLiteral("K-1"), QStringLiteral("K-2")}));
     QCOMPARE(blade->currentText(), QStringLiteral("K-2"));
@@ -302,23 +304,23 @@ void NewTestPanelDbTest::refreshKeepsComboTextSilently()
 
 void NewTestPanelDbTest::customLabelsFromSettings()
 {
-    QVERIFY(SaveDefaultSetting(QStringLiteral("CustomLabel9"), QStringLiteral("Referred by")));
-    QVERIFY(SaveDefaultSetting(QStringLiteral("CustomLabel5"), QStringLiteral("Trouble Task")));
-    QVERIFY(SaveDefaultSetting(QStringLiteral("CustomLabel1"), QStringLiteral("Task")));
+    QVERIFY(env_->store.store.settings().saveDefaultSetting(QStringLiteral("CustomLabel9"), QStringLiteral("Referred by")));
+    QVERIFY(env_->store.store.settings().saveDefaultSetting(QStringLiteral("CustomLabel5"), QStringLiteral("Trouble Task")));
+    QVERIFY(env_->store.store.settings().saveDefaultSetting(QStringLiteral("CustomLabel1"), QStringLiteral("Task")));
     NewTestPanel p(env_->services(), env_->host);
     p.applyCustomLabels();
     QCOMPARE(p.findChild<QLabel*>(QStringLiteral("lbl_referred"))->text(), QStringLiteral("Referred by"));
     QCOMPARE(p.findChild<QLabel*>(QStringLiteral("lbl_5"))->text(), QStringLiteral("Trouble Task"));
     QCOMPARE(p.findChild<QLabel*>(QStringLiteral("lbl_1"))->text(), QStringLiteral("Task"));
     // A label never renamed shows what the fresh settings row holds for it.
-    QCOMPARE(p.findChild<QLabel*>(QStringLiteral("lbl_8"))->text(), GetDefaultSetting(QStringLiteral("CustomLabel8")));
+    QCOMPARE(p.findChild<QLabel*>(QStringLiteral("lbl_8"))->text(), env_->store.store.settings().getDefaultSetting(QStringLiteral("CustomLabel8")));
     QVERIFY(!p.findChild<QLabel*>(QStringLiteral("lbl_8"))->text().isEmpty());
 }
 
 void NewTestPanelDbTest::failingQueryIsReportedThroughThePanelsPrompter()
 {
-    QVERIFY(storeTest(makeRow(QStringLiteral("a"))) > 0);
-    QVERIFY(execBound(QStringLiteral("DROP TABLE t_KnifeTests"), {}));
+    QVERIFY(storeTest(db(), makeRow(QStringLiteral("a"))) > 0);
+    QVERIFY(db().execBound(QStringLiteral("DROP TABLE t_KnifeTests"), {}));
     NewTestPanel p(env_->services(), env_->host);
     p.setFieldText(InfoField::Person, QStringLiteral("Ann"));
     // Another prompter is the program-wide one now: the panel's boxes still go to its own.

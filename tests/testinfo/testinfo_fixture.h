@@ -12,6 +12,8 @@
 
 #include <QStringList>
 
+#include <stdexcept>
+
 namespace talvo {
 
 // Translated texts as the format with the variable's name (by default "<name>"), so
@@ -25,12 +27,20 @@ public:
         return format_.arg(name);
     }
     bool editMode() const override { return edit; }
+    Store& store() const override
+    {
+        if (!store_)
+            throw std::logic_error("no store given to the fake host");
+        return *store_;
+    }
+    void setStore(Store* store) { store_ = store; }
 
     bool edit = false;
     mutable QStringList asked;
 
 private:
     QString format_;
+    Store* store_ = nullptr;
 };
 
 // The services and host of the panels of one test.
@@ -38,6 +48,7 @@ struct PanelEnvironment {
     explicit PanelEnvironment(const QDateTime& now = QDateTime(QDate(2026, 1, 15), QTime(10, 0, 0)))
         : clock(now)
     {
+        host.setStore(&store.store);
     }
     Services services() { return {prompter, clock, feedback}; }
 

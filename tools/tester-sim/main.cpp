@@ -5,6 +5,7 @@
 //                       |unplug-running|huge-number]
 //              [--fault-at N] [--pace-us N] [--gap-ms N] [--test-ms N]
 //              [--end F|stored|both|E|bare-E|glued-E] [--readings N] [--temvix] [--leading-f] [--log FILE]
+//              [--peak-step G] [--fault-test K] [--fault-command C] [--ident-prefix TEXT] [--cadence-run]
 // Then run the program with TALVO_EDG_PORT_DIR=/tmp/ports. Ctrl-C ends it.
 #include "tester_sim.h"
 
@@ -28,7 +29,8 @@ int usage(const char* argv0)
                  "  [--fault none|silence|garbage|cut|bad-length|bad-crlf|bad-number|split|merged|unplug\n"
                  "           |unplug-running|huge-number]\n"
                  "  [--fault-at N] [--pace-us N] [--gap-ms N] [--test-ms N]\n"
-                 "  [--end F|stored|both|E|bare-E|glued-E] [--readings N] [--temvix] [--leading-f] [--log FILE]\n",
+                 "  [--end F|stored|both|E|bare-E|glued-E] [--readings N] [--temvix] [--leading-f] [--log FILE]\n"
+                 "  [--peak-step G] [--fault-test K] [--fault-command C] [--ident-prefix TEXT] [--cadence-run]\n",
                  argv0);
     return 2;
 }
@@ -81,6 +83,11 @@ int main(int argc, char** argv)
         else if (a == "--temvix") o.temvix = true;
         else if (a == "--leading-f") o.dumpLeadingF = true;
         else if (a == "--log") o.logPath = next();
+        else if (a == "--peak-step") o.peakStepPerTest = num();
+        else if (a == "--fault-test") o.faultOnTest = num();
+        else if (a == "--fault-command") o.faultOnCommand = next().c_str()[0];
+        else if (a == "--ident-prefix") o.identPrefix = next();
+        else if (a == "--cadence-run") o.cadenceRun = true;
         else return usage(argv[0]);
     }
     if (o.folder.empty() || o.port < 1 || o.port > 40)

@@ -268,13 +268,19 @@ void TesterSim::run()
 
 void TesterSim::onByte(char c, Clock::time_point now)
 {
+    if (opt_.cadenceRun) {
+        onTemvixByte(c);
+        return;
+    }
     if (capturing_) {
         std::lock_guard<std::mutex> l(mu_);
         settings_ += c;
         lastCapture_ = now;
         if (captureTail_ > 0) {
-            if (--captureTail_ == 0)
+            if (--captureTail_ == 0) {
                 capturing_ = false;
+                ++settingsLoads_;
+            }
         } else if (settings_.size() >= 2 && settings_.compare(settings_.size() - 2, 2, "[s") == 0) {
             captureTail_ = 8;
         }
@@ -329,7 +335,7 @@ std::string TesterSim::garbage(std::size_t n)
 
 void TesterSim::reply(std::string text, int delayMs, bool oneWrite)
 {
-    const Fault f = fault_;
+    const Fault f = activeFault();
     if (f == Fault::Silence)
         return;
     if (f == Fault::Garbage)
@@ -357,7 +363,7 @@ void TesterSim::reply(std::string text, int delayMs, bool oneWrite)
 
 void TesterSim::replySequence(const std::vector<std::string>& parts, int delayMs)
 {
-    if (fault_ == Fault::Merged) {
+    if (activeFault() == Fault::Merged) {
         std::string all;
         for (const auto& p : parts) all += p;
         reply(all, delayMs);
@@ -373,8 +379,8 @@ void TesterSim::replySequence(const std::vector<std::string>& parts, int delayMs
 void TesterSim::sendDump()
 {
     ++dumps_;
-    const Fault f = fault_;
-    const Curve& c = opt_.curve;
+    const Fault f = activeFault();
+    const Curve c = currentCurve();
     std::string s = opt_.dumpLeadingF ? "F\r\n" : "";
     const bool stopsEarly = f == Fault::CutDump || f == Fault::Unplug;
     for (int i = 0; i < c.points; ++i) {
@@ -443,6 +449,7 @@ void TesterSim::startTest(int length)
 
 void TesterSim::command(const std::string& cmd)
 {
+    currentCommand_ = cmd[0];
     if (opt_.temvix) {
         if (cmd[0] == 'S') {
             out_.clear();   // stop; the cadence model also identifies itself on "S"
@@ -460,7 +467,7 @@ void TesterSim::command(const std::string& cmd)
     }
     switch (cmd[0]) {
     case 'V':
-        reply(opt_.ident + (autoMode_ ? " auto" : " manual") + "\r\n");
+        reply(opt_.identPrefix + opt_.ident + (autoMode_ ? " auto" : " manual") + "\r\n");
         break;
     case 'T':
         startTest((cmd.size() > 1 && cmd[1] >= '0' && cmd[1] <= '9') ? cmd[1] - '0' : 0);

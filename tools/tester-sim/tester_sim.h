@@ -83,7 +83,18 @@ struct Options {
     bool temvix = false;                // speaks the cadence model's protocol
     std::string temvixIdent = "Dat logger V1.3";
     std::string logPath;                // received bytes with time stamps; empty = none
+
+    // Added modes (see tester_sim_modes.cpp).
+    int peakStepPerTest = 0;            // each test's cut peak this much above the one before
+    int faultOnTest = 0;                // the fault applies to this test only (1 = first); 0 = every test
+    char faultOnCommand = 0;            // the fault applies to this command only ('D': the dump); 0 = every command
+    std::string identPrefix;            // put before the identification (the tester's "Q"/"a".."g" blocks)
+    bool cadenceRun = false;            // the cadence tester's run protocol: "R<rate>M<duration>T", "S", its dump
 };
+
+// The cadence tester's dump for a curve: a 39-character header beginning
+// "Transf", lines "distance,force" CR LF, "Z" CR LF.
+std::string temvixDumpText(const Curve& c);
 
 class TesterSim {
 public:
@@ -111,6 +122,10 @@ public:
     int testsStarted() const { return testsStarted_; }
     int lastTestLength() const { return lastLength_; }
     int dumpsSent() const { return dumps_; }
+    // Settings loads received completely (ended by their last group).
+    int settingsLoadsCompleted() const { return settingsLoads_; }
+    // The cadence tester's last start command ("R100M20T").
+    std::string lastTemvixStart() const;
 
     void setAutoMode(bool on) { autoMode_ = on; }
     void setFault(Fault f) { fault_ = f; }
@@ -133,6 +148,11 @@ private:
     void takeRequests();
     std::string garbage(std::size_t n);
     void closeSide();
+    // tester_sim_modes.cpp
+    Fault activeFault() const;
+    Curve currentCurve() const;
+    void onTemvixByte(char c);
+    void temvixCommand(const std::string& cmd);
 
     struct Out {
         std::chrono::steady_clock::time_point due;
@@ -148,7 +168,10 @@ private:
     std::atomic<bool> unplugNow_{false};
     std::atomic<bool> autoMode_{true};
     std::atomic<Fault> fault_{Fault::None};
-    std::atomic<int> testsStarted_{0}, lastLength_{-1}, dumps_{0};
+    std::atomic<int> testsStarted_{0}, lastLength_{-1}, dumps_{0}, settingsLoads_{0};
+    std::atomic<char> currentCommand_{0};   // the command being answered
+    std::string temvixPending_;             // a cadence command still arriving
+    std::string lastTemvixStart_;
     mutable std::mutex mu_;
     std::string received_;
     std::vector<LogEntry> log_;

@@ -19,46 +19,46 @@
 
 namespace talvo {
 
-void frmMain::hideMinimizeButton()
+void MainWindow::hideMinimizeButton()
 {
     if (!borderHost_)
         throw std::runtime_error("no window-style host");
-    borderHost_->ShowMinimizeButton(false);
+    borderHost_->showMinimizeButton(false);
 }
 
-void frmMain::bindPickLists() { newTestPanel_->bindPickLists(); }
+void MainWindow::bindPickLists() { newTestPanel_->bindPickLists(); }
 
-void frmMain::applyCustomLabels() { newTestPanel_->applyCustomLabels(); }
+void MainWindow::applyCustomLabels() { newTestPanel_->applyCustomLabels(); }
 
-void frmMain::setInfoFieldTooltips() { newTestPanel_->setInfoFieldTooltips(this); }
+void MainWindow::setInfoFieldTooltips() { newTestPanel_->setInfoFieldTooltips(this); }
 
-void frmMain::setExportRange(const QDateTime& start, const QDateTime& stop)
+void MainWindow::setExportRange(const QDateTime& start, const QDateTime& stop)
 {
     DT_exportStop_->setDateTime(stop);
     DT_exportStart_->setDateTime(start);
 }
 
-void frmMain::setAcquisitionInterval(int ms) { emit acquisitionIntervalSet(ms); }
+void MainWindow::setAcquisitionInterval(int ms) { emit acquisitionIntervalSet(ms); }
 
-void frmMain::setNewTestDateTime(const QDateTime& when) { newTestPanel_->setTestDateTime(when); }
+void MainWindow::setNewTestDateTime(const QDateTime& when) { newTestPanel_->setTestDateTime(when); }
 
-void frmMain::clearListStartDate() { listFilters_->clearStartDate(); }
+void MainWindow::clearListStartDate() { listFilters_->clearStartDate(); }
 
-void frmMain::showChartTab(int tab) { SSTab_chart_->setCurrentIndex(tab); }
+void MainWindow::showChartTab(int tab) { SSTab_chart_->setCurrentIndex(tab); }
 
-void frmMain::setPreloadControlsVisible(bool visible)
+void MainWindow::setPreloadControlsVisible(bool visible)
 {
     cb_preload_->setVisible(visible);
     tb_preload_->setVisible(visible);
 }
 
-void frmMain::showOpeningTab(int tab)
+void MainWindow::showOpeningTab(int tab)
 {
     const QSignalBlocker block(SSTab_tester_);
     SSTab_tester_->setCurrentIndex(tab);
 }
 
-void frmMain::createSecondaryWindows(const std::function<void(const Statement&)>& run)
+void MainWindow::createSecondaryWindows(const std::function<void(const Statement&)>& run)
 {
     auto plain = [this](const QString& name, const QString& caption) {
         auto* w = new QWidget(this, Qt::Window);
@@ -98,7 +98,7 @@ void frmMain::createSecondaryWindows(const std::function<void(const Statement&)>
     });
     run([&] {
         if (!borderHost_) {
-            borderHost_ = new FBorderDemo1(this, this);
+            borderHost_ = new WindowStyleHost(this, this);
             addSecondary(borderHost_);
         }
     });

@@ -1,0 +1,130 @@
+// The ticked tests of the list: their records, their legend labels and their
+// points for the charts.
+
+#include "results/test_list.h"
+
+#include "analysis/points.h"
+#include "results/test_list_columns.h"
+#include "results/test_list_model.h"
+#include "store/settings_model.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace talvo {
+
+namespace {
+
+// Columns the records read (0-based, whatever their place on screen).
+constexpr int kDateColumn = 1;
+constexpr int kScoreColumn = 5;
+constexpr int kIgnorePeakColumn = 16;
+constexpr int kDeviceModelColumn = 18;
+constexpr int kTestRefColumn = 19;
+
+std::string utf8(const QString& s) { return s.toStdString(); }
+
+// A score cell as a number; text that is not one reads as 0.
+float scoreOf(const QString& text)
+{
+    bool ok = false;
+    const float v = QLocale::c().toFloat(text.trimmed(), &ok);
+    return ok && std::isfinite(v) ? v : 0.0f;
+}
+
+std::optional<qint64> wholeNumber(const std::string& text)
+{
+    bool ok = false;
+    const qint64 v = QLocale::c().toLongLong(QString::fromStdString(text).trimmed(), &ok);
+    return ok ? std::optional<qint64>(v) : std::nullopt;
+}
+
+} // namespace
+
+void TestList::loadTickedTests()
+{
+    RecordArray& ticked = analysis_.tickedTests;
+    analysis_.tickedCount = 0;
+    ticked.assign(2, TestRecord{});
+    for (int row : model().tickedRows()) {
+        ++analysis_.tickedCount;
+        redimPreserve(ticked, analysis_.tickedCount);
+        TestRecord& r = ticked[std::size_t(analysis_.tickedCount)];
+        const QString id = model().cellText(row, 0);
+        r.testId = utf8(id);
+        r.legendLabel = utf8(id + QStringLiteral(" - ") + getLegendValue(row) + QStringLiteral(" - ")
+                             + model().cellText(row, kDateColumn));
+        r.score = scoreOf(model().cellText(row, kScoreColumn));
+        r.ignorePeak = utf8(model().cellText(row, kIgnorePeakColumn));
+        r.deviceModelUsed = utf8(model().cellText(row, kDeviceModelColumn));
+        r.testRef = utf8(model().cellText(row, kTestRefColumn));
+    }
+}
+
+bool TestList::wasTestTicked(qint32 testID) const
+{
+    const RecordArray& ticked = analysis_.tickedTests;
+    if (ticked.size() < 2 || ticked[1].testId.empty())
+        return false;
+    for (std::size_t i = 1; i < ticked.size(); ++i)
+        if (wholeNumber(ticked[i].testId) == qint64(testID))
+            return true;
+    return false;
+}
+
+QSet<qint64> TestList::tickedTestIDs() const
+{
+    QSet<qint64> ids;
+    const RecordArray& ticked = analysis_.tickedTests;
+    for (std::size_t i = 1; i < ticked.size(); ++i)
+        if (const auto id = wholeNumber(ticked[i].testId))
+            ids.insert(*id);
+    return ids;
+}
+
+bool TestList::tickedTestsSameType() const
+{
+    const RecordArray& ticked = analysis_.tickedTests;
+    if (ticked.size() < 2)
+        return true;
+    for (std::size_t i = 1; i < ticked.size(); ++i)
+        if (ticked[i].testRef != ticked[1].testRef)
+            return false;
+    return true;
+}
+
+QString TestList::getLegendValue(int row) const
+{
+    const QString legend = settings_.customLegend;
+    for (int c = 0; c < kTestListColumnCount; ++c)
+        if (model().caption(c) == legend)
+            return model().cellText(row, c);
+    // No column has that caption (a label renamed since it was chosen).
+    return {};
+}
+
+bool TestList::updateTestInfo()
+{
+    PointArray& points = analysis_.rawPoints;
+    points.assign(1, DataPoint{});
+    bool ok = true;
+    for (std::size_t i = 1; i < analysis_.tickedTests.size(); ++i) {
+        TestRecord& r = analysis_.tickedTests[i];
+        r.firstIndex = upperBound(points) + 1;
+        // A blank record (nothing ticked) or a row whose Test ID is not a number has no points.
+        const auto id = wholeNumber(r.testId);
+        QString error;
+        if (ok && id && !store_.appendPoints(*id, points, &error)) {
+            ok = false;
+            services_.prompter.msgBox(QStringLiteral("Error when updating list of selected tests\n\n") + error,
+                                      PromptButtons::Ok, PromptIcon::Critical,
+                                      QStringLiteral("Update Test List Error"));
+        }
+        r.lastIndex = upperBound(points);
+    }
+    services_.feedback.showDefaultPointer();
+    return ok;
+}
+
+} // namespace talvo

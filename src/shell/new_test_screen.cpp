@@ -1,0 +1,132 @@
+#include "shell/new_test_screen.h"
+
+#include "instrument/run_controller.h"
+#include "shell/main_window.h"
+#include "shell/shell_globals.h"
+#include "testinfo/new_test_panel.h"
+#include "testinfo/test_info_check.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimeEdit>
+
+namespace talvo {
+
+NewTestScreen::NewTestScreen(MainWindow& window, ShellGlobals& globals, const TestSaver::Parts& saverParts,
+                             QObject* parent)
+    : QObject(parent),
+      window_(window),
+      globals_(globals),
+      controller_(saverParts.controller),
+      services_(saverParts.services),
+      panel_(saverParts.panel),
+      saver_(saverParts)
+{
+    saver_.setNewTestScreen([this] { newTestClicked(); });
+    connectButtons();
+    connectController();
+}
+
+QPushButton* NewTestScreen::button(RunButton b) const
+{
+    switch (b) {
+    case RunButton::Start: return panel_.startButton();
+    case RunButton::Stop: return panel_.stopButton();
+    case RunButton::Save: return panel_.saveButton();
+    case RunButton::Cancel: return panel_.cancelButton();
+    case RunButton::Retract: return panel_.retractButton();
+    case RunButton::Preload: return window_.preloadButton();
+    }
+    return nullptr;
+}
+
+void NewTestScreen::connectButtons()
+{
+    RunController& c = controller_;
+    connect(panel_.startButton(), &QPushButton::clicked, &c, [&c] { c.cbStartClick(); });
+    connect(panel_.stopButton(), &QPushButton::clicked, &c, [&c] { c.cbStopClick(); });
+    connect(panel_.retractButton(), &QPushButton::clicked, &c, [&c] { c.cbRetractKnifeClick(); });
+    connect(panel_.saveButton(), &QPushButton::clicked, this, [this] { cbSavedataClick(); });
+    connect(panel_.cancelButton(), &QPushButton::clicked, this, [this] { cbCancelTestClick(); });
+    connect(window_.getTestDataButton(), &QPushButton::clicked, &c, [&c] { c.cbGetTestDataClick(); });
+    connect(window_.selfTestButton(), &QPushButton::clicked, &c,
+            [this, &c] { c.cbSelfTestClick(window_.selfTestCountBox()->text()); });
+    connect(window_.calibZeroButton(), &QPushButton::clicked, &c, [&c] { c.cbCalibZeroClick(); });
+    connect(window_.calib2kgButton(), &QPushButton::clicked, &c, [&c] { c.cbCalib2kgClick(); });
+    if (QAction* a = window_.menuAction(QStringLiteral("mnu_new_test")))
+        connect(a, &QAction::triggered, this, [this] { newTestClicked(); });
+
+    // PreLoad (the live force of both links) is the board run's: board_run_wiring.cpp.
+}
+
+void NewTestScreen::connectController()
+{
+    RunController& c = controller_;
+    connect(&c, &RunController::buttonEnabledChanged, this,
+            [this](RunButton b, bool enabled) { button(b)->setEnabled(enabled); });
+    connect(&c, &RunController::buttonCaptionChanged, this, [this](RunButton b, const QString& caption) {
+        if (b != RunButton::Start)   // the start caption has its own signal
+            button(b)->setText(caption);
+    });
+    connect(&c, &RunController::buttonFocusWanted, this, [this](RunButton b) { button(b)->setFocus(); });
+    connect(&c, &RunController::testerTabWanted, this, [this](int tab) { window_.testerTabs()->setCurrentIndex(tab); });
+    connect(&c, &RunController::testStarted, this, [this] {
+        panel_.enableTestInfoEntry();
+        panel_.timeEdit()->setTime(services_.clock.now().time());
+        panel_.scoreBox()->setText(QStringLiteral("0"));
+    });
+}
+
+void NewTestScreen::newTestClicked()
+{
+    window_.testerTabs()->setCurrentIndex(0);
+    globals_.editMode = false;
+    panel_.setNewTestScreen();
+    panel_.retractButton()->setVisible(true);
+    panel_.ignoreTipBox()->setVisible(true);
+    controller_.newTestScreen();   // the roughness preload stops with it
+}
+
+void NewTestScreen::startTest()
+{
+    if (!checkTestDataValid(panel_)) {
+        services_.feedback.showDefaultPointer();
+        controller_.startRefused();
+        services_.prompter.msgBox(incompleteInfoMessage(IncompleteInfoCase::Testing), PromptButtons::Ok,
+                                  PromptIcon::Information, incompleteInfoTitle(IncompleteInfoCase::Testing));
+        window_.testerTabs()->setCurrentIndex(0);
+        return;
+    }
+    StartRequest request;
+    request.testLength = window_.testLengthList()->currentIndex();
+    controller_.startTest(request);
+}
+
+void NewTestScreen::cbSavedataClick()
+{
+    if (globals_.editMode) {
+        services_.prompter.msgBox(QStringLiteral("Saving edited test information is not available in this version of "
+                                                 "the program yet.\r\n\r\nThe changes have NOT been saved."),
+                                  PromptButtons::Ok, PromptIcon::Exclamation, QStringLiteral("Not Available"));
+        return;
+    }
+    saver_.saveTestData();
+}
+
+void NewTestScreen::cbCancelTestClick()
+{
+    if (!globals_.editMode) {
+        controller_.cbCancelTestClick();
+        return;
+    }
+    globals_.editMode = false;
+    panel_.clearNewTestInfoBoxes();
+    panel_.cancelButton()->setEnabled(false);
+    panel_.saveButton()->setEnabled(false);
+}
+
+} // namespace talvo

@@ -1,0 +1,40 @@
+#include "shell_chart_host.h"
+
+#include "instrument/run_controller.h"
+#include "results/chart_controller.h"
+#include "shell/analysis_bridge.h"
+#include "shell/instrument_host.h"
+#include "shell/main_window.h"
+#include "shell/program.h"
+#include "testinfo/new_test_panel.h"
+
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace talvo {
+
+AnalysisContext ShellChartHost::analysisContext()
+{
+    const MainWindow* w = program_.mainWindow();
+    const bool ignoreTip = w && w->newTestPanel() && w->newTestPanel()->ignoreTip();
+    return analysisContextFor(program_.settings(), program_.controller().flags(), ignoreTip);
+}
+
+int ShellChartHost::strokeLength() { return program_.controller().linkConfig().strokeLength; }
+
+QString ShellChartHost::translate(const QString& key) { return program_.instrumentHost().translate(key); }
+
+void ShellChartHost::showViewGraphsTab()
+{
+    if (MainWindow* w = program_.mainWindow())
+        w->testerTabs()->setCurrentIndex(5);
+}
+
+void connectCharts(ChartController& charts, RunController& controller, MainWindow& window)
+{
+    for (QPushButton* b : {window.chartitButton(), window.updateGraphButton(), window.updateGraphBottomButton()})
+        QObject::connect(b, &QPushButton::clicked, &charts, [&charts] { charts.cbChartitClick(); });
+    QObject::connect(&controller, &RunController::chartRedrawWanted, &charts, [&charts] { charts.showNewTest(); });
+}
+
+} // namespace talvo

@@ -1,0 +1,606 @@
+// The program runs a test from Start to the stored row: the real program
+// objects (new-test screen, run controller, serial link, framer, analysis,
+// store) against the tester simulator over a pseudo-terminal, with scripted
+// answers to every box. Our side runs on the fake clock; the simulator keeps
+// real time.
+
+#include "fake_clock.h"
+#include "shell_fixture.h"
+
+#include "instrument/board_run.h"
+#include "tester_sim.h"
+
+#include "analysis/analysis.h"
+#include "instrument/run_controller.h"
+#include "shell/main_window.h"
+#include "shell/new_test_screen.h"
+#include "shell/program.h"
+#include "store/database.h"
+#include "store/new_test_record.h"
+#include "store/settings_model.h"
+#include "store/store.h"
+#include "testinfo/new_test_panel.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+using namespace talvo;
+using namespace talvo::testing;
+using talvo::sim::Fault;
+
+namespace {
+
+constexpr int kPoints = 300;
+
+// One program with a simulated tester on COM3 and a fresh database.
+struct RunBench {
+    explicit RunBench(const std::function<void(sim::Options&)>& tune = {}, const QString& model = QStringLiteral("EDG520e"))
+    {
+        prompter.allowUnexpected();
+        Program::Options o;
+        o.prompter = &prompter;
+        o.clock = &clock;
+        o.showMainWindow = false;
+        program = std::make_unique<Program>(std::move(o));
+        program->start();
+        prompter.clear();
+        prompter.allowUnexpected(false);
+
+        sim::Options so;
+        so.folder = ports.path().toStdString();
+        so.port = 3;
+        so.curve.points = kPoints;
+        so.curve.flatPoints = 60;
+        so.curve.cuts = 6;
+        so.testMs = 50;
+        so.retractMs = 50;
+        if (tune) tune(so);
+        curve = so.curve;
+        tester = std::make_unique<sim::TesterSim>(so);
+        std::string error;
+        started = tester->start(&error);
+
+        RunController& c = program->controller();
+        c.serialLink().setPortMap(PortMap(ports.path()));
+        c.serialLink().setDumpTimeoutMs(800);
+        SettingsModel& s = program->settings();
+        s.curDeviceModel = model;
+        s.defaultDevice = model;
+        s.commPortNum = 3;
+        program->newTestScreen()->newTestClicked();
+        fillInfo();
+    }
+    MainWindow& window() { return *program->mainWindow(); }
+    NewTestPanel& panel() { return *window().newTestPanel(); }
+    RunController& controller() { return program->controller(); }
+    QString db() const { return folder.file(QStringLiteral("knifedata.tlv")); }
+    QVariant value(const QString& sql) const { return valueOn(db(), sql); }
+    int rows() const { return value(QStringLiteral("SELECT count(*) FROM t_KnifeTests")).toInt(); }
+    int points() const { return value(QStringLiteral("SELECT count(*) FROM t_KnifeTestData")).toInt(); }
+
+    void fillInfo()
+    {
+        NewTestPanel& p = panel();
+        p.enableTestInfoEntry();
+        p.setFieldText(InfoField::Person, QStringLiteral("Ann"));
+        p.setFieldText(InfoField::Blade, QStringLiteral("O'Hara's \"boning\" knife"));
+        p.setFieldText(InfoField::BladeCondition, QStringLiteral("New"));
+        const InfoField custom[] = {InfoField::Custom1, InfoField::Custom2, InfoField::Custom3,
+                                    InfoField::Custom4, InfoField::Custom5, InfoField::Custom6,
+                                    InfoField::Custom7, InfoField::Custom8, InfoField::Custom9};
+        for (int i = 0; i < 9; ++i)
+            p.setFieldText(custom[i], QStringLiteral("value %1").arg(i + 1));
+        p.setFieldText(InfoField::Memo, QString());
+    }
+    // Runs until pred() holds; the fake clock moves on only while our side
+    // waits on it, otherwise the simulator gets real time to answer.
+    bool runUntil(const std::function<bool()>& pred, int realMs = 20000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!pred()) {
+            if (t.elapsed() > realMs)
+                return false;
+            const RunState st = controller().state();
+            if (controller().sending() || st == RunState::WaitingBeforeDump || st == RunState::MultiTestWait
+                || st == RunState::LoadingSettings)
+                clock.advance(0.1);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        return true;
+    }
+    bool idle() { return controller().state() == RunState::Idle && !controller().flags().awaitingTestData; }
+    bool runOver() { return idle() && panel().startButton()->isEnabled(); }
+    QString unexpected() const { return prompter.unexpected().join('\n'); }
+
+    WorkFolder folder;
+    QTemporaryDir ports;
+    FakeClock clock;
+    ScriptedPrompter prompter;
+    sim::Curve curve;
+    std::unique_ptr<sim::TesterSim> tester;
+    std::unique_ptr<Program> program;
+    bool started = false;
+};
+
+// What the analysis gives for a curve of the simulator, as the row keeps it.
+struct Scored {
+    double score, preload, maxForce, avgForce, tip, nonTip;
+};
+Scored analyse(const sim::Curve& curve, int testIndex = 0, int peakStep = 0)
+{
+    sim::Curve c = curve;
+    c.cutPeak += peakStep * testIndex;
+    AnalysisState st;
+    st.rawPoints.assign(1, DataPoint{});
+    for (int i = 0; i < c.points; ++i) {
+        const auto [pos, force] = sim::curveRecord(c, i);
+        DataPoint p;
+        p.distance = float(pos / 100.0 * 1000.0);
+        p.force = float(force / 1000.0 * 1000.0);
+        st.rawPoints.push_back(p);
+    }
+    AnalysisContext ctx;
+    ctx.curTestType = TestKind::Sharpness;
+    ctx.newTestData = true;
+    ctx.defaultDevice = "EDG520e";
+    SilentNotifier n;
+    CurveAnalysis a(st, ctx, n);
+    a.detectPeaks();
+    a.generateScores(TestKind::Sharpness);
+    const float score = a.calculateKnifeScore(nullptr, std::string("Average"));
+    const float preload = a.calculatePreload(1);
+    const PeakForces f = peakForcesOf(st.peakPoints);
+    return {storedTwoDecimals(score), storedTwoDecimals(double(float(preload / 1000.0))),
+            storedTwoDecimals(f.maxForce), storedTwoDecimals(f.avgForce), storedTwoDecimals(st.lastTipScore),
+            storedTwoDecimals(st.lastNonTipScore)};
+}
+
+} // namespace
+
+class TestRunTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void newTestScreenStartsReady()
+    {
+        RunBench b;
+        QVERIFY(b.started);
+        NewTestPanel& p = b.panel();
+        QVERIFY(p.startButton()->isEnabled());
+        QVERIFY(!p.stopButton()->isEnabled());
+        QVERIFY(!p.cancelButton()->isEnabled());
+        QVERIFY(!p.saveButton()->isEnabled());
+        QCOMPARE(p.startButton()->text(), QStringLiteral("Start &Test "));
+        QCOMPARE(b.window().testerTabs()->currentIndex(), 0);
+        QCOMPARE(b.window().testLengthList()->placeholderText(), QStringLiteral("Default test length"));
+        QCOMPARE(b.window().testLengthList()->currentIndex(), -1);   // "T": no entry chosen
+    }
+
+    void oneSharpnessTestFromStartToTheStoredRow()
+    {
+        RunBench b;
+        QVERIFY(b.started);
+        ScriptedPrompter& pr = b.prompter;
+        pr.expect(PromptAnswer::Yes, QStringLiteral("Do you want to save this test?"));
+        pr.expect(PromptAnswer::Yes, QStringLiteral("Test has been saved.  Would you like to retract the blade now?"));
+        pr.expect(PromptAnswer::Ok, QStringLiteral("CLEAR OF THE BLADE"));
+        b.window().testLengthList()->setCurrentIndex(2);
+        b.panel().startButton()->click();
+        QCOMPARE(b.panel().startButton()->text(), QStringLiteral("Connecting..."));
+        QVERIFY(!b.panel().startButton()->isEnabled());
+        QVERIFY(b.runUntil([&] { return b.controller().state() == RunState::Running; }));
+        QCOMPARE(b.panel().startButton()->text(), QStringLiteral("Sharpness Testing..."));
+        QVERIFY(b.panel().stopButton()->isEnabled());
+        QCOMPARE(b.window().statusLine()->text(), QStringLiteral(" Running Test..."));
+        QVERIFY(b.runUntil([&] { return pr.remaining() == 0 && b.runOver(); }));
+        QVERIFY2(pr.clean(), qPrintable(b.unexpected()));
+        QCOMPARE(pr.shown()[0].title, QStringLiteral("Save Data"));
+        QCOMPARE(pr.shown()[1].title, QStringLiteral("Retract the blade?"));
+        QCOMPARE(QString::fromStdString(b.tester->received()), QStringLiteral("VT2DRR"));
+
+        // One row with its points.
+        QCOMPARE(b.rows(), 1);
+        const Scored want = analyse(b.curve);
+        const QString row = QStringLiteral("SELECT %1 FROM t_KnifeTests");
+        QCOMPARE(b.value(row.arg("TestRef")).toString(), QStringLiteral("Sharpness"));
+        QCOMPARE(b.value(row.arg("TestType")).toString(), QStringLiteral("Standard Mode"));
+        QCOMPARE(b.value(row.arg("AcceptDecision")).toString(), QStringLiteral("N-A"));
+        QCOMPARE(b.value(row.arg("TestMemo")).toString(), QStringLiteral(" "));
+        QCOMPARE(b.value(row.arg("KnifeID")).toString(), QStringLiteral("O'Hara's \"boning\" knife"));
+        QCOMPARE(b.value(row.arg("PersonID")).toString(), QStringLiteral("Ann"));
+        QCOMPARE(b.value(row.arg("TaskID")).toString(), QStringLiteral("value 1"));
+        QCOMPARE(b.value(row.arg("SteelMethod")).toString(), QStringLiteral("value 9"));
+        QCOMPARE(b.value(row.arg("DeviceModelUsed")).toString(), QStringLiteral("EDG520e"));
+        QCOMPARE(b.value(row.arg("IgnorePeak")).toString(), QStringLiteral("No"));
+        QCOMPARE(b.value(row.arg("ScoreType")).toString(), QStringLiteral("Average"));
+        QCOMPARE(b.value(row.arg("TestDate")).toString(), QStringLiteral("2026-01-15"));
+        QVERIFY(want.score > 0);
+        QCOMPARE(b.value(row.arg("Score")).toDouble(), want.score);
+        QCOMPARE(b.value(row.arg("PreLoadForce")).toDouble(), want.preload);
+        QCOMPARE(b.value(row.arg("MaxForce")).toDouble(), want.maxForce);
+        QCOMPARE(b.value(row.arg("AvgForce")).toDouble(), want.avgForce);
+        QCOMPARE(b.value(row.arg("TipScore")).toDouble(), want.tip);
+        QCOMPARE(b.value(row.arg("NonTipScore")).toDouble(), want.nonTip);
+        QCOMPARE(b.value(QStringLiteral("SELECT count(*) || ',' || min(SortKey) || ',' || max(SortKey) || ',' || "
+                                        "count(DISTINCT SortKey) || ',' || min(TestID) FROM t_KnifeTestData"))
+                     .toString(),
+                 QStringLiteral("%1,1,%1,%1,1").arg(kPoints));
+        const auto [p5, f5] = sim::curveRecord(b.curve, 4);
+        QCOMPARE(b.value(QStringLiteral("SELECT Distance || ',' || Force FROM t_KnifeTestData WHERE SortKey = 5")).toString(),
+                 QStringLiteral("%1,%2").arg(p5 * 10).arg(f5));
+
+        // The screen: the score shown, the test locked, Save says so, Start offered.
+        QCOMPARE(b.panel().scoreBox()->text().toDouble(), want.score);
+        QCOMPARE(b.panel().saveButton()->text(), QStringLiteral("Test Saved"));
+        QVERIFY(!b.panel().frame()->isEnabled());
+        QVERIFY(!b.panel().cancelButton()->isEnabled());
+        QCOMPARE(b.panel().startButton()->text(), QStringLiteral("Start Test"));
+        QCOMPARE(b.window().testerTabs()->currentIndex(), 5);
+    }
+
+    void incompleteInformationAtStartAndAtSave()
+    {
+        RunBench b;
+        QVERIFY(b.started);
+        ScriptedPrompter& pr = b.prompter;
+        b.panel().setFieldText(InfoField::Custom7, QString());
+        pr.expect(PromptAnswer::Ok, QStringLiteral("Please enter ALL test information prior to testing\r\n"
+                                                   "Note: Memo field can be left blank"));
+        b.panel().startButton()->click();
+        QVERIFY(b.runUntil([&] { return pr.remaining() == 0 && b.runOver(); }));
+        QVERIFY2(pr.clean(), qPrintable(b.unexpected()));
+        QCOMPARE(pr.shown()[0].title, QStringLiteral("Incomplete Test Info"));
+        QCOMPARE(pr.shown()[0].icon, PromptIcon::Information);
+        QCOMPARE(b.panel().startButton()->text(), QStringLiteral("Start &Test "));
+        QCOMPARE(b.tester->testsStarted(), 0);
+
+        // Filled in: the test runs; emptied again before the save: nothing stored.
+        b.panel().setFieldText(InfoField::Custom7, QStringLiteral("value 7"));
+        pr.expect(PromptAnswer::No, QStringLiteral("Do you want to save this test?"));
+        b.panel().startButton()->click();
+        QVERIFY(b.runUntil([&] { return pr.remaining() == 0 && b.runOver(); }));
+        b.panel().setFieldText(InfoField::Person, QString());
+        pr.expect(PromptAnswer::Ok, QStringLiteral("Please enter ALL test information prior to saving"));
+        QVERIFY(b.panel().saveButton()->isEnabled());
+        b.panel().saveButton()->click();
+        QVERIFY2(pr.clean(), qPrintable(b.unexpected()));
+        QCOMPARE(pr.shown().last().title, QStringLiteral("Incomplete Save Data"));
+        QCOMPARE(b.rows(), 0);
+        QCOMPARE(b.points(), 0);
+        QVERIFY(!b.panel().scoreBox()->text().isEmpty());   // scored before the check
+
+        // The test is still there to be saved once the information is complete.
+        QVERIFY(b.panel().saveButton()->isEnabled());
+        b.panel().setFieldText(InfoField::Person, QStringLiteral("Bob"));
+        pr.expect(PromptAnswer::No, QStringLiteral("Would you like to retract the blade now?"));
+        b.panel().saveButton()->click();
+        QVERIFY2(pr.clean(), qPrintable(b.unexpected()));
+        QCOMPARE(b.rows(), 1);
+        QCOMPARE(b.value(QStringLiteral("SELECT PersonID FROM t_KnifeTests")).toString(), QStringLiteral("Bob"));
+    }
+
+    void noThenSaveAndTheAlreadySavedQuestion()
+    {
+        RunBench b;
+        QVERIFY(b.started);
+        ScriptedPrompter& pr = b.prompter;
+        pr.expect(PromptAnswer::No, QStringLiteral("Do you want to save this test?"));
+        b.panel().startButton()->click();
+        QVERIFY(b.runUntil([&] { return pr.remaining() == 0 && b.runOver(); }));
+        QCOMPARE(b.rows(), 0);
+        QVERIFY(b.panel().saveButton()->isEnabled());
+
+        pr.expect(PromptAnswer::No, QStringLiteral("Would you like to retract the blade now?"));
+        b.panel().saveButton()->click();
+        QCOMPARE(b.rows(), 1);
+        QCOMPARE(b.panel().saveButton()->text(), QStringLiteral("Test Saved"));
+
+        // Again: asked first; No stores nothing more.
+        pr.expect(PromptAnswer::No, QStringLiteral("This test has already been saved.\r\n\nAre you sure you want to save it again?"));
+        b.panel().saveButton()->click();
+        QVERIFY2(pr.clean(), qPrintable(b.unexpected()));
+        QCOMPARE(pr.shown().last().buttons, PromptButtons::YesNo);
+        QCOMPARE(b.rows(), 1);
+        // Yes stores it once more.
+        pr.expect(PromptAnswer::Yes, QStringLiteral("This test has already been saved."));
+        pr.expect(PromptAnswer::No, QStringLiteral("Would you like to retract the blade now?"));
+        b.panel().saveButton()->click();
+        QVERIFY2(pr.clean(), qPrintable(b.unexpected()));
+        QCOMPARE(b.rows(), 2);
+        QCOMPARE(b.points(), 2 * kPoints);
+    }
+
+    void autoSaveAskNoSaveQuestion()
+    {
+        RunBench b;
+        QVERIFY(b.started);
+        b.program->settings().autoSave = true;
+        b.prompter.expect(PromptAnswer::No, QStringLiteral("Would you like to retract the blade now?"));
+        b.panel().startButton()->click();
+        QVERIFY(b.runUntil([&] { return b.prompter.remaining() == 0 && b.runOver(); }));
+        QVERIFY2(b.prompter.clean(), qPrintable(b.unexpected()));
+        QCOMPARE(b.rows(), 1);
+    }
+
+    void threeCycleMultiTestStoresThreeDifferentRows()
+    {
+        RunBench b([](sim::Options& o) {
+            o.endReport = "E";
+            o.peakStepPerTest = 400;
+        });
+        QVERIFY(b.started);
+        SettingsModel& s = b.program->settings();
+        s.enableMultitest = true;
+        s.cyclesMultitest = QStringLiteral("3");
+        b.controller().multiTestSettingsChanged();
+        QStringList statuses;
+        QObject::connect(&b.controller(), &RunController::commandSent, [&](const QString& cmd) {
+            if (cmd.startsWith(QLatin1Char('T')))
+                statuses << b.window().statusLine()->text();
+        });
+        b.prompter.expect(PromptAnswer::Ok, QStringLiteral("Multi-Testing Complete"));
+        // The results list's rebuild left waiting by start-up is done first.
+        b.clock.advance(1.0);
+        QCoreApplication::processEvents();
+        b.panel().startButton()->click();
+        QVERIFY(b.runUntil([&] { return b.prompter.remaining() == 0 && b.runOver(); }));
+        QVERIFY2(b.prompter.clean(), qPrintable(b.unexpected()));
+        QCOMPARE(b.prompter.shown().size(), 1);
+        QCOMPARE(statuses, (QStringList{" Running Test 1 of 3...", " Running Test 2 of 3...", " Running Test 3 of 3..."}));
+        QCOMPARE(b.rows(), 3);
+        QCOMPARE(b.points(), 3 * kPoints);
+        QCOMPARE(b.value(QStringLiteral("SELECT count(DISTINCT MaxForce) FROM t_KnifeTests")).toInt(), 3);
+        for (int k = 0; k < 3; ++k)
+            QCOMPARE(b.value(QStringLiteral("SELECT MaxForce FROM t_KnifeTests WHERE TestID = %1").arg(k + 1)).toDouble(),
+                     analyse(b.curve, k, 400).maxForce);
+        QCOMPARE(b.window().statusLine()->text(), QStringLiteral("Ready..."));
+        QCOMPARE(b.tester->testsStarted(), 3);
+    }
+
+    void failedSaveSaysSoStoresNothingAndCanBeRepeated()
+    {
+        RunBench b;
+        QVERIFY(b.started);
+        ScriptedPrompter& pr = b.prompter;
+        Database& db = b.program->store().database();
+        QVERIFY(db.openDBaseConnection());
+        struct Failure {
+            QString name;
+            std::function<void()> setUp, tearDown;
+        };
+        auto run = [&db](const QString& sql) { QVERIFY2(db.execBound(sql), qPrintable(sql)); };
+        const int pages = b.value(QStringLiteral("PRAGMA page_count")).toInt();
+        // Another program holds the database locked while the test is saved.
+        std::optional<QSqlDatabase> locker;
+        const QList<Failure> failures = {
+            {QStringLiteral("points refused"),
+             [&] { run(QStringLiteral("CREATE TRIGGER no_points BEFORE INSERT ON t_KnifeTestData "
+                                      "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END")); },
+             [&] { run(QStringLiteral("DROP TRIGGER no_points")); }},
+            {QStringLiteral("full disk"), [&] { run(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 1)); },
+             [&] { run(QStringLiteral("PRAGMA max_page_count = 1073741823")); }},
+            {QStringLiteral("locked database"),
+             [&] {
+                 locker = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("locker"));
+                 locker->setDatabaseName(b.db());
+                 QVERIFY(locker->open());
+                 QVERIFY(QSqlQuery(*locker).exec(QStringLiteral("BEGIN IMMEDIATE")));
+             },
+             [&] {
+                 QSqlQuery(*locker).exec(QStringLiteral("ROLLBACK"));
+                 locker->close();
+                 locker.reset();
+                 QSqlDatabase::removeDatabase(QStringLiteral("locker"));
+             }},
+        };
+        pr.expect(PromptAnswer::No, QStringLiteral("Do you want to save this test?"));
+        b.panel().startButton()->click();
+        QVERIFY(b.runUntil([&] { return pr.remaining() == 0 && b.runOver(); }));
+        for (const Failure& f : failures) {
+            f.setUp();
+            pr.expect(PromptAnswer::Ok, QStringLiteral("Error Saving Data: "));
+            b.panel().saveButton()->click();
+            QVERIFY2(pr.clean(), qPrintable(f.name + b.unexpected()));
+            QCOMPARE(pr.shown().last().title, QStringLiteral("Data Save Error"));
+            QCOMPARE(pr.shown().last().icon, PromptIcon::Exclamation);
+            QCOMPARE(b.rows(), 0);
+            QCOMPARE(b.points(), 0);
+            // Still on screen, still savable, not taken for saved.
+            QVERIFY(b.panel().saveButton()->isEnabled());
+            QVERIFY(b.panel().frame()->isEnabled());
+            QVERIFY(!b.controller().flags().testSaved);
+            f.tearDown();
+        }
+        pr.expect(PromptAnswer::No, QStringLiteral("Would you like to retract the blade now?"));
+        b.panel().saveButton()->click();
+        QVERIFY2(pr.clean(), qPrintable(b.unexpected()));
+        QCOMPARE(b.rows(), 1);
+        QCOMPARE(b.points(), kPoints);
+        QCOMPARE(b.value(QStringLiteral("SELECT min(TestID) FROM t_KnifeTestData")).toInt(),
+                 b.value(QStringLiteral("SELECT TestID FROM t_KnifeTests")).toInt());
+    }
+
+    void faultDuringARunStoresNothingAndTheNextStartWorks()
+    {
+        RunBench b([](sim::Options& o) {
+            o.fault = Fault::BadNumber;
+            o.faultAt = 123;
+            o.faultOnTest = 1;
+        });
+        QVERIFY(b.started);
+        b.program->settings().autoSave = true;
+        b.prompter.expect(PromptAnswer::Ok, QStringLiteral("damaged"));
+        b.panel().startButton()->click();
+        QVERIFY(b.runUntil([&] { return b.prompter.remaining() == 0 && b.runOver(); }));
+        QVERIFY2(b.prompter.clean(), qPrintable(b.unexpected()));
+        QCOMPARE(b.rows(), 0);
+        QVERIFY(!b.panel().saveButton()->isEnabled());
+        b.prompter.expect(PromptAnswer::No, QStringLiteral("Would you like to retract the blade now?"));
+        b.panel().startButton()->click();
+        QVERIFY(b.runUntil([&] { return b.prompter.remaining() == 0 && b.runOver(); }));
+        QVERIFY2(b.prompter.clean(), qPrintable(b.unexpected()));
+        QCOMPARE(b.rows(), 1);
+        QCOMPARE(b.points(), kPoints);
+    }
+
+    void acceptanceModeStoresTheDecisionWithTheTest()
+    {
+        RunBench b([](sim::Options& o) {
+            o.fault = Fault::CutDump;
+            o.faultAt = 50;
+            o.faultOnTest = 1;
+        });
+        QVERIFY(b.started);
+        b.program->settings().acceptRejectMode = true;
+        b.program->settings().acceptLimit = 7.0f;
+        b.prompter.expect(PromptAnswer::Ok, QStringLiteral("stopped before it was complete"));
+        b.panel().startButton()->click();
+        QVERIFY(b.runUntil([&] { return b.prompter.remaining() == 0 && b.runOver(); }));
+        QVERIFY2(b.prompter.clean(), qPrintable(b.unexpected()));   // no decision for a lost test
+        QCOMPARE(b.rows(), 0);
+
+        // The decision on the shown result is made before the test is stored, and stored with it.
+        b.prompter.expect(PromptAnswer::No, QStringLiteral("Would you like to retract the blade now?"));
+        b.panel().startButton()->click();
+        QVERIFY(b.runUntil([&] { return b.prompter.remaining() == 0 && b.runOver(); }));
+        QVERIFY2(b.prompter.clean(), qPrintable(b.unexpected()));
+        QCOMPARE(b.rows(), 1);
+        const QString shown = b.panel().scoreBox()->text();
+        const QString decision = shown.toFloat() < 7.0f ? QStringLiteral("Accept") : QStringLiteral("Reject");
+        QCOMPARE(b.value(QStringLiteral("SELECT TestType || ',' || AcceptDecision FROM t_KnifeTests")).toString(),
+                 QStringLiteral("Acceptance Mode,") + decision);
+        QWidget* window = b.window().secondaryWindow(QStringLiteral("frm_AcceptDecision"));
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->windowTitle(), decision);
+        QCOMPARE(b.window().chartTabs()->currentIndex(), 0);
+
+        // Without a positive limit nothing is judged: "N-A", and one warning.
+        b.program->settings().acceptLimit = 0.0f;
+        b.prompter.expect(PromptAnswer::Ok, QStringLiteral("No upper acceptability limit above 0 kg is set"));
+        b.prompter.expect(PromptAnswer::No, QStringLiteral("Would you like to retract the blade now?"));
+        b.panel().startButton()->click();
+        QVERIFY(b.runUntil([&] { return b.prompter.remaining() == 0 && b.runOver(); }));
+        QVERIFY2(b.prompter.clean(), qPrintable(b.unexpected()));
+        QCOMPARE(b.rows(), 2);
+        QCOMPARE(b.value(QStringLiteral("SELECT AcceptDecision FROM t_KnifeTests ORDER BY TestID DESC")).toString(),
+                 QStringLiteral("N-A"));
+    }
+
+    void cadenceTestStoresNoScore()
+    {
+        RunBench b([](sim::Options& o) { o.cadenceRun = true; }, QStringLiteral("Temvix"));
+        QVERIFY(b.started);
+        b.program->settings().autoSave = true;
+        b.program->settings().sampleFreq = QStringLiteral("100");
+        b.program->settings().gripTestDuration = QStringLiteral("20");
+        b.panel().scoreBox()->setText(QStringLiteral("8.5"));   // what an earlier test showed
+        b.prompter.expect(PromptAnswer::No, QStringLiteral("Would you like to retract the blade now?"));
+        b.panel().startButton()->click();
+        QVERIFY(b.runUntil([&] { return b.prompter.remaining() == 0 && b.runOver(); }));
+        QVERIFY2(b.prompter.clean(), qPrintable(b.unexpected()));
+        QCOMPARE(QString::fromStdString(b.tester->lastTemvixStart()), QStringLiteral("R100M20T"));
+        QCOMPARE(b.value(QStringLiteral("SELECT TestRef || ',' || Score || ',' || MaxForce FROM t_KnifeTests")).toString(),
+                 QStringLiteral("Cadence,0,0"));
+        QCOMPARE(b.points(), kPoints);
+    }
+
+    void theOtherButtonsReachTheTester()
+    {
+        RunBench b;
+        QVERIFY(b.started);
+        MainWindow& w = b.window();
+        ScriptedPrompter& pr = b.prompter;
+        auto received = [&] { return QString::fromStdString(b.tester->received()); };
+
+        // Get Test Data: the dump and the save question.
+        pr.expect(PromptAnswer::No, QStringLiteral("Do you want to save this test?"));
+        w.getTestDataButton()->click();
+        QVERIFY(b.runUntil([&] { return pr.remaining() == 0 && b.idle(); }));
+        QCOMPARE(received(), QStringLiteral("D"));
+
+        // Retract, with its safety box.
+        pr.expect(PromptAnswer::Ok, QStringLiteral("CLEAR OF THE BLADE"));
+        b.panel().retractButton()->click();
+        QVERIFY(b.runUntil([&] { return received() == QStringLiteral("DRR") && b.runOver(); }));
+
+        // Self Test with the count box.
+        w.selfTestCountBox()->setText(QStringLiteral("1"));
+        w.selfTestButton()->click();
+        QCOMPARE(w.statusLine()->text(), QStringLiteral(" Self Testing...  Test 1 of 1"));
+        QVERIFY(b.runUntil([&] { return received() == QStringLiteral("DRRF"); }));
+
+        // Start, then Stop.
+        b.tester->setFault(Fault::Silence);
+        b.panel().startButton()->click();
+        QVERIFY(b.runUntil([&] { return received().endsWith(QLatin1Char('V')); }));
+        b.panel().stopButton()->click();
+        QVERIFY(b.runUntil([&] { return received().endsWith(QLatin1Char('S')); }));
+        QVERIFY(b.panel().startButton()->isEnabled());
+        QVERIFY(b.panel().cancelButton()->isEnabled());
+        b.tester->setFault(Fault::None);
+
+        // The calibration buttons.
+        pr.expect(PromptAnswer::Ok, QStringLiteral("Calibration Zero complete"));
+        w.calibZeroButton()->click();
+        QVERIFY(b.runUntil([&] { return pr.remaining() == 0; }));
+        pr.expect(PromptAnswer::Ok, QStringLiteral("Calibration 2 kg complete"));
+        w.calib2kgButton()->click();
+        QVERIFY(b.runUntil([&] { return pr.remaining() == 0; }));
+        QVERIFY(received().endsWith(QStringLiteral("02")));
+
+        // PreLoad on a serial tester: live force, shown in the preload box.
+        BoardRun& run = b.controller().boardRun();
+        run.setAcquisitionInterval(20);
+        w.preloadButton()->setEnabled(true);
+        w.preloadButton()->click();
+        QVERIFY(run.acquisitionActive());
+        QVERIFY(b.controller().flags().liveForceOn);
+        // The acquisition timer ticks on the program's clock.
+        QVERIFY(b.runUntil([&] {
+            b.clock.advance(0.02);
+            return !w.preloadBox()->text().isEmpty();
+        }));
+        QVERIFY(received().contains(QLatin1Char('G')));
+        w.preloadButton()->click();
+        QVERIFY(!run.acquisitionActive());
+        QVERIFY(!b.controller().flags().liveForceOn);
+        QVERIFY2(pr.clean(), qPrintable(b.unexpected()));
+    }
+
+    void testSharpnessMenuReconfiguresTheLinkAfterRoughness()
+    {
+        RunBench b;
+        QVERIFY(b.started);
+        RunController& c = b.controller();
+        c.setRunKind(TestKind::Roughness);
+        b.prompter.allowUnexpected();   // the board is not there: its questions
+        c.configurePorts();
+        b.prompter.clear();
+        b.prompter.allowUnexpected(false);
+        QVERIFY(!c.linkConfig().serialLinkInUse);
+        b.window().menuAction(QStringLiteral("mnu_new_test"))->trigger();
+        QVERIFY(c.linkConfig().serialLinkInUse);
+        QCOMPARE(c.runKind(), TestKind::Sharpness);
+        // A results-list filter kind does not reach the run.
+        b.program->settings().curTestType = QStringLiteral("Grip");
+        b.fillInfo();
+        b.prompter.expect(PromptAnswer::Yes, QStringLiteral("Do you want to save this test?"));
+        b.prompter.expect(PromptAnswer::No, QStringLiteral("Would you like to retract the blade now?"));
+        b.panel().startButton()->click();
+        QVERIFY(b.runUntil([&] { return b.prompter.remaining() == 0 && b.runOver(); }));
+        QVERIFY2(b.prompter.clean(), qPrintable(b.unexpected()));
+        QCOMPARE(b.value(QStringLiteral("SELECT TestRef FROM t_KnifeTests")).toString(), QStringLiteral("Sharpness"));
+        QVERIFY(b.value(QStringLiteral("SELECT MaxForce FROM t_KnifeTests")).toDouble() > 0);
+    }
+};
+
+QTEST_MAIN(TestRunTest)
+#include "test_run_qtest.moc"

@@ -1,0 +1,38 @@
+#pragma once
+// The scripted prompter and the fake clock of the running test. Each one
+// registers itself while it lives (the one made last counts), so fixtures can
+// hand them to the objects under test without passing them through every
+// helper. Only tests use this; the program passes its services explicitly.
+
+#include "common/services.h"
+
+namespace talvo {
+
+// The prompter of the test; throws std::logic_error when no ScriptedPrompter lives
+// (a test must never reach a real message box).
+Prompter& testPrompter();
+// The FakeClock of the test, or the system clock when none lives.
+Clock& testClock();
+
+// A prompter and a clock that pass each call on to testPrompter() and
+// testClock() as they are at the time of the call, with a do-nothing feedback:
+// for fixtures made before the test's own prompter and clock.
+class ForwardingTestServices {
+public:
+    ForwardingTestServices();
+    ~ForwardingTestServices();
+    ForwardingTestServices(const ForwardingTestServices&) = delete;
+    ForwardingTestServices& operator=(const ForwardingTestServices&) = delete;
+    Services services();
+
+private:
+    struct Parts;
+    Parts* parts_;
+};
+
+void registerTestPrompter(Prompter* p);
+void unregisterTestPrompter(Prompter* p);
+void registerTestClock(Clock* c);
+void unregisterTestClock(Clock* c);
+
+} // namespace talvo
