@@ -1,5 +1,6 @@
 #include "instrument_host.h"
 
+#include "export/analysis_exporter.h"
 #include "instrument/run_controller.h"
 #include "shell/builtin_texts.h"
 #include "shell/main_window.h"
@@ -74,8 +75,13 @@ void InstrumentHost::showAcceptRejectWindow()
     decision->raise();
 }
 
-void InstrumentHost::writePeakInfoFile(const QString&)
+void InstrumentHost::writePeakInfoFile(const QString& text)
 {
+    // Reports its own failures, once the tester's reply has been handled.
+    if (peakInfo_) {
+        peakInfo_->writePeakInfoFile(text);
+        return;
+    }
     notAvailable(QStringLiteral("Writing the peak information file"),
                  QStringLiteral("The peak list sent by the tester has NOT been written."));
 }

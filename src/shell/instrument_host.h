@@ -13,6 +13,7 @@
 
 namespace talvo {
 
+class AnalysisExporter;
 class SettingsStore;
 
 class Prompter;
@@ -31,6 +32,8 @@ public:
     void setNewTestScreen(NewTestScreen* screen) { screen_ = screen; }
     // Where settings the controller stores go.
     void setSettingsStore(SettingsStore* store) { settingsStore_ = store; }
+    // Where the tester's peak list is written, once the export tab exists.
+    void setPeakInfoWriter(AnalysisExporter* writer) { peakInfo_ = writer; }
     // Where translated texts come from; by default the built-in English captions.
     void setTranslation(std::function<QString(const QString& key)> source);
 
@@ -54,6 +57,7 @@ private:
     MainWindow* window_ = nullptr;
     NewTestScreen* screen_ = nullptr;
     SettingsStore* settingsStore_ = nullptr;
+    AnalysisExporter* peakInfo_ = nullptr;
     std::function<QString(const QString&)> translation_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "shell/main_layout.h"
 #include "common/prompts.h"
+#include "export/export_panel.h"
 #include "results/filter_panel.h"
 #include "results/sql_panel.h"
 #include "results/test_list_view.h"
@@ -16,8 +17,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateTimeEdit>
-#include <QFormLayout>
+#include <QDir>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -104,9 +104,12 @@ void MainWindow::buildMenus()
     QMenuBar* bar = menuBar();
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnu_file"));
-    addNamedAction(file, QStringLiteral("mnu_Print_Graphs"), QStringLiteral("&Print"));
+    QAction* print = addNamedAction(file, QStringLiteral("mnu_Print_Graphs"), QStringLiteral("&Print"));
     addNamedAction(file, QStringLiteral("mnu_dashboardexport"), QStringLiteral("&Dashboard Export"));
-    addNamedAction(file, QStringLiteral("mnu_Export_data"), QStringLiteral("&Export"));
+    QAction* exportData = addNamedAction(file, QStringLiteral("mnu_Export_data"), QStringLiteral("&Export"));
+    // Both lead to the "Print / Export" tab.
+    for (QAction* a : {print, exportData})
+        connect(a, &QAction::triggered, this, [this] { SSTab_tester_->setCurrentIndex(4); });
     addNamedAction(file, QStringLiteral("mnu_compactdbase"), QStringLiteral("&Compact Database"));
     addNamedAction(file, QStringLiteral("mnuBackupRestore"), QStringLiteral("&Backup / Restore"));
     file->addSeparator();
@@ -249,21 +252,14 @@ void MainWindow::buildTesterTabs()
         box->addWidget(listSqlPanel_);
     }
 
-    // Tab 4: the export date range.
+    // Tab 4: the export and print controls.
     {
-        auto* form = new QFormLayout(pages[4]);
-        form->setContentsMargins(12, 12, 12, 12);
-        form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-        DT_exportStart_ = new QDateTimeEdit(pages[4]);
-        DT_exportStart_->setObjectName(QStringLiteral("DT_exportStart"));
-        DT_exportStart_->setCalendarPopup(true);
-        DT_exportStart_->setDisplayFormat(QStringLiteral("M/d/yyyy"));
-        DT_exportStop_ = new QDateTimeEdit(pages[4]);
-        DT_exportStop_->setObjectName(QStringLiteral("DT_exportStop"));
-        DT_exportStop_->setCalendarPopup(true);
-        DT_exportStop_->setDisplayFormat(QStringLiteral("M/d/yyyy"));
-        form->addRow(QStringLiteral("From"), DT_exportStart_);
-        form->addRow(QStringLiteral("To"), DT_exportStop_);
+        auto* box = new QVBoxLayout(pages[4]);
+        box->setContentsMargins(0, 0, 0, 0);
+        exportPanel_ = new ExportPanel(pages[4]);
+        exportPanel_->setDefaultFolder(QDir::currentPath() + QLatin1Char('/'));
+        box->addWidget(exportPanel_);
+        box->addStretch(1);
     }
 
     // Tab 3: the manual controls of the run (self test, calibration).
@@ -304,6 +300,14 @@ void MainWindow::buildManualControls(QWidget* page)
     cal->addWidget(cb_calib_2kg_);
     cal->addStretch(1);
     box->addWidget(fme_calibration_);
+
+    // The peak table of the last analysis.
+    auto* peaksRow = new QHBoxLayout;
+    cb_export_peaks_ = new QPushButton(QStringLiteral("export peaks"), page);
+    cb_export_peaks_->setObjectName(QStringLiteral("cb_export_peaks"));
+    peaksRow->addWidget(cb_export_peaks_);
+    peaksRow->addStretch(1);
+    box->addLayout(peaksRow);
     box->addStretch(1);
 }
 

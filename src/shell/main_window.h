@@ -20,7 +20,6 @@
 
 class QComboBox;
 class QCustomPlot;
-class QDateTimeEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -35,6 +34,7 @@ struct SettingsModel;
 struct ShellGlobals;
 class CustomSqlPanel;
 class BestResultOptions;
+class ExportPanel;
 class WindowStyleHost;
 class NewTestPanel;
 class ShellTestInfoHost;
@@ -124,6 +124,8 @@ public:
     // A menu-bar or menu action by its control name (mnu_new_test ...).
     QAction* menuAction(const QString& name) const;
     NewTestPanel* newTestPanel() const { return newTestPanel_; }
+    ExportPanel* exportPanel() const { return exportPanel_; }
+    QPushButton* exportPeaksButton() const { return cb_export_peaks_; }   // cb_export_peaks
     QWidget* clientArea() const { return client_; }
     ProgramParts& parts() { return parts_; }
     ShellTestInfoHost& testInfoHost() { return *testInfoHost_; }
@@ -182,8 +184,8 @@ private:
     QPushButton* cb_calib_2kg_ = nullptr;
     QPushButton* cb_updategraph_ = nullptr;
     QPushButton* cb_updategraph_bottom_ = nullptr;
-    QDateTimeEdit* DT_exportStart_ = nullptr;
-    QDateTimeEdit* DT_exportStop_ = nullptr;
+    ExportPanel* exportPanel_ = nullptr;
+    QPushButton* cb_export_peaks_ = nullptr;
     QTabWidget* SSTab_chart_ = nullptr;
     QGroupBox* fme_charts_ = nullptr;
     QCustomPlot* cht_eddata_ = nullptr;

@@ -4,12 +4,12 @@
 #include "main_window.h"
 
 #include "common/prompts.h"
+#include "export/export_panel.h"
 #include "results/filter_panel.h"
 #include "shell/splash_window.h"
 #include "shell/window_style.h"
 #include "testinfo/new_test_panel.h"
 
-#include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -34,8 +34,7 @@ void MainWindow::setInfoFieldTooltips() { newTestPanel_->setInfoFieldTooltips(th
 
 void MainWindow::setExportRange(const QDateTime& start, const QDateTime& stop)
 {
-    DT_exportStop_->setDateTime(stop);
-    DT_exportStart_->setDateTime(start);
+    exportPanel_->setExportRange(start, stop);
 }
 
 void MainWindow::setAcquisitionInterval(int ms) { emit acquisitionIntervalSet(ms); }

@@ -1,5 +1,6 @@
 #include "pending_parts.h"
 
+#include "export/export.h"
 #include "instrument/run_controller.h"
 #include "results/test_list.h"
 #include "results/test_list_model.h"
@@ -44,6 +45,8 @@ void PendingParts::setColumnPositions() { program_.testList().setColumnPositions
 QStringList PendingParts::customLegendChoices() { return program_.testList().customLegendChoices(); }
 
 void PendingParts::saveColumnPositions() { program_.testList().saveColumnPositions(); }
+
+void PendingParts::disableExportOptions() { program_.exportTab().disableExportOptions(); }
 
 void PendingParts::configurePorts() { program_.controller().configurePorts(); }
 

@@ -4,7 +4,7 @@
 // programs started without a shell), and what belongs wholly to a later part
 // changes nothing. The settings window and its password windows are built:
 // made here and reached through the calls below; the results list's calls go
-// to the program's test list.
+// to the program's test list, the export options to its export tab.
 
 #include "results/ticked_tests.h"
 #include "shell/program_parts.h"
@@ -36,7 +36,7 @@ public:
     void setTestSettingsEnablingForDevice() override;
     void disableListEdit() override;
     void configurePorts() override;
-    void disableExportOptions() override {}
+    void disableExportOptions() override;
     void newTestClicked() override;
     // The "View Graphs" tab: the charts see it shown.
     bool tabSpecificTasks() override;

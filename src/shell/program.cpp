@@ -8,12 +8,14 @@
 #include "results/chart_store.h"
 #include "shell/analysis_bridge.h"
 #include "shell/board_run_wiring.h"
+#include "shell/export_host.h"
 #include "shell/instrument_host.h"
 #include "shell/main_window.h"
 #include "shell/new_test_screen.h"
 #include "common/feedback.h"
 #include "common/prompts.h"
 #include "common/widget_prompter.h"
+#include "export/export.h"
 #include "results/test_list.h"
 #include "shell/pending_parts.h"
 #include "shell/shell_chart_host.h"
@@ -82,6 +84,7 @@ Program::~Program()
     unwireHooks();
     newTestScreen_.reset();
     feedback_.setTarget(nullptr);
+    exportTab_.reset();
     charts_.reset();
     testList_.reset();
     main_.reset();
@@ -108,6 +111,7 @@ MainWindow* Program::start()
         emit finished();
     });
     makeCharts();
+    makeExportTab();
     wireHooks();
 
     StartupSequence startup(services_, *store_, *controller_, *instrumentHost_, *globals_, *analysis_, *parts_, *main_);
@@ -136,6 +140,31 @@ TestList& Program::testList()
     return *testList_;
 }
 
+ExportTab& Program::exportTab()
+{
+    if (!exportTab_)
+        throw std::logic_error("the export tab is made with the main window");
+    return *exportTab_;
+}
+
+void Program::makeExportTab()
+{
+    exportHost_ = std::make_unique<ShellExportHost>(*this, *main_, *charts_);
+    printableCharts_ = std::make_unique<ShellCharts>(*main_);
+    printTarget_ = options_.makePrintTarget ? options_.makePrintTarget(main_.get())
+                                            : std::make_unique<DialogPrintTarget>(main_.get());
+    exportTab_ = std::make_unique<ExportTab>(
+        services_, charts_->chartState(), *store_,
+        ExportTabParts{*main_->exportPanel(), *testList_, *exportHost_, *printableCharts_, *printTarget_});
+    connect(main_->exportPeaksButton(), &QPushButton::clicked, &exportTab_->analysisExporter(),
+            &AnalysisExporter::cbExportPeaksClick);
+    // The score chart shown takes the zones box at once.
+    connect(main_->exportPanel(), &ExportPanel::suppressScoreZonesChanged, charts_.get(), [this] {
+        if (charts_->tabShown() == ChartTab::Score)
+            charts_->redrawChartOverlays();
+    });
+}
+
 void Program::requestEnd()
 {
     endRequested_ = true;
@@ -156,6 +185,7 @@ void Program::wireHooks()
     MainWindow* w = main_.get();
 
     instrumentHost_->setMainWindow(w);
+    instrumentHost_->setPeakInfoWriter(&exportTab_->analysisExporter());
     connectRunController(*controller_, *w);
     w->testInfoHost().setStore(store_.get());
     connectBoardRun(*this, *w);
@@ -189,6 +219,7 @@ void Program::unwireHooks()
     if (instrumentHost_) {
         instrumentHost_->setMainWindow(nullptr);
         instrumentHost_->setNewTestScreen(nullptr);
+        instrumentHost_->setPeakInfoWriter(nullptr);
     }
 }
 

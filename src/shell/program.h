@@ -35,6 +35,10 @@ class TestListHost;
 class ChartController;
 class ChartStore;
 class ShellChartHost;
+class ExportTab;
+class ExportHost;
+class PrintableCharts;
+class PrintTarget;
 
 class Program : public QObject {
     Q_OBJECT
@@ -57,6 +61,8 @@ public:
         bool showMainWindow = true;
         // The data-acquisition board; empty: none (every board call fails).
         std::function<std::unique_ptr<DaqBoard>()> makeBoard;
+        // Where printed charts go; empty: a printer chosen in the print dialog.
+        std::function<std::unique_ptr<PrintTarget>(QWidget* window)> makePrintTarget;
     };
 
     // Throws std::logic_error when options names no prompter or clock.
@@ -70,6 +76,8 @@ public:
     MainWindow* mainWindow() const { return main_.get(); }
     // The results list; made with the main window (throws before start()).
     TestList& testList();
+    // The export tab's commands; made with the main window (throws before start()).
+    ExportTab& exportTab();
     // The results list once the main window has made it, else nullptr.
     TestList* testListIfMade() { return testList_.get(); }
     SettingsModel& settings() { return *settings_; }
@@ -105,6 +113,7 @@ private:
     friend class ShellStoreHost;
 
     void wireHooks();
+    void makeExportTab();
     void makeCharts();
     void unwireHooks();
     void requestEnd();
@@ -132,6 +141,10 @@ private:
     std::unique_ptr<ChartStore> chartStore_;
     std::unique_ptr<ShellChartHost> chartHost_;
     std::unique_ptr<ChartController> charts_;   // before main_ goes (it draws on its chart)
+    std::unique_ptr<ExportHost> exportHost_;
+    std::unique_ptr<PrintableCharts> printableCharts_;
+    std::unique_ptr<PrintTarget> printTarget_;
+    std::unique_ptr<ExportTab> exportTab_;
     bool endRequested_ = false;
     bool ended_ = false;
     bool exitedAtOnce_ = false;

@@ -1,5 +1,6 @@
 #include "shell_chart_host.h"
 
+#include "export/export_panel.h"
 #include "instrument/run_controller.h"
 #include "results/chart_controller.h"
 #include "shell/analysis_bridge.h"
@@ -18,6 +19,12 @@ AnalysisContext ShellChartHost::analysisContext()
     const MainWindow* w = program_.mainWindow();
     const bool ignoreTip = w && w->newTestPanel() && w->newTestPanel()->ignoreTip();
     return analysisContextFor(program_.settings(), program_.controller().flags(), ignoreTip);
+}
+
+bool ShellChartHost::suppressScoreZones()
+{
+    const MainWindow* w = program_.mainWindow();
+    return w && w->exportPanel() && w->exportPanel()->suppressScoreZones();
 }
 
 int ShellChartHost::strokeLength() { return program_.controller().linkConfig().strokeLength; }

@@ -19,9 +19,8 @@ public:
 
     AnalysisContext analysisContext() override;
     int strokeLength() override;
-    // The print tab's "Suppress coloured score zones" box is not part of the
-    // program yet: the zones are always coloured.
-    bool suppressScoreZones() override { return false; }
+    // The "Print / Export" tab's "Suppress coloured score zones" box.
+    bool suppressScoreZones() override;
     QString translate(const QString& key) override;
     void showViewGraphsTab() override;
 

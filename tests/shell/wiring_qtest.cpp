@@ -8,6 +8,8 @@
 #include "shell_fixture.h"
 
 #include "analysis/analysis_context.h"
+#include "results/chart_controller.h"
+#include "export/export.h"
 #include "instrument/run_controller.h"
 #include "shell/analysis_bridge.h"
 #include "shell/instrument_host.h"
@@ -16,13 +18,17 @@
 #include "store/settings_model.h"
 #include "store/settings_store.h"
 #include "testinfo/new_test_panel.h"
+#include "sample_curves.h"
 #include "tester_sim.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <qcustomplot.h>
 
 using namespace talvo;
 using namespace talvo::testing;
@@ -95,17 +101,6 @@ private slots:
         }
         prompter.allowUnexpected();
         program.start();
-        const QList<std::pair<QString, std::function<void()>>> calls = {
-            {QStringLiteral("has NOT been written"), [&] { host.writePeakInfoFile(QStringLiteral("\r\nP 1 2\r\n")); }},
-        };
-        for (const auto& [consequence, call] : calls) {
-            prompter.clear();
-            prompter.allowUnexpected(false);
-            prompter.expect(PromptAnswer::Ok, consequence);
-            call();
-            QVERIFY2(prompter.clean(), qPrintable(consequence + prompter.unexpected().join('\n')));
-            QVERIFY(prompter.shown().first().text.contains(QStringLiteral("is not available")));
-        }
         // The accept/reject decision is there: out of acceptance mode it is "N-A", without a box.
         prompter.clear();
         host.makeAcceptRejectDecision();
@@ -115,6 +110,118 @@ private slots:
         host.showAcceptRejectWindow();
         QVERIFY(prompter.shown().isEmpty());
         QVERIFY(program.mainWindow()->secondaryWindow(QStringLiteral("frm_AcceptDecision"))->isVisible());
+    }
+
+    void theTestersPeakListGoesToThePeakInfoFile()
+    {
+        WorkFolder folder;
+        FakeClock clock(QDateTime(QDate(2016, 11, 17), QTime(14, 30, 5)));
+        ScriptedPrompter prompter;
+        prompter.allowUnexpected();
+        Program program(testing::testOptions());
+        program.start();
+        prompter.clear();
+        prompter.allowUnexpected(false);
+        // The export tab's destination starts as the program's working folder.
+        program.instrumentHost().writePeakInfoFile(QStringLiteral("\r\nP 1 2\r\n"));
+        QVERIFY(prompter.shown().isEmpty());
+        QCOMPARE(readAll(folder.file(QStringLiteral("EDG410-peakinfo-ID-161117_14-30.csv"))),
+                 QByteArray("\r\nP 1 2\r\n\r\n"));
+
+        // A folder that does not exist: reported once the reply has been handled.
+        program.mainWindow()->exportPanel()->setDestination(folder.file(QStringLiteral("missing")) + '/');
+        prompter.expect(PromptAnswer::Ok, QStringLiteral("Error writing the peak information file."));
+        program.instrumentHost().writePeakInfoFile(QStringLiteral("\r\nP 3 4\r\n"));
+        QVERIFY(prompter.shown().isEmpty());
+        clock.advance(0);
+        QVERIFY2(prompter.clean(), qPrintable(prompter.unexpected().join('\n')));
+        QVERIFY(prompter.texts().first().contains(QStringLiteral("missing")));
+    }
+
+    void theExportTabIsOnTheFourthTesterTabAndEnabledByTheStartUp()
+    {
+        WorkFolder folder;
+        FakeClock clock;
+        ScriptedPrompter prompter;
+        prompter.allowUnexpected();
+        Program program(testing::testOptions());
+        program.start();
+        MainWindow* w = program.mainWindow();
+        QWidget* page = w->testerTabs()->widget(4);
+        QCOMPARE(w->testerTabs()->tabText(4), QStringLiteral("Print / Export"));
+        for (const char* name : {"Fme_Export", "opt_exportall", "opt_exportlisted", "opt_exportticked",
+                                 "opt_export_daterange", "DT_exportStart", "DT_exportStop", "chk_exportData",
+                                 "chk_exportInfo", "chk_WebExport", "chk_TestInfoOnly", "tb_export_destination",
+                                 "cb_export", "fme_chtprintoption", "opt_printvisible", "opt_printselected",
+                                 "chk_printraw", "chk_printcleaned", "chk_printscore", "chk_suppressScoreZones",
+                                 "cb_print"})
+            QVERIFY2(page->findChild<QWidget*>(QString::fromLatin1(name)), name);
+        for (const char* name : {"Fme_Export", "opt_exportall", "opt_exportlisted", "opt_exportticked", "cb_export"})
+            QVERIFY2(page->findChild<QWidget*>(QString::fromLatin1(name))->isEnabled(), name);
+        QVERIFY(w->testerTabs()->widget(3)->findChild<QPushButton*>(QStringLiteral("cb_export_peaks")));
+        QCOMPARE(program.exportTab().panel().destination(), QDir::currentPath() + '/');
+        // "Print" and "Export" of the File menu lead to it.
+        for (const char* menu : {"mnu_Print_Graphs", "mnu_Export_data"}) {
+            w->testerTabs()->setCurrentIndex(0);
+            w->findChild<QAction*>(QString::fromLatin1(menu))->trigger();
+            QCOMPARE(w->testerTabs()->currentIndex(), 4);
+        }
+    }
+
+    void printingTakesTheMainWindowsChartAndShowsTheTabAgain()
+    {
+        WorkFolder folder;
+        FakeClock clock;
+        ScriptedPrompter prompter;
+        prompter.allowUnexpected();
+        const QString pdf = folder.file(QStringLiteral("charts.pdf"));
+        Program::Options options;
+        options.makePrintTarget = [pdf](QWidget*) { return std::make_unique<PdfPrintTarget>(pdf); };
+        Program program(testing::testOptions(options));
+        program.start();
+        prompter.clear();
+        prompter.allowUnexpected(false);
+        MainWindow* w = program.mainWindow();
+        // A test just run, charted.
+        program.analysis().rawPoints = asDumpPoints(makeSharpnessCurve(600));
+        program.charts()->showNewTest();
+        w->chart()->resize(900, 520);
+        w->chartTabs()->setCurrentIndex(1);
+        QVERIFY2(prompter.shown().isEmpty(), qPrintable(prompter.texts().join('\n')));
+
+        ExportPanel& panel = program.exportTab().panel();
+        panel.optPrintSelected()->setChecked(true);
+        for (QCheckBox* box : {panel.printRawBox(), panel.printCleanedBox(), panel.printScoreBox()})
+            box->setChecked(true);
+        panel.printButton()->click();
+        QVERIFY2(prompter.shown().isEmpty(), qPrintable(prompter.texts().join('\n')));
+        const QByteArray bytes = readAll(pdf);
+        QVERIFY(bytes.startsWith("%PDF"));
+        QCOMPARE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r"), 3);
+        QCOMPARE(w->chartTabs()->currentIndex(), 1);
+        if (const QByteArray keep = qgetenv("TALVO_KEEP_PDF"); !keep.isEmpty()) {
+            QFile::remove(QString::fromLocal8Bit(keep));
+            QFile::copy(pdf, QString::fromLocal8Bit(keep));
+        }
+
+        // "Suppress coloured score zones": the score chart (and so its page) without bands.
+        auto greenPixels = [chart = w->chart()] {
+            const QImage img = chart->toPixmap(600, 400).toImage();
+            int n = 0;
+            for (int y = 0; y < img.height(); y += 2)
+                for (int x = 0; x < img.width(); x += 2) {
+                    const QColor c = img.pixelColor(x, y);
+                    n += c.green() > c.red() + 20 && c.green() > c.blue() + 20;
+                }
+            return n;
+        };
+        w->chartTabs()->setCurrentIndex(2);
+        QVERIFY(greenPixels() > 1000);
+        panel.suppressScoreZonesBox()->setChecked(true);
+        QCOMPARE(greenPixels(), 0);
+        panel.suppressScoreZonesBox()->setChecked(false);
+        QVERIFY(greenPixels() > 1000);
+        QVERIFY2(prompter.shown().isEmpty(), qPrintable(prompter.texts().join('\n')));
     }
 
     void yesToTheSaveQuestionReachesTheProgramsSave()

@@ -1,0 +1,47 @@
+#include "shell/export_host.h"
+
+#include "instrument/run_controller.h"
+#include "results/chart_controller.h"
+#include "shell/analysis_bridge.h"
+#include "shell/main_window.h"
+#include "shell/program.h"
+#include "testinfo/new_test_panel.h"
+#include "testinfo/testinfo_fields.h"
+
+#include <QLabel>
+#include <QTabWidget>
+
+namespace talvo {
+
+QString ShellExportHost::fieldCaption(const QString& labelControl)
+{
+    for (const InfoFieldSpec& spec : infoFields()) {
+        if (qtext(spec.labelControl) != labelControl)
+            continue;
+        const QLabel* label = window_.newTestPanel()->label(spec.field);
+        return label ? label->text() : QString();
+    }
+    return {};
+}
+
+AnalysisContext ShellExportHost::analysisContext()
+{
+    AnalysisContext ctx = analysisContextFor(program_.settings(), program_.controller().flags(),
+                                             window_.newTestPanel()->ignoreTip());
+    ctx.newTestData = charts_.showingNewTest();
+    return ctx;
+}
+
+AnalysisNotifier& ShellExportHost::analysisNotifier() { return program_.analysisNotifier(); }
+
+int ShellCharts::currentChartTab() { return window_.chartTabs()->currentIndex(); }
+
+QCustomPlot& ShellCharts::showChartTab(int tab)
+{
+    window_.chartTabs()->setCurrentIndex(tab);
+    return *window_.chart();
+}
+
+QCustomPlot& ShellCharts::visibleChart() { return *window_.chart(); }
+
+} // namespace talvo
