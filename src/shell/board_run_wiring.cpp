@@ -103,7 +103,7 @@ void connectRoughness(RoughnessScan& scan, MainWindow& w)
 // while the new-test tab shows a roughness test.
 void connectTesterTabs(Program& program, BoardRun& run, MotionPanel* panel, MainWindow& w)
 {
-    QObject::connect(w.testerTabs(), &QTabWidget::currentChanged, &run, [&program, &run, panel](int tab) {
+    QObject::connect(&w, &MainWindow::testerTabPrepared, &run, [&program, &run, panel](int tab) {
         RoughnessScan& scan = run.roughness();
         scan.stopPreloadTimer();
         program.controller().flags().suppressCapture = tab == kManualControlsTab;

@@ -265,6 +265,42 @@ private slots:
         QCOMPARE(b.w->testerTabs()->currentIndex(), 5);
     }
 
+    // A roughness tester starts on the new-test tab in roughness mode, its preload sampled.
+    void roughnessTesterStartsSamplingThePreload()
+    {
+        ScriptedPrompter prompter;
+        prompter.allowUnexpected();
+        WorkFolder folder;
+        FakeClock clock;
+        {
+            Program::Options o;
+            o.prompter = &prompter;
+            o.clock = &clock;
+            Program first(std::move(o));
+            first.start();
+        }
+        QVERIFY(execOn(folder.file(QStringLiteral("knifedata.tlv")),
+                       {QStringLiteral("UPDATE t_default_settings SET DeviceModel = 'RGS-85'")}));
+        Program::Options o;
+        o.prompter = &prompter;
+        o.clock = &clock;
+        SimulatedDaqBoard* board = nullptr;
+        o.makeBoard = [&board]() -> std::unique_ptr<DaqBoard> {
+            auto b = std::make_unique<SimulatedDaqBoard>();
+            board = b.get();
+            return b;
+        };
+        Program program(std::move(o));
+        board->setClock(&clock);
+        program.start();
+        QCOMPARE(program.settings().curDeviceModel, QStringLiteral("RGS-85"));
+        QCOMPARE(program.controller().runKind(), TestKind::Roughness);
+        QCOMPARE(program.mainWindow()->testerTabs()->currentIndex(), 0);
+        QVERIFY(program.controller().boardRun().roughness().preloadTimerActive());
+        clock.advance(0.1);
+        QVERIFY(program.controller().boardRun().roughness().lastPreloadKg().has_value());
+    }
+
     void manualControlsDriveTheLiveForceAndTheMotion()
     {
         ScriptedPrompter prompter;
