@@ -2,7 +2,7 @@
 // the newest stored test, loading a stored test, the pick lists bound to the
 // database in use, and the custom labels from the settings.
 
-#include "testinfo_fixture.h"
+#include "editing_fixture.h"
 #include "analysis/points.h"
 #include "store/database.h"
 #include "store/pick_lists.h"
@@ -26,31 +26,21 @@ using namespace talvo;
 
 namespace {
 
+// A stored test's row as the editing tests make it, in standard mode and
+// with the analysis values left as a new row has them.
 NewTestRow makeRow(const QString& tag)
 {
-    NewTestRow r;
-    r.TestRef = QStringLiteral("Sharpness");
-    r.TestDate = QDate(2016, 3, 5);
-    r.TestTime = QTime(15, 7, 9);
-    r.KnifeID = tag + QStringLiteral("-knife");
-    r.KnifeCond = QStringLiteral("Brand New");
-    r.PersonID = tag + QStringLiteral("-person");
-    r.PlantID = tag + QStringLiteral("-plant");
-    r.DepartID = tag + QStringLiteral("-depart");
-    r.SpeciesID = tag + QStringLiteral("-species");
-    r.TaskID = tag + QStringLiteral("-task");
-    r.Referredby = tag + QStringLiteral("-referred");
-    r.TroubleTask = tag + QStringLiteral("-trouble");
-    r.Score = 6.5;
-    r.GrindMethod = tag + QStringLiteral("-grind");
-    r.StoneMethod = tag + QStringLiteral("-stone");
-    r.SteelMethod = tag + QStringLiteral("-steel");
-    r.IgnorePeak = QStringLiteral("No");
-    r.DeviceModelUsed = QStringLiteral("EDG410e");
+    NewTestRow r = sampleRow(tag);
+    const NewTestRow plain;
     r.AcceptDecision = QStringLiteral("N-A");
     r.TestType = QStringLiteral("Standard Mode");
-    r.ScoreType = QStringLiteral("Average");
-    r.TestMemo = tag + QStringLiteral(" memo");
+    r.AcceptLimitHigh = plain.AcceptLimitHigh;
+    r.MaxForce = plain.MaxForce;
+    r.AvgForce = plain.AvgForce;
+    r.PreLoadForce = plain.PreLoadForce;
+    r.TipScore = plain.TipScore;
+    r.NonTipScore = plain.NonTipScore;
+    r.Exported = plain.Exported;
     return r;
 }
 
