@@ -25,28 +25,40 @@ void BoardReader::setDaqGain()
     link_.daqGain = bipolar ? kRangeBip5Volts : kRangeUni5Volts;
 }
 
-std::optional<float> BoardReader::readChannel(int channel)
+BoardReader::ChannelRead BoardReader::readChannelQuietly(int channel)
 {
     const int boardNum = settings_.boardNum;
     const std::int32_t range = link_.daqGain;
     std::uint16_t count = 0;
     int status = board_.cbAIn(boardNum, channel, range, count);
-    if (status == kDaqBadRange)
+    if (status != kDaqNoError)
+        return {std::nullopt, status, status == kDaqBadRange};
+    float volts = 0;
+    status = board_.cbToEngUnits(boardNum, range, count, volts);
+    if (status != kDaqNoError)
+        return {std::nullopt, status, false};
+    return {volts, kDaqNoError, false};
+}
+
+void BoardReader::reportReadFailure(int channel, const ChannelRead& read)
+{
+    if (read.badRange)
         prompter_.msgBox(QStringLiteral("Change the Gain argument to one supported by this board."),
                          PromptButtons::Ok, PromptIcon::None, QStringLiteral("Unsupported Gain"));
-    if (status == kDaqNoError) {
-        float volts = 0;
-        status = board_.cbToEngUnits(boardNum, range, count, volts);
-        if (status == kDaqNoError)
-            return volts;
-    }
     if (channel == 0) {
         prompter_.msgBox(QStringLiteral("Error obtaining force data.  Please check connections"));
         emit acquisitionStopWanted();
     } else {
         prompter_.msgBox(QStringLiteral("Error obtaining position data.  Please check connections"));
     }
-    return std::nullopt;
+}
+
+std::optional<float> BoardReader::readChannel(int channel)
+{
+    const ChannelRead r = readChannelQuietly(channel);
+    if (!r.volts)
+        reportReadFailure(channel, r);
+    return r.volts;
 }
 
 std::optional<float> BoardReader::readForceVolts() { return readChannel(0); }

@@ -36,6 +36,16 @@ public:
     // failed read (the operator has been told).
     std::optional<float> readForceVolts();
     std::optional<float> readPositionVolts();
+    // One read of a channel that tells nobody: the volts, or the failing status.
+    struct ChannelRead {
+        std::optional<float> volts;
+        int status = kDaqNoError;
+        bool badRange = false;   // the board refused the range code of the read
+    };
+    ChannelRead readChannelQuietly(int channel);
+    // Tells the operator that the read failed (and, for the force channel,
+    // asks for the acquisition timer to stop).
+    void reportReadFailure(int channel, const ChannelRead& read);
     // volts becomes volts × the load-cell gain + offset of the settings (kg); the result is
     // that, × 4 for a roughness tester.
     float voltsToForce(float& volts) const;

@@ -4,6 +4,8 @@
 // error handling, revision). The vendor library is not available here: the
 // program uses NoBoard, on which every call fails; tests use a simulated board.
 // The reads and conversions built on these calls are in board_reader.h.
+// A scan may run in the background: it then returns at once, and its progress
+// is asked for with cbGetStatus until it is idle.
 
 #include <cstdint>
 #include <optional>
@@ -14,6 +16,13 @@ namespace talvo {
 inline constexpr int kDaqNoError = 0;
 inline constexpr int kDaqBadBoard = 1;
 inline constexpr int kDaqBadRange = 30;   // the range code is not supported by the board
+
+// Scan options and the state a background scan reports.
+inline constexpr int kScanBackground = 0x0001;   // return at once; ask cbGetStatus for progress
+inline constexpr int kScanConvertData = 0x0008;  // the counts in the buffer are converted data
+inline constexpr int kAiFunction = 1;            // the analog-input function of cbGetStatus
+inline constexpr std::int16_t kScanIdle = 0;
+inline constexpr std::int16_t kScanRunning = 1;
 
 class DaqBoard {
 public:
@@ -32,6 +41,10 @@ public:
                           std::int32_t range, long buffer, int options) = 0;
     virtual int cbWinBufToArray(long buffer, std::uint16_t* array, long first, long count) = 0;
     virtual int cbWinBufFree(long buffer) = 0;
+    // A background scan: whether it still runs and how many samples it has taken.
+    virtual int cbGetStatus(int board, std::int16_t& status, long& curCount, long& curIndex, int function) = 0;
+    // Ends a background scan early.
+    virtual int cbStopBackground(int board, int function) = 0;
 };
 
 // No board library: every call that reaches the board fails.
@@ -47,6 +60,8 @@ public:
     int cbAInScan(int, int, int, long, std::int32_t&, std::int32_t, long, int) override { return kDaqBadBoard; }
     int cbWinBufToArray(long, std::uint16_t*, long, long) override { return kDaqBadBoard; }
     int cbWinBufFree(long) override { return kDaqBadBoard; }
+    int cbGetStatus(int, std::int16_t&, long&, long&, int) override { return kDaqBadBoard; }
+    int cbStopBackground(int, int) override { return kDaqBadBoard; }
 };
 
 // Counts to volts as a 16-bit board does it for the program's ranges:

@@ -19,13 +19,23 @@
 //   protocol.h         fields, prefixes, dump records, command splitting
 //   reply_framer.h     checkRxStr
 //   serial_link.h      the serial port, its receive handler and the dump watchdog
+//   board_run.h        board runs, the acquisition timer, live force, manual motion
+//   roughness_scan.h   the roughness set-up, preload sampling and the 10 s scan
+//   motion.h           the motion list and the travel guards
+//   accept_reject.h    the accept/reject decision of acceptance mode
+//   clock_timer.h      a repeating timer on the program clock
 
+#include "accept_reject.h"
 #include "board_reader.h"
+#include "board_run.h"
+#include "clock_timer.h"
 #include "daq_board.h"
 #include "link_config.h"
+#include "motion.h"
 #include "port_map.h"
 #include "protocol.h"
 #include "reply_framer.h"
+#include "roughness_scan.h"
 #include "run_buttons.h"
 #include "run_controller.h"
 #include "run_flags.h"

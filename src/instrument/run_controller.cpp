@@ -1,6 +1,7 @@
 // The run controller: construction, run states and sending commands.
 #include "run_controller.h"
 
+#include "board_run.h"
 #include "protocol.h"
 #include "common/services.h"
 #include "store/settings_model.h"
@@ -30,6 +31,7 @@ RunController::RunController(DaqBoard& board, SettingsModel& settings, AnalysisS
     });
     connect(&serial_, &SerialLink::portLost, this, &RunController::portLost, Qt::QueuedConnection);
     connect(&boardReader_, &BoardReader::acquisitionStopWanted, this, &RunController::acquisitionStopWanted);
+    boardRun_ = std::make_unique<BoardRun>(*this, settings, analysis, services);
 }
 
 RunController::~RunController() = default;

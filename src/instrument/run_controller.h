@@ -29,6 +29,7 @@ namespace talvo {
 struct AnalysisState;
 struct SettingsModel;
 struct Services;
+class BoardRun;
 
 enum class RunState {
     Idle,               // nothing awaited from the tester
@@ -73,6 +74,8 @@ public:
     SerialLink& serialLink() { return serial_; }
     BoardReader& boardReader() { return boardReader_; }
     RunHost& host() { return host_; }
+    // Board runs, live force, manual motion and the roughness test (board_run.h).
+    BoardRun& boardRun() { return *boardRun_; }
     // The identification shown to the operator is cut to this many characters.
     static constexpr int kShownIdentChars = 100;
 
@@ -215,6 +218,10 @@ signals:
     void testerTabWanted(int tab);
 
 private:
+    // A board run drives the run's buttons and states as the serial run does.
+    friend class BoardRun;
+    friend class RoughnessScan;
+
     // run_controller.cpp
     void setState(RunState s);
     bool temvixProtocol() const;
@@ -303,6 +310,9 @@ private:
     std::vector<LoadStep> loadSteps_;
     std::size_t loadNext_ = 0;
     QString loadModel_;
+
+    // Board runs; made last, gone first.
+    std::unique_ptr<BoardRun> boardRun_;
 };
 
 } // namespace talvo

@@ -3,6 +3,7 @@
 // new-test screen's buttons.
 #include "run_controller.h"
 
+#include "board_run.h"
 #include "run_numbers.h"
 #include "analysis/points.h"
 #include "common/services.h"
@@ -92,15 +93,10 @@ void RunController::cbStartClick()
                 + kCorrectModel);
         return;
     }
-    if (!link_.serialLinkInUse) {
-        services_.prompter.msgBox(QStringLiteral("Tests read through the data-acquisition board are not available in "
-                                                 "this version of the program yet.\r\n\r\nNo test has been started."),
-                                  PromptButtons::Ok, PromptIcon::Exclamation, QStringLiteral("Not Available"));
-        return;
-    }
     if (!typedNumbersValid())
         return;
-    if (temvixProtocol()) {
+    // The board and the cadence tester need no identification first.
+    if (!link_.serialLinkInUse || temvixProtocol()) {
         host_.startTest();
         return;
     }
@@ -175,6 +171,12 @@ QString RunController::startCommand(int testLength) const
 
 void RunController::startTest(const StartRequest& request)
 {
+    const bool board = !link_.serialLinkInUse;
+    // A board run checks what it needs (and the preload) before anything changes.
+    if (board && !boardRun_->readyToStart()) {
+        startRefused();
+        return;
+    }
     ++identGeneration_;   // whatever identification was awaited has come
     flags_.multiTestActive = true;
     if (flags_.multiTestReload) {
@@ -196,12 +198,17 @@ void RunController::startTest(const StartRequest& request)
     flags_.lastDumpBad = false;
     flags_.captureActive = true;
     analysis_.rawPoints.assign(1, DataPoint{});
-    // On the serial link the readings come as the dump, not from the acquisition timer.
-    emit acquisitionStopWanted();
-    flags_.liveForceOn = false;
-    emit testStarted();
-
-    startSerialTest(request);
+    if (board) {
+        setState(RunState::BoardRun);
+        emit testStarted();
+        boardRun_->startCapture();
+    } else {
+        // On the serial link the readings come as the dump, not from the acquisition timer.
+        emit acquisitionStopWanted();
+        flags_.liveForceOn = false;
+        emit testStarted();
+        startSerialTest(request);
+    }
     if (flags_.multiTestRemaining == 0)
         flags_.multiTestReload = true;
 }

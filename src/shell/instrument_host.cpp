@@ -9,16 +9,16 @@
 #include "store/settings_store.h"
 #include "testinfo/new_test_panel.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 
 #include <stdexcept>
 
 namespace talvo {
 
-InstrumentHost::InstrumentHost(Prompter& prompter)
-    : prompter_(prompter), translation_([](const QString& key) { return builtInEnglishText(key); })
+InstrumentHost::InstrumentHost(Prompter& prompter, const SettingsModel& settings)
+    : prompter_(prompter), acceptDecision_(settings, prompter), translation_([](const QString& key) { return builtInEnglishText(key); })
 {
 }
 
@@ -52,11 +52,18 @@ void InstrumentHost::startTest()
     notAvailable(QStringLiteral("Starting a test"), QStringLiteral("No test has been started."));
 }
 
+// The result is the score box's text; one that is not a number decides nothing.
 void InstrumentHost::makeAcceptRejectDecision()
 {
-    notAvailable(QStringLiteral("The accept/reject decision"), QStringLiteral("No decision has been made."));
+    const NewTestPanel* panel = window_ ? window_->newTestPanel() : nullptr;
+    const QString score = panel ? panel->scoreBox()->text() : QString();
+    if (!acceptDecision_.makeAcceptRejectDecision(score))
+        prompter_.msgBox(QStringLiteral("The result \"%1\" is not a number, so no accept/reject decision has been "
+                                        "made for this test.").arg(score),
+                         PromptButtons::Ok, PromptIcon::Exclamation, QStringLiteral("Accept/Reject Decision"));
 }
 
+// Shown without blocking the main window.
 void InstrumentHost::showAcceptRejectWindow()
 {
     QWidget* decision = window_ ? window_->secondaryWindow(QStringLiteral("frm_AcceptDecision")) : nullptr;
@@ -91,8 +98,6 @@ bool InstrumentHost::saveDefaultSetting(const QString& key)
 void connectRunController(RunController& c, MainWindow& w)
 {
     QObject::connect(w.versionButton(), &QPushButton::clicked, &c, [&c] { c.cbGetVersionClick(); });
-    QObject::connect(&c, &RunController::acquisitionStopWanted, &w, [&w] { w.acquisitionTimer()->stop(); });
-    QObject::connect(&c, &RunController::preloadTimerStopWanted, &w, [&w] { w.preloadTimer()->stop(); });
     QObject::connect(&c, &RunController::linkControlsChanged, &w, [&w](LinkControls controls) {
         const bool serial = controls == LinkControls::Serial;
         if (serial)

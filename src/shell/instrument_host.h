@@ -5,6 +5,7 @@
 // main window's controls. Functions that are not part of the program yet tell
 // the operator so in a box; none of them does nothing.
 
+#include "instrument/accept_reject.h"
 #include "instrument/run_host.h"
 
 #include <QString>
@@ -19,10 +20,11 @@ class Prompter;
 class RunController;
 class NewTestScreen;
 class MainWindow;
+struct SettingsModel;
 
 class InstrumentHost final : public RunHost {
 public:
-    explicit InstrumentHost(Prompter& prompter);
+    InstrumentHost(Prompter& prompter, const SettingsModel& settings);
 
     // The main window, once it exists (the accept/reject window lives there).
     void setMainWindow(MainWindow* window) { window_ = window; }
@@ -43,10 +45,15 @@ public:
     QString translate(const QString& key) override;
     bool saveDefaultSetting(const QString& key) override;
 
+    // The accept/reject decision of acceptance mode; the save stores its
+    // storedDecision() with the test.
+    AcceptRejectDecision& acceptDecision() { return acceptDecision_; }
+
 private:
     void notAvailable(const QString& what, const QString& consequence = {});
 
     Prompter& prompter_;
+    AcceptRejectDecision acceptDecision_;
     MainWindow* window_ = nullptr;
     NewTestScreen* screen_ = nullptr;
     SettingsStore* settingsStore_ = nullptr;

@@ -60,11 +60,6 @@ MainWindow::MainWindow(Services& services, SettingsModel& settings, ShellGlobals
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kProgramTitle);
 
-    tmrConvert_ = new QTimer(this);
-    tmrConvert_->setObjectName(QStringLiteral("tmrConvert"));
-    tmr_preload_check_ = new QTimer(this);
-    tmr_preload_check_->setObjectName(QStringLiteral("tmr_preload_check"));
-
     buildMenus();
 
     client_ = new QWidget(this);
@@ -381,6 +376,7 @@ void MainWindow::tabSpecificTasks()
     if (parts_.tabSpecificTasks())
         return;
     tb_num_self_test_->setText(QStringLiteral("1"));
+    emit testerTabPrepared(SSTab_tester_->currentIndex());
     switch (SSTab_tester_->currentIndex()) {
     case 0:
         updateTestModeLabel();

@@ -26,7 +26,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
-class QTimer;
+class QAction;
 
 namespace talvo {
 
@@ -112,8 +112,6 @@ public:
     QPushButton* updateGraphButton() const { return cb_updategraph_; }               // cb_updategraph
     QPushButton* updateGraphBottomButton() const { return cb_updategraph_bottom_; }  // cb_updategraph_bottom
     BestResultOptions* bestResultOptions() const { return fme_chartoptions_; }       // fme_chartoptions
-    QTimer* acquisitionTimer() const { return tmrConvert_; }
-    QTimer* preloadTimer() const { return tmr_preload_check_; }
     QPushButton* preloadButton() const { return cb_preload_; }         // cb_preload
     QPushButton* versionButton() const { return cb_get_version_; }     // cb_get_version
     QPushButton* getTestDataButton() const { return cb_get_test_data_; } // cb_get_test_data
@@ -146,6 +144,10 @@ public:
 signals:
     // The main window has been unloaded: the program ends.
     void programEnded();
+    // The start-up set the acquisition timer's interval (the board run keeps the timer).
+    void acquisitionIntervalSet(int ms);
+    // The tester tab shown has been prepared (start-up and every tab change).
+    void testerTabPrepared(int tab);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -197,8 +199,6 @@ private:
     QCustomPlot* cht_eddata_ = nullptr;
     QPushButton* cb_chartit_ = nullptr;
     BestResultOptions* fme_chartoptions_ = nullptr;
-    QTimer* tmrConvert_ = nullptr;
-    QTimer* tmr_preload_check_ = nullptr;
 
     MainFormLayout layout_;   // the last layout, in twips
     QList<QPointer<QWidget>> secondary_;

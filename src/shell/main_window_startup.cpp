@@ -37,11 +37,7 @@ void MainWindow::setExportRange(const QDateTime& start, const QDateTime& stop)
     exportPanel_->setExportRange(start, stop);
 }
 
-void MainWindow::setAcquisitionInterval(int ms)
-{
-    tmrConvert_->setInterval(ms);
-    tmrConvert_->stop();
-}
+void MainWindow::setAcquisitionInterval(int ms) { emit acquisitionIntervalSet(ms); }
 
 void MainWindow::setNewTestDateTime(const QDateTime& when) { newTestPanel_->setTestDateTime(when); }
 

@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimeEdit>
-#include <QTimer>
 
 namespace talvo {
 
@@ -63,32 +62,7 @@ void NewTestScreen::connectButtons()
     if (QAction* a = window_.menuAction(QStringLiteral("mnu_new_test")))
         connect(a, &QAction::triggered, this, [this] { newTestClicked(); });
 
-    // PreLoad: the live force of a serial tester, read once per tick of the
-    // acquisition timer and shown in the preload box.
-    QTimer* timer = window_.acquisitionTimer();
-    connect(window_.preloadButton(), &QPushButton::clicked, this, [this, timer] {
-        if (!controller_.linkConfig().serialLinkInUse) {
-            services_.prompter.msgBox(QStringLiteral("Live force readings through the data-acquisition board are not "
-                                                     "available in this version of the program yet."),
-                                      PromptButtons::Ok, PromptIcon::Exclamation, QStringLiteral("Not Available"));
-            return;
-        }
-        controller_.clearRxBuffer();
-        const bool on = !timer->isActive();
-        controller_.flags().liveForceOn = on;
-        if (on)
-            timer->start();
-        else
-            timer->stop();
-    });
-    connect(timer, &QTimer::timeout, this, [this] {
-        if (!controller_.linkConfig().serialLinkInUse || !controller_.flags().liveForceOn)
-            return;
-        if (const auto force = controller_.flags().serialLiveForce)
-            window_.preloadBox()->setText(QString::number(*force, 'f', 3));
-        if (!controller_.sending())
-            controller_.sendToDevice(QStringLiteral("G"));
-    });
+    // PreLoad (the live force of both links) is the board run's: board_run_wiring.cpp.
 }
 
 void NewTestScreen::connectController()
@@ -116,8 +90,7 @@ void NewTestScreen::newTestClicked()
     panel_.setNewTestScreen();
     panel_.retractButton()->setVisible(true);
     panel_.ignoreTipBox()->setVisible(true);
-    window_.preloadTimer()->stop();
-    controller_.newTestScreen();
+    controller_.newTestScreen();   // the roughness preload stops with it
 }
 
 void NewTestScreen::startTest()

@@ -2,6 +2,8 @@
 
 #include "export/export.h"
 #include "instrument/link_config.h"
+#include "instrument/board_run.h"
+#include "instrument/roughness_scan.h"
 #include "instrument/run_controller.h"
 #include "results/test_list.h"
 #include "results/test_list_model.h"
@@ -11,6 +13,11 @@
 #include "settings/tester_link.h"
 #include "shell/about_window.h"
 #include "shell/localisation.h"
+#include "shell/accept_reject_window.h"
+#include "shell/instrument_host.h"
+#include "shell/new_test_screen.h"
+#include "results/best_result_options.h"
+#include "results/chart_controller.h"
 #include "shell/main_window.h"
 #include "shell/new_test_screen.h"
 #include "shell/program.h"
@@ -127,13 +134,7 @@ void PendingParts::applyLanguage()
                                   + QStringLiteral("kg.");
 }
 
-void PendingParts::roughTestClicked()
-{
-    program_.services().prompter.msgBox(
-        QStringLiteral("The roughness test set-up is not available in this version of the program yet.\r\n\r\n"
-                       "No roughness test has been prepared."),
-        PromptButtons::Ok, PromptIcon::Exclamation, QStringLiteral("Not Available"));
-}
+void PendingParts::roughTestClicked() { program_.controller().boardRun().roughness().mnuRoughTestClick(); }
 
 bool PendingParts::tabSpecificTasks()
 {
@@ -153,6 +154,11 @@ QWidget* PendingParts::makeAboutWindow(QWidget* parent)
                                               *aboutSettingsLoad_, *registry_},
                              parent);
     return about_;
+}
+
+QWidget* PendingParts::makeAcceptDecisionWindow(QWidget* parent)
+{
+    return new AcceptDecisionWindow(program_.instrumentHost().acceptDecision(), parent);
 }
 
 QWidget* PendingParts::makeChangePasswordWindow(QWidget*)

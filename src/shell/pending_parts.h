@@ -54,7 +54,7 @@ public:
 
     QWidget* makeOptionsWindow(QWidget* parent) override;
     QWidget* makeAboutWindow(QWidget* parent) override;
-    QWidget* makeAcceptDecisionWindow(QWidget*) override { return nullptr; }
+    QWidget* makeAcceptDecisionWindow(QWidget* parent) override;
     QWidget* makeChangePasswordWindow(QWidget* parent) override;
     QWidget* makeEnterPasswordWindow(QWidget* parent) override;
 

@@ -2,10 +2,14 @@
 
 #include "analysis/points.h"
 #include "instrument/daq_board.h"
+#include "instrument/board_run.h"
+#include "instrument/board_run.h"
+#include "instrument/roughness_scan.h"
 #include "instrument/run_controller.h"
 #include "results/chart_controller.h"
 #include "results/chart_store.h"
 #include "shell/analysis_bridge.h"
+#include "shell/board_run_wiring.h"
 #include "shell/export_host.h"
 #include "shell/instrument_host.h"
 #include "shell/main_window.h"
@@ -59,8 +63,8 @@ Program::Program(Options options)
       settings_(std::make_unique<SettingsModel>()),
       globals_(std::make_unique<ShellGlobals>()),
       analysis_(std::make_unique<AnalysisState>()),
-      board_(std::make_unique<NoBoard>()),
-      instrumentHost_(std::make_unique<InstrumentHost>(services_.prompter)),
+      board_(options_.makeBoard ? options_.makeBoard() : std::make_unique<NoBoard>()),
+      instrumentHost_(std::make_unique<InstrumentHost>(services_.prompter, *settings_)),
       controller_(std::make_unique<RunController>(*board_, *settings_, *analysis_, services_, *instrumentHost_)),
       notifier_(std::make_unique<PromptAnalysisNotifier>(services_)),
       storeHost_(std::make_unique<ShellStoreHost>(*this)),
@@ -187,11 +191,13 @@ void Program::wireHooks()
     instrumentHost_->setPeakInfoWriter(&exportTab_->analysisExporter());
     connectRunController(*controller_, *w);
     w->testInfoHost().setStore(store_.get());
+    connectBoardRun(*this, *w);
     w->testInfoHost().setTextSource([this](const QString& key) { return instrumentHost_->translate(key); });
     newTestScreen_ = std::make_unique<NewTestScreen>(
         *w, *globals_,
         TestSaver::Parts{services_, *settings_, *analysis_, *notifier_, *controller_, *instrumentHost_,
-                         store_->database(), *w->newTestPanel(), *w->acquisitionTimer()},
+                         store_->database(), *w->newTestPanel(), controller_->boardRun(),
+                         instrumentHost_->acceptDecision()},
         editing_->editor());
     instrumentHost_->setNewTestScreen(newTestScreen_.get());
 
@@ -209,6 +215,14 @@ void Program::wireHooks()
         if (charts_)
             charts_->viewGraphsShown();
     };
+    others.preloadSampling = [this](bool on) {
+        RoughnessScan& scan = controller_->boardRun().roughness();
+        if (on)
+            scan.startPreloadTimer();
+        else
+            scan.stopPreloadTimer();
+    };
+    others.acquisitionActive = [this] { return controller_->boardRun().acquisitionActive(); };
     tabTasks_ = std::make_unique<TabTasks>(*w, *globals_, *settings_, store_->pickLists(), std::move(others));
 }
 

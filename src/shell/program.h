@@ -68,6 +68,8 @@ public:
         QString programFolder;
         // The desktop's "open" for documents and web pages; empty: the system's.
         Desktop* desktop = nullptr;
+        // The data-acquisition board; empty: none (every board call fails).
+        std::function<std::unique_ptr<DaqBoard>()> makeBoard;
         // Where printed charts go; empty: a printer chosen in the print dialog.
         std::function<std::unique_ptr<PrintTarget>(QWidget* window)> makePrintTarget;
     };

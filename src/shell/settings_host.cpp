@@ -1,5 +1,6 @@
 #include "settings_host.h"
 
+#include "instrument/board_run.h"
 #include "instrument/run_controller.h"
 #include "shell/instrument_host.h"
 #include "instrument/run_flags.h"
@@ -35,14 +36,11 @@ void ShellSettingsHost::setAcceptRejectFlag(bool on)
     program_.settings().acceptRejectMode = on;
 }
 
-void ShellSettingsHost::setAcquisitionInterval(int ms)
-{
-    if (MainWindow* w = program_.mainWindow()) w->acquisitionTimer()->setInterval(ms);
-}
+void ShellSettingsHost::setAcquisitionInterval(int ms) { program_.controller().boardRun().setAcquisitionInterval(ms); }
 
 void ShellSettingsHost::stopLiveForce()
 {
-    if (MainWindow* w = program_.mainWindow()) w->acquisitionTimer()->stop();
+    program_.controller().boardRun().stopAcquisition();
     program_.controller().flags().liveForceOn = false;
 }
 

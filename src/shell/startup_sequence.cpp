@@ -212,7 +212,7 @@ void StartupSequence::configuringPorts()
         const ModelRow* row = findModelRow(m.curDeviceModel);
         controller_.linkConfig().sampleRateHz = row ? row->startupSampleRate : 50;
         if (row && row->startupRoughness)
-            m.curTestType = QStringLiteral("Roughness");
+            controller_.setRunKind(TestKind::Roughness);   // the test kind follows
     });
     for (const char* key : {"maxtrav", "mintrav", "calibration_const_m", "calibration_const_C"})
         load(QString::fromLatin1(key));

@@ -53,7 +53,8 @@ void TabTasks::run()
     if (others_.selfTestCount)
         others_.selfTestCount->setText(QStringLiteral("1"));
     window_.chartitButton()->hide();
-    window_.preloadTimer()->stop();
+    if (others_.preloadSampling)
+        others_.preloadSampling(false);
 
     switch (window_.testerTabs()->currentIndex()) {
     case NewTestTab: newTestTab(); break;
@@ -70,8 +71,8 @@ void TabTasks::run()
 void TabTasks::newTestTab()
 {
     if (settings_.curTestType == QLatin1String("Roughness") && !globals_.editMode) {
-        window_.preloadTimer()->setInterval(kPreloadIntervalMs);
-        window_.preloadTimer()->start();
+        if (others_.preloadSampling)
+            others_.preloadSampling(true);
     }
     window_.updateTestModeLabel();
     lists_.refreshListTables();
@@ -105,7 +106,7 @@ void TabTasks::manualControlsTab()
 {
     globals_.suppressCapture = true;
     if (others_.liveForce)
-        others_.liveForce->setText(window_.acquisitionTimer()->isActive() ? QStringLiteral("Stop Measuring")
+        others_.liveForce->setText(others_.acquisitionActive && others_.acquisitionActive() ? QStringLiteral("Stop Measuring")
                                                                           : QStringLiteral("Measure Preload"));
     // The tester calibrates itself on command; only the cadence tester offers it here.
     const bool temvix = settings_.curDeviceModel == QLatin1String("Temvix");

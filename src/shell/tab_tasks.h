@@ -42,6 +42,9 @@ struct OtherTabWidgets {
     BestResultOptions* bestResults = nullptr;   // fme_chartoptions (opt_psn_best ...)
     // The chart's view call when the graphs tab is shown.
     std::function<void()> graphsShown;
+    // The roughness preload sampling switched on or off; the acquisition timer's state.
+    std::function<void(bool on)> preloadSampling;
+    std::function<bool()> acquisitionActive;
 };
 
 class TabTasks {

@@ -1,6 +1,8 @@
 #include "shell/test_saver.h"
 
 #include "analysis/analysis.h"
+#include "instrument/accept_reject.h"
+#include "instrument/board_run.h"
 #include "instrument/run_controller.h"
 #include "shell/analysis_bridge.h"
 #include "store/database.h"
@@ -47,7 +49,7 @@ bool TestSaver::saveTestData()
 {
     if (!confirmSaveAgain())
         return false;
-    p_.acquisitionTimer.stop();
+    p_.boardRun.stopAcquisition();
     p_.services.feedback.showHourglass();
     bool stored = false;
     try {
@@ -154,6 +156,14 @@ bool TestSaver::storeTest()
         scores.score = a.calculateKnifeScore(nullptr, std::string("Average"));
     scores.preload = a.calculatePreload(1);
 
+    // The decision on the score just shown goes into the stored test.
+    const QString shown = p_.panel.scoreBox()->text();
+    if (!p_.decision.makeAcceptRejectDecision(shown)) {
+        saveError(QStringLiteral("Error setting variables"),
+                  QStringLiteral("The result \"%1\" is not a number.").arg(shown));
+        return false;
+    }
+
     NewTestContext c;
     c.runKind = kind;
     c.roughnessTester = p_.settings.roughnessTester;
@@ -162,6 +172,7 @@ bool TestSaver::storeTest()
     c.deviceModel = p_.settings.defaultDevice;
     c.acceptanceMode = p_.settings.acceptRejectMode;
     c.acceptLimit = p_.settings.acceptLimit;
+    c.acceptDecision = p_.decision.storedDecision();
     c.scoreType = p_.settings.curScoreType;
     const NewTestRow row = newTestRow(newTestInfoFrom(p_.panel), c, p_.analysis, scores);
 
@@ -210,10 +221,8 @@ void TestSaver::afterStore()
                                           QStringLiteral("Save Successful"));
         c.finishRun();
     }
-    if (p_.settings.acceptRejectMode) {
-        p_.host.makeAcceptRejectDecision();
-        p_.host.showAcceptRejectWindow();
-    }
+    if (p_.settings.acceptRejectMode)
+        p_.host.showAcceptRejectWindow();   // the decision was made before the test was stored
 }
 
 } // namespace talvo

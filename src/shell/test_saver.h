@@ -14,10 +14,11 @@
 
 #include <functional>
 
-class QTimer;
 
 namespace talvo {
 
+class AcceptRejectDecision;
+class BoardRun;
 class Database;
 class NewTestPanel;
 class RunController;
@@ -39,7 +40,8 @@ public:
         RunHost& host;
         Database& database;
         NewTestPanel& panel;
-        QTimer& acquisitionTimer;
+        BoardRun& boardRun;                 // its acquisition timer stops for the save
+        AcceptRejectDecision& decision;     // made before the test is stored, stored with it
     };
     explicit TestSaver(const Parts& parts);
 

@@ -76,7 +76,7 @@ NewTestRow newTestRow(const NewTestInfo& info, const NewTestContext& c, const An
     r.IgnorePeak = info.ignoreTip ? QStringLiteral("Yes") : QStringLiteral("No");
     r.DeviceModelUsed = c.deviceModel;
     r.TestType = c.acceptanceMode ? QStringLiteral("Acceptance Mode") : QStringLiteral("Standard Mode");
-    r.AcceptDecision = kNoDecision;
+    r.AcceptDecision = c.acceptanceMode && !c.acceptDecision.isEmpty() ? c.acceptDecision : kNoDecision;
     r.AcceptLimitHigh = singleAsStored(c.acceptLimit);
     r.ScoreType = c.scoreType;
     r.PreLoadForce = storedTwoDecimals(double(float(double(scores.preload) / 1000.0)));

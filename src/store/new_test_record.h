@@ -35,6 +35,7 @@ struct NewTestContext {
     QString deviceModel;                      // Cbx_defaultdevice
     bool acceptanceMode = false;              // acceptance mode on
     float acceptLimit = 0.0f;                 // upper acceptability limit, kg
+    QString acceptDecision;                   // the accept/reject decision made on the result
     QString scoreType = QStringLiteral("Average");
 };
 
@@ -44,7 +45,7 @@ struct NewTestScores {
     float preload = 0.0f;   // calculatePreload(1), raw force units
 };
 
-// The decision stored until the accept/reject decision is made after the save.
+// The decision stored out of acceptance mode, or when none was made.
 inline const QString kNoDecision = QStringLiteral("N-A");
 
 // The stored kind: the run's kind (only Sharpness, Roughness and Cadence are

@@ -50,9 +50,13 @@ public:
     {
         if (controller_ && controller_->inReceiveHandler())
             insideHandler << request.text;
+        if (onShow)
+            onShow(request);
         return inner_.show(request);
     }
     QStringList insideHandler;
+    // Looks at (or moves) the program while a box is open.
+    std::function<void(const PromptRequest&)> onShow;
 
 private:
     Prompter& inner_;

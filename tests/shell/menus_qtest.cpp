@@ -7,6 +7,9 @@
 
 #include "fake_clock.h"
 #include "shell_fixture.h"
+#include "instrument/board_run.h"
+#include "instrument/roughness_scan.h"
+#include "instrument/run_controller.h"
 
 #include "instrument/run_controller.h"
 #include "results/filter_controls.h"
@@ -288,7 +291,7 @@ private slots:
         p->startButton()->hide();
         p->frame()->setTitle(QStringLiteral("(TestID: 3)"));
         s.main()->testerTabs()->setCurrentIndex(2);
-        s.main()->preloadTimer()->start(100);
+        s.program->controller().boardRun().roughness().startPreloadTimer();
         if (warned)
             s.prompter.expect(PromptAnswer::Ok);
         s.trigger(QStringLiteral("mnu_new_test"));
@@ -298,7 +301,7 @@ private slots:
         QCOMPARE(m.curTestType, kind);
         QVERIFY(!s.program->globals().editMode);
         QCOMPARE(s.main()->testerTabs()->currentIndex(), 0);
-        QVERIFY(!s.main()->preloadTimer()->isActive());
+        QVERIFY(!s.program->controller().boardRun().roughness().preloadTimerActive());
         QVERIFY(!p->startButton()->isHidden());
         QCOMPARE(p->startButton()->text(), QStringLiteral("Start &Test "));
         QCOMPARE(p->frame()->title(), QStringLiteral("Test Information"));

@@ -3,6 +3,7 @@
 // hooks, switching the main window's list-editing links and acquisition timer,
 // and starting outside programs in the working folder.
 
+#include "instrument/board_run.h"
 #include "fake_clock.h"
 #include "shell_fixture.h"
 
@@ -139,11 +140,12 @@ private slots:
     void sampleRateSetsTheAcquisitionTimer()
     {
         Started s;
-        s.main()->acquisitionTimer()->setInterval(20);
+        BoardRun& run = s.program->controller().boardRun();
+        run.setAcquisitionInterval(20);
         s.settings()->findChild<QLineEdit*>(QStringLiteral("tb_samplefreq"))->setText(QStringLiteral("3"));
-        QCOMPARE(s.main()->acquisitionTimer()->interval(), 333);
+        QCOMPARE(run.acquisitionIntervalMs(), 333);
         s.settings()->findChild<QLineEdit*>(QStringLiteral("tb_samplefreq"))->setText(QStringLiteral("0"));
-        QCOMPARE(s.main()->acquisitionTimer()->interval(), 333);
+        QCOMPARE(run.acquisitionIntervalMs(), 333);
     }
 
     void f9StartsTheSettingsLoadWithTheIdentification()

@@ -1,6 +1,7 @@
 // Start-up of the real main window on a fresh and on an existing database,
 // the settings it reads, failing steps, bad input and the command-line switch.
 
+#include "instrument/board_run.h"
 #include "fake_clock.h"
 #include "shell_fixture.h"
 
@@ -235,8 +236,8 @@ private slots:
         QCOMPARE(program->settings().curDeviceModel, model);
         QCOMPARE(program->settings().curTestType, testKind);
         QCOMPARE(int(program->controller().linkConfig().sampleRateHz), rate);
-        QCOMPARE(w->acquisitionTimer()->interval(), interval);
-        QVERIFY(!w->acquisitionTimer()->isActive());
+        QCOMPARE(program->controller().boardRun().acquisitionIntervalMs(), interval);
+        QVERIFY(!program->controller().boardRun().acquisitionActive());
         QCOMPARE(w->testerTabs()->currentIndex(), tab);
         // The opening tab is prepared once, after it is shown.
         QCOMPARE(tabTasks, 1);
@@ -331,7 +332,7 @@ private slots:
         QVERIFY(w->isVisible());
         QVERIFY(!program->globals().startupInProgress);
         QCOMPARE(ran, QStringList{"enabling"});
-        QCOMPARE(w->acquisitionTimer()->interval(), 20);
+        QCOMPARE(program->controller().boardRun().acquisitionIntervalMs(), 20);
         // The windows that could be made were made, the failing one excepted.
         for (const QString& name : kSecondaryWindows)
             QCOMPARE(bool(w->secondaryWindow(name)),

@@ -6,6 +6,9 @@
 
 #include "fake_clock.h"
 #include "shell_fixture.h"
+#include "instrument/board_run.h"
+#include "instrument/roughness_scan.h"
+#include "instrument/run_controller.h"
 
 #include "results/best_result_options.h"
 #include "results/filter_controls.h"
@@ -44,6 +47,9 @@ struct Started {
     QGroupBox calibrationFrame{&page};
     BestResultOptions bestResults{&page};
     int graphsShown = 0;
+    bool preloadOn = false;           // the roughness preload sampling as the tasks left it
+    QList<bool> preloadSwitches;
+    bool measuring = false;           // the acquisition timer runs
     std::unique_ptr<TabTasks> tasks;
 
     Started()
@@ -61,6 +67,11 @@ struct Started {
         others.calibrationFrame = &calibrationFrame;
         others.bestResults = &bestResults;
         others.graphsShown = [this] { ++graphsShown; };
+        others.preloadSampling = [this](bool on) {
+            preloadOn = on;
+            preloadSwitches << on;
+        };
+        others.acquisitionActive = [this] { return measuring; };
         tasks = std::make_unique<TabTasks>(*main(), program->globals(), program->settings(),
                                            program->store().pickLists(), others);
     }
@@ -92,12 +103,13 @@ private slots:
         s.program->globals().suppressCapture = true;
         s.selfTestCount.setText(QStringLiteral("7"));
         s.main()->chartitButton()->show();
-        s.main()->preloadTimer()->start(100);
+        s.preloadOn = true;
         s.show(tab);
         QVERIFY(!s.program->globals().suppressCapture);
         QCOMPARE(s.selfTestCount.text(), QStringLiteral("1"));
         QVERIFY(s.main()->chartitButton()->isHidden());
-        QVERIFY(!s.main()->preloadTimer()->isActive());
+        QVERIFY(!s.preloadOn);   // switched off on every tab (a sharpness test is set)
+        QVERIFY(s.preloadSwitches.contains(false));
         QCOMPARE(s.graphsShown, tab == 5 ? 1 : 0);
     }
 
@@ -120,9 +132,7 @@ private slots:
         s.program->globals().editMode = editing;
         s.program->settings().wearTestMode = true;
         s.show(0);
-        QCOMPARE(s.main()->preloadTimer()->isActive(), runs);
-        if (runs)
-            QCOMPARE(s.main()->preloadTimer()->interval(), 100);
+        QCOMPARE(s.preloadOn, runs);
         QVERIFY(s.main()->testModeLabel()->text().startsWith(QStringLiteral("Wear mode = ON")));
     }
 
@@ -171,11 +181,9 @@ private slots:
         QFETCH(QString, caption);
         Started s;
         s.program->settings().curDeviceModel = model;
-        if (measuring)
-            s.main()->acquisitionTimer()->start(1000);
+        s.measuring = measuring;
         s.calib2kg.hide();
         s.show(3);
-        s.main()->acquisitionTimer()->stop();
         QVERIFY(s.program->globals().suppressCapture);
         QCOMPARE(s.liveForce.text(), caption);
         QVERIFY(!s.calib2kg.isHidden());
@@ -202,9 +210,9 @@ private slots:
         QCOMPARE(s.main()->selfTestCountBox()->text(), QStringLiteral("1"));
         s.program->settings().curTestType = QStringLiteral("Roughness");
         s.main()->testerTabs()->setCurrentIndex(0);
-        QVERIFY(s.main()->preloadTimer()->isActive());
+        QVERIFY(s.program->controller().boardRun().roughness().preloadTimerActive());
         s.main()->testerTabs()->setCurrentIndex(2);
-        QVERIFY(!s.main()->preloadTimer()->isActive());
+        QVERIFY(!s.program->controller().boardRun().roughness().preloadTimerActive());
     }
 };
 

@@ -6,6 +6,8 @@
 
 #include "fake_clock.h"
 #include "shell_fixture.h"
+
+#include "instrument/board_run.h"
 #include "tester_sim.h"
 
 #include "analysis/analysis.h"
@@ -449,7 +451,7 @@ private slots:
         QCOMPARE(b.points(), kPoints);
     }
 
-    void acceptanceModeDecidesOnlyAfterTheTestIsStored()
+    void acceptanceModeStoresTheDecisionWithTheTest()
     {
         RunBench b([](sim::Options& o) {
             o.fault = Fault::CutDump;
@@ -458,22 +460,38 @@ private slots:
         });
         QVERIFY(b.started);
         b.program->settings().acceptRejectMode = true;
+        b.program->settings().acceptLimit = 7.0f;
         b.prompter.expect(PromptAnswer::Ok, QStringLiteral("stopped before it was complete"));
         b.panel().startButton()->click();
         QVERIFY(b.runUntil([&] { return b.prompter.remaining() == 0 && b.runOver(); }));
         QVERIFY2(b.prompter.clean(), qPrintable(b.unexpected()));   // no decision for a lost test
         QCOMPARE(b.rows(), 0);
 
+        // The decision on the shown result is made before the test is stored, and stored with it.
         b.prompter.expect(PromptAnswer::No, QStringLiteral("Would you like to retract the blade now?"));
-        b.prompter.expect(PromptAnswer::Ok, QStringLiteral("The accept/reject decision is not available"));
         b.panel().startButton()->click();
         QVERIFY(b.runUntil([&] { return b.prompter.remaining() == 0 && b.runOver(); }));
         QVERIFY2(b.prompter.clean(), qPrintable(b.unexpected()));
         QCOMPARE(b.rows(), 1);
+        const QString shown = b.panel().scoreBox()->text();
+        const QString decision = shown.toFloat() < 7.0f ? QStringLiteral("Accept") : QStringLiteral("Reject");
         QCOMPARE(b.value(QStringLiteral("SELECT TestType || ',' || AcceptDecision FROM t_KnifeTests")).toString(),
-                 QStringLiteral("Acceptance Mode,N-A"));
-        QVERIFY(b.window().secondaryWindow(QStringLiteral("frm_AcceptDecision"))->isVisible());
+                 QStringLiteral("Acceptance Mode,") + decision);
+        QWidget* window = b.window().secondaryWindow(QStringLiteral("frm_AcceptDecision"));
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->windowTitle(), decision);
         QCOMPARE(b.window().chartTabs()->currentIndex(), 0);
+
+        // Without a positive limit nothing is judged: "N-A", and one warning.
+        b.program->settings().acceptLimit = 0.0f;
+        b.prompter.expect(PromptAnswer::Ok, QStringLiteral("No upper acceptability limit above 0 kg is set"));
+        b.prompter.expect(PromptAnswer::No, QStringLiteral("Would you like to retract the blade now?"));
+        b.panel().startButton()->click();
+        QVERIFY(b.runUntil([&] { return b.prompter.remaining() == 0 && b.runOver(); }));
+        QVERIFY2(b.prompter.clean(), qPrintable(b.unexpected()));
+        QCOMPARE(b.rows(), 2);
+        QCOMPARE(b.value(QStringLiteral("SELECT AcceptDecision FROM t_KnifeTests ORDER BY TestID DESC")).toString(),
+                 QStringLiteral("N-A"));
     }
 
     void cadenceTestStoresNoScore()
@@ -539,16 +557,20 @@ private slots:
         QVERIFY(received().endsWith(QStringLiteral("02")));
 
         // PreLoad on a serial tester: live force, shown in the preload box.
-        QTimer* timer = w.acquisitionTimer();
-        timer->setInterval(20);
+        BoardRun& run = b.controller().boardRun();
+        run.setAcquisitionInterval(20);
         w.preloadButton()->setEnabled(true);
         w.preloadButton()->click();
-        QVERIFY(timer->isActive());
+        QVERIFY(run.acquisitionActive());
         QVERIFY(b.controller().flags().liveForceOn);
-        QVERIFY(b.runUntil([&] { return !w.preloadBox()->text().isEmpty(); }));
+        // The acquisition timer ticks on the program's clock.
+        QVERIFY(b.runUntil([&] {
+            b.clock.advance(0.02);
+            return !w.preloadBox()->text().isEmpty();
+        }));
         QVERIFY(received().contains(QLatin1Char('G')));
         w.preloadButton()->click();
-        QVERIFY(!timer->isActive());
+        QVERIFY(!run.acquisitionActive());
         QVERIFY(!b.controller().flags().liveForceOn);
         QVERIFY2(pr.clean(), qPrintable(b.unexpected()));
     }

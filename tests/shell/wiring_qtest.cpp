@@ -3,6 +3,7 @@
 // pseudo-terminal, and the curve analysis shows its boxes and busy pointer
 // through the prompt layer and the main window.
 
+#include "instrument/board_run.h"
 #include "fake_clock.h"
 #include "shell_fixture.h"
 
@@ -100,19 +101,12 @@ private slots:
         }
         prompter.allowUnexpected();
         program.start();
-        const QList<std::pair<QString, std::function<void()>>> calls = {
-            {QStringLiteral("No decision has been made."), [&] { host.makeAcceptRejectDecision(); }},
-        };
-        for (const auto& [consequence, call] : calls) {
-            prompter.clear();
-            prompter.allowUnexpected(false);
-            prompter.expect(PromptAnswer::Ok, consequence);
-            call();
-            QVERIFY2(prompter.clean(), qPrintable(consequence + prompter.unexpected().join('\n')));
-            QVERIFY(prompter.shown().first().text.contains(QStringLiteral("is not available")));
-        }
-        // The accept/reject window is there: it is shown.
+        // The accept/reject decision is there: out of acceptance mode it is "N-A", without a box.
         prompter.clear();
+        host.makeAcceptRejectDecision();
+        QVERIFY(prompter.shown().isEmpty());
+        QCOMPARE(host.acceptDecision().acceptDecisionResult(), QStringLiteral("N-A"));
+        // The accept/reject window is there: it is shown.
         host.showAcceptRejectWindow();
         QVERIFY(prompter.shown().isEmpty());
         QVERIFY(program.mainWindow()->secondaryWindow(QStringLiteral("frm_AcceptDecision"))->isVisible());
@@ -299,9 +293,10 @@ private slots:
         QVERIFY(!w->preloadButton()->isEnabled());
         emit c.chartTabWanted(0);
         QCOMPARE(w->chartTabs()->currentIndex(), 0);
-        w->acquisitionTimer()->start(1000);
+        c.boardRun().acquisitionTimer().setInterval(1000);
+        c.boardRun().acquisitionTimer().start();
         emit c.acquisitionStopWanted();
-        QVERIFY(!w->acquisitionTimer()->isActive());
+        QVERIFY(!c.boardRun().acquisitionActive());
     }
 
     void analysisBoxesAndPointerReachTheOperator()

@@ -11,9 +11,50 @@ void SimulatedDaqBoard::scriptCounts(int channel, std::vector<std::uint16_t> cou
     q.insert(q.end(), counts.begin(), counts.end());
 }
 
-int SimulatedDaqBoard::take(const std::string& call)
+void SimulatedDaqBoard::setForceProfile(std::function<double(double ms)> volts)
 {
-    calls_.push_back(call);
+    profile_ = std::move(volts);
+    profileStartMs_ = nowMs();
+}
+
+void SimulatedDaqBoard::setMotor(std::int16_t up, std::int16_t down, double startVolts, double voltsPerSecond)
+{
+    motor_ = true;
+    motorUp_ = up;
+    motorDown_ = down;
+    motorVolts_ = std::clamp(startVolts, 0.0, 5.0);
+    motorSpeed_ = voltsPerSecond;
+    motorDir_ = 0;
+    motorSinceMs_ = nowMs();
+}
+
+double SimulatedDaqBoard::nowMs() const { return clock_ ? double(clock_->monotonicMs()) : 0.0; }
+
+double SimulatedDaqBoard::positionVolts() const
+{
+    if (!motor_)
+        return 0.0;
+    const double moved = double(motorDir_) * motorSpeed_ * (nowMs() - motorSinceMs_) / 1000.0;
+    return std::clamp(motorVolts_ + moved, 0.0, 5.0);
+}
+
+double SimulatedDaqBoard::loadCellVolts(long n, double ms) const
+{
+    if (profile_)
+        return profile_(ms);
+    return loadCell_ ? loadCell_(n) : 0.0;
+}
+
+int SimulatedDaqBoard::take(const char* call)
+{
+    ++callsMade_;
+    if (keepLog_)
+        calls_.emplace_back(call);
+    if (auto f = failAt_.find(callsMade_); f != failAt_.end()) {
+        const int s = f->second;
+        failAt_.erase(f);
+        return s;
+    }
     auto it = status_.find(call);
     if (it == status_.end() || it->second.empty())
         return kDaqNoError;
@@ -46,8 +87,14 @@ int SimulatedDaqBoard::cbDConfigPort(int, int port, int direction)
 int SimulatedDaqBoard::cbDOut(int board, int port, std::int16_t value)
 {
     const int s = take("cbDOut");
-    if (s == kDaqNoError)
-        writes_.push_back({board, port, value});
+    if (s != kDaqNoError)
+        return s;
+    writes_.push_back({board, port, value});
+    if (motor_ && port == kFirstPortA) {
+        motorVolts_ = positionVolts();
+        motorSinceMs_ = nowMs();
+        motorDir_ = value == motorUp_ ? -1 : value == motorDown_ ? 1 : 0;
+    }
     return s;
 }
 
@@ -67,7 +114,9 @@ int SimulatedDaqBoard::cbAIn(int, int channel, std::int32_t range, std::uint16_t
     }
     double volts = 0;
     if (ch == 0)
-        volts = loadCell_ ? loadCell_(n) : 0.0;
+        volts = loadCellVolts(n, nowMs() - profileStartMs_);
+    else if (motor_)
+        volts = positionVolts();
     else
         volts = std::clamp(rampStart_ + rampStep_ * double(n), 0.0, 5.0);
     count = voltsToCounts(range, volts);
@@ -87,29 +136,75 @@ int SimulatedDaqBoard::cbToEngUnits(int, std::int32_t range, std::uint16_t count
 
 long SimulatedDaqBoard::cbWinBufAlloc(long samples)
 {
-    calls_.push_back("cbWinBufAlloc");
-    if (samples <= 0)
+    if (take("cbWinBufAlloc") != kDaqNoError || samples <= 0)
         return 0;
     const long h = nextBuffer_++;
     buffers_[h].assign(std::size_t(samples), 0);
     return h;
 }
 
-int SimulatedDaqBoard::cbAInScan(int, int, int, long count, std::int32_t&, std::int32_t range, long buffer, int)
+// Fills the scan's buffer with the samples taken so far.
+void SimulatedDaqBoard::fillScanTo(long samples)
+{
+    auto it = buffers_.find(scanBuffer_);
+    if (it == buffers_.end())
+        return;
+    const long n = std::min<long>(samples, std::min<long>(lastScan_.count, long(it->second.size())));
+    for (long i = scanFilled_; i < n; ++i) {
+        const double ms = double(i) * 1000.0 / double(lastScan_.rate);
+        it->second[std::size_t(i)] = voltsToCounts(lastScan_.range, loadCellVolts(scanFirstSample_ + i, ms));
+    }
+    scanFilled_ = std::max(scanFilled_, n);
+}
+
+int SimulatedDaqBoard::cbAInScan(int, int, int, long count, std::int32_t& rate, std::int32_t range, long buffer,
+                                 int options)
 {
     const int s = take("cbAInScan");
     if (s != kDaqNoError)
         return s;
-    auto it = buffers_.find(buffer);
-    if (it == buffers_.end())
+    if (scanRunning_ || buffers_.find(buffer) == buffers_.end() || count <= 0 || rate <= 0)
         return kDaqBadBoard;
     if (!rangeOk(range))
         return kDaqBadRange;
-    const long n = std::min<long>(count, long(it->second.size()));
-    for (long i = 0; i < n; ++i)
-        it->second[std::size_t(i)] = voltsToCounts(range, loadCell_ ? loadCell_(scanSamples_ + i) : 0.0);
-    scanSamples_ += n;
+    ++scans_;
+    lastScan_ = {count, rate, range, options};
+    scanBuffer_ = buffer;
+    scanFilled_ = 0;
+    scanFirstSample_ = scanSamples_;
+    scanSamples_ += count;
+    scanStartMs_ = nowMs();
+    if ((options & kScanBackground) && clock_) {
+        scanRunning_ = true;
+        return kDaqNoError;
+    }
+    fillScanTo(count);
     return kDaqNoError;
+}
+
+int SimulatedDaqBoard::cbGetStatus(int, std::int16_t& status, long& curCount, long& curIndex, int)
+{
+    const int s = take("cbGetStatus");
+    if (s != kDaqNoError)
+        return s;
+    if (scanRunning_) {
+        const double elapsed = nowMs() - scanStartMs_;
+        const long taken = std::min<long>(lastScan_.count, long(elapsed * double(lastScan_.rate) / 1000.0));
+        fillScanTo(taken);
+        if (taken >= lastScan_.count)
+            scanRunning_ = false;
+    }
+    status = scanRunning_ ? kScanRunning : kScanIdle;
+    curCount = scanFilled_;
+    curIndex = scanFilled_ > 0 ? scanFilled_ - 1 : -1;
+    return kDaqNoError;
+}
+
+int SimulatedDaqBoard::cbStopBackground(int, int)
+{
+    const int s = take("cbStopBackground");
+    scanRunning_ = false;
+    return s;
 }
 
 int SimulatedDaqBoard::cbWinBufToArray(long buffer, std::uint16_t* array, long first, long count)
@@ -128,7 +223,8 @@ int SimulatedDaqBoard::cbWinBufToArray(long buffer, std::uint16_t* array, long f
 int SimulatedDaqBoard::cbWinBufFree(long buffer)
 {
     const int s = take("cbWinBufFree");
-    buffers_.erase(buffer);
+    if (s == kDaqNoError)
+        buffers_.erase(buffer);
     return s;
 }
 
