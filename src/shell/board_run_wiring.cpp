@@ -3,12 +3,10 @@
 #include "instrument/board_run.h"
 #include "instrument/roughness_scan.h"
 #include "instrument/run_controller.h"
-#include "analysis/test_kind.h"
 #include "shell/main_window.h"
 #include "shell/motion_panel.h"
 #include "shell/preload_gauge.h"
 #include "shell/program.h"
-#include "shell/shell_globals.h"
 #include "store/settings_model.h"
 #include "testinfo/new_test_panel.h"
 
@@ -98,32 +96,15 @@ void connectRoughness(RoughnessScan& scan, MainWindow& w)
     });
 }
 
-// What the tester tabs switch for a board run: capture held back on the
-// manual controls, the live-force caption there, and the preload sampling
-// while the new-test tab shows a roughness test.
-void connectTesterTabs(Program& program, BoardRun& run, MotionPanel* panel, MainWindow& w)
-{
-    QObject::connect(&w, &MainWindow::testerTabPrepared, &run, [&program, &run, panel](int tab) {
-        RoughnessScan& scan = run.roughness();
-        scan.stopPreloadTimer();
-        program.controller().flags().suppressCapture = tab == kManualControlsTab;
-        if (tab == kManualControlsTab)
-            panel->liveForceButton()->setText(run.acquisitionActive() ? QStringLiteral("Stop Measuring")
-                                                                      : QStringLiteral("Measure Preload"));
-        if (tab == 0 && program.controller().runKind() == TestKind::Roughness && !program.globals().editMode)
-            scan.startPreloadTimer();
-    });
-}
-
 } // namespace
 
-void connectBoardRun(Program& program, MainWindow& w)
+MotionPanel* connectBoardRun(Program& program, MainWindow& w)
 {
     BoardRun& run = program.controller().boardRun();
     MotionPanel* panel = connectManualControls(run, w);
     connectRoughness(run.roughness(), w);
-    connectTesterTabs(program, run, panel, w);
     QObject::connect(&w, &MainWindow::acquisitionIntervalSet, &run, [&run](int ms) { run.setAcquisitionInterval(ms); });
+    return panel;
 }
 
 } // namespace talvo

@@ -2,15 +2,17 @@
 // Ties the board run of the instrument to the main window: the live-force and
 // motion controls on the "Manual Controls" tab, the preload gauge and the
 // roughness look of the new-test screen, the "&Roughness Test" menu item, the
-// PreLoad button and its box, the self-test count the ticks read, and the
-// preload timer that follows the tester tabs. (Start, Stop and the other test
-// buttons reach the run controller through the new-test screen.)
+// PreLoad button and its box, and the self-test count the ticks read. (Start,
+// Stop and the other test buttons reach the run controller through the
+// new-test screen; what showing a tester tab switches is the tab tasks'.)
 
 namespace talvo {
 
 class Program;
 class MainWindow;
+class MotionPanel;
 
-void connectBoardRun(Program& program, MainWindow& window);
+// Returns the manual-controls panel it put on the tester tabs.
+MotionPanel* connectBoardRun(Program& program, MainWindow& window);
 
 } // namespace talvo

@@ -11,9 +11,6 @@ struct EnglishText {
 
 // clang-format off
 constexpr EnglishText kTexts[] = {
-    {"Lvar_Roughness_Test_Check_Title", "Roughness Test"},
-    {"Lvar_Roughness_Test_Check_MsgA", "The device model selected in the Settings is not an RGS roughness tester."},
-    {"Lvar_Roughness_Test_Check_MsgB", "Do you want to set up a roughness test anyway?"},
     {"LVar_fme_TestInfoCaption_NewTest", "Test Information"},
     {"LVar_fme_TestInfoCaption_UpdateTest", "Edit cancelled - right click on a test and select Edit"},
     {"LVar_cb_start_sharp", "Start &Test "},

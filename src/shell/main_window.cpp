@@ -376,7 +376,6 @@ void MainWindow::tabSpecificTasks()
     if (parts_.tabSpecificTasks())
         return;
     tb_num_self_test_->setText(QStringLiteral("1"));
-    emit testerTabPrepared(SSTab_tester_->currentIndex());
     switch (SSTab_tester_->currentIndex()) {
     case 0:
         updateTestModeLabel();

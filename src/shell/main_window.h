@@ -146,8 +146,6 @@ signals:
     void programEnded();
     // The start-up set the acquisition timer's interval (the board run keeps the timer).
     void acquisitionIntervalSet(int ms);
-    // The tester tab shown has been prepared (start-up and every tab change).
-    void testerTabPrepared(int tab);
 
 protected:
     void changeEvent(QEvent* event) override;

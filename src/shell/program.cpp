@@ -22,6 +22,7 @@
 #include "shell/desktop.h"
 #include "shell/localisation.h"
 #include "shell/menu_commands.h"
+#include "shell/motion_panel.h"
 #include "shell/tab_tasks.h"
 #include "shell/test_info_editing.h"
 #include "shell/pending_parts.h"
@@ -191,7 +192,7 @@ void Program::wireHooks()
     instrumentHost_->setPeakInfoWriter(&exportTab_->analysisExporter());
     connectRunController(*controller_, *w);
     w->testInfoHost().setStore(store_.get());
-    connectBoardRun(*this, *w);
+    MotionPanel* motion = connectBoardRun(*this, *w);
     w->testInfoHost().setTextSource([this](const QString& key) { return instrumentHost_->translate(key); });
     newTestScreen_ = std::make_unique<NewTestScreen>(
         *w, *globals_,
@@ -206,6 +207,7 @@ void Program::wireHooks()
     menus_ = std::make_unique<MenuCommands>(*this, *w, options_.desktop ? *options_.desktop : *systemDesktop_);
     OtherTabWidgets others;
     others.selfTestCount = w->selfTestCountBox();
+    others.liveForce = motion->liveForceButton();
     others.calib2kg = w->calib2kgButton();
     others.calibZero = w->calibZeroButton();
     others.calibrationLabel = w->calibrationLabel();
@@ -223,7 +225,7 @@ void Program::wireHooks()
             scan.stopPreloadTimer();
     };
     others.acquisitionActive = [this] { return controller_->boardRun().acquisitionActive(); };
-    tabTasks_ = std::make_unique<TabTasks>(*w, *globals_, *settings_, store_->pickLists(), std::move(others));
+    tabTasks_ = std::make_unique<TabTasks>(*w, *globals_, controller_->flags(), *settings_, store_->pickLists(), std::move(others));
 }
 
 void Program::makeCharts()

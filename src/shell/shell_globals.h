@@ -1,6 +1,6 @@
 #pragma once
 // Values of the main window's run that no lower module keeps (the multi-test
-// count, the capture switches, the edit mode); settings live in the settings
+// count, the self-test stroke, the edit mode); settings live in the settings
 // model, the per-model values in the link configuration.
 // One instance, owned by the program object.
 
@@ -11,7 +11,6 @@ namespace talvo {
 
 struct ShellGlobals {
     bool startupInProgress = false;           // true while the load sequence runs
-    bool suppressCapture = false;
     bool selfTestStroke = false;
     bool editMode = false;
 };

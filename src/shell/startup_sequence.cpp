@@ -266,7 +266,7 @@ void StartupSequence::enterDefaultData()
 
     // Run state back to rest.
     defaultDataStatement([&] {
-        g.suppressCapture = false;
+        controller_.flags().suppressCapture = false;
         g.selfTestStroke = false;
     });
     defaultDataStatement([this] { parts_.disableExportOptions(); });

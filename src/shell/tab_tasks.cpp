@@ -4,6 +4,7 @@
 #include "results/filter_controls.h"
 #include "results/filter_panel.h"
 #include "results/list_filters.h"
+#include "instrument/run_flags.h"
 #include "shell/main_window.h"
 #include "shell/shell_globals.h"
 #include "store/pick_lists.h"
@@ -41,15 +42,15 @@ std::optional<ListFilter> listFilterWithControl(const QString& control)
     return std::nullopt;
 }
 
-TabTasks::TabTasks(MainWindow& window, ShellGlobals& globals, SettingsModel& settings, PickLists& lists,
-                   OtherTabWidgets others)
-    : window_(window), globals_(globals), settings_(settings), lists_(lists), others_(std::move(others))
+TabTasks::TabTasks(MainWindow& window, ShellGlobals& globals, RunFlags& flags, SettingsModel& settings,
+                   PickLists& lists, OtherTabWidgets others)
+    : window_(window), globals_(globals), flags_(flags), settings_(settings), lists_(lists), others_(std::move(others))
 {
 }
 
 void TabTasks::run()
 {
-    globals_.suppressCapture = false;
+    flags_.suppressCapture = false;
     if (others_.selfTestCount)
         others_.selfTestCount->setText(QStringLiteral("1"));
     window_.chartitButton()->hide();
@@ -104,7 +105,7 @@ void TabTasks::listTab()
 
 void TabTasks::manualControlsTab()
 {
-    globals_.suppressCapture = true;
+    flags_.suppressCapture = true;
     if (others_.liveForce)
         others_.liveForce->setText(others_.acquisitionActive && others_.acquisitionActive() ? QStringLiteral("Stop Measuring")
                                                                           : QStringLiteral("Measure Preload"));

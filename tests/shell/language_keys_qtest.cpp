@@ -72,7 +72,10 @@ QSet<QString> computedCaptions()
                          QStringLiteral("lbl_statusbar"), QStringLiteral("lbl_testmode"),
                          // the best-result options read like the entry labels
                          QStringLiteral("opt_psn_best"), QStringLiteral("opt_task_ideal"),
-                         QStringLiteral("opt_dept_ideal"), QStringLiteral("opt_plant_best")};
+                         QStringLiteral("opt_dept_ideal"), QStringLiteral("opt_plant_best"),
+                         // the live-force switch and the live readings write their own texts
+                         QStringLiteral("cb_preloading"), QStringLiteral("lbl_force"),
+                         QStringLiteral("lbl_position")};
     for (const ListFilterSpec& s : listFilters())
         out << QLatin1String(s.label);
     return out;

@@ -259,12 +259,20 @@ private slots:
         QCOMPARE(q.value(0).toInt(), 1);
     }
 
-    void roughnessTestSaysItIsNotAvailable()
+    // The menu item reaches the roughness set-up with the language file's
+    // texts; declining it leaves the test kind as it was.
+    void roughnessTestAsksInTheLanguageOfTheFile()
     {
         Started s;
-        s.prompter.expect(PromptAnswer::Ok, QStringLiteral("roughness test set-up is not available"));
+        const QString kindBefore = s.program->settings().curTestType;
+        s.program->mainWindow()->testerTabs()->setCurrentIndex(1);
+        s.prompter.expect(PromptAnswer::No,
+                          QStringLiteral("The device model chosen in the settings is not a roughness tester."));
         s.trigger(QStringLiteral("mnu_rough_test"));
-        QVERIFY(s.prompter.clean());
+        QVERIFY2(s.prompter.clean(), qPrintable(s.prompter.unexpected().join('\n')));
+        QCOMPARE(s.prompter.shown().constFirst().title, QStringLiteral("Roughness Test"));
+        QCOMPARE(s.program->settings().curTestType, kindBefore);
+        QCOMPARE(s.program->mainWindow()->testerTabs()->currentIndex(), 0);
     }
 
     void testSharpnessSetsUpTheNewTestScreen_data()

@@ -72,7 +72,7 @@ struct Started {
             preloadSwitches << on;
         };
         others.acquisitionActive = [this] { return measuring; };
-        tasks = std::make_unique<TabTasks>(*main(), program->globals(), program->settings(),
+        tasks = std::make_unique<TabTasks>(*main(), program->globals(), program->controller().flags(), program->settings(),
                                            program->store().pickLists(), others);
     }
     MainWindow* main() const { return program->mainWindow(); }
@@ -100,12 +100,12 @@ private slots:
     {
         QFETCH(int, tab);
         Started s;
-        s.program->globals().suppressCapture = true;
+        s.program->controller().flags().suppressCapture = true;
         s.selfTestCount.setText(QStringLiteral("7"));
         s.main()->chartitButton()->show();
         s.preloadOn = true;
         s.show(tab);
-        QVERIFY(!s.program->globals().suppressCapture);
+        QVERIFY(!s.program->controller().flags().suppressCapture);
         QCOMPARE(s.selfTestCount.text(), QStringLiteral("1"));
         QVERIFY(s.main()->chartitButton()->isHidden());
         QVERIFY(!s.preloadOn);   // switched off on every tab (a sharpness test is set)
@@ -184,7 +184,7 @@ private slots:
         s.measuring = measuring;
         s.calib2kg.hide();
         s.show(3);
-        QVERIFY(s.program->globals().suppressCapture);
+        QVERIFY(s.program->controller().flags().suppressCapture);
         QCOMPARE(s.liveForce.text(), caption);
         QVERIFY(!s.calib2kg.isHidden());
         for (QWidget* w : std::initializer_list<QWidget*>{&s.calib2kg, &s.calibZero, &s.calibrationLabel,
