@@ -373,24 +373,9 @@ void MainWindow::updateTestModeLabel()
 
 void MainWindow::tabSpecificTasks()
 {
-    if (parts_.tabSpecificTasks())
-        return;
-    tb_num_self_test_->setText(QStringLiteral("1"));
-    switch (SSTab_tester_->currentIndex()) {
-    case 0:
-        updateTestModeLabel();
-        break;
-    case 3: {
-        // The tester calibrates itself on command; only the cadence tester offers it here.
-        const bool temvix = settings_.curDeviceModel == QLatin1String("Temvix");
-        for (QWidget* w : {static_cast<QWidget*>(fme_calibration_), static_cast<QWidget*>(lbl_calibration_),
-                           static_cast<QWidget*>(cb_calib_zero_), static_cast<QWidget*>(cb_calib_2kg_)})
-            w->setEnabled(temvix);
-        break;
-    }
-    default:
-        break;
-    }
+    // The tab tasks exist once the program has built its parts; a tab shown
+    // before that (while the window is put together) needs nothing.
+    parts_.tabSpecificTasks();
 }
 
 void MainWindow::fitCaptions()
