@@ -89,6 +89,8 @@ public:
     bool topReached() const { return topReached_; }
     // A blade motion was commanded and not stopped since.
     bool motorMoving() const { return motorMoving_; }
+    // Writes the motor-stop byte, whether or not a motion is known to run.
+    void stopBladeMotion() { writeMotorStop(); }
 
     // ---- a test on the board (the run controller's start and stop lead here) ----
     // What a board test needs before it starts: a usable sample rate, a grip

@@ -2,6 +2,8 @@
 // Data; the new-test screen; what follows a stored test.
 #include "run_controller.h"
 
+#include "board_run.h"
+
 #include "run_numbers.h"
 #include "analysis/points.h"
 #include "common/services.h"
@@ -64,6 +66,14 @@ void RunController::cbStopClick()
         if (flags_.retractInProgress) {
             flags_.retractInProgress = false;
             emit acquisitionStopWanted();
+        }
+        if (flags_.selfTestStroke) {
+            // A self-test stroke stopped on its way down: the motor is told
+            // to stop. Driving the blade back up here would leave it without
+            // the guard of the ticks, which are off now.
+            flags_.selfTestStroke = false;
+            if (boardRun_->motionDirection() == kMotionDown)
+                boardRun_->stopBladeMotion();
         }
         endWaits();
         setButton(RunButton::Stop, false);
@@ -132,6 +142,8 @@ void RunController::cbSelfTestClick(const QString& countText)
     }
     if (link_.serialLinkInUse)
         sendToDevice(QStringLiteral("F"));
+    else
+        flags_.selfTestStroke = true;   // the blade moves by the manual motions
     ++flags_.selfTestCount;
     services_.feedback.updateStatusBar(QStringLiteral("Self Testing...  Test %1 of %2")
                                            .arg(flags_.selfTestCount)

@@ -35,6 +35,7 @@ struct RunFlags {
     bool multiTestReload = false;      // the next Start reloads the count from the settings
     std::int16_t multiTestRemaining = 1;  // tests left in the sequence after the one running
     bool selfTestRunning = false;      // a self-test sequence runs
+    bool selfTestStroke = false;       // a self-test cycle was started on the board
     std::int16_t selfTestCount = 0;    // self-test cycles started
 };
 

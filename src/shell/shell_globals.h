@@ -1,7 +1,7 @@
 #pragma once
-// Values of the main window's run that no lower module keeps (the multi-test
-// count, the self-test stroke, the edit mode); settings live in the settings
-// model, the per-model values in the link configuration.
+// Values of the main window that no lower module keeps (the start-up under
+// way, the edit mode); settings live in the settings model, the run's flags
+// with the run controller.
 // One instance, owned by the program object.
 
 #include <QString>
@@ -11,7 +11,6 @@ namespace talvo {
 
 struct ShellGlobals {
     bool startupInProgress = false;           // true while the load sequence runs
-    bool selfTestStroke = false;
     bool editMode = false;
 };
 

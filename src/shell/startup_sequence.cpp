@@ -267,7 +267,7 @@ void StartupSequence::enterDefaultData()
     // Run state back to rest.
     defaultDataStatement([&] {
         controller_.flags().suppressCapture = false;
-        g.selfTestStroke = false;
+        controller_.flags().selfTestStroke = false;
     });
     defaultDataStatement([this] { parts_.disableExportOptions(); });
     defaultDataStatement([this] {

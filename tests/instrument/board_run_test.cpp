@@ -331,6 +331,24 @@ TEST_F(BoardRunTest, SelfTestCyclesRestartFiveMillimetresBelowTheTop)
     EXPECT_TRUE(prompts.clean());
 }
 
+// Stop during a self-test stroke on its way down stops the motor and ends the stroke.
+TEST_F(BoardRunTest, StopDuringASelfTestStrokeDownStopsTheMotor)
+{
+    motorAt(100, 100);
+    run.setSelfTestCountText(QStringLiteral("3"));
+    controller.cbSelfTestClick(QStringLiteral("3"));
+    EXPECT_TRUE(flags.selfTestStroke);
+    run.cbChkMotionClick(MotionEntry::BladeDown);
+    clock.advance(0.1);
+    ASSERT_NE(board.motorDirection(), 0);
+    controller.cbStopClick();
+    EXPECT_FALSE(flags.selfTestStroke);
+    EXPECT_EQ(board.motorDirection(), 0);
+    EXPECT_EQ(board.portWrites().back().value, std::int16_t(0));
+    EXPECT_FALSE(run.acquisitionActive());
+    EXPECT_TRUE(prompts.clean());
+}
+
 // ---- failures -----------------------------------------------------------------------------
 
 TEST_F(BoardRunTest, FailedReadWhileMovingStopsTheMotorBeforeTellingOnce)
