@@ -7,6 +7,7 @@
 #include "fake_clock.h"
 #include "recording_feedback.h"
 #include "scripted_prompter.h"
+#include "qt_bench_main.h"
 #include "simulated_daq_board.h"
 #include "analysis/points.h"
 #include "common/services.h"
@@ -14,7 +15,6 @@
 #include "instrument/run_controller.h"
 #include "store/settings_model.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 
@@ -216,13 +216,4 @@ BENCHMARK(BM_GripDriftRealClock)->Unit(benchmark::kMillisecond)->Iterations(3)->
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runQtBenchmarks(argc, argv); }
