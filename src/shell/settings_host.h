@@ -1,8 +1,7 @@
 #pragma once
 // What the settings window asks of the program, answered by the program's
 // state and its main window: the settings window's host, its program launcher
-// and file chooser, and the settings load into a tester (not built yet: the
-// operator is told so).
+// and file chooser, and the settings load into a tester.
 
 #include "settings/settings_host.h"
 
