@@ -30,14 +30,14 @@ QString bestCurveColumn(BestCurveMode mode)
     return {};
 }
 
-QString bestCurveSource(BestCurveMode mode)
+std::optional<ListFilter> bestCurveSource(BestCurveMode mode)
 {
     switch (mode) {
     case BestCurveMode::None: break;
-    case BestCurveMode::Person: return QStringLiteral("cbx_personID_view");
-    case BestCurveMode::Task: return QStringLiteral("cbx_custom01_view");
-    case BestCurveMode::Department: return QStringLiteral("cbx_custom03_view");
-    case BestCurveMode::Plant: return QStringLiteral("cbx_custom04_view");
+    case BestCurveMode::Person: return ListFilter::Person;
+    case BestCurveMode::Task: return ListFilter::Custom1;
+    case BestCurveMode::Department: return ListFilter::Custom3;
+    case BestCurveMode::Plant: return ListFilter::Custom4;
     }
     return {};
 }

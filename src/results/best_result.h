@@ -5,8 +5,11 @@
 // and column, and the appending of that test to the charted set.
 
 #include "analysis/points.h"
+#include "results/list_filters.h"
 
 #include <QString>
+
+#include <optional>
 
 namespace talvo {
 
@@ -18,8 +21,8 @@ enum class BestCurveMode { None, Person, Task, Department, Plant };
 QString bestCurveModeText(BestCurveMode mode);
 // The t_KnifeTests column compared: PersonID, TaskID, DepartID, PlantID (empty for None).
 QString bestCurveColumn(BestCurveMode mode);
-// The results view's filter combo that gives the value compared.
-QString bestCurveSource(BestCurveMode mode);
+// The results view's filter that gives the value compared (none for None).
+std::optional<ListFilter> bestCurveSource(BestCurveMode mode);
 
 // What adding the comparison test came to.
 enum class BestResultOutcome {

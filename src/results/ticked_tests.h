@@ -36,7 +36,7 @@ public:
     // whatever order the columns are shown in.
     virtual QList<TickedRow> tickedRows(const QString& legendColumn) const = 0;
     // The text of the results view's filter combo that the best-result mode
-    // compares (bestCurveSource: cbx_personID_view, cbx_custom01_view ...);
+    // compares (bestCurveSource: the person, task, department or plant filter);
     // empty when it holds none.
     virtual QString bestResultValue(BestCurveMode mode) const = 0;
 };

@@ -1,23 +1,23 @@
 #include "pending_parts.h"
 
+#include "common/numeric.h"
 #include "export/export.h"
-#include "instrument/link_config.h"
 #include "instrument/board_run.h"
+#include "instrument/link_config.h"
 #include "instrument/roughness_scan.h"
 #include "instrument/run_controller.h"
+#include "results/best_result_options.h"
+#include "results/chart_controller.h"
+#include "results/filter_panel.h"
 #include "results/test_list.h"
 #include "results/test_list_model.h"
-#include "store/store.h"
 #include "settings/database_browser.h"
 #include "settings/settings_window.h"
 #include "settings/tester_link.h"
 #include "shell/about_window.h"
-#include "shell/localisation.h"
 #include "shell/accept_reject_window.h"
 #include "shell/instrument_host.h"
-#include "shell/new_test_screen.h"
-#include "results/best_result_options.h"
-#include "results/chart_controller.h"
+#include "shell/localisation.h"
 #include "shell/main_window.h"
 #include "shell/new_test_screen.h"
 #include "shell/program.h"
@@ -25,17 +25,16 @@
 #include "shell/shell_globals.h"
 #include "shell/tab_tasks.h"
 #include "store/settings_model.h"
+#include "store/store.h"
 #include "testinfo/new_test_panel.h"
 
-#include "common/numeric.h"
-
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QLabel>
 #include <QFileInfo>
+#include <QLabel>
 #include <QProcess>
 #include <QTabWidget>
-#include <QComboBox>
 
 namespace talvo {
 
@@ -211,11 +210,10 @@ QList<TickedRow> PendingParts::tickedRows(const QString& legendColumn) const
 QString PendingParts::bestResultValue(BestCurveMode mode) const
 {
     const MainWindow* w = program_.mainWindow();
-    const QString name = bestCurveSource(mode);
-    if (!w || name.isEmpty())
+    const std::optional<ListFilter> filter = bestCurveSource(mode);
+    if (!w || !filter)
         return {};
-    const auto* combo = w->findChild<const QComboBox*>(name);
-    return combo ? combo->currentText().trimmed() : QString();
+    return w->listFilters()->values()[*filter].trimmed();
 }
 
 bool PendingParts::startProgram(const QString& program, const QStringList& args)

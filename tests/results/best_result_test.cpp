@@ -73,7 +73,7 @@ TEST_F(BestResultTest, EachModeComparesItsOwnColumn)
         EXPECT_FALSE(chartStore_->bestSharpnessTest(mode, QStringLiteral("North-East")));
     }
     EXPECT_EQ(bestCurveColumn(BestCurveMode::Task), QStringLiteral("TaskID"));
-    EXPECT_EQ(bestCurveSource(BestCurveMode::Department), QStringLiteral("cbx_custom03_view"));
+    EXPECT_EQ(bestCurveSource(BestCurveMode::Department), ListFilter::Custom3);
 }
 
 TEST_F(BestResultTest, NoneNoValueNotFoundAndAQuoteInTheValue)

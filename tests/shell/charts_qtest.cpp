@@ -8,9 +8,14 @@
 
 #include "analysis/points.h"
 #include "instrument/run_controller.h"
+#include "results/best_result.h"
 #include "results/best_result_options.h"
+#include "results/filter_controls.h"
+#include "results/filter_panel.h"
+#include "results/ticked_tests.h"
 #include "results/chart_controller.h"
 #include "shell/main_window.h"
+#include "shell/program_parts.h"
 #include "shell/program.h"
 #include "store/store.h"
 #include "store/test_writer.h"
@@ -171,6 +176,29 @@ private slots:
                  QStringLiteral("Site"));
         QCOMPARE(w->bestResultOptions()->findChild<QRadioButton*>(QStringLiteral("opt_none_best"))->text(),
                  QStringLiteral("None"));
+    }
+
+    // The value the best result compares is what the list's filter of that
+    // field holds (blanks around it dropped).
+    void theBestResultComparesTheValueOfItsFilter()
+    {
+        WorkFolder folder;
+        FakeClock clock;
+        ScriptedPrompter prompter;
+        prompter.allowUnexpected();
+        Program program(testing::testOptions());
+        MainWindow* w = program.start();
+        TestListFilterPanel* filters = w->listFilters();
+        filters->combo(ListFilter::Person)->setFilterText(QStringLiteral(" Ann "));
+        filters->combo(ListFilter::Custom1)->setFilterText(QStringLiteral("Boning"));
+        filters->combo(ListFilter::Custom3)->setFilterText(QStringLiteral("Pork"));
+        filters->combo(ListFilter::Custom4)->setFilterText(QStringLiteral("North"));
+        TickedTestSource& source = program.parts().tickedTestSource();
+        QCOMPARE(source.bestResultValue(BestCurveMode::Person), QStringLiteral("Ann"));
+        QCOMPARE(source.bestResultValue(BestCurveMode::Task), QStringLiteral("Boning"));
+        QCOMPARE(source.bestResultValue(BestCurveMode::Department), QStringLiteral("Pork"));
+        QCOMPARE(source.bestResultValue(BestCurveMode::Plant), QStringLiteral("North"));
+        QCOMPARE(source.bestResultValue(BestCurveMode::None), QString());
     }
 
     void theRunControllersTabWishReachesTheCharts()
