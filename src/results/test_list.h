@@ -13,6 +13,7 @@
 
 #include "common/services.h"
 #include "results/list_filters.h"
+#include "results/ticked_tests.h"
 #include "results/test_list_store.h"
 
 #include <QObject>
@@ -76,6 +77,9 @@ public:
     // Asks, then deletes the highlighted test with its points.
     void deleteHighlightedTest();
 
+    // The ticked rows in the order shown; the legend value from the column
+    // with the given caption.
+    QList<TickedRow> tickedRows(const QString& legendColumn) const;
     // The ticked rows as test records (tickedTests, tickedCount).
     void loadTickedTests();
     bool wasTestTicked(qint32 testID) const;
@@ -83,6 +87,7 @@ public:
     // The value of the legend column (setting "customlegend") in a row; empty
     // when no column has that caption.
     QString getLegendValue(int row) const;
+    QString legendValue(int row, const QString& legendColumn) const;
     // The points of the ticked tests into rawPoints, each test's range in its
     // record. False after a failure (reported).
     bool updateTestInfo();

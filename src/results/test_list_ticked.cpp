@@ -6,6 +6,7 @@
 #include "analysis/points.h"
 #include "results/test_list_columns.h"
 #include "results/test_list_model.h"
+#include "results/ticked_tests.h"
 #include "store/settings_model.h"
 
 #include <QLocale>
@@ -23,16 +24,6 @@ constexpr int kIgnorePeakColumn = 16;
 constexpr int kDeviceModelColumn = 18;
 constexpr int kTestRefColumn = 19;
 
-std::string utf8(const QString& s) { return s.toStdString(); }
-
-// A score cell as a number; text that is not one reads as 0.
-float scoreOf(const QString& text)
-{
-    bool ok = false;
-    const float v = QLocale::c().toFloat(text.trimmed(), &ok);
-    return ok && std::isfinite(v) ? v : 0.0f;
-}
-
 std::optional<qint64> wholeNumber(const std::string& text)
 {
     bool ok = false;
@@ -42,24 +33,21 @@ std::optional<qint64> wholeNumber(const std::string& text)
 
 } // namespace
 
+QList<TickedRow> TestList::tickedRows(const QString& legendColumn) const
+{
+    QList<TickedRow> rows;
+    for (int row : model().tickedRows())
+        rows.append({model().cellText(row, 0), legendValue(row, legendColumn), model().cellText(row, kDateColumn),
+                     model().cellText(row, kScoreColumn), model().cellText(row, kIgnorePeakColumn),
+                     model().cellText(row, kDeviceModelColumn), model().cellText(row, kTestRefColumn)});
+    return rows;
+}
+
 void TestList::loadTickedTests()
 {
-    RecordArray& ticked = analysis_.tickedTests;
-    analysis_.tickedCount = 0;
-    ticked.assign(2, TestRecord{});
-    for (int row : model().tickedRows()) {
-        ++analysis_.tickedCount;
-        redimPreserve(ticked, analysis_.tickedCount);
-        TestRecord& r = ticked[std::size_t(analysis_.tickedCount)];
-        const QString id = model().cellText(row, 0);
-        r.testId = utf8(id);
-        r.legendLabel = utf8(id + QStringLiteral(" - ") + getLegendValue(row) + QStringLiteral(" - ")
-                             + model().cellText(row, kDateColumn));
-        r.score = scoreOf(model().cellText(row, kScoreColumn));
-        r.ignorePeak = utf8(model().cellText(row, kIgnorePeakColumn));
-        r.deviceModelUsed = utf8(model().cellText(row, kDeviceModelColumn));
-        r.testRef = utf8(model().cellText(row, kTestRefColumn));
-    }
+    const QList<TickedRow> rows = tickedRows(settings_.customLegend);
+    analysis_.tickedTests = tickedRecords(rows);
+    analysis_.tickedCount = tickedCountOf(rows);
 }
 
 bool TestList::wasTestTicked(qint32 testID) const
@@ -83,20 +71,12 @@ QSet<qint64> TestList::tickedTestIDs() const
     return ids;
 }
 
-bool TestList::tickedTestsSameType() const
-{
-    const RecordArray& ticked = analysis_.tickedTests;
-    if (ticked.size() < 2)
-        return true;
-    for (std::size_t i = 1; i < ticked.size(); ++i)
-        if (ticked[i].testRef != ticked[1].testRef)
-            return false;
-    return true;
-}
+bool TestList::tickedTestsSameType() const { return talvo::tickedTestsSameType(analysis_.tickedTests); }
 
-QString TestList::getLegendValue(int row) const
+QString TestList::getLegendValue(int row) const { return legendValue(row, settings_.customLegend); }
+
+QString TestList::legendValue(int row, const QString& legend) const
 {
-    const QString legend = settings_.customLegend;
     for (int c = 0; c < kTestListColumnCount; ++c)
         if (model().caption(c) == legend)
             return model().cellText(row, c);

@@ -3,15 +3,20 @@
 #include "common/number_text.h"
 #include "results/chart_store.h"
 
+#include <cmath>
+
 namespace talvo {
 
-QString legendValueFor(const QStringList& captions, const QStringList& cells, const QString& legendColumn)
+namespace {
+
+// A score cell as a number; text that is not one (or lies beyond a float) reads as 0.
+float scoreOf(const QString& text)
 {
-    const qsizetype column = captions.indexOf(legendColumn);
-    if (column < 0 || column >= cells.size())
-        return {};
-    return cells.at(column);
+    const float v = float(cLocaleNumber(text).value_or(0.0));
+    return std::isfinite(v) ? v : 0.0f;
 }
+
+} // namespace
 
 QString legendLabelFor(const TickedRow& row)
 {
@@ -26,7 +31,7 @@ RecordArray tickedRecords(const QList<TickedRow>& rows)
         TestRecord& rec = out[std::size_t(i + 1)];
         rec.testId = row.testID.toStdString();
         rec.legendLabel = legendLabelFor(row).toStdString();
-        rec.score = float(cLocaleNumber(row.score).value_or(0.0));
+        rec.score = scoreOf(row.score);
         rec.ignorePeak = row.ignorePeak.toStdString();
         rec.deviceModelUsed = row.deviceModel.toStdString();
         rec.testRef = row.testRef.toStdString();

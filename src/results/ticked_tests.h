@@ -31,19 +31,15 @@ struct TickedRow {
 class TickedTestSource {
 public:
     virtual ~TickedTestSource() = default;
-    // The ticked rows in list order. legendValue is the text of the column
-    // whose caption is legendColumn (legendValueFor), read by column number,
-    // whatever order the columns are shown in.
+    // The ticked rows in list order. legendValue is the text of the first
+    // column (in column-number order, whatever order they are shown in) whose
+    // caption is legendColumn; empty when no column has that caption.
     virtual QList<TickedRow> tickedRows(const QString& legendColumn) const = 0;
-    // The text of the results view's filter combo that the best-result mode
+    // The text of the results view's filter that the best-result mode
     // compares (bestCurveSource: the person, task, department or plant filter);
     // empty when it holds none.
     virtual QString bestResultValue(BestCurveMode mode) const = 0;
 };
-
-// GetLegendValue: the cell of the first column (in column-number order) whose
-// caption is legendColumn; empty when no column has that caption.
-QString legendValueFor(const QStringList& captions, const QStringList& cells, const QString& legendColumn);
 
 // "TestID - legend value - date".
 QString legendLabelFor(const TickedRow& row);

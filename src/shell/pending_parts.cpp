@@ -188,25 +188,11 @@ void PendingParts::newTestClicked()
 // The ticked rows of the results list, in the order shown.
 QList<TickedRow> PendingParts::tickedRows(const QString& legendColumn) const
 {
-    QList<TickedRow> rows;
-    TestList* list = program_.testListIfMade();
-    if (!list)
-        return rows;
-    const TestListModel& model = list->model();
-    QStringList captions;
-    for (int c = 0; c < model.columnCount(); ++c)
-        captions << model.headerData(c, Qt::Horizontal).toString();
-    for (int row : model.tickedRows()) {
-        QStringList cells;
-        for (int c = 0; c < model.columnCount(); ++c)
-            cells << model.cellText(row, c);
-        rows.append({cells.value(0), legendValueFor(captions, cells, legendColumn), cells.value(1), cells.value(5),
-                     cells.value(16), cells.value(18), cells.value(19)});
-    }
-    return rows;
+    const TestList* list = program_.testListIfMade();
+    return list ? list->tickedRows(legendColumn) : QList<TickedRow>{};
 }
 
-// The text of the list's filter combo the best-result mode compares.
+// The text of the list's filter that the best-result mode compares.
 QString PendingParts::bestResultValue(BestCurveMode mode) const
 {
     const MainWindow* w = program_.mainWindow();

@@ -1,4 +1,4 @@
-// The ticked-test set: legend values and labels from the list's rows, the
+// The ticked-test set: legend labels from the list's rows, the
 // records, the one-kind check, and the points loaded from the database.
 
 #include "chart_fixture.h"
@@ -10,11 +10,6 @@ using namespace talvo::test;
 
 namespace {
 
-const QStringList kCaptions{QStringLiteral("Test ID"), QStringLiteral("Date"), QStringLiteral("Time"),
-                            QStringLiteral("Person"), QStringLiteral("Blade"), QStringLiteral("Score")};
-const QStringList kCells{QStringLiteral("12"), QStringLiteral("3/05/2016"), QStringLiteral("3:07:09 pm"),
-                         QStringLiteral("Ann"), QStringLiteral("B-7"), QStringLiteral("8.25")};
-
 TickedRow rowOf(const char* id, const char* kind, const char* score = "8")
 {
     return {QString::fromLatin1(id), QStringLiteral("Ann"), QStringLiteral("3/05/2016"), QString::fromLatin1(score),
@@ -23,24 +18,10 @@ TickedRow rowOf(const char* id, const char* kind, const char* score = "8")
 
 } // namespace
 
-TEST(tickedTests, LegendValueIsTheCellOfTheNamedColumn)
-{
-    EXPECT_EQ(legendValueFor(kCaptions, kCells, QStringLiteral("Test ID")), QStringLiteral("12"));
-    EXPECT_EQ(legendValueFor(kCaptions, kCells, QStringLiteral("Person")), QStringLiteral("Ann"));
-    EXPECT_EQ(legendValueFor(kCaptions, kCells, QStringLiteral("Score")), QStringLiteral("8.25"));
-    // A caption that no column has any more (a label renamed): empty, no crash.
-    EXPECT_EQ(legendValueFor(kCaptions, kCells, QStringLiteral("Operator")), QString());
-    EXPECT_EQ(legendValueFor(kCaptions, {}, QStringLiteral("Person")), QString());
-    // Two columns with one caption: the first counts.
-    QStringList twice = kCaptions;
-    twice[4] = QStringLiteral("Person");
-    EXPECT_EQ(legendValueFor(twice, kCells, QStringLiteral("Person")), QStringLiteral("Ann"));
-}
-
 TEST(tickedTests, LegendLabelIsIdValueAndDate)
 {
     TickedRow row = rowOf("12", "Sharpness");
-    row.legendValue = legendValueFor(kCaptions, kCells, QStringLiteral("Test ID"));
+    row.legendValue = QStringLiteral("12");
     EXPECT_EQ(legendLabelFor(row), QStringLiteral("12 - 12 - 3/05/2016"));
 }
 
