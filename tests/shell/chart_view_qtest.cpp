@@ -103,12 +103,10 @@ class ChartViewTest : public QObject {
 private slots:
     void everyChartTabShowsItsWholeFrameWithRealTests()
     {
-        WorkFolder folder;
-        FakeClock clock;
-        ScriptedPrompter prompter;
-        prompter.allowUnexpected();
-        Program program(testing::testOptions());
-        MainWindow* w = program.start();
+        StartedProgram started;
+        Program& program = started.program();
+        MainWindow* w = started.window();
+        ScriptedPrompter& prompter = started.prompter;
         const qint64 sharp = storeTest(program, makeSharpnessCurve(2000, 3), QStringLiteral("Sharpness"), 8.4);
         const qint64 rough = storeTest(program, roughnessScan(), QStringLiteral("Roughness"), 9.1);
         program.settings().showMinMaxScore = true;
@@ -145,12 +143,9 @@ private slots:
 
     void dragToZoomAndDoubleClickToResetOnTheWindow()
     {
-        WorkFolder folder;
-        FakeClock clock;
-        ScriptedPrompter prompter;
-        prompter.allowUnexpected();
-        Program program(testing::testOptions());
-        MainWindow* w = program.start();
+        StartedProgram started;
+        Program& program = started.program();
+        MainWindow* w = started.window();
         w->resize(1280, 800);
         const qint64 a = storeTest(program, makeSharpnessCurve(2000, 3), QStringLiteral("Sharpness"), 8.4);
         QVERIFY(testing::tickStoredTest(program, a, QStringLiteral("Sharpness"), true));

@@ -76,12 +76,10 @@ class ChartsTest : public QObject {
 private slots:
     void aSaveAfterChartingStoresTheDumpsPoints()
     {
-        WorkFolder folder;
-        FakeClock clock;
-        ScriptedPrompter prompter;
-        prompter.allowUnexpected();
-        Program program(testing::testOptions());
-        MainWindow* w = program.start();
+        StartedProgram started;
+        Program& program = started.program();
+        MainWindow* w = started.window();
+        ScriptedPrompter& prompter = started.prompter;
         ChartController& charts = *program.charts();
         const qint64 a = storeTest(program, makeSharpnessCurve(500, 1), 7.5);
         const qint64 b = storeTest(program, makeSharpnessCurve(700, 2), 9.0);
@@ -134,12 +132,10 @@ private slots:
 
     void everyChartButtonChartsTheTickedTests()
     {
-        WorkFolder folder;
-        FakeClock clock;
-        ScriptedPrompter prompter;
-        prompter.allowUnexpected();
-        Program program(testing::testOptions());
-        MainWindow* w = program.start();
+        StartedProgram started;
+        Program& program = started.program();
+        MainWindow* w = started.window();
+        ScriptedPrompter& prompter = started.prompter;
         for (QPushButton* button : {w->updateGraphButton(), w->updateGraphBottomButton(), w->chartitButton()}) {
             prompter.clear();
             prompter.allowUnexpected(false);
@@ -160,12 +156,8 @@ private slots:
 
     void theBestResultOptionsFollowTheEntryLabels()
     {
-        WorkFolder folder;
-        FakeClock clock;
-        ScriptedPrompter prompter;
-        prompter.allowUnexpected();
-        Program program(testing::testOptions());
-        MainWindow* w = program.start();
+        StartedProgram started;
+        MainWindow* w = started.window();
         w->newTestPanel()->label(InfoField::Person)->setText(QStringLiteral("Operator"));
         w->newTestPanel()->label(InfoField::Custom4)->setText(QStringLiteral("Site"));
         w->testerTabs()->setCurrentIndex(0);
@@ -182,12 +174,9 @@ private slots:
     // field holds (blanks around it dropped).
     void theBestResultComparesTheValueOfItsFilter()
     {
-        WorkFolder folder;
-        FakeClock clock;
-        ScriptedPrompter prompter;
-        prompter.allowUnexpected();
-        Program program(testing::testOptions());
-        MainWindow* w = program.start();
+        StartedProgram started;
+        Program& program = started.program();
+        MainWindow* w = started.window();
         TestListFilterPanel* filters = w->listFilters();
         filters->combo(ListFilter::Person)->setFilterText(QStringLiteral(" Ann "));
         filters->combo(ListFilter::Custom1)->setFilterText(QStringLiteral("Boning"));
@@ -203,12 +192,9 @@ private slots:
 
     void theRunControllersTabWishReachesTheCharts()
     {
-        WorkFolder folder;
-        FakeClock clock;
-        ScriptedPrompter prompter;
-        prompter.allowUnexpected();
-        Program program(testing::testOptions());
-        MainWindow* w = program.start();
+        StartedProgram started;
+        Program& program = started.program();
+        MainWindow* w = started.window();
         QCOMPARE(w->chartTabs()->currentIndex(), 2);   // the default chart
         QCOMPARE(program.charts()->chart().minimum(ChartAxis::Y), 5.0);
         emit program.controller().chartTabWanted(0);

@@ -3,6 +3,7 @@
 // and helpers to look at or change the database behind the program's back.
 
 #include "common/clock.h"
+#include "fake_clock.h"
 #include "scripted_prompter.h"
 #include "test_services.h"
 #include "results/filter_controls.h"
@@ -117,6 +118,29 @@ inline Program::Options testOptions(Program::Options o = {})
         o.clock = &services.clock;
     return o;
 }
+
+// A program started on a new database in a work folder of its own, with
+// the test's clock and a prompter that lets every box pass.
+class StartedProgram {
+public:
+    explicit StartedProgram(const QDateTime& start = QDateTime(QDate(2026, 1, 15), QTime(10, 0, 0)))
+        : clock(start)
+    {
+        prompter.allowUnexpected();
+        program_ = std::make_unique<Program>(testOptions());
+        window_ = program_->start();
+    }
+    Program& program() { return *program_; }
+    MainWindow* window() const { return window_; }
+
+    WorkFolder folder;
+    FakeClock clock;
+    ScriptedPrompter prompter;
+
+private:
+    std::unique_ptr<Program> program_;
+    MainWindow* window_ = nullptr;
+};
 
 // Services for a main window made without the program.
 struct WindowServices {

@@ -114,12 +114,11 @@ private slots:
 
     void theTestersPeakListGoesToThePeakInfoFile()
     {
-        WorkFolder folder;
-        FakeClock clock(QDateTime(QDate(2016, 11, 17), QTime(14, 30, 5)));
-        ScriptedPrompter prompter;
-        prompter.allowUnexpected();
-        Program program(testing::testOptions());
-        program.start();
+        StartedProgram started(QDateTime(QDate(2016, 11, 17), QTime(14, 30, 5)));
+        Program& program = started.program();
+        ScriptedPrompter& prompter = started.prompter;
+        FakeClock& clock = started.clock;
+        WorkFolder& folder = started.folder;
         prompter.clear();
         prompter.allowUnexpected(false);
         // The export tab's destination starts as the program's working folder.
@@ -140,12 +139,8 @@ private slots:
 
     void theExportTabIsOnTheFourthTesterTabAndEnabledByTheStartUp()
     {
-        WorkFolder folder;
-        FakeClock clock;
-        ScriptedPrompter prompter;
-        prompter.allowUnexpected();
-        Program program(testing::testOptions());
-        program.start();
+        StartedProgram started;
+        Program& program = started.program();
         MainWindow* w = program.mainWindow();
         QWidget* page = w->testerTabs()->widget(4);
         QCOMPARE(w->testerTabs()->tabText(4), QStringLiteral("Print / Export"));
@@ -226,12 +221,10 @@ private slots:
 
     void yesToTheSaveQuestionReachesTheProgramsSave()
     {
-        WorkFolder folder;
-        FakeClock clock;
-        ScriptedPrompter prompter;
-        prompter.allowUnexpected();
-        Program program(testing::testOptions());
-        program.start();
+        StartedProgram started;
+        Program& program = started.program();
+        ScriptedPrompter& prompter = started.prompter;
+        WorkFolder& folder = started.folder;
         // The dump is charted first: on the raw-data tab, since the score tab
         // would also report that two points give no knife score.
         program.mainWindow()->chartTabs()->setCurrentIndex(0);
@@ -255,12 +248,8 @@ private slots:
 
     void controllerFactsReachTheMainWindow()
     {
-        WorkFolder folder;
-        FakeClock clock;
-        ScriptedPrompter prompter;
-        prompter.allowUnexpected();
-        Program program(testing::testOptions());
-        program.start();
+        StartedProgram started;
+        Program& program = started.program();
         MainWindow* w = program.mainWindow();
         RunController& c = program.controller();
         NewTestPanel* panel = w->newTestPanel();
@@ -329,12 +318,8 @@ private slots:
 
     void newTestScreenTakesTheSharedTranslatedTexts()
     {
-        WorkFolder folder;
-        FakeClock clock;
-        ScriptedPrompter prompter;
-        prompter.allowUnexpected();
-        Program program(testing::testOptions());
-        program.start();
+        StartedProgram started;
+        Program& program = started.program();
         NewTestPanel* panel = program.mainWindow()->newTestPanel();
 
         // No language file loaded yet: the rewritten captions keep their English text.
