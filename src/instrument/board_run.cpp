@@ -170,7 +170,7 @@ void BoardRun::tmrConvertTimer()
         }
         if (link().serialLinkInUse) {
             refreshLiveLabels();
-            controller_.sendToDevice(QStringLiteral("G"));
+            askTesterForReading();
             return;
         }
         step = kStepForceLimit;
@@ -185,6 +185,30 @@ void BoardRun::tmrConvertTimer()
     } catch (const std::exception&) {
         tickFailed(step);
     }
+}
+
+// A reading that cannot be asked for ends the live force: otherwise every
+// tick would start (or stop) the search for the tester anew.
+void BoardRun::askTesterForReading()
+{
+    const bool wasOpen = controller_.serialLink().isOpen();
+    const int failuresBefore = controller_.sendFailures_;
+    controller_.sendToDevice(QStringLiteral("G"));
+    if (controller_.sendFailures_ == failuresBefore)
+        return;
+    stopAcquisition();
+    flags().liveForceOn = false;
+    liveForceCaption_ = kLiveForceOffCaption;
+    emit liveForceCaptionChanged(liveForceCaption_);
+    // A port that failed while open has told the operator itself.
+    if (!wasOpen)
+        services_.prompter.msgBox(QStringLiteral("The live force has been switched off: the %1 is not connected on "
+                                                 "COM%2, so no reading can be asked for.\r\n\r\nThe program is "
+                                                 "searching for the device; switch the live force on again once it "
+                                                 "has been found.")
+                                      .arg(settings_.curDeviceModel)
+                                      .arg(settings_.commPortNum),
+                                  PromptButtons::Ok, PromptIcon::Exclamation);
 }
 
 void BoardRun::tickFailed(const QString& step)

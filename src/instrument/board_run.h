@@ -128,6 +128,7 @@ private:
     bool applyTravelGuards();
     void restartSelfTestAfterTop();
     void refreshLiveLabels();
+    void askTesterForReading();
     void tickFailed(const QString& step);
     void stopRun();
     // motion and timer helpers

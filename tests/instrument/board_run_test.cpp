@@ -108,6 +108,27 @@ TEST_F(SerialLinkTest, LiveForceOnTheSerialLinkAsksTheTesterForReadings)
     EXPECT_TRUE(prompts.clean());
 }
 
+TEST_F(SerialLinkTest, LiveForceWithoutATesterStopsAndSaysSoOnce)
+{
+    settings.curDeviceModel = QStringLiteral("EDG520e");
+    settings.commPortNum = 5;   // nothing answers there
+    BoardRun& run = controller.boardRun();
+    run.setAcquisitionInterval(20);
+    ASSERT_TRUE(link.serialLinkInUse);
+    ASSERT_TRUE(run.cbPreloadingClick());
+    prompts.expect(PromptAnswer::Ok, QStringLiteral("the EDG520e is not connected on COM5"));
+    clock.advance(0.02);
+    EXPECT_TRUE(prompts.clean());
+    EXPECT_FALSE(run.acquisitionActive());
+    EXPECT_FALSE(flags.liveForceOn);
+    EXPECT_EQ(run.liveForceCaption(), BoardRun::kLiveForceOffCaption);
+    // The search for the tester goes on instead of being restarted every tick.
+    EXPECT_EQ(caption, QStringLiteral("Stop Search"));
+    clock.advance(0.2);
+    EXPECT_EQ(caption, QStringLiteral("Stop Search"));
+    EXPECT_EQ(prompts.shown().size(), 1);
+}
+
 // ---- the motion list ---------------------------------------------------------------
 
 TEST_F(BoardRunTest, MotionListSendsItsCommands)
