@@ -202,12 +202,10 @@ void BoardRun::askTesterForReading()
     emit liveForceCaptionChanged(liveForceCaption_);
     // A port that failed while open has told the operator itself.
     if (!wasOpen)
-        services_.prompter.msgBox(QStringLiteral("The live force has been switched off: the %1 is not connected on "
-                                                 "COM%2, so no reading can be asked for.\r\n\r\nThe program is "
-                                                 "searching for the device; switch the live force on again once it "
-                                                 "has been found.")
-                                      .arg(settings_.curDeviceModel)
-                                      .arg(settings_.commPortNum),
+        services_.prompter.msgBox(QStringLiteral("The live force has been switched off: the tester is not connected, "
+                                                 "so no reading can be asked for.\r\n\r\nThe program is searching "
+                                                 "for the tester; switch the live force on again once it has been "
+                                                 "found."),
                                   PromptButtons::Ok, PromptIcon::Exclamation);
 }
 

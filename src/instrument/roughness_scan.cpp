@@ -66,10 +66,12 @@ void RoughnessScan::mnuRoughTestClick()
     controller_.linkConfig().serialLinkInUse = false;
     emit roughnessScreenWanted(screen());
     emit preloadGaugeShown(kGaugeLowKg, kGaugeHighKg);
-    startPreloadTimer();
+    // The warning comes before the sampling, so that a failing first sample
+    // does not put its box on top of it.
     if (!roughnessTester)
         services_.prompter.msgBox(translated("Lvar_Incorrect_Device_for_test_msg"), PromptButtons::Ok,
                                   PromptIcon::None, translated("Lvar_Incorrect_Device_for_test_Title"));
+    startPreloadTimer();
 }
 
 // ---- the preload -----------------------------------------------------------------------

@@ -116,7 +116,7 @@ TEST_F(SerialLinkTest, LiveForceWithoutATesterStopsAndSaysSoOnce)
     run.setAcquisitionInterval(20);
     ASSERT_TRUE(link.serialLinkInUse);
     ASSERT_TRUE(run.cbPreloadingClick());
-    prompts.expect(PromptAnswer::Ok, QStringLiteral("the EDG520e is not connected on COM5"));
+    prompts.expect(PromptAnswer::Ok, QStringLiteral("the tester is not connected"));
     clock.advance(0.02);
     EXPECT_TRUE(prompts.clean());
     EXPECT_FALSE(run.acquisitionActive());

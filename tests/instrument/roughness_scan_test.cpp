@@ -66,7 +66,15 @@ TEST_F(RoughnessTest, SetUpForAnotherModelAsksAndWarns)
     prompts.expect(PromptAnswer::Yes,
                    QStringLiteral("<Lvar_Roughness_Test_Check_msgA>\r\n\r\n<Lvar_Roughness_Test_Check_msgB>"));
     prompts.expect(PromptAnswer::Ok, QStringLiteral("<Lvar_Incorrect_Device_for_test_msg>"));
+    // The sampling starts once the warning has been read, so no box of a
+    // failing sample can come on top of it.
+    bool samplingAtWarning = true;
+    guard.onShow = [&](const PromptRequest& r) {
+        if (r.text.contains(QStringLiteral("Incorrect_Device")))
+            samplingAtWarning = scan.preloadTimerActive();
+    };
     scan.mnuRoughTestClick();
+    EXPECT_FALSE(samplingAtWarning);
     EXPECT_TRUE(prompts.clean());
     EXPECT_EQ(prompts.shown()[0].title, QStringLiteral("<Lvar_Roughness_Test_Check_Title>"));
     EXPECT_EQ(prompts.shown()[0].buttons, PromptButtons::YesNo);
