@@ -12,6 +12,7 @@
 
 #include <QScopedValueRollback>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -323,7 +324,7 @@ bool BoardRun::applyTravelGuards()
         topReached_ = true;
         stopped = true;
     }
-    if (motionDirection_ == kMotionDown && atMaxTravel(pos, settings_.maxTrav)) {
+    if (motionDirection_ == kMotionDown && atMaxTravel(pos, bottomGuardMm())) {
         flags().testEndReached = true;
         stopRun();
         return true;
@@ -393,7 +394,7 @@ bool BoardRun::cbPreloadingClick()
         emit liveForceCaptionChanged(liveForceCaption_);
         return false;
     }
-    if (daqPosition_ && atMaxTravel(*daqPosition_, settings_.maxTrav)) {
+    if (daqPosition_ && atMaxTravel(*daqPosition_, bottomGuardMm())) {
         services_.prompter.msgBox(
             QStringLiteral("Please retract the blade clamp prior to setting up the preload for the next test."));
         return false;
@@ -444,7 +445,7 @@ void BoardRun::sendBladeMotion(MotionEntry entry)
         return;
     }
     const bool board = !link().serialLinkInUse;
-    if (board && !travelLimitsMeasurable(entry))
+    if (board && !travelLimitsMeasurable())
         return;
     motionDirection_ = up ? kMotionUp : kMotionDown;
     // A board command that could not be written asks for the timer to stop
@@ -467,18 +468,28 @@ void BoardRun::sendBladeMotion(MotionEntry entry)
     controller_.setButton(RunButton::Preload, false);
 }
 
-// The guard of a board motion must lie within what the position sensor can
-// report, or the motion would never be stopped by it.
-bool BoardRun::travelLimitsMeasurable(MotionEntry entry)
+// The farthest clamp position the sensor reports at the current range, in mm.
+double BoardRun::sensorEndMm() { return voltsToPosition(timesCos45(topVolts(link().daqGain))); }
+
+// The bottom of the stroke as the guards see it: the configured bottom, or,
+// when that lies beyond what the sensor can report, 1 mm short of the
+// sensor's end (a reading stays there however far the clamp goes, so the
+// blade is still stopped and the stroke still ends).
+std::int16_t BoardRun::bottomGuardMm()
+{
+    return std::int16_t(std::min(double(settings_.maxTrav), std::floor(sensorEndMm()) - 1.0));
+}
+
+// The guards of a board motion must leave a stroke the sensor can measure,
+// or the motion could not be stopped by them.
+bool BoardRun::travelLimitsMeasurable()
 {
     controller_.boardReader().setDaqGain();
-    const double bottom = voltsToPosition(timesCos45(topVolts(link().daqGain)));
-    const double limit = entry == MotionEntry::BladeUp ? double(settings_.minTrav) : double(settings_.maxTrav);
-    const bool ok = settings_.minTrav >= 0 && settings_.minTrav < settings_.maxTrav && limit <= bottom;
-    if (ok)
+    if (settings_.minTrav >= 0 && settings_.minTrav < bottomGuardMm())
         return true;
+    const double bottom = sensorEndMm();
     services_.prompter.msgBox(
-        QStringLiteral("The travel limits (top %1 mm, bottom %2 mm) lie outside the stroke that the clamp position "
+        QStringLiteral("The travel limits (top %1 mm, bottom %2 mm) leave no stroke that the clamp position "
                        "sensor can measure (0 to %3 mm), so the blade could not be stopped at them.\r\n\r\n"
                        "The blade has not been moved. Please correct the travel limits.")
             .arg(settings_.minTrav)

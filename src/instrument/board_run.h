@@ -134,7 +134,9 @@ private:
     // motion and timer helpers
     bool sampleRateUsable();
     bool startAcquisition(bool firstTickAtOnce = false);
-    bool travelLimitsMeasurable(MotionEntry entry);
+    bool travelLimitsMeasurable();
+    double sensorEndMm();
+    std::int16_t bottomGuardMm();
     void sendBladeMotion(MotionEntry entry);
     void writeMotorStop();
     void stopMotionUnread();

@@ -235,6 +235,25 @@ TEST_F(BoardRunTest, DownGuardStopsAtTheBottomAndWritesTheStopByte)
     EXPECT_TRUE(prompts.clean());         // no test: no save question
 }
 
+// A bottom beyond the sensor's reach (the shipped 250 mm against 212 mm at
+// 0..5 V) is taken 1 mm short of the sensor's end, where the reading stays.
+TEST_F(BoardRunTest, BottomBeyondTheSensorStopsWhereTheSensorEnds)
+{
+    settings.maxTrav = 250;
+    motorAt(180, 50);
+    run.cbChkMotionClick(MotionEntry::BladeDown);
+    ASSERT_TRUE(advanceUntil([&] { return !run.acquisitionActive(); }, 3.0));
+    EXPECT_EQ(portValues(), (std::vector<std::int16_t>{12, 0}));
+    EXPECT_EQ(board.motorDirection(), 0);
+    ASSERT_TRUE(run.daqPosition().has_value());
+    EXPECT_GE(*run.daqPosition(), 211.0);
+    EXPECT_TRUE(prompts.clean());
+    // There the live force asks for a retract first.
+    prompts.expect(PromptAnswer::Ok, QStringLiteral("Please retract the blade clamp"));
+    EXPECT_FALSE(run.cbPreloadingClick());
+    EXPECT_TRUE(prompts.clean());
+}
+
 TEST_F(BoardRunTest, UpGuardStopsAtTheTopAndRemembersIt)
 {
     motorAt(100, 100);
@@ -469,15 +488,17 @@ TEST_F(BoardRunTest, GripDurationsThatCannotBeTimedAreRefused)
     }
 }
 
-TEST_F(BoardRunTest, TravelLimitsOutsideTheMeasurableStrokeMoveNothing)
+TEST_F(BoardRunTest, TravelLimitsThatLeaveNoMeasurableStrokeMoveNothing)
 {
     struct Case {
         std::int16_t minTrav, maxTrav;
         MotionEntry entry;
     };
-    // The sensor reads up to 212 mm at 0..5 V.
-    for (const Case c : {Case{30, 250, MotionEntry::BladeDown}, Case{-5, 150, MotionEntry::BladeUp},
-                         Case{200, 150, MotionEntry::BladeUp}, Case{30, 32767, MotionEntry::BladeDown}}) {
+    // The sensor reads up to 212 mm at 0..5 V: no stroke is left below a top
+    // at 211 mm or more, or above a bottom at the top or higher.
+    for (const Case c : {Case{-5, 150, MotionEntry::BladeUp}, Case{200, 150, MotionEntry::BladeUp},
+                         Case{150, 150, MotionEntry::BladeDown}, Case{211, 250, MotionEntry::BladeDown},
+                         Case{215, 32767, MotionEntry::BladeUp}}) {
         prompts.clear();
         settings.minTrav = c.minTrav;
         settings.maxTrav = c.maxTrav;
