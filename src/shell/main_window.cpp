@@ -337,9 +337,19 @@ void MainWindow::buildChartView(QWidget* page)
 
 // ---------------------------------------------------------------- feedback
 
-void MainWindow::updateStatusBar(const QString& msg) { lbl_statusbar_->setText(QStringLiteral(" ") + msg); }
+// The status line is a quarter of the window wide: a longer text shows whole
+// in its tooltip.
+void MainWindow::updateStatusBar(const QString& msg)
+{
+    lbl_statusbar_->setText(QStringLiteral(" ") + msg);
+    lbl_statusbar_->setToolTip(msg.trimmed());
+}
 
-void MainWindow::statusBarReady() { lbl_statusbar_->setText(QStringLiteral("Ready...")); }
+void MainWindow::statusBarReady()
+{
+    lbl_statusbar_->setText(QStringLiteral("Ready..."));
+    lbl_statusbar_->setToolTip(QString());
+}
 
 void MainWindow::showHourglass() { setCursor(Qt::WaitCursor); }
 

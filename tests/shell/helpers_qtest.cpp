@@ -39,6 +39,12 @@ private slots:
         QCOMPARE(label->text(), QStringLiteral("Ready..."));
         w.updateStatusBar(QString());
         QCOMPARE(label->text(), QStringLiteral(" "));
+        // A text longer than the line shows whole in its tooltip until Ready.
+        const QString longText = QStringLiteral("Testing... Please wait approximately 10 seconds");
+        w.updateStatusBar(longText);
+        QCOMPARE(label->toolTip(), longText);
+        w.statusBarReady();
+        QVERIFY(label->toolTip().isEmpty());
 
         // Through the program's feedback relay once the window is its target.
         FeedbackRelay relay;
