@@ -4,35 +4,23 @@
 // reading the points of ticked tests.
 
 #include "analysis/points.h"
+#include "bench_database.h"
 #include "qt_bench_main.h"
-#include "common/services.h"
-#include "fake_clock.h"
-#include "recording_feedback.h"
-#include "recording_store_host.h"
 #include "results/filter_controls.h"
 #include "results/filter_panel.h"
 #include "results/sql_panel.h"
 #include "results/test_list.h"
 #include "results/test_list_model.h"
 #include "results/test_list_view.h"
-#include "scripted_prompter.h"
-#include "store/new_database.h"
-#include "store/store.h"
+#include "store_folder.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
 
 #include <unistd.h>
@@ -44,14 +32,7 @@ using namespace talvo;
 constexpr int kTests = 100000;
 constexpr int kPointsPerTest = 100;
 
-// Fixed texts only: the statements below make the bench data in the database
-// itself, which is far quicker than binding five million rows one by one.
-const char* const kFillTests = R"SQL(
-WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)
-INSERT INTO t_KnifeTests (TestRef, TestDate, TestTime, KnifeID, KnifeCond, PersonID, PlantID, DepartID,
-  SpeciesID, TaskID, Referredby, TroubleTask, Score, GrindMethod, StoneMethod, SteelMethod, TestMemo,
-  IgnorePeak, DeviceModelUsed, TestType, AcceptDecision, AcceptLimitHigh, ScoreType, MaxForce, AvgForce,
-  PreLoadForce, TipScore, NonTipScore)
+const char* const kSelectTests = R"SQL(
 SELECT CASE WHEN i % 10 = 0 THEN 'Roughness' ELSE 'Sharpness' END,
   date('2016-01-01', '+' || (i % 3650) || ' days'),
   printf('%02d:%02d:%02d', 6 + i % 12, i % 60, (i * 7) % 60),
@@ -67,35 +48,9 @@ SELECT CASE WHEN i % 10 = 0 THEN 'Roughness' ELSE 'Sharpness' END,
 FROM n
 )SQL";
 
-const char* const kFillPoints = R"SQL(
-WITH RECURSIVE k(j) AS (SELECT 1 UNION ALL SELECT j + 1 FROM k WHERE j < %1)
-INSERT INTO t_KnifeTestData (TestID, Distance, Force, SortKey)
+const char* const kSelectPoints = R"SQL(
 SELECT t.TestID, j * 1000, 2000 + (j * 37 + t.TestID) % 500, j FROM t_KnifeTests t, k
 )SQL";
-
-bool fillDatabase(const QString& path)
-{
-    QString error;
-    if (!createDatabase(path, &error)) {
-        std::fprintf(stderr, "createDatabase: %s\n", qPrintable(error));
-        return false;
-    }
-    bool ok = true;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_fill"));
-        db.setDatabaseName(path);
-        QSqlQuery q(db);
-        ok = db.open() && q.exec(QStringLiteral("PRAGMA synchronous = OFF")) && db.transaction()
-             && q.exec(QString::fromLatin1(kFillTests).arg(kTests))
-             && q.exec(QString::fromLatin1(kFillPoints).arg(kPointsPerTest)) && db.commit()
-             && q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-        if (!ok)
-            std::fprintf(stderr, "fill: %s\n", qPrintable(q.lastError().text()));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench_fill"));
-    return ok;
-}
 
 double residentMB()
 {
@@ -114,15 +69,7 @@ public:
 };
 
 // One list over the big database, shown in a window, made on first use.
-struct World {
-    QTemporaryDir dir;
-    ScriptedPrompter prompter;
-    FakeClock clock;
-    RecordingFeedback feedback;
-    Services services{prompter, clock, feedback};
-    SettingsModel settings;
-    RecordingStoreHost storeHost;
-    Store store{settings, services, storeHost};
+struct World : StoreFolder {
     AnalysisState analysis;
     Host host;
     std::unique_ptr<QWidget> window;
@@ -133,21 +80,14 @@ struct World {
 
     World()
     {
-        prompter.allowUnexpected();
+        prompter_.allowUnexpected();
         // TALVO_RESULTS_BENCH_DB: a file to keep the database in between runs
         // (made when missing, reused when there; the benchmarks only read it).
         const QString kept = qEnvironmentVariable("TALVO_RESULTS_BENCH_DB");
-        const QString path = kept.isEmpty() ? dir.filePath(QStringLiteral("knifedata.tlv")) : kept;
-        if (!QFile::exists(path)) {
-            QElapsedTimer t;
-            t.start();
-            if (!fillDatabase(path))
-                return;
-            std::fprintf(stderr, "database of %d tests and %d points made in %.1f s\n", kTests,
-                         kTests * kPointsPerTest, double(t.elapsed()) / 1000.0);
-        }
-        store.database().setPath(path);
-        if (!store.database().openDBaseConnection())
+        const QString path = kept.isEmpty() ? folderPath(QStringLiteral("knifedata.tlv")) : kept;
+        if (!QFile::exists(path) && !fillBenchDatabase(path, kTests, kSelectTests, kPointsPerTest, kSelectPoints))
+            return;
+        if (!openDatabase(path))
             return;
         window = std::make_unique<QWidget>();
         auto* box = new QVBoxLayout(window.get());
@@ -157,7 +97,7 @@ struct World {
         box->addWidget(panel);
         box->addWidget(sql);
         box->addWidget(view, 1);
-        list = std::make_unique<TestList>(services, settings, analysis, store, host, *view, *panel, *sql);
+        list = std::make_unique<TestList>(services_, settings_, analysis, *store_, host, *view, *panel, *sql);
         window->resize(1280, 900);
         window->show();
         QCoreApplication::processEvents();
