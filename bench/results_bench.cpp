@@ -118,25 +118,35 @@ struct World : StoreFolder {
         list->updateTestList();
         QCoreApplication::processEvents();
     }
+    // Every test listed, as "View all Tests" with no filter shows them.
+    void showAll()
+    {
+        clearFilters();
+        panel->viewAllBox()->setChecked(true);
+        rebuildAndShow();
+    }
 };
 
 // Made on first use; gone before the application object is.
 std::unique_ptr<World> g_world;
 
-World& world()
+// The world, or null (and the benchmark skipped) when its database could not be made.
+World* readyWorld(benchmark::State& state)
 {
     if (!g_world)
         g_world = std::make_unique<World>();
-    return *g_world;
+    if (g_world->ok)
+        return g_world.get();
+    state.SkipWithError("could not build the database");
+    return nullptr;
 }
 
 void BM_ViewAllTests(benchmark::State& state)
 {
-    World& w = world();
-    if (!w.ok) {
-        state.SkipWithError("could not build the database");
+    World* world = readyWorld(state);
+    if (!world)
         return;
-    }
+    World& w = *world;
     w.clearFilters();
     w.rebuildAndShow();
     const double before = residentMB();
@@ -158,11 +168,10 @@ BENCHMARK(BM_ViewAllTests)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 // cannot be read again test by test), so it takes longer than the filters.
 void BM_TypedSelectAll(benchmark::State& state)
 {
-    World& w = world();
-    if (!w.ok) {
-        state.SkipWithError("could not build the database");
+    World* world = readyWorld(state);
+    if (!world)
         return;
-    }
+    World& w = *world;
     const QString sql = listFieldsText() + listOrderText();
     for (auto _ : state) {
         w.list->updateTestList(sql);
@@ -176,11 +185,10 @@ BENCHMARK(BM_TypedSelectAll)->Unit(benchmark::kMillisecond)->UseRealTime()->Iter
 // 20,000) and a memo that contains a text (11,111 tests).
 void BM_TextFilter(benchmark::State& state)
 {
-    World& w = world();
-    if (!w.ok) {
-        state.SkipWithError("could not build the database");
+    World* world = readyWorld(state);
+    if (!world)
         return;
-    }
+    World& w = *world;
     const ListFilter filter = ListFilter(state.range(0));
     const QString text = filter == ListFilter::Person ? QStringLiteral("Person 7")
                          : filter == ListFilter::Custom4 ? QStringLiteral("Plant 3")
@@ -203,14 +211,11 @@ BENCHMARK(BM_TextFilter)
 // Date, Score (numbers), Person and Memo (texts).
 void BM_SortByColumn(benchmark::State& state)
 {
-    World& w = world();
-    if (!w.ok) {
-        state.SkipWithError("could not build the database");
+    World* world = readyWorld(state);
+    if (!world)
         return;
-    }
-    w.clearFilters();
-    w.panel->viewAllBox()->setChecked(true);
-    w.rebuildAndShow();
+    World& w = *world;
+    w.showAll();
     const int column = int(state.range(0));
     for (auto _ : state) {
         w.list->columnClicked(column);
@@ -223,14 +228,11 @@ BENCHMARK(BM_SortByColumn)->Arg(1)->Arg(2)->Arg(6)->Arg(4)->Arg(18)->Unit(benchm
 // The points of 20 ticked tests spread over the file (2,000 points).
 void BM_TickedTestsPoints(benchmark::State& state)
 {
-    World& w = world();
-    if (!w.ok) {
-        state.SkipWithError("could not build the database");
+    World* world = readyWorld(state);
+    if (!world)
         return;
-    }
-    w.clearFilters();
-    w.panel->viewAllBox()->setChecked(true);
-    w.rebuildAndShow();
+    World& w = *world;
+    w.showAll();
     for (int r = 0; r < 20; ++r)
         w.list->model().setTicked(r * 4999, true);
     w.list->loadTickedTests();
