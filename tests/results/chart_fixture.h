@@ -5,54 +5,19 @@
 // for the results list (ticked rows) and the program (analysis context, stroke
 // length, translations). Helpers store tests with their points and tick them.
 
+#include "chart_doubles.h"
 #include "recording_notifier.h"
 #include "sample_curves.h"
 #include "store_folder_test.h"
 
 #include "results/best_result_options.h"
 #include "results/chart_controller.h"
-#include "results/chart_host.h"
 #include "results/chart_store.h"
-#include "results/ticked_tests.h"
 #include "store/test_writer.h"
-
-#include <QHash>
-#include <QTabWidget>
-#include <qcustomplot.h>
 
 #include <memory>
 
 namespace talvo::test {
-
-// The results list as the charts see it.
-class FakeTickedSource final : public TickedTestSource {
-public:
-    QList<TickedRow> tickedRows(const QString& legendColumn) const override
-    {
-        askedLegendColumn = legendColumn;
-        return rows;
-    }
-    QString bestResultValue(BestCurveMode mode) const override { return values.value(int(mode)); }
-
-    QList<TickedRow> rows;
-    QHash<int, QString> values;
-    mutable QString askedLegendColumn;
-};
-
-class FakeChartHost final : public ChartHost {
-public:
-    AnalysisContext analysisContext() override { return context; }
-    int strokeLength() override { return stroke; }
-    bool suppressScoreZones() override { return suppress; }
-    QString translate(const QString& key) override { return translations.value(key); }
-    void showViewGraphsTab() override { ++viewGraphsShown; }
-
-    AnalysisContext context;
-    int stroke = 220;
-    bool suppress = false;
-    QHash<QString, QString> translations;
-    int viewGraphsShown = 0;
-};
 
 class ChartTest : public StoreFolderTest {
 protected:
@@ -61,9 +26,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StoreFolderTest::SetUp());
         chartStore_ = std::make_unique<ChartStore>(db());
         tabs_ = std::make_unique<QTabWidget>();
-        for (const char* caption : {"Ra&w Test Data", " C&lean Test Data", "&Score"})
-            tabs_->addTab(new QWidget, QString::fromLatin1(caption));
-        plot_ = new QCustomPlot(tabs_.get());
+        plot_ = addChartTabs(*tabs_);
         plot_->setGeometry(0, 30, 900, 500);
         tabs_->resize(920, 560);
         best_ = std::make_unique<BestResultOptions>();
