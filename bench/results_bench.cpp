@@ -143,23 +143,22 @@ World* readyWorld(benchmark::State& state)
 
 void BM_ViewAllTests(benchmark::State& state)
 {
-    World* world = readyWorld(state);
-    if (!world)
+    World* w = readyWorld(state);
+    if (!w)
         return;
-    World& w = *world;
-    w.clearFilters();
-    w.rebuildAndShow();
+    w->clearFilters();
+    w->rebuildAndShow();
     const double before = residentMB();
-    w.panel->viewAllBox()->setChecked(true);
-    w.rebuildAndShow();
+    w->panel->viewAllBox()->setChecked(true);
+    w->rebuildAndShow();
     const double after = residentMB();
     for (auto _ : state) {
-        w.rebuildAndShow();
-        benchmark::DoNotOptimize(w.list->model().rowCount());
+        w->rebuildAndShow();
+        benchmark::DoNotOptimize(w->list->model().rowCount());
     }
-    if (w.list->model().rowCount() != kTests)
+    if (w->list->model().rowCount() != kTests)
         state.SkipWithError("not every test listed");
-    state.counters["rows"] = w.list->model().rowCount();
+    state.counters["rows"] = w->list->model().rowCount();
     state.counters["list_MB"] = after - before;
 }
 BENCHMARK(BM_ViewAllTests)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
@@ -168,16 +167,15 @@ BENCHMARK(BM_ViewAllTests)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 // cannot be read again test by test), so it takes longer than the filters.
 void BM_TypedSelectAll(benchmark::State& state)
 {
-    World* world = readyWorld(state);
-    if (!world)
+    World* w = readyWorld(state);
+    if (!w)
         return;
-    World& w = *world;
     const QString sql = listFieldsText() + listOrderText();
     for (auto _ : state) {
-        w.list->updateTestList(sql);
+        w->list->updateTestList(sql);
         QCoreApplication::processEvents();
     }
-    state.counters["rows"] = w.list->model().rowCount();
+    state.counters["rows"] = w->list->model().rowCount();
 }
 BENCHMARK(BM_TypedSelectAll)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
@@ -185,20 +183,19 @@ BENCHMARK(BM_TypedSelectAll)->Unit(benchmark::kMillisecond)->UseRealTime()->Iter
 // 20,000) and a memo that contains a text (11,111 tests).
 void BM_TextFilter(benchmark::State& state)
 {
-    World* world = readyWorld(state);
-    if (!world)
+    World* w = readyWorld(state);
+    if (!w)
         return;
-    World& w = *world;
     const ListFilter filter = ListFilter(state.range(0));
     const QString text = filter == ListFilter::Person ? QStringLiteral("Person 7")
                          : filter == ListFilter::Custom4 ? QStringLiteral("Plant 3")
                                                          : QStringLiteral("nick");
-    w.clearFilters();
-    if (QLineEdit* e = w.panel->lineEdit(filter)) e->setText(text);
-    if (FilterCombo* c = w.panel->combo(filter)) c->setFilterText(text);
+    w->clearFilters();
+    if (QLineEdit* e = w->panel->lineEdit(filter)) e->setText(text);
+    if (FilterCombo* c = w->panel->combo(filter)) c->setFilterText(text);
     for (auto _ : state)
-        w.rebuildAndShow();
-    state.counters["rows"] = w.list->model().rowCount();
+        w->rebuildAndShow();
+    state.counters["rows"] = w->list->model().rowCount();
 }
 BENCHMARK(BM_TextFilter)
     ->Arg(int(ListFilter::Person))
@@ -211,36 +208,34 @@ BENCHMARK(BM_TextFilter)
 // Date, Score (numbers), Person and Memo (texts).
 void BM_SortByColumn(benchmark::State& state)
 {
-    World* world = readyWorld(state);
-    if (!world)
+    World* w = readyWorld(state);
+    if (!w)
         return;
-    World& w = *world;
-    w.showAll();
+    w->showAll();
     const int column = int(state.range(0));
     for (auto _ : state) {
-        w.list->columnClicked(column);
+        w->list->columnClicked(column);
         QCoreApplication::processEvents();
     }
-    state.counters["rows"] = w.list->model().rowCount();
+    state.counters["rows"] = w->list->model().rowCount();
 }
 BENCHMARK(BM_SortByColumn)->Arg(1)->Arg(2)->Arg(6)->Arg(4)->Arg(18)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The points of 20 ticked tests spread over the file (2,000 points).
 void BM_TickedTestsPoints(benchmark::State& state)
 {
-    World* world = readyWorld(state);
-    if (!world)
+    World* w = readyWorld(state);
+    if (!w)
         return;
-    World& w = *world;
-    w.showAll();
+    w->showAll();
     for (int r = 0; r < 20; ++r)
-        w.list->model().setTicked(r * 4999, true);
-    w.list->loadTickedTests();
+        w->list->model().setTicked(r * 4999, true);
+    w->list->loadTickedTests();
     for (auto _ : state)
-        benchmark::DoNotOptimize(w.list->updateTestInfo());
-    state.counters["points"] = double(w.analysis.rawPoints.size() - 1);
+        benchmark::DoNotOptimize(w->list->updateTestInfo());
+    state.counters["points"] = double(w->analysis.rawPoints.size() - 1);
     for (int r = 0; r < 20; ++r)
-        w.list->model().setTicked(r * 4999, false);
+        w->list->model().setTicked(r * 4999, false);
 }
 BENCHMARK(BM_TickedTestsPoints)->Unit(benchmark::kMillisecond)->UseRealTime();
 
