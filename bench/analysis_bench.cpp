@@ -21,15 +21,21 @@ void analyseNewTest(AnalysisState& st, const AnalysisContext& ctx, const PointAr
     benchmark::DoNotOptimize(a.calculateKnifeScore(&ignoreTip, std::string("Average"), std::string("1"), "EDG300"));
 }
 
-void BM_SharpnessTest2000(benchmark::State& state)
+// The same curve analysed as a just-captured test on every iteration; the state it leaves.
+AnalysisState analyseEachIteration(benchmark::State& state, const PointArray& raw, AnalysisContext ctx)
 {
-    const PointArray raw = asDumpPoints(makeSharpnessCurve(2000));
-    AnalysisState st;
-    AnalysisContext ctx;
     ctx.newTestData = true;
-    ctx.curTestType = TestKind::Sharpness;
+    AnalysisState st;
     for (auto _ : state)
         analyseNewTest(st, ctx, raw);
+    return st;
+}
+
+void BM_SharpnessTest2000(benchmark::State& state)
+{
+    AnalysisContext ctx;
+    ctx.curTestType = TestKind::Sharpness;
+    const AnalysisState st = analyseEachIteration(state, asDumpPoints(makeSharpnessCurve(2000)), ctx);
     state.counters["peaks"] = upperBound(st.peakPoints);
 }
 BENCHMARK(BM_SharpnessTest2000)->Unit(benchmark::kMicrosecond);
@@ -37,13 +43,9 @@ BENCHMARK(BM_SharpnessTest2000)->Unit(benchmark::kMicrosecond);
 // A 5000-point curve whose start flat never ends: all 230 passes of the scan.
 void BM_FlatCurve5000WorstCase(benchmark::State& state)
 {
-    const PointArray raw = asDumpPoints(makeFlatCurve(5000, 2.0f));
-    AnalysisState st;
     AnalysisContext ctx;
-    ctx.newTestData = true;
     ctx.wearMode = true; // no preload warning
-    for (auto _ : state)
-        analyseNewTest(st, ctx, raw);
+    const AnalysisState st = analyseEachIteration(state, asDumpPoints(makeFlatCurve(5000, 2.0f)), ctx);
     state.counters["startFlat"] = st.summaryStartFlat.value_or(-1);
 }
 BENCHMARK(BM_FlatCurve5000WorstCase)->Unit(benchmark::kMillisecond);
@@ -51,12 +53,7 @@ BENCHMARK(BM_FlatCurve5000WorstCase)->Unit(benchmark::kMillisecond);
 // The same at the usual preload level (the scan stops in its third pass).
 void BM_FlatCurve5000AtPreload(benchmark::State& state)
 {
-    const PointArray raw = asDumpPoints(makeFlatCurve(5000, 2000.0f));
-    AnalysisState st;
-    AnalysisContext ctx;
-    ctx.newTestData = true;
-    for (auto _ : state)
-        analyseNewTest(st, ctx, raw);
+    analyseEachIteration(state, asDumpPoints(makeFlatCurve(5000, 2000.0f)), AnalysisContext{});
 }
 BENCHMARK(BM_FlatCurve5000AtPreload)->Unit(benchmark::kMillisecond);
 

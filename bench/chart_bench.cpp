@@ -3,112 +3,75 @@
 // analysis, the series, the formatting and the overlays, the replot), on the
 // raw and on the score tab; and the redraw after a zoom by dragging.
 
-#include "fake_clock.h"
+#include "chart_doubles.h"
 #include "qt_bench_main.h"
-#include "recording_feedback.h"
 #include "recording_notifier.h"
-#include "recording_store_host.h"
 #include "sample_curves.h"
-#include "scripted_prompter.h"
+#include "store_folder.h"
 
 #include "results/best_result_options.h"
 #include "results/chart_controller.h"
-#include "results/chart_host.h"
 #include "results/chart_store.h"
-#include "results/ticked_tests.h"
-#include "store/new_database.h"
-#include "store/store.h"
 #include "store/test_writer.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <qcustomplot.h>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
 
 using namespace talvo;
+using talvo::test::addChartTabs;
+using talvo::test::FakeChartHost;
+using talvo::test::FakeTickedSource;
 
 constexpr int kTests = 20;
 constexpr int kPoints = 2000;
 
-class Ticked final : public TickedTestSource {
-public:
-    QList<TickedRow> tickedRows(const QString&) const override { return rows; }
-    QString bestResultValue(BestCurveMode) const override { return {}; }
-    QList<TickedRow> rows;
-};
-
-class Host final : public ChartHost {
-public:
-    AnalysisContext analysisContext() override { return {}; }
-    int strokeLength() override { return 220; }
-    bool suppressScoreZones() override { return false; }
-    QString translate(const QString&) override { return {}; }
-    void showViewGraphsTab() override {}
-};
-
 // Everything the charts need, on a database of 20 ticked tests.
-struct Bench {
-    QTemporaryDir dir;
-    QString previous = QDir::currentPath();
-    SettingsModel settings;
-    ScriptedPrompter prompter;
-    FakeClock clock;
-    RecordingFeedback feedback;
-    Services services{prompter, clock, feedback};
-    RecordingStoreHost storeHost;
+struct Bench : StoreFolder {
     RecordingNotifier notifier;
     AnalysisState runState;
-    Ticked ticked;
-    Host host;
-    std::unique_ptr<Store> store;
+    FakeTickedSource ticked;
+    FakeChartHost host;
     std::unique_ptr<ChartStore> chartStore;
     QTabWidget tabs;
-    QCustomPlot* plot = nullptr;
+    QCustomPlot* plot = addChartTabs(tabs);
     BestResultOptions best;
     std::unique_ptr<ChartController> charts;
 
     Bench()
     {
-        QDir::setCurrent(dir.path());
-        prompter.allowUnexpected();
-        store = std::make_unique<Store>(settings, services, storeHost);
-        const QString path = dir.filePath(QStringLiteral("bench.tlv"));
-        createDatabase(path);
-        store->database().setPath(path);
-        store->database().openDBaseConnection();
-        for (int t = 0; t < kTests; ++t) {
-            NewTestRow row;
-            row.TestRef = QStringLiteral("Sharpness");
-            row.TestDate = QDate(2026, 1, 14);
-            row.Score = 7.0 + t * 0.1;
-            row.DeviceModelUsed = QStringLiteral("EDG520e");
-            const auto id = insertTestWithPoints(store->database(), row,
-                                                 asDumpPoints(makeSharpnessCurve(kPoints, std::uint32_t(t + 1))));
-            ticked.rows.append({QString::number(id.value_or(0)), QStringLiteral("Ann"), QStringLiteral("1/14/2026"),
-                                QString::number(row.Score), QStringLiteral("No"), row.DeviceModelUsed,
-                                row.TestRef});
-        }
-        chartStore = std::make_unique<ChartStore>(store->database());
-        for (const char* caption : {"Ra&w Test Data", " C&lean Test Data", "&Score"})
-            tabs.addTab(new QWidget, QString::fromLatin1(caption));
-        plot = new QCustomPlot(&tabs);
+        prompter_.allowUnexpected();
+        QString error;
+        if (!openNewDatabase(QStringLiteral("bench.tlv"), &error))
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+        for (int t = 0; t < kTests; ++t)
+            storeAndTick(t);
+        chartStore = std::make_unique<ChartStore>(db());
         plot->setGeometry(10, 30, 1240, 330);
         tabs.resize(1270, 380);
         tabs.show();
         QCoreApplication::processEvents();
-        ChartParts parts{services, settings, runState, notifier, host, *chartStore, ticked, best};
+        ChartParts parts{services_, settings_, runState, notifier, host, *chartStore, ticked, best};
         charts = std::make_unique<ChartController>(parts, *plot, tabs);
     }
-    ~Bench()
+
+    // The t-th sharpness test, stored with its points and ticked in the list.
+    void storeAndTick(int t)
     {
-        charts.reset();
-        QDir::setCurrent(previous);
+        NewTestRow row;
+        row.TestRef = QStringLiteral("Sharpness");
+        row.TestDate = QDate(2026, 1, 14);
+        row.Score = 7.0 + t * 0.1;
+        row.DeviceModelUsed = QStringLiteral("EDG520e");
+        const auto id = insertTestWithPoints(db(), row, asDumpPoints(makeSharpnessCurve(kPoints, std::uint32_t(t + 1))));
+        ticked.rows.append({QString::number(id.value_or(0)), QStringLiteral("Ann"), QStringLiteral("1/14/2026"),
+                            QString::number(row.Score), QStringLiteral("No"), row.DeviceModelUsed, row.TestRef});
     }
 };
 

@@ -3,41 +3,26 @@
 // tests of 2,000 points each, and the web-upload file of 10,000 tests with
 // their points (200 or 2,000 each; and without the raw-data lines).
 
+#include "bench_database.h"
 #include "common/services.h"
-#include "qt_bench_main.h"
 #include "export/export.h"
-#include "recording_feedback.h"
-#include "recording_store_host.h"
-#include "scripted_prompter.h"
-#include "store/new_database.h"
-#include "store/store.h"
+#include "qt_bench_main.h"
+#include "store_folder.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
 
 using namespace talvo;
 
-// Fixed texts only: the database is filled by SQLite itself, each test's
-// points one after another as the program stores them (a test at a time).
-const char* const kFillTests = R"SQL(
-WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)
-INSERT INTO t_KnifeTests (TestRef, TestDate, TestTime, KnifeID, KnifeCond, PersonID, PlantID, DepartID,
-  SpeciesID, TaskID, Referredby, TroubleTask, Score, GrindMethod, StoneMethod, SteelMethod, TestMemo,
-  IgnorePeak, DeviceModelUsed, TestType, AcceptDecision, AcceptLimitHigh, ScoreType, MaxForce, AvgForce,
-  PreLoadForce, TipScore, NonTipScore)
+// Each test's points one after another, as the program stores them (a test at a time).
+const char* const kSelectTests = R"SQL(
 SELECT 'Sharpness', date('2016-01-01', '+' || (i % 3650) || ' days'),
   printf('%02d:%02d:%02d', 6 + i % 12, i % 60, (i * 7) % 60), 'Blade ' || (i % 200), 'Used',
   'Person ' || (i % 40), 'Plant ' || (i % 5), 'Dept ' || (i % 12), 'Species ' || (i % 7),
@@ -48,35 +33,9 @@ SELECT 'Sharpness', date('2016-01-01', '+' || (i % 3650) || ' days'),
 FROM n
 )SQL";
 
-const char* const kFillPoints = R"SQL(
-WITH RECURSIVE k(j) AS (SELECT 1 UNION ALL SELECT j + 1 FROM k WHERE j < %1)
-INSERT INTO t_KnifeTestData (TestID, Distance, Force, SortKey)
+const char* const kSelectPoints = R"SQL(
 SELECT t.TestID, j * 30, 2000 + (j * 37 + t.TestID) % 2500 - 300, j FROM t_KnifeTests t, k ORDER BY t.TestID, j
 )SQL";
-
-bool fillDatabase(const QString& path, int tests, int points)
-{
-    QString error;
-    if (!createDatabase(path, &error)) {
-        std::fprintf(stderr, "createDatabase: %s\n", qPrintable(error));
-        return false;
-    }
-    bool ok = true;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_fill"));
-        db.setDatabaseName(path);
-        QSqlQuery q(db);
-        ok = db.open() && q.exec(QStringLiteral("PRAGMA synchronous = OFF")) && db.transaction()
-             && q.exec(QString::fromLatin1(kFillTests).arg(tests))
-             && q.exec(QString::fromLatin1(kFillPoints).arg(points)) && db.commit()
-             && q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-        if (!ok)
-            std::fprintf(stderr, "fill: %s\n", qPrintable(q.lastError().text()));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench_fill"));
-    return ok;
-}
 
 class Host final : public ExportHost {
 public:
@@ -104,37 +63,25 @@ private:
 };
 
 // One database of the given size and the export over it.
-struct World {
-    QTemporaryDir dir;
-    ScriptedPrompter prompter;
-    SystemClock clock;
-    RecordingFeedback feedback;
-    Services services{prompter, clock, feedback};
-    SettingsModel settings;
-    RecordingStoreHost storeHost;
-    Store store{settings, services, storeHost};
+struct World : StoreFolder {
+    // The export runs on real time: its repaints of the progress bar are part of what it costs.
+    SystemClock realClock;
+    Services realTime{prompter_, realClock, feedback_};
     Host host;
     AllTests list;
     ExportPanel panel;
-    ExportStore exportStore{store};
+    ExportStore exportStore{*store_};
     SaveFileOutputs outputs;
-    ExportSelection selection{prompter, list, exportStore};
-    Exporter exporter{services, panel, selection, exportStore, outputs, host};
+    ExportSelection selection{prompter_, list, exportStore};
+    Exporter exporter{realTime, panel, selection, exportStore, outputs, host};
     bool ok = false;
     int runs = 0;
 
     World(int tests, int points) : list(tests)
     {
-        prompter.allowUnexpected();
-        const QString path = dir.filePath(QStringLiteral("knifedata.tlv"));
-        QElapsedTimer t;
-        t.start();
-        if (!fillDatabase(path, tests, points))
-            return;
-        std::fprintf(stderr, "database of %d tests with %d points each made in %.1f s\n", tests, points,
-                     double(t.elapsed()) / 1000.0);
-        store.database().setPath(path);
-        if (!store.database().openDBaseConnection())
+        prompter_.allowUnexpected();
+        const QString path = folderPath(QStringLiteral("knifedata.tlv"));
+        if (!fillBenchDatabase(path, tests, kSelectTests, points, kSelectPoints) || !openDatabase(path))
             return;
         panel.enableExportOptions();
         panel.setMode(ExportMode::All);
@@ -145,7 +92,7 @@ struct World {
     // kept until the end: the file system's work for deleted files is not the export's.
     QString freshFolder(int run)
     {
-        const QString folder = dir.filePath(QStringLiteral("out%1/").arg(run));
+        const QString folder = folderPath(QStringLiteral("out%1/").arg(run));
         QDir().mkpath(folder);
         return folder;
     }
@@ -177,13 +124,13 @@ void runExport(benchmark::State& state, World& w, bool data, bool web, bool info
         w.panel.exportInfoBox()->setChecked(false);
         w.panel.webExportBox()->setChecked(web);
         w.panel.testInfoOnlyBox()->setChecked(infoOnly);
-        w.prompter.clear();
+        w.prompter_.clear();
         state.ResumeTiming();
         w.exporter.cbExportClick();
         state.PauseTiming();
         bytes = w.bytesIn(folder);
-        if (w.prompter.texts() != QStringList{QStringLiteral("Export Complete")}) {
-            state.SkipWithError(qPrintable(w.prompter.texts().join(QLatin1Char('\n'))));
+        if (w.prompter_.texts() != QStringList{QStringLiteral("Export Complete")}) {
+            state.SkipWithError(qPrintable(w.prompter_.texts().join(QLatin1Char('\n'))));
             break;
         }
         state.ResumeTiming();
@@ -225,8 +172,9 @@ BENCHMARK(BM_WebFile_10000Tests_2000Points)->Unit(benchmark::kMillisecond)->UseR
 int main(int argc, char** argv)
 {
     return runQtBenchmarks(argc, argv, [] {
-        g_rawData.reset();
-        g_web.reset();
+        // Each world leaves the working folder as it found it: the last made goes first.
         g_webLarge.reset();
+        g_web.reset();
+        g_rawData.reset();
     });
 }

@@ -4,35 +4,23 @@
 // reading the points of ticked tests.
 
 #include "analysis/points.h"
+#include "bench_database.h"
 #include "qt_bench_main.h"
-#include "common/services.h"
-#include "fake_clock.h"
-#include "recording_feedback.h"
-#include "recording_store_host.h"
 #include "results/filter_controls.h"
 #include "results/filter_panel.h"
 #include "results/sql_panel.h"
 #include "results/test_list.h"
 #include "results/test_list_model.h"
 #include "results/test_list_view.h"
-#include "scripted_prompter.h"
-#include "store/new_database.h"
-#include "store/store.h"
+#include "store_folder.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
 
 #include <unistd.h>
@@ -44,14 +32,7 @@ using namespace talvo;
 constexpr int kTests = 100000;
 constexpr int kPointsPerTest = 100;
 
-// Fixed texts only: the statements below make the bench data in the database
-// itself, which is far quicker than binding five million rows one by one.
-const char* const kFillTests = R"SQL(
-WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)
-INSERT INTO t_KnifeTests (TestRef, TestDate, TestTime, KnifeID, KnifeCond, PersonID, PlantID, DepartID,
-  SpeciesID, TaskID, Referredby, TroubleTask, Score, GrindMethod, StoneMethod, SteelMethod, TestMemo,
-  IgnorePeak, DeviceModelUsed, TestType, AcceptDecision, AcceptLimitHigh, ScoreType, MaxForce, AvgForce,
-  PreLoadForce, TipScore, NonTipScore)
+const char* const kSelectTests = R"SQL(
 SELECT CASE WHEN i % 10 = 0 THEN 'Roughness' ELSE 'Sharpness' END,
   date('2016-01-01', '+' || (i % 3650) || ' days'),
   printf('%02d:%02d:%02d', 6 + i % 12, i % 60, (i * 7) % 60),
@@ -67,35 +48,9 @@ SELECT CASE WHEN i % 10 = 0 THEN 'Roughness' ELSE 'Sharpness' END,
 FROM n
 )SQL";
 
-const char* const kFillPoints = R"SQL(
-WITH RECURSIVE k(j) AS (SELECT 1 UNION ALL SELECT j + 1 FROM k WHERE j < %1)
-INSERT INTO t_KnifeTestData (TestID, Distance, Force, SortKey)
+const char* const kSelectPoints = R"SQL(
 SELECT t.TestID, j * 1000, 2000 + (j * 37 + t.TestID) % 500, j FROM t_KnifeTests t, k
 )SQL";
-
-bool fillDatabase(const QString& path)
-{
-    QString error;
-    if (!createDatabase(path, &error)) {
-        std::fprintf(stderr, "createDatabase: %s\n", qPrintable(error));
-        return false;
-    }
-    bool ok = true;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_fill"));
-        db.setDatabaseName(path);
-        QSqlQuery q(db);
-        ok = db.open() && q.exec(QStringLiteral("PRAGMA synchronous = OFF")) && db.transaction()
-             && q.exec(QString::fromLatin1(kFillTests).arg(kTests))
-             && q.exec(QString::fromLatin1(kFillPoints).arg(kPointsPerTest)) && db.commit()
-             && q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-        if (!ok)
-            std::fprintf(stderr, "fill: %s\n", qPrintable(q.lastError().text()));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench_fill"));
-    return ok;
-}
 
 double residentMB()
 {
@@ -114,15 +69,7 @@ public:
 };
 
 // One list over the big database, shown in a window, made on first use.
-struct World {
-    QTemporaryDir dir;
-    ScriptedPrompter prompter;
-    FakeClock clock;
-    RecordingFeedback feedback;
-    Services services{prompter, clock, feedback};
-    SettingsModel settings;
-    RecordingStoreHost storeHost;
-    Store store{settings, services, storeHost};
+struct World : StoreFolder {
     AnalysisState analysis;
     Host host;
     std::unique_ptr<QWidget> window;
@@ -133,21 +80,14 @@ struct World {
 
     World()
     {
-        prompter.allowUnexpected();
+        prompter_.allowUnexpected();
         // TALVO_RESULTS_BENCH_DB: a file to keep the database in between runs
         // (made when missing, reused when there; the benchmarks only read it).
         const QString kept = qEnvironmentVariable("TALVO_RESULTS_BENCH_DB");
-        const QString path = kept.isEmpty() ? dir.filePath(QStringLiteral("knifedata.tlv")) : kept;
-        if (!QFile::exists(path)) {
-            QElapsedTimer t;
-            t.start();
-            if (!fillDatabase(path))
-                return;
-            std::fprintf(stderr, "database of %d tests and %d points made in %.1f s\n", kTests,
-                         kTests * kPointsPerTest, double(t.elapsed()) / 1000.0);
-        }
-        store.database().setPath(path);
-        if (!store.database().openDBaseConnection())
+        const QString path = kept.isEmpty() ? folderPath(QStringLiteral("knifedata.tlv")) : kept;
+        if (!QFile::exists(path) && !fillBenchDatabase(path, kTests, kSelectTests, kPointsPerTest, kSelectPoints))
+            return;
+        if (!openDatabase(path))
             return;
         window = std::make_unique<QWidget>();
         auto* box = new QVBoxLayout(window.get());
@@ -157,7 +97,7 @@ struct World {
         box->addWidget(panel);
         box->addWidget(sql);
         box->addWidget(view, 1);
-        list = std::make_unique<TestList>(services, settings, analysis, store, host, *view, *panel, *sql);
+        list = std::make_unique<TestList>(services_, settings_, analysis, *store_, host, *view, *panel, *sql);
         window->resize(1280, 900);
         window->show();
         QCoreApplication::processEvents();
@@ -178,38 +118,47 @@ struct World {
         list->updateTestList();
         QCoreApplication::processEvents();
     }
+    // Every test listed, as "View all Tests" with no filter shows them.
+    void showAll()
+    {
+        clearFilters();
+        panel->viewAllBox()->setChecked(true);
+        rebuildAndShow();
+    }
 };
 
 // Made on first use; gone before the application object is.
 std::unique_ptr<World> g_world;
 
-World& world()
+// The world, or null (and the benchmark skipped) when its database could not be made.
+World* readyWorld(benchmark::State& state)
 {
     if (!g_world)
         g_world = std::make_unique<World>();
-    return *g_world;
+    if (g_world->ok)
+        return g_world.get();
+    state.SkipWithError("could not build the database");
+    return nullptr;
 }
 
 void BM_ViewAllTests(benchmark::State& state)
 {
-    World& w = world();
-    if (!w.ok) {
-        state.SkipWithError("could not build the database");
+    World* w = readyWorld(state);
+    if (!w)
         return;
-    }
-    w.clearFilters();
-    w.rebuildAndShow();
+    w->clearFilters();
+    w->rebuildAndShow();
     const double before = residentMB();
-    w.panel->viewAllBox()->setChecked(true);
-    w.rebuildAndShow();
+    w->panel->viewAllBox()->setChecked(true);
+    w->rebuildAndShow();
     const double after = residentMB();
     for (auto _ : state) {
-        w.rebuildAndShow();
-        benchmark::DoNotOptimize(w.list->model().rowCount());
+        w->rebuildAndShow();
+        benchmark::DoNotOptimize(w->list->model().rowCount());
     }
-    if (w.list->model().rowCount() != kTests)
+    if (w->list->model().rowCount() != kTests)
         state.SkipWithError("not every test listed");
-    state.counters["rows"] = w.list->model().rowCount();
+    state.counters["rows"] = w->list->model().rowCount();
     state.counters["list_MB"] = after - before;
 }
 BENCHMARK(BM_ViewAllTests)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
@@ -218,17 +167,15 @@ BENCHMARK(BM_ViewAllTests)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 // cannot be read again test by test), so it takes longer than the filters.
 void BM_TypedSelectAll(benchmark::State& state)
 {
-    World& w = world();
-    if (!w.ok) {
-        state.SkipWithError("could not build the database");
+    World* w = readyWorld(state);
+    if (!w)
         return;
-    }
     const QString sql = listFieldsText() + listOrderText();
     for (auto _ : state) {
-        w.list->updateTestList(sql);
+        w->list->updateTestList(sql);
         QCoreApplication::processEvents();
     }
-    state.counters["rows"] = w.list->model().rowCount();
+    state.counters["rows"] = w->list->model().rowCount();
 }
 BENCHMARK(BM_TypedSelectAll)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
@@ -236,21 +183,19 @@ BENCHMARK(BM_TypedSelectAll)->Unit(benchmark::kMillisecond)->UseRealTime()->Iter
 // 20,000) and a memo that contains a text (11,111 tests).
 void BM_TextFilter(benchmark::State& state)
 {
-    World& w = world();
-    if (!w.ok) {
-        state.SkipWithError("could not build the database");
+    World* w = readyWorld(state);
+    if (!w)
         return;
-    }
     const ListFilter filter = ListFilter(state.range(0));
     const QString text = filter == ListFilter::Person ? QStringLiteral("Person 7")
                          : filter == ListFilter::Custom4 ? QStringLiteral("Plant 3")
                                                          : QStringLiteral("nick");
-    w.clearFilters();
-    if (QLineEdit* e = w.panel->lineEdit(filter)) e->setText(text);
-    if (FilterCombo* c = w.panel->combo(filter)) c->setFilterText(text);
+    w->clearFilters();
+    if (QLineEdit* e = w->panel->lineEdit(filter)) e->setText(text);
+    if (FilterCombo* c = w->panel->combo(filter)) c->setFilterText(text);
     for (auto _ : state)
-        w.rebuildAndShow();
-    state.counters["rows"] = w.list->model().rowCount();
+        w->rebuildAndShow();
+    state.counters["rows"] = w->list->model().rowCount();
 }
 BENCHMARK(BM_TextFilter)
     ->Arg(int(ListFilter::Person))
@@ -263,42 +208,34 @@ BENCHMARK(BM_TextFilter)
 // Date, Score (numbers), Person and Memo (texts).
 void BM_SortByColumn(benchmark::State& state)
 {
-    World& w = world();
-    if (!w.ok) {
-        state.SkipWithError("could not build the database");
+    World* w = readyWorld(state);
+    if (!w)
         return;
-    }
-    w.clearFilters();
-    w.panel->viewAllBox()->setChecked(true);
-    w.rebuildAndShow();
+    w->showAll();
     const int column = int(state.range(0));
     for (auto _ : state) {
-        w.list->columnClicked(column);
+        w->list->columnClicked(column);
         QCoreApplication::processEvents();
     }
-    state.counters["rows"] = w.list->model().rowCount();
+    state.counters["rows"] = w->list->model().rowCount();
 }
 BENCHMARK(BM_SortByColumn)->Arg(1)->Arg(2)->Arg(6)->Arg(4)->Arg(18)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The points of 20 ticked tests spread over the file (2,000 points).
 void BM_TickedTestsPoints(benchmark::State& state)
 {
-    World& w = world();
-    if (!w.ok) {
-        state.SkipWithError("could not build the database");
+    World* w = readyWorld(state);
+    if (!w)
         return;
-    }
-    w.clearFilters();
-    w.panel->viewAllBox()->setChecked(true);
-    w.rebuildAndShow();
+    w->showAll();
     for (int r = 0; r < 20; ++r)
-        w.list->model().setTicked(r * 4999, true);
-    w.list->loadTickedTests();
+        w->list->model().setTicked(r * 4999, true);
+    w->list->loadTickedTests();
     for (auto _ : state)
-        benchmark::DoNotOptimize(w.list->updateTestInfo());
-    state.counters["points"] = double(w.analysis.rawPoints.size() - 1);
+        benchmark::DoNotOptimize(w->list->updateTestInfo());
+    state.counters["points"] = double(w->analysis.rawPoints.size() - 1);
     for (int r = 0; r < 20; ++r)
-        w.list->model().setTicked(r * 4999, false);
+        w->list->model().setTicked(r * 4999, false);
 }
 BENCHMARK(BM_TickedTestsPoints)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -12,30 +12,19 @@
 // The task label (lbl_1) reads "Line speed".
 
 #include "analysis/points.h"
-#include "common/services.h"
 #include "export/export.h"
-#include "fake_clock.h"
-#include "recording_feedback.h"
 #include "recording_notifier.h"
-#include "recording_store_host.h"
-#include "scripted_prompter.h"
-#include "store/new_database.h"
-#include "store/store.h"
 #include "store/test_writer.h"
+#include "store_folder_test.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QDateTimeEdit>
-#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlQuery>
-#include <QStandardPaths>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <mutex>
@@ -170,21 +159,15 @@ inline std::vector<DataPoint> fixturePoints(int i)
     return points;
 }
 
-class ExportTest : public ::testing::Test {
+class ExportTest : public StoreFolderTest {
 protected:
+    ExportTest() : StoreFolderTest(QDateTime(QDate(2016, 11, 17), QTime(14, 30, 5))) {}
+
     void SetUp() override
     {
-        QStandardPaths::setTestModeEnabled(true);
-        ASSERT_TRUE(dir_.isValid());
-        savedCwd_ = QDir::currentPath();
-        QDir::setCurrent(dir_.path());
-        store_ = std::make_unique<Store>(settings_, services_, storeHost_);
+        ASSERT_NO_FATAL_FAILURE(StoreFolderTest::SetUp());
         exportStore_ = std::make_unique<ExportStore>(*store_);
-        const QString path = dir_.filePath(QStringLiteral("tests.tlv"));
         QString error;
-        ASSERT_TRUE(createDatabase(path, &error)) << error.toStdString();
-        db().setPath(path);
-        ASSERT_TRUE(db().openDBaseConnection());
         for (int i = 1; i <= 4; ++i)
             ASSERT_TRUE(insertTestWithPoints(db(), fixtureTest(i), fixturePoints(i), 1, &error)) << error.toStdString();
         sql("UPDATE t_KnifeTests SET AcceptLimitHigh = NULL, ScoreType = NULL WHERE TestID = 2");
@@ -203,16 +186,8 @@ protected:
         exporter_.reset();
         selection_.reset();
         exportStore_.reset();
-        store_.reset();
-        QDir::setCurrent(savedCwd_);
     }
 
-    Database& db() { return store_->database(); }
-    void sql(const QString& statement, const QVariantList& values = {})
-    {
-        QString error;
-        ASSERT_TRUE(db().execBound(statement, values, &error)) << error.toStdString();
-    }
     // Every row of both test tables as text: what an export must leave alone.
     QString databaseContents()
     {
@@ -267,15 +242,6 @@ protected:
         exporter().cbExportClick();
     }
 
-    QTemporaryDir dir_;
-    QString savedCwd_;
-    ScriptedPrompter prompter_;
-    FakeClock clock_{QDateTime(QDate(2016, 11, 17), QTime(14, 30, 5))};
-    RecordingFeedback feedback_;
-    Services services_{prompter_, clock_, feedback_};
-    SettingsModel settings_;
-    RecordingStoreHost storeHost_;
-    std::unique_ptr<Store> store_;
     AnalysisState analysis_;
     FakeExportHost host_;
     FakeListedTests listed_;

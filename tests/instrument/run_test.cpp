@@ -6,29 +6,25 @@
 // real time, so the tests wait for conditions, never for a fixed time. The
 // host stands in for the program: its start goes straight on to
 // RunController::startTest and its save reports the test stored.
-#include "instrument_fixture.h"
-#include "tester_sim.h"
+#include "serial_link_fixture.h"
 #include "instrument/run_numbers.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 
 using namespace talvo;
 using namespace talvo::test;
-using talvo::sim::Fault;
-using talvo::sim::TesterSim;
 
 namespace {
 
-class RunTest : public InstrumentTest {
+class RunTest : public SerialLinkTest {
 protected:
     void SetUp() override
     {
-        InstrumentTest::SetUp();
-        ASSERT_TRUE(portDir.isValid());
-        controller.serialLink().setPortMap(PortMap(portDir.path()));
-        controller.serialLink().setDumpTimeoutMs(600);
-        useDatabase();
+        SerialLinkTest::SetUp();
+        simDefaults.curve.points = 200;
+        simDefaults.curve.flatPoints = 40;
+        simDefaults.testMs = 50;
+        simDefaults.retractMs = 50;
         settings.defaultDevice = settings.curDeviceModel;
         host.onStart = [this] {
             if (refuseStart) {
@@ -47,27 +43,6 @@ protected:
             if (cmd.startsWith(QLatin1Char('T')))
                 runningStatus << fb.status;
         });
-    }
-    void TearDown() override
-    {
-        sims.clear();
-        InstrumentTest::TearDown();
-    }
-    TesterSim& startSim(int port, std::function<void(sim::Options&)> tune = {})
-    {
-        sim::Options o;
-        o.folder = portDir.path().toStdString();
-        o.port = port;
-        o.curve.points = 200;
-        o.curve.flatPoints = 40;
-        o.testMs = 50;
-        o.retractMs = 50;
-        if (tune) tune(o);
-        sims.push_back(std::make_unique<TesterSim>(o));
-        std::string error;
-        EXPECT_TRUE(sims.back()->start(&error)) << error;
-        settings.commPortNum = port;
-        return *sims.back();
     }
     // Runs until pred() holds: the fake clock moves on only while our side
     // waits on it (the gap inside a command, the second before "D", the
@@ -98,9 +73,6 @@ protected:
     }
     int count(const std::string& s, char c) { return int(std::count(s.begin(), s.end(), c)); }
 
-    QTemporaryDir portDir;
-    std::vector<std::unique_ptr<TesterSim>> sims;
-    QStringList& calls = host.calls;
     StartRequest request;
     bool refuseStart = false;
     QStringList sent;

@@ -34,14 +34,12 @@ protected:
         sims.clear();
         InstrumentTest::TearDown();
     }
+    // A simulator on the given port, started from simDefaults and changed by tune.
     TesterSim& startSim(int port, std::function<void(sim::Options&)> tune = {})
     {
-        sim::Options o;
+        sim::Options o = simDefaults;
         o.folder = portDir.path().toStdString();
         o.port = port;
-        o.curve.points = 1000;
-        o.testMs = 100;
-        o.retractMs = 100;
         if (tune) tune(o);
         sims.push_back(std::make_unique<TesterSim>(o));
         std::string error;
@@ -92,6 +90,14 @@ protected:
         ASSERT_TRUE(boxShown(QStringLiteral("auto mode")));
     }
 
+    // What each simulator of the test starts with; a fixture may change it in its SetUp.
+    sim::Options simDefaults = [] {
+        sim::Options o;
+        o.curve.points = 1000;
+        o.testMs = 100;
+        o.retractMs = 100;
+        return o;
+    }();
     QTemporaryDir portDir;
     std::vector<std::unique_ptr<TesterSim>> sims;
     QStringList& calls = host.calls;

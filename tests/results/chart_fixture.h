@@ -5,82 +5,28 @@
 // for the results list (ticked rows) and the program (analysis context, stroke
 // length, translations). Helpers store tests with their points and tick them.
 
-#include "fake_clock.h"
-#include "recording_feedback.h"
+#include "chart_doubles.h"
 #include "recording_notifier.h"
-#include "recording_store_host.h"
 #include "sample_curves.h"
-#include "scripted_prompter.h"
+#include "store_folder_test.h"
 
 #include "results/best_result_options.h"
 #include "results/chart_controller.h"
-#include "results/chart_host.h"
 #include "results/chart_store.h"
-#include "results/ticked_tests.h"
-#include "store/new_database.h"
-#include "store/store.h"
 #include "store/test_writer.h"
-
-#include <QDir>
-#include <QHash>
-#include <QTabWidget>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
-#include <qcustomplot.h>
 
 #include <memory>
 
 namespace talvo::test {
 
-// The results list as the charts see it.
-class FakeTickedSource final : public TickedTestSource {
-public:
-    QList<TickedRow> tickedRows(const QString& legendColumn) const override
-    {
-        askedLegendColumn = legendColumn;
-        return rows;
-    }
-    QString bestResultValue(BestCurveMode mode) const override { return values.value(int(mode)); }
-
-    QList<TickedRow> rows;
-    QHash<int, QString> values;
-    mutable QString askedLegendColumn;
-};
-
-class FakeChartHost final : public ChartHost {
-public:
-    AnalysisContext analysisContext() override { return context; }
-    int strokeLength() override { return stroke; }
-    bool suppressScoreZones() override { return suppress; }
-    QString translate(const QString& key) override { return translations.value(key); }
-    void showViewGraphsTab() override { ++viewGraphsShown; }
-
-    AnalysisContext context;
-    int stroke = 220;
-    bool suppress = false;
-    QHash<QString, QString> translations;
-    int viewGraphsShown = 0;
-};
-
-class ChartTest : public ::testing::Test {
+class ChartTest : public StoreFolderTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(tmp_.isValid());
-        savedCwd_ = QDir::currentPath();
-        QDir::setCurrent(tmp_.path());
-        store_ = std::make_unique<Store>(settings_, services(), storeHost_);
-        const QString path = tmp_.filePath(QStringLiteral("charts.tlv"));
-        QString error;
-        ASSERT_TRUE(createDatabase(path, &error)) << error.toStdString();
-        store_->database().setPath(path);
-        ASSERT_TRUE(store_->database().openDBaseConnection());
-        chartStore_ = std::make_unique<ChartStore>(store_->database());
-
+        ASSERT_NO_FATAL_FAILURE(StoreFolderTest::SetUp());
+        chartStore_ = std::make_unique<ChartStore>(db());
         tabs_ = std::make_unique<QTabWidget>();
-        for (const char* caption : {"Ra&w Test Data", " C&lean Test Data", "&Score"})
-            tabs_->addTab(new QWidget, QString::fromLatin1(caption));
-        plot_ = new QCustomPlot(tabs_.get());
+        plot_ = addChartTabs(*tabs_);
         plot_->setGeometry(0, 30, 900, 500);
         tabs_->resize(920, 560);
         best_ = std::make_unique<BestResultOptions>();
@@ -91,11 +37,7 @@ protected:
         charts_.reset();
         tabs_.reset();
         chartStore_.reset();
-        store_.reset();
-        QDir::setCurrent(savedCwd_);
     }
-
-    Services services() { return {prompter_, clock_, feedback_}; }
 
     // The charts, made once the test has set the settings it wants at start.
     ChartController& charts()
@@ -127,7 +69,7 @@ protected:
         row.TestType = QStringLiteral("Standard Mode");
         PointArray points = asDumpPoints(samples);
         QString error;
-        const auto id = insertTestWithPoints(store_->database(), row, points, 1, &error);
+        const auto id = insertTestWithPoints(db(), row, points, 1, &error);
         EXPECT_TRUE(id.has_value()) << error.toStdString();
         return id.value_or(0);
     }
@@ -158,19 +100,10 @@ protected:
         return out;
     }
 
-    QTemporaryDir tmp_;
-    QString savedCwd_;
-    SettingsModel settings_;
-    ScriptedPrompter prompter_;
-    FakeClock clock_;
-    RecordingFeedback feedback_;
-    Services services_{prompter_, clock_, feedback_};
-    RecordingStoreHost storeHost_;
     RecordingNotifier notifier_;
     AnalysisState runState_;
     FakeTickedSource ticked_;
     FakeChartHost host_;
-    std::unique_ptr<Store> store_;
     std::unique_ptr<ChartStore> chartStore_;
     std::unique_ptr<QTabWidget> tabs_;
     QCustomPlot* plot_ = nullptr;

@@ -15,32 +15,21 @@
 //   points    tests 2, 3 and 5 have i+1 points each (Distance 1000*k, Force 100*i + k)
 
 #include "analysis/points.h"
-#include "common/services.h"
-#include "fake_clock.h"
-#include "recording_feedback.h"
-#include "recording_store_host.h"
 #include "results/filter_controls.h"
 #include "results/filter_panel.h"
 #include "results/sql_panel.h"
 #include "results/test_list.h"
 #include "results/test_list_model.h"
 #include "results/test_list_view.h"
-#include "scripted_prompter.h"
-#include "store/new_database.h"
-#include "store/store.h"
 #include "store/test_writer.h"
+#include "store_folder_test.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QDateEdit>
-#include <QDir>
 #include <QHash>
 #include <QLineEdit>
-#include <QSqlQuery>
-#include <QStandardPaths>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -109,31 +98,14 @@ inline std::vector<DataPoint> fixturePoints(int i)
     return points;
 }
 
-class ResultsTest : public ::testing::Test {
+class ResultsTest : public StoreFolderTest {
 protected:
-    void SetUp() override
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        ASSERT_TRUE(dir_.isValid());
-        savedCwd_ = QDir::currentPath();
-        QDir::setCurrent(dir_.path());
-        store_ = std::make_unique<Store>(settings_, services_, storeHost_);
-        dbPath_ = dir_.filePath(QStringLiteral("tests.tlv"));
-        QString error;
-        ASSERT_TRUE(createDatabase(dbPath_, &error)) << error.toStdString();
-        db().setPath(dbPath_);
-        ASSERT_TRUE(db().openDBaseConnection());
-    }
-
     void TearDown() override
     {
         list_.reset();
         window_.reset();
-        store_.reset();
-        QDir::setCurrent(savedCwd_);
     }
 
-    Database& db() { return store_->database(); }
     SettingsStore& settingsStore() { return store_->settings(); }
 
     // The thirty tests (TestIDs 1..30).
@@ -155,17 +127,6 @@ protected:
         sql_ = new CustomSqlPanel(window_.get());
         list_ = std::make_unique<TestList>(services_, settings_, analysis_, *store_, host_, *view_, *panel_, *sql_);
         store_->pickLists().refreshListTables();
-    }
-
-    void sql(const QString& statement, const QVariantList& values = {})
-    {
-        QString error;
-        ASSERT_TRUE(db().execBound(statement, values, &error)) << error.toStdString();
-    }
-    QVariant value(const QString& select, const QVariantList& values = {})
-    {
-        QSqlQuery q = db().selectBound(select, values);
-        return q.next() ? q.value(0) : QVariant();
     }
 
     TestListModel& model() { return list_->model(); }
@@ -199,16 +160,6 @@ protected:
     }
     QString status() const { return feedback_.status; }
 
-    QTemporaryDir dir_;
-    QString savedCwd_;
-    QString dbPath_;
-    ScriptedPrompter prompter_;
-    FakeClock clock_;
-    RecordingFeedback feedback_;
-    Services services_{prompter_, clock_, feedback_};
-    SettingsModel settings_;
-    RecordingStoreHost storeHost_;
-    std::unique_ptr<Store> store_;
     AnalysisState analysis_;
     FakeHost host_;
     std::unique_ptr<QWidget> window_;
