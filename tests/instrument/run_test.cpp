@@ -239,7 +239,7 @@ TEST_F(RunTest, IncompleteInformationRefusesTheStart)
 
 TEST_F(RunTest, TemvixStartsAtOnceWithRateAndDuration)
 {
-    TesterSim& s = startSim(7, [](sim::Options& o) { o.cadenceRun = true; });
+    TesterSim& s = startSim(7, [](sim::Options& o) { o.temvix = true; });
     settings.curDeviceModel = QStringLiteral("Temvix");
     settings.defaultDevice = QStringLiteral("Temvix");
     prompts.expect(PromptAnswer::Ok);   // the new-test screen: Temvix is fine, no box
@@ -261,13 +261,13 @@ TEST_F(RunTest, TemvixStartsAtOnceWithRateAndDuration)
     c.flatPoints = 40;
     const auto [p5, f5] = sim::curveRecord(c, 5);
     EXPECT_FLOAT_EQ(analysis.rawPoints[6].distance, float(p5 * 10));
-    EXPECT_FLOAT_EQ(analysis.rawPoints[6].force, float(f5));   // as received
+    EXPECT_FLOAT_EQ(analysis.rawPoints[6].force, float(f5 / 1000.0));   // as received: kg, not times 1000
     EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
 }
 
 TEST_F(RunTest, TypedNumbersAreCheckedBeforeAnythingIsSent)
 {
-    TesterSim& s = startSim(8, [](sim::Options& o) { o.cadenceRun = true; });
+    TesterSim& s = startSim(8, [](sim::Options& o) { o.temvix = true; });
     struct Case {
         const char* model;
         bool multi;

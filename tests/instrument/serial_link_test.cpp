@@ -69,6 +69,50 @@ TEST_F(SerialLinkTest, PortSearchFindsTheTesterAboveMissingPorts)
     EXPECT_FALSE(flags.identAwaited);
 }
 
+TEST_F(SerialLinkTest, PortSearchFindsTheCadenceTesterByItsAnswerToS)
+{
+    // The cadence tester answers "S" with a line feed, any prefix blocks, then
+    // its identification; both modes are found.
+    struct Case {
+        int port;
+        bool autoMode;
+        const char* prefix;
+        const char* ident;
+    };
+    const Case cases[] = {
+        {1, true, "Q12345678901cbE", "Dat logger V1.3 auto"},
+        {2, false, "", "Dat logger V1.3 manual"},
+    };
+    settings.curDeviceModel = QStringLiteral("Temvix");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ident);
+        TesterSim& s = startSim(c.port, [&c](sim::Options& o) {
+            o.temvix = true;
+            o.autoMode = c.autoMode;
+            o.identPrefix = c.prefix;
+        });
+        settings.commPortNum = 9;
+        std::optional<int> found;
+        QString ident;
+        const auto foundConn = QObject::connect(&controller, &RunController::portFound, [&](int port) { found = port; });
+        const auto identConn = QObject::connect(&controller, &RunController::identificationReceived,
+                                                [&](const QString& text) { ident = text; });
+        prompts.expect(PromptAnswer::Ok, QStringLiteral("Temvix attached to Comm Port %1").arg(c.port));
+        controller.findCommPort();
+        controller.portSearchTimer().setInterval(250);
+        ASSERT_TRUE(waitUntil([&] { return !controller.portSearchRunning(); }));
+        QObject::disconnect(foundConn);
+        QObject::disconnect(identConn);
+        EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
+        EXPECT_EQ(found, std::optional<int>(c.port));
+        EXPECT_EQ(ident, QString::fromLatin1(c.ident));
+        EXPECT_EQ(s.received(), "S");
+        EXPECT_TRUE(controller.rxStr().isEmpty());
+        prompts.clear();
+        sims.back()->stop();
+    }
+}
+
 TEST_F(SerialLinkTest, PortSearchGivesUpAfterFortyPortsAndCanBeStopped)
 {
     prompts.expect(PromptAnswer::Ok, QStringLiteral("No device can be detected on Comm Ports 1 through 40\r\n\r\n"

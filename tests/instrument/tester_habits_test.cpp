@@ -96,25 +96,35 @@ TEST_F(TesterHabitsTest, EndReportGluedToTheIdentification)
 
 TEST_F(TesterHabitsTest, CadenceDumpOverTheLink)
 {
+    // Distances as decimal millimetres (held times 1000, the sign kept), forces
+    // as received.
     settings.curDeviceModel = QStringLiteral("Temvix");
-    TesterSim& s = startSim(6, [](sim::Options& o) {
-        o.temvix = true;
-        o.curve.points = 40;
-        o.curve.flatPoints = 10;
-    });
     settings.autoSave = true;
-    runTest(QStringLiteral("R100M20T"));
-    EXPECT_EQ(s.testsStarted(), 1);
-    EXPECT_EQ(calls, QStringList{"saveTestData"});
-    EXPECT_FALSE(flags.lastDumpBad);
-    ASSERT_EQ(analysis.rawPoints.size(), 41u);
-    sim::Curve c;
-    c.points = 40;
-    c.flatPoints = 10;
-    for (int i = 0; i < 40; ++i) {
-        const auto [pos, force] = sim::curveRecord(c, i);
-        EXPECT_FLOAT_EQ(analysis.rawPoints[std::size_t(i + 1)].distance, float(pos / 100.0 * 1000.0)) << i;
-        EXPECT_FLOAT_EQ(analysis.rawPoints[std::size_t(i + 1)].force, float(force / 1000.0)) << i;
+    int port = 6;
+    for (int start : {0, -250}) {
+        SCOPED_TRACE(start);
+        calls.clear();
+        sim::Curve c;
+        c.points = 40;
+        c.flatPoints = 10;
+        c.startPosition = start;
+        TesterSim& s = startSim(port++, [&c](sim::Options& o) {
+            o.temvix = true;
+            o.curve = c;
+        });
+        runTest(QStringLiteral("R100M20T"));
+        EXPECT_EQ(s.testsStarted(), 1);
+        EXPECT_EQ(s.lastTemvixStart(), "R100M20T");
+        EXPECT_EQ(s.received(), "R100M20TD");
+        EXPECT_EQ(calls, QStringList{"saveTestData"});
+        EXPECT_FALSE(flags.lastDumpBad);
+        ASSERT_EQ(analysis.rawPoints.size(), 41u);
+        for (int i = 0; i < 40; ++i) {
+            const auto [pos, force] = sim::curveRecord(c, i);
+            EXPECT_FLOAT_EQ(analysis.rawPoints[std::size_t(i + 1)].distance, float(pos / 100.0 * 1000.0)) << i;
+            EXPECT_FLOAT_EQ(analysis.rawPoints[std::size_t(i + 1)].force, float(force / 1000.0)) << i;
+        }
+        sims.back()->stop();
     }
 }
 

@@ -496,7 +496,7 @@ private slots:
 
     void cadenceTestStoresNoScore()
     {
-        RunBench b([](sim::Options& o) { o.cadenceRun = true; }, QStringLiteral("Temvix"));
+        RunBench b([](sim::Options& o) { o.temvix = true; }, QStringLiteral("Temvix"));
         QVERIFY(b.started);
         b.program->settings().autoSave = true;
         b.program->settings().sampleFreq = QStringLiteral("100");

@@ -5,7 +5,7 @@
 //                       |unplug-running|huge-number]
 //              [--fault-at N] [--pace-us N] [--gap-ms N] [--test-ms N]
 //              [--end F|stored|both|E|bare-E|glued-E] [--readings N] [--temvix] [--leading-f] [--log FILE]
-//              [--peak-step G] [--fault-test K] [--fault-command C] [--ident-prefix TEXT] [--cadence-run]
+//              [--peak-step G] [--fault-test K] [--fault-command C] [--ident-prefix TEXT]
 // Then run the program with TALVO_EDG_PORT_DIR=/tmp/ports. Ctrl-C ends it.
 #include "tester_sim.h"
 
@@ -30,7 +30,7 @@ int usage(const char* argv0)
                  "           |unplug-running|huge-number]\n"
                  "  [--fault-at N] [--pace-us N] [--gap-ms N] [--test-ms N]\n"
                  "  [--end F|stored|both|E|bare-E|glued-E] [--readings N] [--temvix] [--leading-f] [--log FILE]\n"
-                 "  [--peak-step G] [--fault-test K] [--fault-command C] [--ident-prefix TEXT] [--cadence-run]\n",
+                 "  [--peak-step G] [--fault-test K] [--fault-command C] [--ident-prefix TEXT]\n",
                  argv0);
     return 2;
 }
@@ -87,7 +87,6 @@ int main(int argc, char** argv)
         else if (a == "--fault-test") o.faultOnTest = num();
         else if (a == "--fault-command") o.faultOnCommand = next().c_str()[0];
         else if (a == "--ident-prefix") o.identPrefix = next();
-        else if (a == "--cadence-run") o.cadenceRun = true;
         else return usage(argv[0]);
     }
     if (o.folder.empty() || o.port < 1 || o.port > 40)

@@ -268,8 +268,8 @@ void TesterSim::run()
 
 void TesterSim::onByte(char c, Clock::time_point now)
 {
-    if (opt_.cadenceRun) {
-        onTemvixByte(c);
+    if (opt_.temvix) {
+        onCadenceByte(c);
         return;
     }
     if (capturing_) {
@@ -284,20 +284,6 @@ void TesterSim::onByte(char c, Clock::time_point now)
         } else if (settings_.size() >= 2 && settings_.compare(settings_.size() - 2, 2, "[s") == 0) {
             captureTail_ = 8;
         }
-        return;
-    }
-    if (!temvixStart_.empty()) {
-        // The cadence start command goes whole: "R", rate, "M", duration, "T".
-        temvixStart_ += c;
-        if (c == 'T') {
-            std::string cmd;
-            cmd.swap(temvixStart_);
-            command(cmd);
-        }
-        return;
-    }
-    if (opt_.temvix && c == 'R') {
-        temvixStart_ = "R";
         return;
     }
     if (!pendingFirst_.empty()) {
@@ -376,29 +362,21 @@ void TesterSim::replySequence(const std::vector<std::string>& parts, int delayMs
     }
 }
 
+// The dump of the test that ran last, in the model's format: records (or the
+// cadence model's header and lines) then "Z" CR LF, damaged as the fault asks.
 void TesterSim::sendDump()
 {
     ++dumps_;
     const Fault f = activeFault();
     const Curve c = currentCurve();
     std::string s = opt_.dumpLeadingF ? "F\r\n" : "";
+    if (opt_.temvix)
+        s += temvixHeader();
     const bool stopsEarly = f == Fault::CutDump || f == Fault::Unplug;
     for (int i = 0; i < c.points; ++i) {
         if (stopsEarly && i >= opt_.faultAt)
             break;
-        const auto [p, force] = curveRecord(c, i);
-        std::string line = recordLine(p, force);
-        if (i == opt_.faultAt) {
-            if (f == Fault::BadLength)
-                line.erase(10, 1);                    // one character short
-            else if (f == Fault::BadCrLf)
-                line.resize(11);                      // no line end
-            else if (f == Fault::BadNumber)
-                line[8] = 'x';                        // force not a number
-            else if (f == Fault::HugeNumber)
-                line.replace(6, 5, "99999");          // outside 16 bits
-        }
-        s += line;
+        s += dumpRecord(c, i, f);
     }
     if (!stopsEarly)
         s += "Z\r\n";
@@ -407,23 +385,24 @@ void TesterSim::sendDump()
         out_.back().unplugAfter = true;
 }
 
-void TesterSim::sendTemvixDump()
+// Record i with its CR LF; the record at faultAt carries the fault's damage.
+std::string TesterSim::dumpRecord(const Curve& c, int i, Fault f) const
 {
-    ++dumps_;
-    const Fault f = fault_;
-    const Curve& c = opt_.curve;
-    std::string s = temvixHeader();
-    for (int i = 0; i < c.points; ++i) {
-        const auto [p, force] = curveRecord(c, i);
-        std::string line = temvixLine(p, force);
-        if (i == opt_.faultAt && f == Fault::HugeNumber)
-            line = line.substr(0, line.find(',') + 1) + std::string(39, '9') + "\r\n";
-        else if (i == opt_.faultAt && f == Fault::BadNumber)
-            line = line.substr(0, line.find(',') + 1) + "x\r\n";
-        s += line;
-    }
-    s += "Z\r\n";
-    reply(s);
+    const auto [p, force] = curveRecord(c, i);
+    std::string line = opt_.temvix ? temvixLine(p, force) : recordLine(p, force);
+    if (i != opt_.faultAt)
+        return line;
+    const std::size_t forceAt = line.find(',') + 1;
+    const std::size_t forceEnd = line.size() - 2;   // before the CR LF
+    if (f == Fault::BadLength)
+        line.erase(forceEnd - 1, 1);                 // one character short
+    else if (f == Fault::BadCrLf)
+        line.resize(forceEnd);                       // no line end
+    else if (f == Fault::BadNumber)
+        line[forceAt + 2] = 'x';                     // force not a number
+    else if (f == Fault::HugeNumber)                 // outside 16 bits, or beyond a single
+        line.replace(forceAt, forceEnd - forceAt, opt_.temvix ? std::string(39, '9') : "99999");
+    return line;
 }
 
 // A test runs for testMs, then the tester reports its end (or, unplugged
@@ -450,24 +429,9 @@ void TesterSim::startTest(int length)
 void TesterSim::command(const std::string& cmd)
 {
     currentCommand_ = cmd[0];
-    if (opt_.temvix) {
-        if (cmd[0] == 'S') {
-            out_.clear();   // stop; the cadence model also identifies itself on "S"
-            reply("\n" + opt_.temvixIdent + (autoMode_ ? " auto" : " manual") + "\r\n");
-            return;
-        }
-        if (cmd[0] == 'R' && cmd.size() > 1 && cmd.back() == 'T') {
-            startTest(0);
-            return;
-        }
-        if (cmd[0] == 'D') {
-            sendTemvixDump();
-            return;
-        }
-    }
     switch (cmd[0]) {
     case 'V':
-        reply(opt_.identPrefix + opt_.ident + (autoMode_ ? " auto" : " manual") + "\r\n");
+        reply(identification(false));
         break;
     case 'T':
         startTest((cmd.size() > 1 && cmd[1] >= '0' && cmd[1] <= '9') ? cmd[1] - '0' : 0);

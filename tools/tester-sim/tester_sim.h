@@ -4,8 +4,9 @@
 // open), links it as COM<n> in a folder (for TALVO_EDG_PORT_DIR), and answers
 // the serial protocol: identification, start, end report, data dump, live
 // readings, retract, zero and 2 kg calibration, settings capture; or, as the
-// cadence model, its own identification, start command and dump. It logs every
-// byte it receives with a time stamp and can misbehave on request.
+// cadence model (Options::temvix), its identification on "S", its start command
+// "R<rate>M<duration>T" and its dump. It logs every byte it receives with a time
+// stamp and can misbehave on request.
 
 #include <atomic>
 #include <chrono>
@@ -40,7 +41,7 @@ std::string recordLine(int position, int force);
 std::string dumpText(const Curve& c, bool leadingF = false);
 
 // The cadence model's dump: a 39-character header beginning "Transf", then
-// "distance,force" lines (mm and kg as decimals) and "Z" CR LF.
+// "distance,force" lines (mm and kg as decimals, "1.50,2.003") and "Z" CR LF.
 std::string temvixHeader();
 std::string temvixLine(int position, int force);   // hundredths of a mm, thousandths of a kg
 
@@ -80,7 +81,10 @@ struct Options {
     // "glued-E" ("E" glued in front of F CR LF, one write).
     std::string endReport = "F";
     int readingsPerRequest = 1;         // live readings answered to one "G", in one write
-    bool temvix = false;                // speaks the cadence model's protocol
+    // Speaks the cadence model's protocol: "S" stops and identifies (LF, then
+    // identPrefix, temvixIdent and the mode), "R<rate>M<duration>T" arrives whole
+    // and starts a test, "D" sends the cadence dump; no command is split in two.
+    bool temvix = false;
     std::string temvixIdent = "Dat logger V1.3";
     std::string logPath;                // received bytes with time stamps; empty = none
 
@@ -89,12 +93,7 @@ struct Options {
     int faultOnTest = 0;                // the fault applies to this test only (1 = first); 0 = every test
     char faultOnCommand = 0;            // the fault applies to this command only ('D': the dump); 0 = every command
     std::string identPrefix;            // put before the identification (the tester's "Q"/"a".."g" blocks)
-    bool cadenceRun = false;            // the cadence tester's run protocol: "R<rate>M<duration>T", "S", its dump
 };
-
-// The cadence tester's dump for a curve: a 39-character header beginning
-// "Transf", lines "distance,force" CR LF, "Z" CR LF.
-std::string temvixDumpText(const Curve& c);
 
 class TesterSim {
 public:
@@ -143,7 +142,7 @@ private:
     void reply(std::string text, int delayMs = -1, bool oneWrite = false);
     void replySequence(const std::vector<std::string>& parts, int delayMs);
     void sendDump();
-    void sendTemvixDump();
+    std::string dumpRecord(const Curve& c, int i, Fault f) const;
     void startTest(int length);
     void takeRequests();
     std::string garbage(std::size_t n);
@@ -151,8 +150,9 @@ private:
     // tester_sim_modes.cpp
     Fault activeFault() const;
     Curve currentCurve() const;
-    void onTemvixByte(char c);
-    void temvixCommand(const std::string& cmd);
+    void onCadenceByte(char c);
+    void cadenceCommand(const std::string& cmd);
+    std::string identification(bool cadence) const;
 
     struct Out {
         std::chrono::steady_clock::time_point due;
@@ -170,8 +170,7 @@ private:
     std::atomic<Fault> fault_{Fault::None};
     std::atomic<int> testsStarted_{0}, lastLength_{-1}, dumps_{0}, settingsLoads_{0};
     std::atomic<char> currentCommand_{0};   // the command being answered
-    std::string temvixPending_;             // a cadence command still arriving
-    std::string lastTemvixStart_;
+    std::string lastTemvixStart_;           // guarded by mu_
     mutable std::mutex mu_;
     std::string received_;
     std::vector<LogEntry> log_;
@@ -185,7 +184,7 @@ private:
     std::deque<Out> out_;
     std::chrono::steady_clock::time_point nextFree_;
     std::string pendingFirst_;
-    std::string temvixStart_;   // a cadence start command being received ("R"...)
+    std::string cadenceStart_;  // a cadence start command being received ("R"...)
     std::string glue_;          // goes in front of the next reply
     std::chrono::steady_clock::time_point pendingSince_;
     bool capturing_ = false;

@@ -2,24 +2,7 @@
 // limited to one test or one command, and the cadence tester's protocol.
 #include "tester_sim.h"
 
-#include <cstdio>
-
 namespace talvo::sim {
-
-std::string temvixDumpText(const Curve& c)
-{
-    std::string header = "Transfer of recorded cadence data";
-    header.resize(37, '.');
-    std::string s = header + "\r\n";   // 39 characters
-    for (int i = 0; i < c.points; ++i) {
-        const auto [position, force] = curveRecord(c, i);
-        char line[64];
-        std::snprintf(line, sizeof line, "%d.%02d,%d\r\n", position / 100, (position < 0 ? -position : position) % 100,
-                      force);
-        s += line;
-    }
-    return s + "Z\r\n";
-}
 
 // The fault in force for the command being answered.
 Fault TesterSim::activeFault() const
@@ -49,48 +32,46 @@ std::string TesterSim::lastTemvixStart() const
     return lastTemvixStart_;
 }
 
-// The cadence tester takes its start command whole ("R", rate, "M",
-// duration, "T"); every other command is one character.
-void TesterSim::onTemvixByte(char c)
+// The identification line: the serial models' answer to "V", or the cadence
+// model's answer to "S" (a line feed first).
+std::string TesterSim::identification(bool cadence) const
 {
-    if (!temvixPending_.empty() || c == 'R') {
-        temvixPending_ += c;
+    const std::string mode = autoMode_ ? " auto" : " manual";
+    if (cadence)
+        return "\n" + opt_.identPrefix + opt_.temvixIdent + mode + "\r\n";
+    return opt_.identPrefix + opt_.ident + mode + "\r\n";
+}
+
+// The cadence tester takes its start command whole ("R", rate, "M",
+// duration, "T"); every other command is one character, never split in two.
+void TesterSim::onCadenceByte(char c)
+{
+    if (!cadenceStart_.empty() || c == 'R') {
+        cadenceStart_ += c;
         if (c == 'T') {
-            const std::string cmd = temvixPending_;
-            temvixPending_.clear();
-            temvixCommand(cmd);
+            std::string cmd;
+            cmd.swap(cadenceStart_);
+            cadenceCommand(cmd);
         }
         return;
     }
-    temvixCommand(std::string(1, c));
+    cadenceCommand(std::string(1, c));
 }
 
-void TesterSim::temvixCommand(const std::string& cmd)
+void TesterSim::cadenceCommand(const std::string& cmd)
 {
     currentCommand_ = cmd[0];
-    switch (cmd[0]) {
-    case 'R': {
+    if (cmd[0] == 'R') {
         {
             std::lock_guard<std::mutex> l(mu_);
             lastTemvixStart_ = cmd;
         }
-        ++testsStarted_;
-        replySequence({"F\r\n"}, opt_.testMs);
-        break;
-    }
-    case 'S':
-        out_.clear();
-        reply("\n" + opt_.identPrefix + "Datalogger Temvix V1.3 auto\r\n");
-        break;
-    case 'D': {
-        ++dumps_;
-        const Curve c = currentCurve();
-        reply((opt_.dumpLeadingF ? "F\r\n" : "") + temvixDumpText(c));
-        break;
-    }
-    default:
-        command(cmd);
-        break;
+        startTest(0);
+    } else if (cmd[0] == 'S') {
+        out_.clear();   // stop: nothing more from the test that ran; then it identifies itself
+        reply(identification(true));
+    } else {
+        command(cmd);   // "D" sends the dump in the cadence format; the rest as the other models
     }
 }
 
