@@ -238,7 +238,6 @@ void StartupSequence::settingTimer()
 
 void StartupSequence::enterDefaultData()
 {
-    ShellGlobals& g = globals_;
     SettingsModel& m = settings_;
 
     // Date and time of the new test; the list's start date empty.
