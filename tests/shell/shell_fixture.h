@@ -11,8 +11,11 @@
 #include "results/list_filters.h"
 #include "results/test_list.h"
 #include "results/test_list_model.h"
+#include "shell/main_window.h"
 #include "shell/pending_parts.h"
 #include "shell/program.h"
+#include "shell/shell_globals.h"
+#include "store/settings_model.h"
 
 #include <QDir>
 #include <QFile>
@@ -245,6 +248,18 @@ public:
     TickedTestSource& tickedTestSource() override { return *this; }
     QList<TickedRow> tickedRows(const QString&) const override { return {}; }
     QString bestResultValue(BestCurveMode) const override { return {}; }
+};
+
+// A main window made without the program, on the settings given, with parts
+// that do nothing.
+struct BareWindow {
+    explicit BareWindow(SettingsModel settings = {}) : model(std::move(settings)) {}
+
+    SettingsModel model;
+    ShellGlobals globals;
+    NoParts parts;
+    WindowServices ws;
+    MainWindow window{ws.services, model, globals, parts};
 };
 
 inline bool tickStoredTest(Program& program, qint64 id, const QString& kind, bool only)
