@@ -23,25 +23,12 @@ using namespace talvo::testing;
 
 namespace {
 
-std::unique_ptr<Program> startProgram(Program::Options options = {})
-{
-    auto p = std::make_unique<Program>(testing::testOptions(std::move(options)));
-    p->start();
-    return p;
-}
-
-QString db() { return QDir::current().absoluteFilePath(QStringLiteral("knifedata.tlv")); }
-
 // Creates the default database of the working folder by one ordinary start,
 // with one stored test.
 void createDatabaseWithATest()
 {
-    {
-        ScriptedPrompter prompter;
-        prompter.allowUnexpected();
-        startProgram();
-    }
-    QVERIFY(execOn(db(), {"INSERT INTO t_KnifeTests (TestRef, PersonID) VALUES ('Sharpness', 'Ann')"}));
+    createWorkingDatabase();
+    QVERIFY(execOn(workDb(), {"INSERT INTO t_KnifeTests (TestRef, PersonID) VALUES ('Sharpness', 'Ann')"}));
 }
 
 // The immutable flag: even root cannot write such a file or into such a folder
@@ -115,8 +102,8 @@ private slots:
         WorkFolder work;
         FakeClock clock;
         createDatabaseWithATest();
-        const QByteArray before = readAll(db());
-        ReadOnly locked(folder ? work.dir.path() : db());
+        const QByteArray before = readAll(workDb());
+        ReadOnly locked(folder ? work.dir.path() : workDb());
         if (!locked.ok()) QSKIP("cannot make it read-only here");
 
         ScriptedPrompter prompter;
@@ -136,7 +123,7 @@ private slots:
         QVERIFY(!insertTestWithPoints(program->store().database(), NewTestRow(), std::vector<DataPoint>(3), 1, &error));
         QCOMPARE(error, QStringLiteral("the database is read-only"));
         program.reset();
-        QCOMPARE(readAll(db()), before);
+        QCOMPARE(readAll(workDb()), before);
     }
 
     // A file a newer version wrote: one message naming both versions; the
@@ -146,8 +133,8 @@ private slots:
         WorkFolder work;
         FakeClock clock;
         createDatabaseWithATest();
-        QVERIFY(execOn(db(), {"UPDATE t_default_settings SET UpdatedByVersion = '9.0.0', Lang = NULL"}));
-        const QByteArray before = readAll(db());
+        QVERIFY(execOn(workDb(), {"UPDATE t_default_settings SET UpdatedByVersion = '9.0.0', Lang = NULL"}));
+        const QByteArray before = readAll(workDb());
 
         ScriptedPrompter prompter;
         prompter.expect(PromptAnswer::Ok, QStringLiteral("was written by version 9.0.0 of the program; this is version ")
@@ -161,8 +148,9 @@ private slots:
         QVERIFY(!insertTestWithPoints(program->store().database(), NewTestRow(), std::vector<DataPoint>(3), 1, &error));
         QVERIFY2(error.contains(QStringLiteral("9.0.0")), qPrintable(error));
         program.reset();
-        QCOMPARE(readAll(db()), before);
-        QCOMPARE(valueOn(db(), "SELECT UpdatedByVersion FROM t_default_settings").toString(), QStringLiteral("9.0.0"));
+        QCOMPARE(readAll(workDb()), before);
+        QCOMPARE(valueOn(workDb(), "SELECT UpdatedByVersion FROM t_default_settings").toString(),
+                 QStringLiteral("9.0.0"));
 
         // The next start says the same, and no more.
         ScriptedPrompter again;
@@ -178,7 +166,7 @@ private slots:
         WorkFolder work;
         FakeClock clock;
         createDatabaseWithATest();
-        QVERIFY(execOn(db(), {"DROP TABLE t_KnifeTestData"}));
+        QVERIFY(execOn(workDb(), {"DROP TABLE t_KnifeTestData"}));
         for (int start = 0; start < 2; ++start) {
             ScriptedPrompter prompter;
             prompter.expect(PromptAnswer::Ok, QStringLiteral("the table t_KnifeTestData is missing"));
@@ -192,7 +180,7 @@ private slots:
             QCOMPARE(exits, 1);
             QVERIFY(!program->mainWindow()->isVisible());
         }
-        QCOMPARE(valueOn(db(), "SELECT count(*) FROM t_KnifeTests").toInt(), 1);
+        QCOMPARE(valueOn(workDb(), "SELECT count(*) FROM t_KnifeTests").toInt(), 1);
     }
 
     // The empty default database a stopped first start leaves (as an older
@@ -201,15 +189,15 @@ private slots:
     {
         WorkFolder work;
         FakeClock clock;
-        QVERIFY(writeAll(work.file("config.dat"), "DatabasePath=" + db().toUtf8() + "\r\n"));
-        QVERIFY(writeAll(db(), QByteArray()));
+        QVERIFY(writeAll(work.file("config.dat"), "DatabasePath=" + workDb().toUtf8() + "\r\n"));
+        QVERIFY(writeAll(workDb(), QByteArray()));
         ScriptedPrompter prompter;
         prompter.expect(PromptAnswer::Ok, QStringLiteral("held no tests"));
         auto program = startProgram();
         QVERIFY2(prompter.clean(), qPrintable(shown(prompter)));
         QVERIFY(program->mainWindow()->isVisible());
         program.reset();
-        QCOMPARE(valueOn(db(), "SELECT UpdatedByVersion FROM t_default_settings").toString(), programVersion());
+        QCOMPARE(valueOn(workDb(), "SELECT UpdatedByVersion FROM t_default_settings").toString(), programVersion());
 
         ScriptedPrompter again;
         auto second = startProgram();

@@ -222,11 +222,8 @@ private slots:
 
     void everyTranslatedControlHasItsKey()
     {
-        WorkFolder folder;
-        ScriptedPrompter prompter;
-        prompter.allowUnexpected();
-        Program program(testing::testOptions());
-        program.start();
+        StartedProgram started;
+        Program& program = started.program();
         MainWindow* w = program.mainWindow();
         QWidget* options = w->secondaryWindow(QStringLiteral("frmOptions"));
         QWidget* about = w->secondaryWindow(QStringLiteral("frmAbout"));
@@ -256,13 +253,10 @@ private slots:
     void everyLanguageAppliesWithoutAnErrorAndReachesItsControls()
     {
         QFETCH(QString, language);
-        WorkFolder folder;
-        ScriptedPrompter prompter;
-        prompter.allowUnexpected();
-        Program program(testing::testOptions());
-        program.start();
-        prompter.clear();
-        prompter.allowUnexpected(false);
+        StartedProgram started;
+        started.onlyScriptedBoxes();
+        Program& program = started.program();
+        ScriptedPrompter& prompter = started.prompter;
         program.settings().language = language;
         program.parts().applyLanguage();
         QVERIFY2(prompter.clean(), qPrintable(prompter.texts().join('\n')));

@@ -17,7 +17,9 @@
 #include "shell/shell_globals.h"
 #include "store/settings_model.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -122,19 +124,71 @@ inline Program::Options testOptions(Program::Options o = {})
     return o;
 }
 
+// A program made with the test's services (and the options given) and started.
+inline std::unique_ptr<Program> startProgram(Program::Options options = {})
+{
+    auto p = std::make_unique<Program>(testOptions(std::move(options)));
+    p->start();
+    return p;
+}
+
+// The default database of the working folder.
+inline QString workDb()
+{
+    return QDir::current().absoluteFilePath(QStringLiteral("knifedata.tlv"));
+}
+
+// Makes the working folder's default database by one ordinary start that
+// lets every box pass.
+inline void createWorkingDatabase()
+{
+    ScriptedPrompter prompter;
+    prompter.allowUnexpected();
+    startProgram();
+}
+
+// Runs events until pred() holds or ms milliseconds have passed; says whether
+// it holds.
+inline bool waitFor(const std::function<bool()>& pred, int ms = 4000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!pred() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return pred();
+}
+
 // A program started on a new database in a work folder of its own, with
 // the test's clock and a prompter that lets every box pass.
 class StartedProgram {
 public:
-    explicit StartedProgram(const QDateTime& start = QDateTime(QDate(2026, 1, 15), QTime(10, 0, 0)))
-        : clock(start)
+    explicit StartedProgram(const QDateTime& now = QDateTime(QDate(2026, 1, 15), QTime(10, 0, 0)))
+        : clock(now)
     {
         prompter.allowUnexpected();
-        program_ = std::make_unique<Program>(testOptions());
-        window_ = program_->start();
+        start();
     }
-    Program& program() { return *program_; }
+    Program& program() const { return *program_; }
     MainWindow* window() const { return window_; }
+
+    // Forgets the boxes shown so far; from now on only the expected ones may show.
+    void onlyScriptedBoxes()
+    {
+        prompter.clear();
+        prompter.allowUnexpected(false);
+    }
+    // Ends the program; its window goes with it.
+    void end()
+    {
+        window_ = nullptr;
+        program_.reset();
+    }
+    // Starts a new program in the work folder.
+    void start()
+    {
+        program_ = startProgram();
+        window_ = program_->mainWindow();
+    }
 
     WorkFolder folder;
     FakeClock clock;

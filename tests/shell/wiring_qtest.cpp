@@ -33,17 +33,6 @@
 using namespace talvo;
 using namespace talvo::testing;
 
-namespace {
-bool waitFor(const std::function<bool()>& pred, int ms = 4000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!pred() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return pred();
-}
-} // namespace
-
 class WiringTest : public QObject {
     Q_OBJECT
 
@@ -115,12 +104,11 @@ private slots:
     void theTestersPeakListGoesToThePeakInfoFile()
     {
         StartedProgram started(QDateTime(QDate(2016, 11, 17), QTime(14, 30, 5)));
+        started.onlyScriptedBoxes();
         Program& program = started.program();
         ScriptedPrompter& prompter = started.prompter;
         FakeClock& clock = started.clock;
         WorkFolder& folder = started.folder;
-        prompter.clear();
-        prompter.allowUnexpected(false);
         // The export tab's destination starts as the program's working folder.
         program.instrumentHost().writePeakInfoFile(QStringLiteral("\r\nP 1 2\r\n"));
         QVERIFY(prompter.shown().isEmpty());
@@ -290,13 +278,10 @@ private slots:
 
     void analysisBoxesAndPointerReachTheOperator()
     {
-        WorkFolder folder;
-        ScriptedPrompter prompter;
-        prompter.allowUnexpected();
-        Program program(testing::testOptions());
-        program.start();
-        prompter.clear();
-        prompter.allowUnexpected(false);
+        StartedProgram started;
+        started.onlyScriptedBoxes();
+        Program& program = started.program();
+        ScriptedPrompter& prompter = started.prompter;
         prompter.expect(PromptAnswer::Ok, QStringLiteral("No force data"));
         prompter.expect(PromptAnswer::Ok, QStringLiteral("plain text"));
 
