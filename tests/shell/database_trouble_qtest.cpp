@@ -6,17 +6,13 @@
 
 #include "fake_clock.h"
 #include "shell_fixture.h"
+#include "test_files.h"
 
 #include "analysis/points.h"
 #include "shell/main_window.h"
 #include "store/schema.h"
 #include "store/store.h"
 #include "store/test_writer.h"
-
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 using namespace talvo;
 using namespace talvo::testing;
@@ -30,46 +26,6 @@ void createDatabaseWithATest()
     createWorkingDatabase();
     QVERIFY(execOn(workDb(), {"INSERT INTO t_KnifeTests (TestRef, PersonID) VALUES ('Sharpness', 'Ann')"}));
 }
-
-// The immutable flag: even root cannot write such a file or into such a folder
-// (the permission bits alone do not stop root, who runs these tests here).
-bool setImmutable(const QString& path, bool on)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (ok) {
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return ok;
-}
-
-// Makes a file or folder read-only for this process until it goes out of scope.
-class ReadOnly {
-public:
-    explicit ReadOnly(const QString& path) : path_(path)
-    {
-        original_ = QFile::permissions(path);
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
-        immutable_ = ::geteuid() == 0 && setImmutable(path, true);
-        ok_ = ::geteuid() != 0 || immutable_;
-    }
-    ~ReadOnly()
-    {
-        if (immutable_) setImmutable(path_, false);
-        QFile::setPermissions(path_, original_);
-    }
-    bool ok() const { return ok_; }
-
-private:
-    QString path_;
-    QFileDevice::Permissions original_;
-    bool immutable_ = false;
-    bool ok_ = false;
-};
 
 QString shown(const ScriptedPrompter& p) { return p.texts().join('\n') + '\n' + p.unexpected().join('\n'); }
 
@@ -102,7 +58,7 @@ private slots:
         WorkFolder work;
         FakeClock clock;
         createDatabaseWithATest();
-        const QByteArray before = readAll(workDb());
+        const QByteArray before = fileBytes(workDb());
         ReadOnly locked(folder ? work.dir.path() : workDb());
         if (!locked.ok()) QSKIP("cannot make it read-only here");
 
@@ -123,7 +79,7 @@ private slots:
         QVERIFY(!insertTestWithPoints(program->store().database(), NewTestRow(), std::vector<DataPoint>(3), 1, &error));
         QCOMPARE(error, QStringLiteral("the database is read-only"));
         program.reset();
-        QCOMPARE(readAll(workDb()), before);
+        QCOMPARE(fileBytes(workDb()), before);
     }
 
     // A file a newer version wrote: one message naming both versions; the
@@ -134,7 +90,7 @@ private slots:
         FakeClock clock;
         createDatabaseWithATest();
         QVERIFY(execOn(workDb(), {"UPDATE t_default_settings SET UpdatedByVersion = '9.0.0', Lang = NULL"}));
-        const QByteArray before = readAll(workDb());
+        const QByteArray before = fileBytes(workDb());
 
         ScriptedPrompter prompter;
         prompter.expect(PromptAnswer::Ok, QStringLiteral("was written by version 9.0.0 of the program; this is version ")
@@ -148,7 +104,7 @@ private slots:
         QVERIFY(!insertTestWithPoints(program->store().database(), NewTestRow(), std::vector<DataPoint>(3), 1, &error));
         QVERIFY2(error.contains(QStringLiteral("9.0.0")), qPrintable(error));
         program.reset();
-        QCOMPARE(readAll(workDb()), before);
+        QCOMPARE(fileBytes(workDb()), before);
         QCOMPARE(valueOn(workDb(), "SELECT UpdatedByVersion FROM t_default_settings").toString(),
                  QStringLiteral("9.0.0"));
 
@@ -189,8 +145,8 @@ private slots:
     {
         WorkFolder work;
         FakeClock clock;
-        QVERIFY(writeAll(work.file("config.dat"), "DatabasePath=" + workDb().toUtf8() + "\r\n"));
-        QVERIFY(writeAll(workDb(), QByteArray()));
+        QVERIFY(writeFile(work.file("config.dat"), "DatabasePath=" + workDb().toUtf8() + "\r\n"));
+        QVERIFY(writeFile(workDb(), QByteArray()));
         ScriptedPrompter prompter;
         prompter.expect(PromptAnswer::Ok, QStringLiteral("held no tests"));
         auto program = startProgram();

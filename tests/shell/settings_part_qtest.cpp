@@ -170,13 +170,13 @@ private slots:
         QTemporaryDir programs;
         const QString marker = QDir::current().filePath(QStringLiteral("started-in.txt"));
         const QString script = programs.filePath(QStringLiteral("tool"));
-        QVERIFY(writeAll(script, "#!/bin/sh\npwd > started-in.txt\necho \"$@\" >> started-in.txt\n"));
+        QVERIFY(writeFile(script, "#!/bin/sh\npwd > started-in.txt\necho \"$@\" >> started-in.txt\n"));
         QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         QVERIFY(!s.program().parts().startProgram(QStringLiteral("tool"), {}));                  // never by name alone
         QVERIFY(!s.program().parts().startProgram(programs.filePath(QStringLiteral("none")), {}));
         QVERIFY(s.program().parts().startProgram(script, {QStringLiteral("-u"), QStringLiteral("a b")}));
-        QVERIFY(waitFor([&] { return readAll(marker).count('\n') >= 2; }));
-        QCOMPARE(readAll(marker), QDir::currentPath().toUtf8() + "\n-u a b\n");
+        QVERIFY(waitFor([&] { return fileBytes(marker).count('\n') >= 2; }));
+        QCOMPARE(fileBytes(marker), QDir::currentPath().toUtf8() + "\n-u a b\n");
     }
 };
 

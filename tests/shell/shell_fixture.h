@@ -5,6 +5,7 @@
 #include "common/clock.h"
 #include "fake_clock.h"
 #include "scripted_prompter.h"
+#include "test_files.h"
 #include "test_services.h"
 #include "results/filter_controls.h"
 #include "results/filter_panel.h"
@@ -82,18 +83,6 @@ inline QVariant valueOn(const QString& path, const QString& select)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("test_read"));
     return v;
-}
-
-inline QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-inline bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
 // Texts of the boxes shown that start with the given words.

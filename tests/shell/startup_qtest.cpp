@@ -57,7 +57,7 @@ private slots:
         QVERIFY2(prompter.clean(), qPrintable(prompter.unexpected().join('\n')));
 
         QVERIFY(QFile::exists(folder.file("knifedata.tlv")));
-        QCOMPARE(readAll(folder.file("config.dat")),
+        QCOMPARE(fileBytes(folder.file("config.dat")),
                  QByteArray("DatabasePath=") + folder.file("knifedata.tlv").toUtf8() + "\r\n");
         MainWindow* w = program->mainWindow();
         QVERIFY(w->isVisible());
@@ -95,14 +95,14 @@ private slots:
         WorkFolder folder;
         FakeClock clock;
         createWorkingDatabase();
-        const QByteArray pathFile = readAll(folder.file("config.dat"));
+        const QByteArray pathFile = fileBytes(folder.file("config.dat"));
         QVERIFY(execOn(workDb(), {"INSERT INTO t_KnifeTests (TestRef, PersonID) VALUES ('Sharpness', 'Ann')"}));
 
         ScriptedPrompter prompter;
         auto program = startProgram();
         QVERIFY2(prompter.clean(), qPrintable(prompter.unexpected().join('\n')));
         QVERIFY(program->mainWindow()->isVisible());
-        QCOMPARE(readAll(folder.file("config.dat")), pathFile);
+        QCOMPARE(fileBytes(folder.file("config.dat")), pathFile);
         program.reset();
         QCOMPARE(valueOn(workDb(), "SELECT count(*) FROM t_KnifeTests").toInt(), 1);
         QCOMPARE(valueOn(workDb(), "SELECT PersonID FROM t_KnifeTests").toString(), QStringLiteral("Ann"));
@@ -480,10 +480,10 @@ private slots:
         QString path = QString::fromUtf8(target);
         if (!path.startsWith('/')) {
             path = folder.file(path);
-            QVERIFY(writeAll(path, content));
+            QVERIFY(writeFile(path, content));
         }
         const QByteArray pathFile = "DatabasePath=" + path.toUtf8() + "\r\n";
-        QVERIFY(writeAll(folder.file("config.dat"), pathFile));
+        QVERIFY(writeFile(folder.file("config.dat"), pathFile));
 
         ScriptedPrompter prompter;
         prompter.expect(PromptAnswer::Ok, QStringLiteral("Error opening database.  Please ensure that the correct database path is available."));
@@ -497,9 +497,9 @@ private slots:
         QVERIFY(program->exitedAtOnce());
         QVERIFY(!program->mainWindow()->isVisible());
         // Nothing was replaced or created.
-        QCOMPARE(readAll(folder.file("config.dat")), pathFile);
+        QCOMPARE(fileBytes(folder.file("config.dat")), pathFile);
         if (!content.isNull() || QFile::exists(path))
-            QCOMPARE(readAll(path), content);
+            QCOMPARE(fileBytes(path), content);
         QVERIFY(!QFile::exists(folder.file("knifedata.tlv")));
     }
 
@@ -507,7 +507,7 @@ private slots:
     {
         WorkFolder folder;
         FakeClock clock;
-        QVERIFY(writeAll(folder.file("config.dat"), "DatabasePath=/nonexistent/x.tlv\r\n"));
+        QVERIFY(writeFile(folder.file("config.dat"), "DatabasePath=/nonexistent/x.tlv\r\n"));
         ScriptedPrompter prompter;
         prompter.expect(PromptAnswer::Ok, QStringLiteral("Error opening database."));
         prompter.expect(PromptAnswer::Yes, QStringLiteral("Do you want to find an alternative file now?"));
@@ -528,13 +528,13 @@ private slots:
         FakeClock clock;
         createWorkingDatabase();
         QVERIFY(execOn(workDb(), {"INSERT INTO t_KnifeTests (TestRef) VALUES ('Sharpness')"}));
-        QVERIFY(writeAll(folder.file("config.dat"),
-                         QByteArray("\x00\xff\xfe junk\r\ndatabasepath=/elsewhere/x.tlv\r\n\x01\x02", 41)));
+        QVERIFY(writeFile(folder.file("config.dat"),
+                          QByteArray("\x00\xff\xfe junk\r\ndatabasepath=/elsewhere/x.tlv\r\n\x01\x02", 41)));
         ScriptedPrompter prompter;
         auto program = startProgram();
         QVERIFY2(prompter.clean(), qPrintable(prompter.texts().join('\n') + prompter.unexpected().join('\n')));
         QVERIFY(program->mainWindow()->isVisible());
-        QCOMPARE(readAll(folder.file("config.dat")),
+        QCOMPARE(fileBytes(folder.file("config.dat")),
                  QByteArray("DatabasePath=") + folder.file("knifedata.tlv").toUtf8() + "\r\n");
         program.reset();
         QCOMPARE(valueOn(workDb(), "SELECT count(*) FROM t_KnifeTests").toInt(), 1);

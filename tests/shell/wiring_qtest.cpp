@@ -112,7 +112,7 @@ private slots:
         // The export tab's destination starts as the program's working folder.
         program.instrumentHost().writePeakInfoFile(QStringLiteral("\r\nP 1 2\r\n"));
         QVERIFY(prompter.shown().isEmpty());
-        QCOMPARE(readAll(folder.file(QStringLiteral("EDG410-peakinfo-ID-161117_14-30.csv"))),
+        QCOMPARE(fileBytes(folder.file(QStringLiteral("EDG410-peakinfo-ID-161117_14-30.csv"))),
                  QByteArray("\r\nP 1 2\r\n\r\n"));
 
         // A folder that does not exist: reported once the reply has been handled.
@@ -178,7 +178,7 @@ private slots:
             box->setChecked(true);
         panel.printButton()->click();
         QVERIFY2(prompter.shown().isEmpty(), qPrintable(prompter.texts().join('\n')));
-        const QByteArray bytes = readAll(pdf);
+        const QByteArray bytes = fileBytes(pdf);
         QVERIFY(bytes.startsWith("%PDF"));
         QCOMPARE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r"), 3);
         QCOMPARE(w->chartTabs()->currentIndex(), 1);
