@@ -4,6 +4,7 @@
 
 #include "common/clock.h"
 #include "fake_clock.h"
+#include "sample_curves.h"
 #include "scripted_prompter.h"
 #include "test_files.h"
 #include "test_services.h"
@@ -17,6 +18,8 @@
 #include "shell/program.h"
 #include "shell/shell_globals.h"
 #include "store/settings_model.h"
+#include "store/store.h"
+#include "store/test_writer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -93,6 +96,21 @@ inline QStringList boxesStartingWith(const ScriptedPrompter& p, const QString& s
         if (t.startsWith(start))
             out << t;
     return out;
+}
+
+// Stores a test of the kind ("Sharpness", "Roughness", ...) by Ann with the
+// samples as the tester dumped them; its TestID, or 0 when it was not stored.
+inline qint64 storeTest(Program& program, const std::vector<DataPoint>& samples, const QString& kind, double score)
+{
+    NewTestRow row;
+    row.TestRef = kind;
+    row.TestDate = QDate(2026, 1, 14);
+    row.TestTime = QTime(9, 0, 0);
+    row.PersonID = QStringLiteral("Ann");
+    row.Score = score;
+    row.IgnorePeak = QStringLiteral("No");
+    row.DeviceModelUsed = kind == QLatin1String("Roughness") ? QStringLiteral("RGS-85") : QStringLiteral("EDG520e");
+    return insertTestWithPoints(program.store().database(), row, asDumpPoints(samples)).value_or(0);
 }
 
 // Ticks the stored test id in the program's results list, after showing the
