@@ -67,19 +67,21 @@ protected:
     // A database with the current schema, in use as DBasePath.
     QString makeCurrentDatabase(const QString& name = QStringLiteral("current.tlv"))
     {
-        const QString p = path(name);
-        QString error;
-        EXPECT_TRUE(createDatabase(p, &error)) << error.toStdString();
-        db().setPath(p);
-        return p;
+        return useNewDatabase(name, createDatabase);
     }
 
     // An old-version database (the base schema only), in use as DBasePath.
     QString makeBaseDatabase(const QString& name = QStringLiteral("old.tlv"))
     {
+        return useNewDatabase(name, createBaseDatabase);
+    }
+
+    // A database made by create in the working folder, in use as DBasePath.
+    QString useNewDatabase(const QString& name, bool (*create)(const QString&, QString*))
+    {
         const QString p = path(name);
         QString error;
-        EXPECT_TRUE(createBaseDatabase(p, &error)) << error.toStdString();
+        EXPECT_TRUE(create(p, &error)) << error.toStdString();
         db().setPath(p);
         return p;
     }
