@@ -1,5 +1,6 @@
 #pragma once
-// A working folder of its own for each test, a fake clock, a scripted prompter
+// A working folder of its own for each test, a fake clock, a scripted prompter,
+// programs started on it (or a main window made without one), stored tests,
 // and helpers to look at or change the database behind the program's back.
 
 #include "common/clock.h"
