@@ -9,6 +9,7 @@
 #include "recording_feedback.h"
 #include "registered_test_store.h"
 #include "scripted_prompter.h"
+#include "test_files.h"
 
 #include "common/services.h"
 #include "instrument/link_config.h"
@@ -33,13 +34,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace talvo::test {
 
@@ -151,33 +148,6 @@ struct ScriptedChooser final : DatabaseFileChooser {
     }
 };
 
-// Sets or clears the immutable flag (root ignores file permissions).
-inline bool setImmutable(const QString& path, bool on)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (ok) {
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return ok;
-}
-
-inline QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-inline bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
 class SettingsWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -205,7 +175,8 @@ protected:
     void TearDown() override
     {
         window.reset();
-        for (const QString& p : immutable_) setImmutable(p, false);
+        while (!readOnly_.empty())   // the last locked first
+            readOnly_.pop_back();
         store.reset();
         QDir::setCurrent(savedCwd_);
     }
@@ -279,13 +250,12 @@ protected:
         return p;
     }
 
+    // Makes a file read-only for this process (root included) until the end of
+    // the test. False when that is not possible here.
     bool makeReadOnly(const QString& path)
     {
-        QFile::setPermissions(path, QFile::ReadOwner);
-        if (::geteuid() != 0) return true;
-        if (!setImmutable(path, true)) return false;
-        immutable_ << path;
-        return true;
+        readOnly_.push_back(std::make_unique<ReadOnly>(path, QFile::ReadOwner));
+        return readOnly_.back()->ok();
     }
 
     void setResetCode(const QString& code)
@@ -308,7 +278,7 @@ protected:
 
     QTemporaryDir work_, conf_, programs_;
     QString savedCwd_, dbPath_;
-    QStringList immutable_;
+    std::vector<std::unique_ptr<ReadOnly>> readOnly_;
 
 public:
     QStringList log;

@@ -49,11 +49,7 @@ struct Loader final : TesterSettingsLoader {
     QList<bool> calls;
 };
 
-struct Started {
-    WorkFolder folder;
-    FakeClock clock;
-    ScriptedPrompter prompter;
-    std::unique_ptr<Program> program;
+struct Started : StartedProgram {
     FakeRegistry registry;
     Launcher launcher;
     Loader loader;
@@ -61,22 +57,18 @@ struct Started {
 
     Started()
     {
-        prompter.allowUnexpected();
-        program = std::make_unique<Program>(testing::testOptions());
-        program->start();
-        prompter.clear();
-        prompter.allowUnexpected(false);
+        onlyScriptedBoxes();
         about = std::make_unique<AboutWindow>(
-            program->services(),
-            AboutWindowParts{program->store().settings(), program->localisation(), launcher, loader, registry});
+            program().services(),
+            AboutWindowParts{program().store().settings(), program().localisation(), launcher, loader, registry});
     }
     QString text(const char* name) const { return about->findChild<QLabel*>(QLatin1String(name))->text(); }
     void storeNames(const QString& company, const QString& site)
     {
-        program->settings().company = company;
-        program->settings().site = site;
-        program->store().settings().saveDefaultSetting(QStringLiteral("CompanyName"));
-        program->store().settings().saveDefaultSetting(QStringLiteral("SiteName"));
+        program().settings().company = company;
+        program().settings().site = site;
+        program().store().settings().saveDefaultSetting(QStringLiteral("CompanyName"));
+        program().store().settings().saveDefaultSetting(QStringLiteral("SiteName"));
     }
 };
 
@@ -111,8 +103,8 @@ private slots:
         s.about->hide();
         s.storeNames(QStringLiteral("Beta Foods"), QString());
         s.clock.setNow(QDateTime(QDate(2031, 5, 6), QTime(7, 8, 9)));
-        s.program->settings().language = QStringLiteral("DE-German");
-        s.program->parts().applyLanguage();
+        s.program().settings().language = QStringLiteral("DE-German");
+        s.program().parts().applyLanguage();
         s.about->show();
         QCOMPARE(s.text("lbl_CompanyName"), QStringLiteral("Beta Foods"));
         QCOMPARE(s.text("lbl_SiteName"), QString());
@@ -125,9 +117,9 @@ private slots:
     void theProgramsAboutWindowTakesTheLanguage()
     {
         Started s;
-        s.program->settings().language = QStringLiteral("FR-French");
-        s.program->parts().applyLanguage();
-        QWidget* about = s.program->mainWindow()->secondaryWindow(QStringLiteral("frmAbout"));
+        s.program().settings().language = QStringLiteral("FR-French");
+        s.program().parts().applyLanguage();
+        QWidget* about = s.program().mainWindow()->secondaryWindow(QStringLiteral("frmAbout"));
         QCOMPARE(about->findChild<QLabel*>(QStringLiteral("lbl_sitenamelabel"))->text(), QStringLiteral("Nom du site"));
         QCOMPARE(about->findChild<QPushButton*>(QStringLiteral("cmdSysInfo"))->toolTip(),
                  QStringLiteral("Afficher les informations sur cet ordinateur"));
@@ -185,22 +177,22 @@ private slots:
     {
         Started s;
         s.prompter.allowUnexpected();   // no tester is attached
-        s.program->settings().defaultDevice = QStringLiteral("EDG410e");
-        QWidget* about = s.program->mainWindow()->secondaryWindow(QStringLiteral("frmAbout"));
+        s.program().settings().defaultDevice = QStringLiteral("EDG410e");
+        QWidget* about = s.program().mainWindow()->secondaryWindow(QStringLiteral("frmAbout"));
         QTest::keyClick(about, Qt::Key_F12);
-        const auto& relay = dynamic_cast<const FeedbackRelay&>(s.program->services().feedback);
+        const auto& relay = dynamic_cast<const FeedbackRelay&>(s.program().services().feedback);
         QVERIFY2(relay.status().contains(QStringLiteral("Loading settings for EDG410e")), qPrintable(relay.status()));
     }
 
     void okHidesTheWindow()
     {
         Started s;
-        QWidget* about = s.program->mainWindow()->secondaryWindow(QStringLiteral("frmAbout"));
-        s.program->mainWindow()->show();
+        QWidget* about = s.program().mainWindow()->secondaryWindow(QStringLiteral("frmAbout"));
+        s.program().mainWindow()->show();
         about->show();
         about->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
         QVERIFY(!about->isVisible());
-        QVERIFY(s.program->mainWindow()->isVisible());
+        QVERIFY(s.program().mainWindow()->isVisible());
         // No minimize or maximize button.
         QVERIFY(!(about->windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(!(about->windowFlags() & Qt::WindowMaximizeButtonHint));

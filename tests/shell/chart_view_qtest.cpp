@@ -40,19 +40,6 @@ std::vector<DataPoint> roughnessScan()
     return s;
 }
 
-qint64 storeTest(Program& program, const std::vector<DataPoint>& samples, const QString& kind, double score)
-{
-    NewTestRow row;
-    row.TestRef = kind;
-    row.TestDate = QDate(2026, 1, 14);
-    row.TestTime = QTime(9, 0, 0);
-    row.PersonID = QStringLiteral("Ann");
-    row.Score = score;
-    row.IgnorePeak = QStringLiteral("No");
-    row.DeviceModelUsed = kind == QLatin1String("Roughness") ? QStringLiteral("RGS-85") : QStringLiteral("EDG520e");
-    return insertTestWithPoints(program.store().database(), row, asDumpPoints(samples)).value_or(0);
-}
-
 // The frame of the chart is seen whole inside the chart tabs and the window;
 // the chart leaves the frame's border visible on every side.
 bool wholeFrame(MainWindow* w, QString* why)

@@ -43,20 +43,6 @@ QString dumpOf(const std::vector<DataPoint>& samples)
     return text + QStringLiteral("Z\r\n");
 }
 
-qint64 storeTest(Program& program, const std::vector<DataPoint>& samples, double score)
-{
-    NewTestRow row;
-    row.TestRef = QStringLiteral("Sharpness");
-    row.TestDate = QDate(2026, 1, 14);
-    row.TestTime = QTime(9, 0, 0);
-    row.PersonID = QStringLiteral("Ann");
-    row.Score = score;
-    row.IgnorePeak = QStringLiteral("No");
-    row.DeviceModelUsed = QStringLiteral("EDG520e");
-    const auto id = insertTestWithPoints(program.store().database(), row, asDumpPoints(samples));
-    return id.value_or(0);
-}
-
 // A ticked row of the results list for a stored test.
 std::vector<std::pair<float, float>> storedPoints(Program& program, qint64 id)
 {
@@ -81,8 +67,8 @@ private slots:
         MainWindow* w = started.window();
         ScriptedPrompter& prompter = started.prompter;
         ChartController& charts = *program.charts();
-        const qint64 a = storeTest(program, makeSharpnessCurve(500, 1), 7.5);
-        const qint64 b = storeTest(program, makeSharpnessCurve(700, 2), 9.0);
+        const qint64 a = storeTest(program, makeSharpnessCurve(500, 1), QStringLiteral("Sharpness"), 7.5);
+        const qint64 b = storeTest(program, makeSharpnessCurve(700, 2), QStringLiteral("Sharpness"), 9.0);
         QVERIFY(testing::tickStoredTest(program, a, QStringLiteral("Sharpness")));
         QVERIFY(testing::tickStoredTest(program, b, QStringLiteral("Sharpness")));
         w->chartTabs()->setCurrentIndex(0);
@@ -143,7 +129,7 @@ private slots:
             button->click();
             QVERIFY2(prompter.clean(), qPrintable(button->objectName() + prompter.unexpected().join('\n')));
         }
-        const qint64 a = storeTest(program, makeSharpnessCurve(300, 1), 8.0);
+        const qint64 a = storeTest(program, makeSharpnessCurve(300, 1), QStringLiteral("Sharpness"), 8.0);
         QVERIFY(testing::tickStoredTest(program, a, QStringLiteral("Sharpness")));
         w->testerTabs()->setCurrentIndex(1);
         prompter.clear();

@@ -6,6 +6,7 @@
 
 #include "fake_clock.h"
 #include "shell_fixture.h"
+#include "test_files.h"
 
 #include "analysis/points.h"
 #include "shell/main_window.h"
@@ -13,76 +14,18 @@
 #include "store/store.h"
 #include "store/test_writer.h"
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 using namespace talvo;
 using namespace talvo::testing;
 
 namespace {
 
-std::unique_ptr<Program> startProgram(Program::Options options = {})
-{
-    auto p = std::make_unique<Program>(testing::testOptions(std::move(options)));
-    p->start();
-    return p;
-}
-
-QString db() { return QDir::current().absoluteFilePath(QStringLiteral("knifedata.tlv")); }
-
 // Creates the default database of the working folder by one ordinary start,
 // with one stored test.
 void createDatabaseWithATest()
 {
-    {
-        ScriptedPrompter prompter;
-        prompter.allowUnexpected();
-        startProgram();
-    }
-    QVERIFY(execOn(db(), {"INSERT INTO t_KnifeTests (TestRef, PersonID) VALUES ('Sharpness', 'Ann')"}));
+    createWorkingDatabase();
+    QVERIFY(execOn(workDb(), {"INSERT INTO t_KnifeTests (TestRef, PersonID) VALUES ('Sharpness', 'Ann')"}));
 }
-
-// The immutable flag: even root cannot write such a file or into such a folder
-// (the permission bits alone do not stop root, who runs these tests here).
-bool setImmutable(const QString& path, bool on)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (ok) {
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return ok;
-}
-
-// Makes a file or folder read-only for this process until it goes out of scope.
-class ReadOnly {
-public:
-    explicit ReadOnly(const QString& path) : path_(path)
-    {
-        original_ = QFile::permissions(path);
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
-        immutable_ = ::geteuid() == 0 && setImmutable(path, true);
-        ok_ = ::geteuid() != 0 || immutable_;
-    }
-    ~ReadOnly()
-    {
-        if (immutable_) setImmutable(path_, false);
-        QFile::setPermissions(path_, original_);
-    }
-    bool ok() const { return ok_; }
-
-private:
-    QString path_;
-    QFileDevice::Permissions original_;
-    bool immutable_ = false;
-    bool ok_ = false;
-};
 
 QString shown(const ScriptedPrompter& p) { return p.texts().join('\n') + '\n' + p.unexpected().join('\n'); }
 
@@ -115,8 +58,8 @@ private slots:
         WorkFolder work;
         FakeClock clock;
         createDatabaseWithATest();
-        const QByteArray before = readAll(db());
-        ReadOnly locked(folder ? work.dir.path() : db());
+        const QByteArray before = fileBytes(workDb());
+        ReadOnly locked(folder ? work.dir.path() : workDb());
         if (!locked.ok()) QSKIP("cannot make it read-only here");
 
         ScriptedPrompter prompter;
@@ -136,7 +79,7 @@ private slots:
         QVERIFY(!insertTestWithPoints(program->store().database(), NewTestRow(), std::vector<DataPoint>(3), 1, &error));
         QCOMPARE(error, QStringLiteral("the database is read-only"));
         program.reset();
-        QCOMPARE(readAll(db()), before);
+        QCOMPARE(fileBytes(workDb()), before);
     }
 
     // A file a newer version wrote: one message naming both versions; the
@@ -146,8 +89,8 @@ private slots:
         WorkFolder work;
         FakeClock clock;
         createDatabaseWithATest();
-        QVERIFY(execOn(db(), {"UPDATE t_default_settings SET UpdatedByVersion = '9.0.0', Lang = NULL"}));
-        const QByteArray before = readAll(db());
+        QVERIFY(execOn(workDb(), {"UPDATE t_default_settings SET UpdatedByVersion = '9.0.0', Lang = NULL"}));
+        const QByteArray before = fileBytes(workDb());
 
         ScriptedPrompter prompter;
         prompter.expect(PromptAnswer::Ok, QStringLiteral("was written by version 9.0.0 of the program; this is version ")
@@ -161,8 +104,9 @@ private slots:
         QVERIFY(!insertTestWithPoints(program->store().database(), NewTestRow(), std::vector<DataPoint>(3), 1, &error));
         QVERIFY2(error.contains(QStringLiteral("9.0.0")), qPrintable(error));
         program.reset();
-        QCOMPARE(readAll(db()), before);
-        QCOMPARE(valueOn(db(), "SELECT UpdatedByVersion FROM t_default_settings").toString(), QStringLiteral("9.0.0"));
+        QCOMPARE(fileBytes(workDb()), before);
+        QCOMPARE(valueOn(workDb(), "SELECT UpdatedByVersion FROM t_default_settings").toString(),
+                 QStringLiteral("9.0.0"));
 
         // The next start says the same, and no more.
         ScriptedPrompter again;
@@ -178,7 +122,7 @@ private slots:
         WorkFolder work;
         FakeClock clock;
         createDatabaseWithATest();
-        QVERIFY(execOn(db(), {"DROP TABLE t_KnifeTestData"}));
+        QVERIFY(execOn(workDb(), {"DROP TABLE t_KnifeTestData"}));
         for (int start = 0; start < 2; ++start) {
             ScriptedPrompter prompter;
             prompter.expect(PromptAnswer::Ok, QStringLiteral("the table t_KnifeTestData is missing"));
@@ -192,7 +136,7 @@ private slots:
             QCOMPARE(exits, 1);
             QVERIFY(!program->mainWindow()->isVisible());
         }
-        QCOMPARE(valueOn(db(), "SELECT count(*) FROM t_KnifeTests").toInt(), 1);
+        QCOMPARE(valueOn(workDb(), "SELECT count(*) FROM t_KnifeTests").toInt(), 1);
     }
 
     // The empty default database a stopped first start leaves (as an older
@@ -201,15 +145,15 @@ private slots:
     {
         WorkFolder work;
         FakeClock clock;
-        QVERIFY(writeAll(work.file("config.dat"), "DatabasePath=" + db().toUtf8() + "\r\n"));
-        QVERIFY(writeAll(db(), QByteArray()));
+        QVERIFY(writeFile(work.file("config.dat"), "DatabasePath=" + workDb().toUtf8() + "\r\n"));
+        QVERIFY(writeFile(workDb(), QByteArray()));
         ScriptedPrompter prompter;
         prompter.expect(PromptAnswer::Ok, QStringLiteral("held no tests"));
         auto program = startProgram();
         QVERIFY2(prompter.clean(), qPrintable(shown(prompter)));
         QVERIFY(program->mainWindow()->isVisible());
         program.reset();
-        QCOMPARE(valueOn(db(), "SELECT UpdatedByVersion FROM t_default_settings").toString(), programVersion());
+        QCOMPARE(valueOn(workDb(), "SELECT UpdatedByVersion FROM t_default_settings").toString(), programVersion());
 
         ScriptedPrompter again;
         auto second = startProgram();

@@ -42,23 +42,10 @@ using namespace talvo::testing;
 
 namespace {
 
-struct Started {
-    WorkFolder folder;
-    FakeClock clock;
-    ScriptedPrompter prompter;
-    std::unique_ptr<Program> program;
-
-    Started()
-    {
-        prompter.allowUnexpected();
-        program = std::make_unique<Program>(testing::testOptions());
-        program->start();
-        prompter.clear();
-        prompter.allowUnexpected(false);
-    }
-    MainWindow* main() const { return program->mainWindow(); }
-    NewTestPanel* panel() const { return main()->newTestPanel(); }
-    TestList& list() const { return program->testList(); }
+struct Started : StartedProgram {
+    Started() { onlyScriptedBoxes(); }
+    NewTestPanel* panel() const { return window()->newTestPanel(); }
+    TestList& list() const { return program().testList(); }
     qint64 store(const QString& person)
     {
         NewTestRow r;
@@ -72,11 +59,11 @@ struct Started {
                            &r.GrindMethod, &r.StoneMethod, &r.SteelMethod})
             *s = QStringLiteral("x");
         r.Score = 7.5;
-        return insertTestWithPoints(program->store().database(), r, std::vector<DataPoint>(1), 1).value_or(-1);
+        return insertTestWithPoints(program().store().database(), r, std::vector<DataPoint>(1), 1).value_or(-1);
     }
     QString sql(const QString& select)
     {
-        QSqlQuery q = program->store().database().selectBound(select);
+        QSqlQuery q = program().store().database().selectBound(select);
         return q.next() ? q.value(0).toString() : QStringLiteral("<no row>");
     }
     void listAll()
@@ -100,10 +87,10 @@ private slots:
         s.listAll();
         QCOMPARE(s.list().model().rowCount(), 2);
         s.list().view().highlightRow(0);   // newest first
-        s.main()->testerTabs()->setCurrentIndex(1);
+        s.window()->testerTabs()->setCurrentIndex(1);
         s.list().view().editTestInfoAction()->trigger();
-        QVERIFY(s.program->globals().editMode);
-        QCOMPARE(s.main()->testerTabs()->currentIndex(), 0);
+        QVERIFY(s.program().globals().editMode);
+        QCOMPARE(s.window()->testerTabs()->currentIndex(), 0);
         QCOMPARE(s.panel()->frame()->title(), QStringLiteral("(TestID: %1)").arg(id));
         QCOMPARE(s.panel()->fieldText(InfoField::Person), QStringLiteral("Bob"));
         QCOMPARE(s.panel()->cancelButton()->text(), QStringLiteral("&Cancel Edit"));
@@ -111,7 +98,7 @@ private slots:
         s.panel()->setFieldText(InfoField::Person, QStringLiteral("Bob O'Hara"));
         s.panel()->saveButton()->click();
         QVERIFY2(s.prompter.clean(), qPrintable(s.prompter.texts().join('\n')));
-        QVERIFY(!s.program->globals().editMode);
+        QVERIFY(!s.program().globals().editMode);
         QCOMPARE(s.sql(QStringLiteral("SELECT PersonID FROM t_KnifeTests WHERE TestID = %1").arg(id)),
                  QStringLiteral("Bob O'Hara"));
         // The list was built again and shows the change.
@@ -126,7 +113,7 @@ private slots:
         s.list().view().highlightRow(-1);
         s.panel()->setFieldText(InfoField::Person, QStringLiteral("typed"));
         s.list().view().editTestInfoAction()->trigger();
-        QVERIFY(!s.program->globals().editMode);
+        QVERIFY(!s.program().globals().editMode);
         QCOMPARE(s.panel()->fieldText(InfoField::Person), QStringLiteral("typed"));
         QVERIFY(s.prompter.shown().isEmpty());
     }
@@ -135,10 +122,10 @@ private slots:
     {
         Started s;
         const qint64 id = s.store(QStringLiteral("Ann"));
-        s.program->editing()->editTestInfo(id);
+        s.program().editing()->editTestInfo(id);
         s.panel()->setFieldText(InfoField::Person, QStringLiteral("Zed"));
         s.panel()->cancelButton()->click();
-        QVERIFY(!s.program->globals().editMode);
+        QVERIFY(!s.program().globals().editMode);
         QCOMPARE(s.sql(QStringLiteral("SELECT PersonID FROM t_KnifeTests")), QStringLiteral("Ann"));
         QVERIFY(s.prompter.clean());
     }
@@ -149,9 +136,9 @@ private slots:
         const qint64 id = s.store(QStringLiteral("Ann"));
         s.listAll();
         s.list().view().highlightRow(0);
-        TestInfoEditing& editing = *s.program->editing();
+        TestInfoEditing& editing = *s.program().editing();
         QVERIFY(editing.canEditTestInfo());
-        s.program->controller().flags().newTestData = true;   // a just-run test waits to be saved
+        s.program().controller().flags().newTestData = true;   // a just-run test waits to be saved
         QVERIFY(!editing.canEditTestInfo());
         emit s.list().view().popupAboutToShow();
         QVERIFY(!s.list().view().editTestInfoAction()->isEnabled());
@@ -159,16 +146,16 @@ private slots:
         s.prompter.expect(PromptAnswer::Ok, QStringLiteral("waiting to be saved"));
         editing.editTestInfo(id);
         QVERIFY(s.prompter.clean());
-        QVERIFY(!s.program->globals().editMode);
+        QVERIFY(!s.program().globals().editMode);
         QCOMPARE(s.panel()->fieldText(InfoField::Person), QStringLiteral("pending"));
     }
 
     void linksReachTheirLists()
     {
         Started s;
-        s.program->settings().lockCustomFields = false;
-        qobject_cast<SettingsWindow*>(s.main()->secondaryWindow(QStringLiteral("frmOptions")))->enableListEdit();
-        TestInfoEditing& editing = *s.program->editing();
+        s.program().settings().lockCustomFields = false;
+        qobject_cast<SettingsWindow*>(s.window()->secondaryWindow(QStringLiteral("frmOptions")))->enableListEdit();
+        TestInfoEditing& editing = *s.program().editing();
         for (ClickLabel* l : {s.panel()->addLink(InfoField::Custom2), editing.deleteLink(InfoField::Custom2)})
             QVERIFY(l && l->isEnabled());
 
@@ -176,7 +163,7 @@ private slots:
         emit s.panel()->addLink(InfoField::Custom2)->clicked();
         QCOMPARE(s.sql(QStringLiteral("SELECT custom2_value FROM t_custom2")), QStringLiteral("Hake"));
 
-        FilterCombo* filter = s.main()->listFilters()->combo(ListFilter::Custom2);
+        FilterCombo* filter = s.window()->listFilters()->combo(ListFilter::Custom2);
         QCOMPARE(editing.deleteLink(InfoField::Custom2)->objectName(), QStringLiteral("lbl_2_delVal"));
         filter->setFilterText(QStringLiteral("Hake"));
         s.prompter.expect(PromptAnswer::Yes).expect(PromptAnswer::Ok, QStringLiteral("deleted"));
@@ -186,26 +173,27 @@ private slots:
 
         s.prompter.expectInput(QStringLiteral("Line"), QStringLiteral("Please enter new label"));
         emit s.panel()->renameLabel(InfoField::Custom1)->clicked();
-        QCOMPARE(s.program->store().settings().getDefaultSetting(QStringLiteral("CustomLabel1")), QStringLiteral("Line"));
+        QCOMPARE(s.program().store().settings().getDefaultSetting(QStringLiteral("CustomLabel1")),
+                 QStringLiteral("Line"));
         QVERIFY2(s.prompter.clean(), qPrintable(s.prompter.unexpected().join('\n')));
     }
 
     void listEditingSwitchReachesAll22Links()
     {
         Started s;
-        auto* options = qobject_cast<SettingsWindow*>(s.main()->secondaryWindow(QStringLiteral("frmOptions")));
+        auto* options = qobject_cast<SettingsWindow*>(s.window()->secondaryWindow(QStringLiteral("frmOptions")));
         QVERIFY(options);
         const QStringList names = listEditLinkNames();
         QCOMPARE(names.size(), 22);
         options->disableListEdit();
         for (const QString& n : names) {
-            auto* link = s.main()->findChild<ClickLabel*>(n);
+            auto* link = s.window()->findChild<ClickLabel*>(n);
             QVERIFY2(link, qPrintable(n));
             QVERIFY2(!link->isEnabled(), qPrintable(n));
         }
         options->enableListEdit();
         for (const QString& n : names)
-            QVERIFY2(s.main()->findChild<ClickLabel*>(n)->isEnabled(), qPrintable(n));
+            QVERIFY2(s.window()->findChild<ClickLabel*>(n)->isEnabled(), qPrintable(n));
         // The rename labels and "Update Dropdown Lists" stay as they are.
         options->disableListEdit();
         QVERIFY(s.panel()->renameLabel(InfoField::Custom1)->isEnabled());
@@ -215,9 +203,9 @@ private slots:
     void listCaptionsFollowTheLanguage()
     {
         Started s;
-        s.program->settings().language = QStringLiteral("DE-German");
-        s.program->parts().applyLanguage();
-        s.program->parts().updateTestListHeaders();
+        s.program().settings().language = QStringLiteral("DE-German");
+        s.program().parts().applyLanguage();
+        s.program().parts().updateTestListHeaders();
         QCOMPARE(s.list().model().headerData(1, Qt::Horizontal).toString(), QStringLiteral("Datum"));
         QCOMPARE(s.list().model().headerData(7, Qt::Horizontal).toString(), QStringLiteral("Klingenzustand"));
         QVERIFY(s.prompter.clean());

@@ -7,7 +7,6 @@
 #include "common/clock.h"
 #include "common/prompts.h"
 #include "scripted_prompter.h"
-#include "shell/shell_globals.h"
 #include "shell/splash_window.h"
 #include "shell/window_style.h"
 #include "store/settings_model.h"
@@ -26,11 +25,8 @@ class HelpersTest : public QObject {
 private slots:
     void statusLine()
     {
-        SettingsModel m;
-        ShellGlobals g;
-        testing::NoParts parts;
-        testing::WindowServices ws;
-        MainWindow w(ws.services, m, g, parts);
+        testing::BareWindow b;
+        MainWindow& w = b.window;
         auto* label = w.findChild<QLabel*>(QStringLiteral("lbl_statusbar"));
         QVERIFY(label);
         w.updateStatusBar(QStringLiteral("Ready..."));
@@ -70,11 +66,8 @@ private slots:
     {
         QFETCH(double, value);
         QFETCH(double, shown);
-        SettingsModel m;
-        ShellGlobals g;
-        testing::NoParts parts;
-        testing::WindowServices ws;
-        MainWindow w(ws.services, m, g, parts);
+        testing::BareWindow b;
+        MainWindow& w = b.window;
         w.setProgressBar(value);
         QVERIFY2(qAbs(w.progressFraction() - shown) < 1e-4,
                  qPrintable(QString::number(w.progressFraction())));
@@ -85,11 +78,8 @@ private slots:
 
     void pointerIsTheWindowsOwnAndUnevenCallsDoNotStack()
     {
-        SettingsModel m;
-        ShellGlobals g;
-        testing::NoParts parts;
-        testing::WindowServices ws;
-        MainWindow w(ws.services, m, g, parts);
+        testing::BareWindow b;
+        MainWindow& w = b.window;
         w.showHourglass();
         w.showHourglass();
         QCOMPARE(w.cursor().shape(), Qt::WaitCursor);
@@ -122,10 +112,8 @@ private slots:
         m.wearTestMode = wear;
         m.enableMultitest = multi;
         m.cyclesMultitest = cycles;
-        ShellGlobals g;
-        testing::NoParts parts;
-        testing::WindowServices ws;
-        MainWindow w(ws.services, m, g, parts);
+        testing::BareWindow b(m);
+        MainWindow& w = b.window;
         w.updateTestModeLabel();
         auto* label = w.findChild<QLabel*>(QStringLiteral("lbl_testmode"));
         QVERIFY(label);

@@ -38,7 +38,7 @@ const QStringList kLanguages = {QStringLiteral("EN-English"), QStringLiteral("FR
                                 QStringLiteral("DE-German"),  QStringLiteral("ES-Espanol"),
                                 QStringLiteral("PR-Portuguese"), QStringLiteral("IT-Italian")};
 
-QStringList fileLines(const QString& name) { return decodeLanguageLines(readAll(kResources + name)); }
+QStringList fileLines(const QString& name) { return decodeLanguageLines(fileBytes(kResources + name)); }
 
 QString captionOf(const QObject* o)
 {
@@ -143,7 +143,7 @@ QSet<QString> messageKeysInSources()
         const QString path = it.next();
         if (path.endsWith(QLatin1String("/shell/translated_texts.cpp")))
             continue;
-        const QString text = QString::fromUtf8(readAll(path));
+        const QString text = QString::fromUtf8(fileBytes(path));
         for (auto m = key.globalMatch(text); m.hasNext();)
             keys << m.next().captured(1).toLower();
     }
@@ -171,7 +171,7 @@ private slots:
     {
         const QStringList lines = fileLines(kFullLanguageFile);
         QCOMPARE(lines.size(), 2 + 6);
-        const QByteArray bytes = readAll(kResources + kFullLanguageFile);
+        const QByteArray bytes = fileBytes(kResources + kFullLanguageFile);
         // CR LF everywhere, no bare LF.
         QCOMPARE(bytes.count("\r\n"), bytes.count('\n'));
         QVERIFY(bytes.endsWith("\r\n"));
@@ -222,11 +222,8 @@ private slots:
 
     void everyTranslatedControlHasItsKey()
     {
-        WorkFolder folder;
-        ScriptedPrompter prompter;
-        prompter.allowUnexpected();
-        Program program(testing::testOptions());
-        program.start();
+        StartedProgram started;
+        Program& program = started.program();
         MainWindow* w = program.mainWindow();
         QWidget* options = w->secondaryWindow(QStringLiteral("frmOptions"));
         QWidget* about = w->secondaryWindow(QStringLiteral("frmAbout"));
@@ -256,13 +253,10 @@ private slots:
     void everyLanguageAppliesWithoutAnErrorAndReachesItsControls()
     {
         QFETCH(QString, language);
-        WorkFolder folder;
-        ScriptedPrompter prompter;
-        prompter.allowUnexpected();
-        Program program(testing::testOptions());
-        program.start();
-        prompter.clear();
-        prompter.allowUnexpected(false);
+        StartedProgram started;
+        started.onlyScriptedBoxes();
+        Program& program = started.program();
+        ScriptedPrompter& prompter = started.prompter;
         program.settings().language = language;
         program.parts().applyLanguage();
         QVERIFY2(prompter.clean(), qPrintable(prompter.texts().join('\n')));
@@ -284,7 +278,7 @@ private slots:
     void briefFileHasSixCaptionsPerLanguage()
     {
         const QStringList lines = fileLines(kBriefLanguageFile);
-        const QByteArray bytes = readAll(kResources + kBriefLanguageFile);
+        const QByteArray bytes = fileBytes(kResources + kBriefLanguageFile);
         QCOMPARE(bytes.count("\r\n"), bytes.count('\n'));
         QVERIFY(lines.size() >= 6);
         QSet<QString> codes;

@@ -3,8 +3,6 @@
 #include "results/test_list_view.h"
 #include "shell/main_window.h"
 #include "shell_fixture.h"
-#include "shell/shell_globals.h"
-#include "store/settings_model.h"
 #include "testinfo/new_test_panel.h"
 
 #include <QGroupBox>
@@ -32,6 +30,19 @@ void setInnerSize(MainWindow& w, QSize inner)
     }
 }
 
+// A shown window without the program, on the tester tab given (if any), with
+// its inner area resized (if a size is given).
+struct ShownWindow : testing::BareWindow {
+    explicit ShownWindow(QSize inner = {}, int testerTab = -1)
+    {
+        window.show();
+        if (testerTab >= 0)
+            window.testerTabs()->setCurrentIndex(testerTab);
+        if (inner.isValid())
+            setInnerSize(window, inner);
+    }
+};
+
 } // namespace
 
 class LayoutTest : public QObject {
@@ -40,25 +51,16 @@ class LayoutTest : public QObject {
 private slots:
     void initTestCase()
     {
-        SettingsModel m;
-        ShellGlobals g;
-        testing::NoParts parts;
-        testing::WindowServices ws;
-        MainWindow w(ws.services, m, g, parts);
-        if (w.dotsPerInch() != 96)
+        testing::BareWindow b;
+        if (b.window.dotsPerInch() != 96)
             QSKIP("the numbers below are for a 96 dpi screen");
     }
 
     void largeWindow()
     {
-        SettingsModel m;
-        ShellGlobals g;
-        testing::NoParts parts;
-        testing::WindowServices ws;
-        MainWindow w(ws.services, m, g, parts);
-        w.show();
         // 800 x 750 px at 96 dpi: W = 12000, H = 11250 twips.
-        setInnerSize(w, QSize(800, 750));
+        ShownWindow s(QSize(800, 750));
+        MainWindow& w = s.window;
         QCOMPARE(w.clientArea()->size(), QSize(800, 750));
         QCOMPARE(w.statusLine()->height(), 22);   // S = 330 twips
 
@@ -92,26 +94,16 @@ private slots:
     {
         QFETCH(int, innerHeight);
         QFETCH(int, tabsHeight);
-        SettingsModel m;
-        ShellGlobals g;
-        testing::NoParts parts;
-        testing::WindowServices ws;
-        MainWindow w(ws.services, m, g, parts);
-        w.show();
-        setInnerSize(w, QSize(800, innerHeight));
+        ShownWindow s(QSize(800, innerHeight));
+        MainWindow& w = s.window;
         QCOMPARE(w.testerTabs()->height(), tabsHeight);
         QCOMPARE(w.testList()->y(), tabsHeight);
     }
 
     void tooLowKeepsTheListHeightAndStatusFollowsTheList()
     {
-        SettingsModel m;
-        ShellGlobals g;
-        testing::NoParts parts;
-        testing::WindowServices ws;
-        MainWindow w(ws.services, m, g, parts);
-        w.show();
-        setInnerSize(w, QSize(800, 600));
+        ShownWindow s(QSize(800, 600));
+        MainWindow& w = s.window;
         const int listHeight = w.testList()->height();
         QVERIFY(listHeight > 14);
         // 340 px = 5100 twips < 4690 + 330 + 40 + 200.
@@ -124,15 +116,9 @@ private slots:
 
     void newTestScreenFitsTheLowestTabs()
     {
-        SettingsModel m;
-        ShellGlobals g;
-        testing::NoParts parts;
-        testing::WindowServices ws;
-        MainWindow w(ws.services, m, g, parts);
-        w.show();
-        w.testerTabs()->setCurrentIndex(0);
         // 400 px: the tester tabs at their minimum of 4690 twips.
-        setInnerSize(w, QSize(1000, 400));
+        ShownWindow s(QSize(1000, 400), 0);
+        MainWindow& w = s.window;
         QCoreApplication::processEvents();
         QCOMPARE(w.testerTabs()->height(), 313);
         auto* scroll = w.findChild<QScrollArea*>(QStringLiteral("SSTab_tester_page0_scroll"));
@@ -151,14 +137,8 @@ private slots:
 
     void chartViewInsideTheTabs()
     {
-        SettingsModel m;
-        ShellGlobals g;
-        testing::NoParts parts;
-        testing::WindowServices ws;
-        MainWindow w(ws.services, m, g, parts);
-        w.show();
-        w.testerTabs()->setCurrentIndex(5);
-        setInnerSize(w, QSize(1000, 800));
+        ShownWindow s(QSize(1000, 800), 5);
+        MainWindow& w = s.window;
         auto* chartTabs = w.chartTabs();
         auto* frame = w.chartFrame();
         auto* chart = w.chart();
@@ -178,12 +158,8 @@ private slots:
 
     void tinyAndOddSizesDoNotBreakAnything()
     {
-        SettingsModel m;
-        ShellGlobals g;
-        testing::NoParts parts;
-        testing::WindowServices ws;
-        MainWindow w(ws.services, m, g, parts);
-        w.show();
+        ShownWindow s;
+        MainWindow& w = s.window;
         const QList<QSize> sizes = {QSize(1, 1), QSize(0, 0), QSize(30, 2000), QSize(2000, 30),
                                     QSize(5, 5), QSize(640, 480)};
         for (const QSize& s : sizes) {
@@ -201,13 +177,8 @@ private slots:
 
     void minimisedWindowIsNotLaidOut()
     {
-        SettingsModel m;
-        ShellGlobals g;
-        testing::NoParts parts;
-        testing::WindowServices ws;
-        MainWindow w(ws.services, m, g, parts);
-        w.show();
-        setInnerSize(w, QSize(800, 750));
+        ShownWindow s(QSize(800, 750));
+        MainWindow& w = s.window;
         const QRect before = w.testList()->geometry();
         w.setWindowState(Qt::WindowMinimized);
         QCoreApplication::processEvents();

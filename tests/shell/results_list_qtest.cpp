@@ -26,13 +26,6 @@ using namespace talvo::testing;
 
 namespace {
 
-std::unique_ptr<Program> startProgram(Program::Options options = {})
-{
-    auto p = std::make_unique<Program>(testing::testOptions(std::move(options)));
-    p->start();
-    return p;
-}
-
 // One ordinary run that makes the working folder's database, with tests of
 // the given kinds (TestIDs 1, 2, ...) and the settings the test asks for.
 void prepareDatabase(const QStringList& kinds, const std::function<void(Store&)>& more = {})

@@ -27,11 +27,8 @@ class ScreenshotTest : public QObject {
 private slots:
     void everyTabRenders()
     {
-        WorkFolder folder;
-        ScriptedPrompter prompter;
-        prompter.allowUnexpected();
-        Program program(testing::testOptions());
-        program.start();
+        StartedProgram started;
+        Program& program = started.program();
         MainWindow* w = program.mainWindow();
         const QString dir = qEnvironmentVariable("TALVO_SCREENSHOT_DIR");
         if (!dir.isEmpty() && w->screen())
@@ -58,13 +55,9 @@ private slots:
     // The results list with a few dozen stored tests, some ticked.
     void listWithTestsRenders()
     {
-        WorkFolder folder;
-        ScriptedPrompter prompter;
-        prompter.allowUnexpected();
+        StartedProgram started;
         {
-            Program first(testing::testOptions());
-            first.start();
-            Store& store = first.store();
+            Store& store = started.program().store();
             QVERIFY(store.database().openDBaseConnection());
             QVERIFY(store.settings().saveDefaultSetting(QStringLiteral("CustomLabel1"), QStringLiteral("Task")));
             QVERIFY(store.settings().saveDefaultSetting(QStringLiteral("CustomLabel4"), QStringLiteral("Plant")));
@@ -92,8 +85,10 @@ private slots:
                 QVERIFY(insertTestWithPoints(store.database(), r, std::vector<DataPoint>(5), 1).has_value());
             }
         }
-        Program program(testing::testOptions());
-        program.start();
+        // A new start lists them.
+        started.end();
+        started.start();
+        Program& program = started.program();
         MainWindow* w = program.mainWindow();
         const QString dir = qEnvironmentVariable("TALVO_SCREENSHOT_DIR");
         w->resize(1280, 860);

@@ -18,7 +18,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,35 +28,19 @@ using namespace talvo::testing;
 
 namespace {
 
-struct Started {
-    WorkFolder folder;
-    FakeClock clock;
-    ScriptedPrompter prompter;
-    std::unique_ptr<Program> program;
+// The program's second start, on the database the first one made.
+struct Started : StartedProgram {
     Started()
     {
-        prompter.allowUnexpected();
-        {
-            Program first(testing::testOptions());   // makes the working folder's database
-            first.start();
-        }
-        prompter.clear();
-        prompter.allowUnexpected(false);
-        program = std::make_unique<Program>(testing::testOptions());
-        program->start();
+        end();
+        onlyScriptedBoxes();
+        start();
     }
-    MainWindow* main() const { return program->mainWindow(); }
-    SettingsWindow* settings() const { return qobject_cast<SettingsWindow*>(main()->secondaryWindow(QStringLiteral("frmOptions"))); }
+    SettingsWindow* settings() const
+    {
+        return qobject_cast<SettingsWindow*>(window()->secondaryWindow(QStringLiteral("frmOptions")));
+    }
 };
-
-bool waitFor(const std::function<bool()>& pred, int ms = 4000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!pred() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return pred();
-}
 
 } // namespace
 
@@ -71,8 +54,8 @@ private slots:
         QVERIFY(s.prompter.clean());
         SettingsWindow* options = s.settings();
         QVERIFY(options);
-        QCOMPARE(s.main()->secondaryWindow(QStringLiteral("frm_EnterPassword")), options->enterPasswordWindow());
-        QCOMPARE(s.main()->secondaryWindow(QStringLiteral("frm_changepassword")), options->changePasswordWindow());
+        QCOMPARE(s.window()->secondaryWindow(QStringLiteral("frm_EnterPassword")), options->enterPasswordWindow());
+        QCOMPARE(s.window()->secondaryWindow(QStringLiteral("frm_changepassword")), options->changePasswordWindow());
         QVERIFY(!options->isVisible());
     }
 
@@ -80,8 +63,8 @@ private slots:
     {
         Started s;
         SettingsWindow* options = s.settings();
-        QAction* settings = s.main()->findChild<QAction*>(QStringLiteral("mnu_settings"));
-        QAction* hidden = s.main()->findChild<QAction*>(QStringLiteral("mnu_options"));
+        QAction* settings = s.window()->findChild<QAction*>(QStringLiteral("mnu_settings"));
+        QAction* hidden = s.window()->findChild<QAction*>(QStringLiteral("mnu_options"));
         QVERIFY(settings && hidden);
         settings->trigger();
         QVERIFY(options->isVisible());
@@ -96,7 +79,7 @@ private slots:
         QVERIFY(company->isEnabled());
         options->hide();
         settings->trigger();   // "Settings" locks first
-        QVERIFY(!s.program->settings().adminUnlocked);
+        QVERIFY(!s.program().settings().adminUnlocked);
         QVERIFY(!company->isEnabled());
         QVERIFY2(s.prompter.clean(), qPrintable(s.prompter.unexpected().join('\n')));
     }
@@ -105,10 +88,10 @@ private slots:
     {
         Started s;
         SettingsWindow* options = s.settings();
-        RunController& c = s.program->controller();
+        RunController& c = s.program().controller();
         emit c.commPortNumTextChanged(QStringLiteral("9"));
         QCOMPARE(options->findChild<QLineEdit*>(QStringLiteral("tb_commportnum"))->text(), QStringLiteral("9"));
-        QCOMPARE(s.program->settings().commPortText, QStringLiteral("9"));
+        QCOMPARE(s.program().settings().commPortText, QStringLiteral("9"));
         emit c.findCommPortCaptionChanged(QStringLiteral("Stop Search"));
         QCOMPARE(options->findChild<QPushButton*>(QStringLiteral("cb_findCommPort"))->text(), QStringLiteral("Stop Search"));
         emit c.linkControlsChanged(LinkControls::Board);
@@ -117,7 +100,7 @@ private slots:
         QVERIFY(!options->findChild<QPushButton*>(QStringLiteral("cb_findCommPort"))->isHidden());
         emit c.gripTesterBoxChanged(true);
         QVERIFY(options->findChild<QCheckBox*>(QStringLiteral("chk_griptester"))->isChecked());
-        QVERIFY(s.program->settings().gripTester);
+        QVERIFY(s.program().settings().gripTester);
     }
 
     void listEditingSwitchesTheMainWindowsLinks()
@@ -125,7 +108,7 @@ private slots:
         Started s;
         QList<QLabel*> links;
         for (const QString& name : listEditLinkNames()) {
-            auto* l = new QLabel(name, s.main()->clientArea());
+            auto* l = new QLabel(name, s.window()->clientArea());
             l->setObjectName(name);
             links << l;
         }
@@ -133,14 +116,14 @@ private slots:
         for (QLabel* l : links) QVERIFY2(!l->isEnabled(), qPrintable(l->objectName()));
         s.settings()->enableListEdit();
         for (QLabel* l : links) QVERIFY2(l->isEnabled(), qPrintable(l->objectName()));
-        s.program->parts().disableListEdit();
+        s.program().parts().disableListEdit();
         for (QLabel* l : links) QVERIFY2(!l->isEnabled(), qPrintable(l->objectName()));
     }
 
     void sampleRateSetsTheAcquisitionTimer()
     {
         Started s;
-        BoardRun& run = s.program->controller().boardRun();
+        BoardRun& run = s.program().controller().boardRun();
         run.setAcquisitionInterval(20);
         s.settings()->findChild<QLineEdit*>(QStringLiteral("tb_samplefreq"))->setText(QStringLiteral("3"));
         QCOMPARE(run.acquisitionIntervalMs(), 333);
@@ -162,8 +145,8 @@ private slots:
         QKeyEvent f9(QEvent::KeyPress, Qt::Key_F9, Qt::NoModifier);
         QCoreApplication::sendEvent(models->lineEdit(), &f9);
         // The tester is asked who it is; the settings follow its identification.
-        QVERIFY(s.program->controller().flags().loadSettingsPending);
-        QVERIFY(s.program->controller().flags().startAfterIdent);
+        QVERIFY(s.program().controller().flags().loadSettingsPending);
+        QVERIFY(s.program().controller().flags().startAfterIdent);
         for (const QString& t : s.prompter.texts())
             QVERIFY2(!t.contains(QStringLiteral("not available")), qPrintable(t));
     }
@@ -171,12 +154,12 @@ private slots:
     void mrxModelDisablesTheSharpnessMenu()
     {
         Started s;
-        QAction* newTest = s.main()->findChild<QAction*>(QStringLiteral("mnu_new_test"));
-        s.program->settings().defaultDevice = QStringLiteral("EDG-MRX520");
-        s.program->parts().setTestSettingsEnablingForDevice();
+        QAction* newTest = s.window()->findChild<QAction*>(QStringLiteral("mnu_new_test"));
+        s.program().settings().defaultDevice = QStringLiteral("EDG-MRX520");
+        s.program().parts().setTestSettingsEnablingForDevice();
         QVERIFY(!newTest->isEnabled());
-        s.program->settings().defaultDevice = QStringLiteral("EDG520e");
-        s.program->parts().setTestSettingsEnablingForDevice();
+        s.program().settings().defaultDevice = QStringLiteral("EDG520e");
+        s.program().parts().setTestSettingsEnablingForDevice();
         QVERIFY(newTest->isEnabled());
     }
 
@@ -186,13 +169,13 @@ private slots:
         QTemporaryDir programs;
         const QString marker = QDir::current().filePath(QStringLiteral("started-in.txt"));
         const QString script = programs.filePath(QStringLiteral("tool"));
-        QVERIFY(writeAll(script, "#!/bin/sh\npwd > started-in.txt\necho \"$@\" >> started-in.txt\n"));
+        QVERIFY(writeFile(script, "#!/bin/sh\npwd > started-in.txt\necho \"$@\" >> started-in.txt\n"));
         QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        QVERIFY(!s.program->parts().startProgram(QStringLiteral("tool"), {}));                  // never by name alone
-        QVERIFY(!s.program->parts().startProgram(programs.filePath(QStringLiteral("none")), {}));
-        QVERIFY(s.program->parts().startProgram(script, {QStringLiteral("-u"), QStringLiteral("a b")}));
-        QVERIFY(waitFor([&] { return readAll(marker).count('\n') >= 2; }));
-        QCOMPARE(readAll(marker), QDir::currentPath().toUtf8() + "\n-u a b\n");
+        QVERIFY(!s.program().parts().startProgram(QStringLiteral("tool"), {}));                  // never by name alone
+        QVERIFY(!s.program().parts().startProgram(programs.filePath(QStringLiteral("none")), {}));
+        QVERIFY(s.program().parts().startProgram(script, {QStringLiteral("-u"), QStringLiteral("a b")}));
+        QVERIFY(waitFor([&] { return fileBytes(marker).count('\n') >= 2; }));
+        QCOMPARE(fileBytes(marker), QDir::currentPath().toUtf8() + "\n-u a b\n");
     }
 };
 

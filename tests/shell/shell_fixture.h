@@ -1,20 +1,30 @@
 #pragma once
-// A working folder of its own for each test, a fake clock, a scripted prompter
+// A working folder of its own for each test, a fake clock, a scripted prompter,
+// programs started on it (or a main window made without one), stored tests,
 // and helpers to look at or change the database behind the program's back.
 
 #include "common/clock.h"
 #include "fake_clock.h"
+#include "sample_curves.h"
 #include "scripted_prompter.h"
+#include "test_files.h"
 #include "test_services.h"
 #include "results/filter_controls.h"
 #include "results/filter_panel.h"
 #include "results/list_filters.h"
 #include "results/test_list.h"
 #include "results/test_list_model.h"
+#include "shell/main_window.h"
 #include "shell/pending_parts.h"
 #include "shell/program.h"
+#include "shell/shell_globals.h"
+#include "store/settings_model.h"
+#include "store/store.h"
+#include "store/test_writer.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -79,18 +89,6 @@ inline QVariant valueOn(const QString& path, const QString& select)
     return v;
 }
 
-inline QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-inline bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
 // Texts of the boxes shown that start with the given words.
 inline QStringList boxesStartingWith(const ScriptedPrompter& p, const QString& start)
 {
@@ -99,6 +97,21 @@ inline QStringList boxesStartingWith(const ScriptedPrompter& p, const QString& s
         if (t.startsWith(start))
             out << t;
     return out;
+}
+
+// Stores a test of the kind ("Sharpness", "Roughness", ...) by Ann with the
+// samples as the tester dumped them; its TestID, or 0 when it was not stored.
+inline qint64 storeTest(Program& program, const std::vector<DataPoint>& samples, const QString& kind, double score)
+{
+    NewTestRow row;
+    row.TestRef = kind;
+    row.TestDate = QDate(2026, 1, 14);
+    row.TestTime = QTime(9, 0, 0);
+    row.PersonID = QStringLiteral("Ann");
+    row.Score = score;
+    row.IgnorePeak = QStringLiteral("No");
+    row.DeviceModelUsed = kind == QLatin1String("Roughness") ? QStringLiteral("RGS-85") : QStringLiteral("EDG520e");
+    return insertTestWithPoints(program.store().database(), row, asDumpPoints(samples)).value_or(0);
 }
 
 // Ticks the stored test id in the program's results list, after showing the
@@ -119,19 +132,71 @@ inline Program::Options testOptions(Program::Options o = {})
     return o;
 }
 
+// A program made with the test's services (and the options given) and started.
+inline std::unique_ptr<Program> startProgram(Program::Options options = {})
+{
+    auto p = std::make_unique<Program>(testOptions(std::move(options)));
+    p->start();
+    return p;
+}
+
+// The default database of the working folder.
+inline QString workDb()
+{
+    return QDir::current().absoluteFilePath(QStringLiteral("knifedata.tlv"));
+}
+
+// Makes the working folder's default database by one ordinary start that
+// lets every box pass.
+inline void createWorkingDatabase()
+{
+    ScriptedPrompter prompter;
+    prompter.allowUnexpected();
+    startProgram();
+}
+
+// Runs events until pred() holds or ms milliseconds have passed; says whether
+// it holds.
+inline bool waitFor(const std::function<bool()>& pred, int ms = 4000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!pred() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return pred();
+}
+
 // A program started on a new database in a work folder of its own, with
 // the test's clock and a prompter that lets every box pass.
 class StartedProgram {
 public:
-    explicit StartedProgram(const QDateTime& start = QDateTime(QDate(2026, 1, 15), QTime(10, 0, 0)))
-        : clock(start)
+    explicit StartedProgram(const QDateTime& now = QDateTime(QDate(2026, 1, 15), QTime(10, 0, 0)))
+        : clock(now)
     {
         prompter.allowUnexpected();
-        program_ = std::make_unique<Program>(testOptions());
-        window_ = program_->start();
+        start();
     }
-    Program& program() { return *program_; }
+    Program& program() const { return *program_; }
     MainWindow* window() const { return window_; }
+
+    // Forgets the boxes shown so far; from now on only the expected ones may show.
+    void onlyScriptedBoxes()
+    {
+        prompter.clear();
+        prompter.allowUnexpected(false);
+    }
+    // Ends the program; its window goes with it.
+    void end()
+    {
+        window_ = nullptr;
+        program_.reset();
+    }
+    // Starts a new program in the work folder.
+    void start()
+    {
+        program_ = startProgram();
+        window_ = program_->mainWindow();
+    }
 
     WorkFolder folder;
     FakeClock clock;
@@ -245,6 +310,18 @@ public:
     TickedTestSource& tickedTestSource() override { return *this; }
     QList<TickedRow> tickedRows(const QString&) const override { return {}; }
     QString bestResultValue(BestCurveMode) const override { return {}; }
+};
+
+// A main window made without the program, on the settings given, with parts
+// that do nothing.
+struct BareWindow {
+    explicit BareWindow(SettingsModel settings = {}) : model(std::move(settings)) {}
+
+    SettingsModel model;
+    ShellGlobals globals;
+    NoParts parts;
+    WindowServices ws;
+    MainWindow window{ws.services, model, globals, parts};
 };
 
 inline bool tickStoredTest(Program& program, qint64 id, const QString& kind, bool only)

@@ -37,23 +37,6 @@ const QStringList kSecondaryWindows = {
     QStringLiteral("frmOptions"), QStringLiteral("frm_changepassword"), QStringLiteral("frm_EnterPassword"),
     QStringLiteral("FBorderDemo1")};
 
-std::unique_ptr<Program> startProgram(Program::Options options = {})
-{
-    auto p = std::make_unique<Program>(testing::testOptions(std::move(options)));
-    p->start();
-    return p;
-}
-
-// Creates the default database of the working folder by one ordinary start.
-void createDatabase()
-{
-    ScriptedPrompter prompter;
-    prompter.allowUnexpected();
-    startProgram();
-}
-
-QString db() { return QDir::current().absoluteFilePath(QStringLiteral("knifedata.tlv")); }
-
 QStringList formLoadErrors(const ScriptedPrompter& p)
 {
     return boxesStartingWith(p, QStringLiteral("Form Load error while "));
@@ -74,15 +57,15 @@ private slots:
         QVERIFY2(prompter.clean(), qPrintable(prompter.unexpected().join('\n')));
 
         QVERIFY(QFile::exists(folder.file("knifedata.tlv")));
-        QCOMPARE(readAll(folder.file("config.dat")),
+        QCOMPARE(fileBytes(folder.file("config.dat")),
                  QByteArray("DatabasePath=") + folder.file("knifedata.tlv").toUtf8() + "\r\n");
         MainWindow* w = program->mainWindow();
         QVERIFY(w->isVisible());
         QVERIFY(!program->globals().startupInProgress);
-        QCOMPARE(valueOn(db(), "SELECT count(*) FROM t_KnifeTests").toInt(), 0);
+        QCOMPARE(valueOn(workDb(), "SELECT count(*) FROM t_KnifeTests").toInt(), 0);
         // An empty language setting is replaced by the first language and stored.
         QCOMPARE(program->settings().language, QStringLiteral("EN-English"));
-        QCOMPARE(valueOn(db(), "SELECT Lang FROM t_default_settings").toString(), QStringLiteral("EN-English"));
+        QCOMPARE(valueOn(workDb(), "SELECT Lang FROM t_default_settings").toString(), QStringLiteral("EN-English"));
         QCOMPARE(program->settings().sharpScoreText, QStringLiteral("8.00"));
         QCOMPARE(program->settings().curScoreType, QStringLiteral("Average"));
         QCOMPARE(program->settings().customLegend, QStringLiteral("Test ID"));
@@ -111,29 +94,29 @@ private slots:
     {
         WorkFolder folder;
         FakeClock clock;
-        createDatabase();
-        const QByteArray pathFile = readAll(folder.file("config.dat"));
-        QVERIFY(execOn(db(), {"INSERT INTO t_KnifeTests (TestRef, PersonID) VALUES ('Sharpness', 'Ann')"}));
+        createWorkingDatabase();
+        const QByteArray pathFile = fileBytes(folder.file("config.dat"));
+        QVERIFY(execOn(workDb(), {"INSERT INTO t_KnifeTests (TestRef, PersonID) VALUES ('Sharpness', 'Ann')"}));
 
         ScriptedPrompter prompter;
         auto program = startProgram();
         QVERIFY2(prompter.clean(), qPrintable(prompter.unexpected().join('\n')));
         QVERIFY(program->mainWindow()->isVisible());
-        QCOMPARE(readAll(folder.file("config.dat")), pathFile);
+        QCOMPARE(fileBytes(folder.file("config.dat")), pathFile);
         program.reset();
-        QCOMPARE(valueOn(db(), "SELECT count(*) FROM t_KnifeTests").toInt(), 1);
-        QCOMPARE(valueOn(db(), "SELECT PersonID FROM t_KnifeTests").toString(), QStringLiteral("Ann"));
+        QCOMPARE(valueOn(workDb(), "SELECT count(*) FROM t_KnifeTests").toInt(), 1);
+        QCOMPARE(valueOn(workDb(), "SELECT PersonID FROM t_KnifeTests").toString(), QStringLiteral("Ann"));
     }
 
     void settingsAndTheirConversions()
     {
         WorkFolder folder;
         FakeClock clock;
-        createDatabase();
-        QVERIFY(execOn(db(), {"UPDATE t_default_settings SET TopPosition = 12, MaxTravel = 240, "
-                              "ScoreType = '', COMPortNum = 7, SharpScore = 850, VerySharpScore = 0, "
-                              "CalibrationMulti_m = 2.5, CalibrationConst_C = -0.25, CustomLabel1 = 'Line', "
-                              "CustomLabel5 = 'Trouble', CustomLabel9 = 'Referred', AcceptLimitHigh = 7.5"}));
+        createWorkingDatabase();
+        QVERIFY(execOn(workDb(), {"UPDATE t_default_settings SET TopPosition = 12, MaxTravel = 240, "
+                                  "ScoreType = '', COMPortNum = 7, SharpScore = 850, VerySharpScore = 0, "
+                                  "CalibrationMulti_m = 2.5, CalibrationConst_C = -0.25, CustomLabel1 = 'Line', "
+                                  "CustomLabel5 = 'Trouble', CustomLabel9 = 'Referred', AcceptLimitHigh = 7.5"}));
         {
             ScriptedPrompter prompter;
             auto program = startProgram();
@@ -166,9 +149,9 @@ private slots:
             }
         }
         // The thresholds were stored back at once, as hundredths.
-        QCOMPARE(valueOn(db(), "SELECT SharpScore FROM t_default_settings").toDouble(), 850.0);
-        QCOMPARE(valueOn(db(), "SELECT VerySharpScore FROM t_default_settings").toDouble(), 900.0);
-        QVERIFY(execOn(db(), {"UPDATE t_default_settings SET TopPosition = 45"}));
+        QCOMPARE(valueOn(workDb(), "SELECT SharpScore FROM t_default_settings").toDouble(), 850.0);
+        QCOMPARE(valueOn(workDb(), "SELECT VerySharpScore FROM t_default_settings").toDouble(), 900.0);
+        QVERIFY(execOn(workDb(), {"UPDATE t_default_settings SET TopPosition = 45"}));
         ScriptedPrompter prompter;
         auto program = startProgram();
         QCOMPARE(program->settings().minTrav, std::int16_t(45));
@@ -207,9 +190,9 @@ private slots:
         QFETCH(QString, preload);
         WorkFolder folder;
         FakeClock clock;
-        createDatabase();
+        createWorkingDatabase();
         QString error;
-        QVERIFY2(execOn(db(), {QStringLiteral("UPDATE t_default_settings SET DeviceModel = '%1'")
+        QVERIFY2(execOn(workDb(), {QStringLiteral("UPDATE t_default_settings SET DeviceModel = '%1'")
                                    .arg(QString(model).replace("'", "''"))}, &error),
                  qPrintable(error));
         ScriptedPrompter prompter;
@@ -288,12 +271,12 @@ private slots:
         QFETCH(QString, step);
         WorkFolder folder;
         FakeClock clock;
-        createDatabase();
+        createWorkingDatabase();
         // A model without board or link questions of its own.
-        QVERIFY(execOn(db(), {QStringLiteral("UPDATE t_default_settings SET EnableEditLists = 1, "
+        QVERIFY(execOn(workDb(), {QStringLiteral("UPDATE t_default_settings SET EnableEditLists = 1, "
                                              "AutoUploadData = 0")}));
         if (!settings.isEmpty())
-            QVERIFY(execOn(db(), {QStringLiteral("UPDATE t_default_settings SET ") + settings}));
+            QVERIFY(execOn(workDb(), {QStringLiteral("UPDATE t_default_settings SET ") + settings}));
 
         auto fail = [failing](const char* name) {
             if (failing == QLatin1String(name))
@@ -346,15 +329,15 @@ private slots:
     {
         WorkFolder folder;
         FakeClock clock(QDateTime(QDate(2026, 5, 20), QTime(9, 30, 0)));
-        createDatabase();
-        QVERIFY(execOn(db(), {"INSERT INTO t_person (person_value) VALUES ('Bea')",
-                              "INSERT INTO t_person (person_value) VALUES ('Ann')",
-                              "INSERT INTO t_KnifeTests (TestRef, TestDate, PersonID, KnifeID, TaskID, "
-                              "Referredby, IgnorePeak, TestMemo, Score) VALUES ('Sharpness', '2026-01-02', "
-                              "'Ann', 'K1', 'Boning', 'Vet', 'No', 'old', 5)",
-                              "INSERT INTO t_KnifeTests (TestRef, TestDate, PersonID, KnifeID, TaskID, "
-                              "Referredby, IgnorePeak, TestMemo, Score) VALUES ('Sharpness', '2026-01-01', "
-                              "'Bea', 'K2', 'Trim', 'Doc', 'Yes', 'new', 7)"}));
+        createWorkingDatabase();
+        QVERIFY(execOn(workDb(), {"INSERT INTO t_person (person_value) VALUES ('Bea')",
+                                  "INSERT INTO t_person (person_value) VALUES ('Ann')",
+                                  "INSERT INTO t_KnifeTests (TestRef, TestDate, PersonID, KnifeID, TaskID, "
+                                  "Referredby, IgnorePeak, TestMemo, Score) VALUES ('Sharpness', '2026-01-02', "
+                                  "'Ann', 'K1', 'Boning', 'Vet', 'No', 'old', 5)",
+                                  "INSERT INTO t_KnifeTests (TestRef, TestDate, PersonID, KnifeID, TaskID, "
+                                  "Referredby, IgnorePeak, TestMemo, Score) VALUES ('Sharpness', '2026-01-01', "
+                                  "'Bea', 'K2', 'Trim', 'Doc', 'Yes', 'new', 7)"}));
         ScriptedPrompter prompter;
         auto program = startProgram();
         QVERIFY2(prompter.clean(), qPrintable(prompter.texts().join('\n') + prompter.unexpected().join('\n')));
@@ -384,9 +367,9 @@ private slots:
     {
         WorkFolder folder;
         FakeClock clock;
-        createDatabase();
-        QVERIFY(execOn(db(), {"UPDATE t_default_settings SET BrdNumber = 'abc', COMPortNum = 9, "
-                              "TopPosition = 99999, AutoSave = 7, DeviceModel = 'EDG520e'"}));
+        createWorkingDatabase();
+        QVERIFY(execOn(workDb(), {"UPDATE t_default_settings SET BrdNumber = 'abc', COMPortNum = 9, "
+                                  "TopPosition = 99999, AutoSave = 7, DeviceModel = 'EDG520e'"}));
         ScriptedPrompter prompter;
         prompter.allowUnexpected();
         auto program = startProgram();
@@ -403,17 +386,17 @@ private slots:
         QVERIFY(program->mainWindow()->isVisible());
         program.reset();
         // Nothing stored was changed by the failures.
-        QCOMPARE(valueOn(db(), "SELECT BrdNumber FROM t_default_settings").toString(), QStringLiteral("abc"));
-        QCOMPARE(valueOn(db(), "SELECT TopPosition FROM t_default_settings").toInt(), 99999);
+        QCOMPARE(valueOn(workDb(), "SELECT BrdNumber FROM t_default_settings").toString(), QStringLiteral("abc"));
+        QCOMPARE(valueOn(workDb(), "SELECT TopPosition FROM t_default_settings").toInt(), 99999);
     }
 
     void badDefaultDataGetsItsOwnBox()
     {
         WorkFolder folder;
         FakeClock clock;
-        createDatabase();
-        QVERIFY(execOn(db(), {"UPDATE t_default_settings SET DefaultChart = '7', GraphZeroLeft = 5, "
-                              "DeviceModel = 'EDG520e'"}));
+        createWorkingDatabase();
+        QVERIFY(execOn(workDb(), {"UPDATE t_default_settings SET DefaultChart = '7', GraphZeroLeft = 5, "
+                                  "DeviceModel = 'EDG520e'"}));
         ScriptedPrompter prompter;
         prompter.allowUnexpected();
         auto program = startProgram();
@@ -455,8 +438,8 @@ private slots:
         QFETCH(QString, argument);
         WorkFolder folder;
         FakeClock clock;
-        createDatabase();
-        QVERIFY(execOn(db(), {QStringLiteral("UPDATE t_default_settings SET AutoUploadData = %1, "
+        createWorkingDatabase();
+        QVERIFY(execOn(workDb(), {QStringLiteral("UPDATE t_default_settings SET AutoUploadData = %1, "
                                              "AskBeforeUploading = %2").arg(autoUpload).arg(ask)}));
         ScriptedPrompter prompter;
         QStringList started;
@@ -497,10 +480,10 @@ private slots:
         QString path = QString::fromUtf8(target);
         if (!path.startsWith('/')) {
             path = folder.file(path);
-            QVERIFY(writeAll(path, content));
+            QVERIFY(writeFile(path, content));
         }
         const QByteArray pathFile = "DatabasePath=" + path.toUtf8() + "\r\n";
-        QVERIFY(writeAll(folder.file("config.dat"), pathFile));
+        QVERIFY(writeFile(folder.file("config.dat"), pathFile));
 
         ScriptedPrompter prompter;
         prompter.expect(PromptAnswer::Ok, QStringLiteral("Error opening database.  Please ensure that the correct database path is available."));
@@ -514,9 +497,9 @@ private slots:
         QVERIFY(program->exitedAtOnce());
         QVERIFY(!program->mainWindow()->isVisible());
         // Nothing was replaced or created.
-        QCOMPARE(readAll(folder.file("config.dat")), pathFile);
+        QCOMPARE(fileBytes(folder.file("config.dat")), pathFile);
         if (!content.isNull() || QFile::exists(path))
-            QCOMPARE(readAll(path), content);
+            QCOMPARE(fileBytes(path), content);
         QVERIFY(!QFile::exists(folder.file("knifedata.tlv")));
     }
 
@@ -524,7 +507,7 @@ private slots:
     {
         WorkFolder folder;
         FakeClock clock;
-        QVERIFY(writeAll(folder.file("config.dat"), "DatabasePath=/nonexistent/x.tlv\r\n"));
+        QVERIFY(writeFile(folder.file("config.dat"), "DatabasePath=/nonexistent/x.tlv\r\n"));
         ScriptedPrompter prompter;
         prompter.expect(PromptAnswer::Ok, QStringLiteral("Error opening database."));
         prompter.expect(PromptAnswer::Yes, QStringLiteral("Do you want to find an alternative file now?"));
@@ -543,18 +526,18 @@ private slots:
     {
         WorkFolder folder;
         FakeClock clock;
-        createDatabase();
-        QVERIFY(execOn(db(), {"INSERT INTO t_KnifeTests (TestRef) VALUES ('Sharpness')"}));
-        QVERIFY(writeAll(folder.file("config.dat"),
-                         QByteArray("\x00\xff\xfe junk\r\ndatabasepath=/elsewhere/x.tlv\r\n\x01\x02", 41)));
+        createWorkingDatabase();
+        QVERIFY(execOn(workDb(), {"INSERT INTO t_KnifeTests (TestRef) VALUES ('Sharpness')"}));
+        QVERIFY(writeFile(folder.file("config.dat"),
+                          QByteArray("\x00\xff\xfe junk\r\ndatabasepath=/elsewhere/x.tlv\r\n\x01\x02", 41)));
         ScriptedPrompter prompter;
         auto program = startProgram();
         QVERIFY2(prompter.clean(), qPrintable(prompter.texts().join('\n') + prompter.unexpected().join('\n')));
         QVERIFY(program->mainWindow()->isVisible());
-        QCOMPARE(readAll(folder.file("config.dat")),
+        QCOMPARE(fileBytes(folder.file("config.dat")),
                  QByteArray("DatabasePath=") + folder.file("knifedata.tlv").toUtf8() + "\r\n");
         program.reset();
-        QCOMPARE(valueOn(db(), "SELECT count(*) FROM t_KnifeTests").toInt(), 1);
+        QCOMPARE(valueOn(workDb(), "SELECT count(*) FROM t_KnifeTests").toInt(), 1);
     }
 
     void minimizeSwitch_data()
@@ -634,8 +617,8 @@ private slots:
     {
         WorkFolder folder;
         FakeClock clock;
-        createDatabase();
-        QVERIFY(execOn(db(), {"UPDATE t_default_settings SET DeviceModel = 'EDG410'"}));
+        createWorkingDatabase();
+        QVERIFY(execOn(workDb(), {"UPDATE t_default_settings SET DeviceModel = 'EDG410'"}));
         ScriptedPrompter prompter;
         prompter.allowUnexpected();
         int saved = 0;
@@ -686,8 +669,8 @@ private slots:
         WorkFolder folder;
         FakeClock clock;
         QString error;
-        QVERIFY2(createBaseDatabase(db(), &error), qPrintable(error));
-        QVERIFY(execOn(db(), {"INSERT INTO t_KnifeTests (TestRef, PersonID) VALUES ('Sharpness', 'Ann  ')"}));
+        QVERIFY2(createBaseDatabase(workDb(), &error), qPrintable(error));
+        QVERIFY(execOn(workDb(), {"INSERT INTO t_KnifeTests (TestRef, PersonID) VALUES ('Sharpness', 'Ann  ')"}));
         ScriptedPrompter prompter;
         prompter.expect(PromptAnswer::Ok, QStringLiteral("Database updated.  Please restart program to apply changes."));
         QStringList later;
@@ -709,8 +692,8 @@ private slots:
         QVERIFY(later.isEmpty());
         QVERIFY(!program->mainWindow()->isVisible());
         program.reset();
-        QCOMPARE(valueOn(db(), "SELECT UpdatedByVersion FROM t_default_settings").toString(), programVersion());
-        QCOMPARE(valueOn(db(), "SELECT person_value FROM t_person").toString(), QStringLiteral("Ann"));
+        QCOMPARE(valueOn(workDb(), "SELECT UpdatedByVersion FROM t_default_settings").toString(), programVersion());
+        QCOMPARE(valueOn(workDb(), "SELECT person_value FROM t_person").toString(), QStringLiteral("Ann"));
 
         // The next start finds the database current and opens normally.
         ScriptedPrompter again;

@@ -34,11 +34,7 @@ using namespace talvo::testing;
 
 namespace {
 
-struct Started {
-    WorkFolder folder;
-    FakeClock clock;
-    ScriptedPrompter prompter;
-    std::unique_ptr<Program> program;
+struct Started : StartedProgram {
     // The controls other parts put on the tabs.
     QWidget page;
     QLineEdit selfTestCount{&page};
@@ -54,9 +50,6 @@ struct Started {
 
     Started()
     {
-        prompter.allowUnexpected();
-        program = std::make_unique<Program>(testing::testOptions());
-        program->start();
         prompter.clear();
         OtherTabWidgets others;
         others.selfTestCount = &selfTestCount;
@@ -72,14 +65,13 @@ struct Started {
             preloadSwitches << on;
         };
         others.acquisitionActive = [this] { return measuring; };
-        tasks = std::make_unique<TabTasks>(*main(), program->globals(), program->controller().flags(), program->settings(),
-                                           program->store().pickLists(), others);
+        tasks = std::make_unique<TabTasks>(*window(), program().globals(), program().controller().flags(),
+                                           program().settings(), program().store().pickLists(), others);
     }
-    MainWindow* main() const { return program->mainWindow(); }
     void show(int tab)
     {
-        const QSignalBlocker block(main()->testerTabs());
-        main()->testerTabs()->setCurrentIndex(tab);
+        const QSignalBlocker block(window()->testerTabs());
+        window()->testerTabs()->setCurrentIndex(tab);
         tasks->run();
     }
 };
@@ -100,14 +92,14 @@ private slots:
     {
         QFETCH(int, tab);
         Started s;
-        s.program->controller().flags().suppressCapture = true;
+        s.program().controller().flags().suppressCapture = true;
         s.selfTestCount.setText(QStringLiteral("7"));
-        s.main()->chartitButton()->show();
+        s.window()->chartitButton()->show();
         s.preloadOn = true;
         s.show(tab);
-        QVERIFY(!s.program->controller().flags().suppressCapture);
+        QVERIFY(!s.program().controller().flags().suppressCapture);
         QCOMPARE(s.selfTestCount.text(), QStringLiteral("1"));
-        QVERIFY(s.main()->chartitButton()->isHidden());
+        QVERIFY(s.window()->chartitButton()->isHidden());
         QVERIFY(!s.preloadOn);   // switched off on every tab (a sharpness test is set)
         QVERIFY(s.preloadSwitches.contains(false));
         QCOMPARE(s.graphsShown, tab == 5 ? 1 : 0);
@@ -128,27 +120,27 @@ private slots:
         QFETCH(bool, editing);
         QFETCH(bool, runs);
         Started s;
-        s.program->settings().curTestType = kind;
-        s.program->globals().editMode = editing;
-        s.program->settings().wearTestMode = true;
+        s.program().settings().curTestType = kind;
+        s.program().globals().editMode = editing;
+        s.program().settings().wearTestMode = true;
         s.show(0);
         QCOMPARE(s.preloadOn, runs);
-        QVERIFY(s.main()->testModeLabel()->text().startsWith(QStringLiteral("Wear mode = ON")));
+        QVERIFY(s.window()->testModeLabel()->text().startsWith(QStringLiteral("Wear mode = ON")));
     }
 
     void listTabCopiesTheEntryCaptions()
     {
         Started s;
-        NewTestPanel* p = s.main()->newTestPanel();
+        NewTestPanel* p = s.window()->newTestPanel();
         p->label(InfoField::Custom1)->setText(QStringLiteral("Line"));
         p->label(InfoField::Custom3)->setText(QStringLiteral("Dept"));
         p->label(InfoField::Custom4)->setText(QStringLiteral("Works"));
         p->label(InfoField::Custom5)->setText(QStringLiteral("Sent by"));
         p->label(InfoField::Person)->setText(QStringLiteral("Operator"));
         p->ignoreTipBox()->setText(QStringLiteral("No tip"));
-        s.main()->listFilters()->startDate()->checkBox()->hide();
+        s.window()->listFilters()->startDate()->checkBox()->hide();
         s.show(1);
-        TestListFilterPanel* f = s.main()->listFilters();
+        TestListFilterPanel* f = s.window()->listFilters();
         QCOMPARE(f->label(ListFilter::Custom1)->objectName(), QStringLiteral("lbl_v1"));
         QCOMPARE(f->label(ListFilter::Custom1)->text(), QStringLiteral("Line"));
         QCOMPARE(f->label(ListFilter::Custom5)->text(), QStringLiteral("Sent by"));
@@ -180,11 +172,11 @@ private slots:
         QFETCH(bool, calibration);
         QFETCH(QString, caption);
         Started s;
-        s.program->settings().curDeviceModel = model;
+        s.program().settings().curDeviceModel = model;
         s.measuring = measuring;
         s.calib2kg.hide();
         s.show(3);
-        QVERIFY(s.program->controller().flags().suppressCapture);
+        QVERIFY(s.program().controller().flags().suppressCapture);
         QCOMPARE(s.liveForce.text(), caption);
         QVERIFY(!s.calib2kg.isHidden());
         for (QWidget* w : std::initializer_list<QWidget*>{&s.calib2kg, &s.calibZero, &s.calibrationLabel,
@@ -195,24 +187,25 @@ private slots:
     void theProgramRunsTheTasksOnEachTabChange()
     {
         Started s;
-        s.main()->newTestPanel()->label(InfoField::Custom2)->setText(QStringLiteral("Species kind"));
-        s.main()->newTestPanel()->label(InfoField::Custom4)->setText(QStringLiteral("Works"));
-        s.main()->testerTabs()->setCurrentIndex(1);
-        QCOMPARE(s.main()->listFilters()->label(ListFilter::Custom2)->text(), QStringLiteral("Species kind"));
-        QCOMPARE(s.main()->findChild<QRadioButton*>(QStringLiteral("opt_plant_best"))->text(), QStringLiteral("Works"));
+        s.window()->newTestPanel()->label(InfoField::Custom2)->setText(QStringLiteral("Species kind"));
+        s.window()->newTestPanel()->label(InfoField::Custom4)->setText(QStringLiteral("Works"));
+        s.window()->testerTabs()->setCurrentIndex(1);
+        QCOMPARE(s.window()->listFilters()->label(ListFilter::Custom2)->text(), QStringLiteral("Species kind"));
+        QCOMPARE(s.window()->findChild<QRadioButton*>(QStringLiteral("opt_plant_best"))->text(),
+                 QStringLiteral("Works"));
         // The manual controls of the program's own window.
-        s.program->settings().curDeviceModel = QStringLiteral("Temvix");
-        s.main()->selfTestCountBox()->setText(QStringLiteral("4"));
-        s.main()->testerTabs()->setCurrentIndex(3);
-        QVERIFY(s.main()->calibrationFrame()->isEnabled());
-        QVERIFY(s.main()->calib2kgButton()->isEnabled());
-        s.main()->testerTabs()->setCurrentIndex(4);
-        QCOMPARE(s.main()->selfTestCountBox()->text(), QStringLiteral("1"));
-        s.program->settings().curTestType = QStringLiteral("Roughness");
-        s.main()->testerTabs()->setCurrentIndex(0);
-        QVERIFY(s.program->controller().boardRun().roughness().preloadTimerActive());
-        s.main()->testerTabs()->setCurrentIndex(2);
-        QVERIFY(!s.program->controller().boardRun().roughness().preloadTimerActive());
+        s.program().settings().curDeviceModel = QStringLiteral("Temvix");
+        s.window()->selfTestCountBox()->setText(QStringLiteral("4"));
+        s.window()->testerTabs()->setCurrentIndex(3);
+        QVERIFY(s.window()->calibrationFrame()->isEnabled());
+        QVERIFY(s.window()->calib2kgButton()->isEnabled());
+        s.window()->testerTabs()->setCurrentIndex(4);
+        QCOMPARE(s.window()->selfTestCountBox()->text(), QStringLiteral("1"));
+        s.program().settings().curTestType = QStringLiteral("Roughness");
+        s.window()->testerTabs()->setCurrentIndex(0);
+        QVERIFY(s.program().controller().boardRun().roughness().preloadTimerActive());
+        s.window()->testerTabs()->setCurrentIndex(2);
+        QVERIFY(!s.program().controller().boardRun().roughness().preloadTimerActive());
     }
 };
 

@@ -88,11 +88,8 @@ private slots:
     void captionsFit()
     {
         QFETCH(QString, language);
-        WorkFolder folder;
-        ScriptedPrompter prompter;
-        prompter.allowUnexpected();
-        Program program(testing::testOptions());
-        program.start();
+        StartedProgram started;
+        Program& program = started.program();
         program.settings().language = language;
         program.parts().applyLanguage();
         MainWindow* w = program.mainWindow();

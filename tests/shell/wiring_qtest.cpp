@@ -23,7 +23,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QTabWidget>
@@ -32,17 +31,6 @@
 
 using namespace talvo;
 using namespace talvo::testing;
-
-namespace {
-bool waitFor(const std::function<bool()>& pred, int ms = 4000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!pred() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return pred();
-}
-} // namespace
 
 class WiringTest : public QObject {
     Q_OBJECT
@@ -115,16 +103,15 @@ private slots:
     void theTestersPeakListGoesToThePeakInfoFile()
     {
         StartedProgram started(QDateTime(QDate(2016, 11, 17), QTime(14, 30, 5)));
+        started.onlyScriptedBoxes();
         Program& program = started.program();
         ScriptedPrompter& prompter = started.prompter;
         FakeClock& clock = started.clock;
         WorkFolder& folder = started.folder;
-        prompter.clear();
-        prompter.allowUnexpected(false);
         // The export tab's destination starts as the program's working folder.
         program.instrumentHost().writePeakInfoFile(QStringLiteral("\r\nP 1 2\r\n"));
         QVERIFY(prompter.shown().isEmpty());
-        QCOMPARE(readAll(folder.file(QStringLiteral("EDG410-peakinfo-ID-161117_14-30.csv"))),
+        QCOMPARE(fileBytes(folder.file(QStringLiteral("EDG410-peakinfo-ID-161117_14-30.csv"))),
                  QByteArray("\r\nP 1 2\r\n\r\n"));
 
         // A folder that does not exist: reported once the reply has been handled.
@@ -190,7 +177,7 @@ private slots:
             box->setChecked(true);
         panel.printButton()->click();
         QVERIFY2(prompter.shown().isEmpty(), qPrintable(prompter.texts().join('\n')));
-        const QByteArray bytes = readAll(pdf);
+        const QByteArray bytes = fileBytes(pdf);
         QVERIFY(bytes.startsWith("%PDF"));
         QCOMPARE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r"), 3);
         QCOMPARE(w->chartTabs()->currentIndex(), 1);
@@ -290,13 +277,10 @@ private slots:
 
     void analysisBoxesAndPointerReachTheOperator()
     {
-        WorkFolder folder;
-        ScriptedPrompter prompter;
-        prompter.allowUnexpected();
-        Program program(testing::testOptions());
-        program.start();
-        prompter.clear();
-        prompter.allowUnexpected(false);
+        StartedProgram started;
+        started.onlyScriptedBoxes();
+        Program& program = started.program();
+        ScriptedPrompter& prompter = started.prompter;
         prompter.expect(PromptAnswer::Ok, QStringLiteral("No force data"));
         prompter.expect(PromptAnswer::Ok, QStringLiteral("plain text"));
 

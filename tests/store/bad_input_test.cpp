@@ -32,10 +32,7 @@ protected:
     void expectIntact()
     {
         db().releaseDBaseConnection();
-        for (const QString& f : immutable_) setImmutable(f, false);
-        for (const QString& f : chmodded_) QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        immutable_.clear();
-        chmodded_.clear();
+        unlockAll();
         EXPECT_EQ(settings().getDefaultSetting(QStringLiteral("CompanyName")), QStringLiteral("Acme"));
         EXPECT_EQ(scalar(QStringLiteral("SELECT KnifeID FROM t_KnifeTests")).toString(), QStringLiteral("K1"));
         EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM t_KnifeTestData")).toInt(), 10);

@@ -8,6 +8,7 @@
 #include "recording_feedback.h"
 #include "recording_store_host.h"
 #include "scripted_prompter.h"
+#include "test_files.h"
 #include "store/pick_lists.h"
 #include "store/store.h"
 #include "store/test_writer.h"
@@ -20,31 +21,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace talvo::test {
-
-// Sets or clears the immutable flag (works for root, who ignores permissions).
-inline bool setImmutable(const QString& path, bool on)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (ok) {
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return ok;
-}
 
 class StoreTest : public ::testing::Test {
 protected:
@@ -60,8 +42,7 @@ protected:
     void TearDown() override
     {
         store_.reset();
-        for (const QString& p : immutable_) setImmutable(p, false);
-        for (const QString& p : chmodded_) QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        unlockAll();
         QDir::setCurrent(savedCwd_);
     }
 
@@ -86,19 +67,21 @@ protected:
     // A database with the current schema, in use as DBasePath.
     QString makeCurrentDatabase(const QString& name = QStringLiteral("current.tlv"))
     {
-        const QString p = path(name);
-        QString error;
-        EXPECT_TRUE(createDatabase(p, &error)) << error.toStdString();
-        db().setPath(p);
-        return p;
+        return useNewDatabase(name, createDatabase);
     }
 
     // An old-version database (the base schema only), in use as DBasePath.
     QString makeBaseDatabase(const QString& name = QStringLiteral("old.tlv"))
     {
+        return useNewDatabase(name, createBaseDatabase);
+    }
+
+    // A database made by create in the working folder, in use as DBasePath.
+    QString useNewDatabase(const QString& name, bool (*create)(const QString&, QString*))
+    {
         const QString p = path(name);
         QString error;
-        EXPECT_TRUE(createBaseDatabase(p, &error)) << error.toStdString();
+        EXPECT_TRUE(create(p, &error)) << error.toStdString();
         db().setPath(p);
         return p;
     }
@@ -159,22 +142,19 @@ protected:
             EXPECT_FALSE(t.contains(QStringLiteral("database or disk is full"))) << t.toStdString();
         }
     }
-    static QByteArray fileBytes(const QString& p)
-    {
-        QFile f(p);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    // Makes a file or folder read-only for this process (root included). False
-    // when that is not possible here.
+    // Makes a file or folder read-only for this process (root included) until
+    // unlockAll() or the end of the test. False when that is not possible here.
     bool makeReadOnly(const QString& p, bool folder)
     {
-        QFile::setPermissions(p, folder ? (QFile::ReadOwner | QFile::ExeOwner) : QFile::ReadOwner);
-        chmodded_ << p;
-        if (::geteuid() == 0) {
-            if (!setImmutable(p, true)) return false;
-            immutable_ << p;
-        }
-        return true;
+        const QFile::Permissions kept = folder ? (QFile::ReadOwner | QFile::ExeOwner) : QFile::ReadOwner;
+        readOnly_.push_back(std::make_unique<ReadOnly>(p, kept));
+        return readOnly_.back()->ok();
+    }
+    // Makes writable again what makeReadOnly() locked, the last first.
+    void unlockAll()
+    {
+        while (!readOnly_.empty())
+            readOnly_.pop_back();
     }
 
     QTemporaryDir tmp_;
@@ -185,7 +165,7 @@ protected:
     FakeClock clock_;
     RecordingStoreHost host_;
     std::unique_ptr<Store> store_;
-    QStringList immutable_, chmodded_;
+    std::vector<std::unique_ptr<ReadOnly>> readOnly_;
 };
 
 } // namespace talvo::test
