@@ -25,7 +25,7 @@
 #include "shell/motion_panel.h"
 #include "shell/tab_tasks.h"
 #include "shell/test_info_editing.h"
-#include "shell/pending_parts.h"
+#include "shell/shell_parts.h"
 #include "shell/shell_chart_host.h"
 #include "shell/startup_sequence.h"
 #include "shell/shell_globals.h"
@@ -77,7 +77,7 @@ Program::Program(Options options)
     instrumentHost_->setSettingsStore(&store_->settings());
     // The program's one source of translated texts.
     instrumentHost_->setTranslation([this](const QString& key) { return localisation_->text(key); });
-    parts_ = options_.makeParts ? options_.makeParts(*this) : std::make_unique<PendingParts>(*this);
+    parts_ = options_.makeParts ? options_.makeParts(*this) : std::make_unique<ShellParts>(*this);
 }
 
 Program::~Program()

@@ -50,7 +50,7 @@ public:
     struct Options {
         // The program's arguments as one text (what "-disable_min" is looked for in).
         QString commandLine;
-        // The parts built beside the main window; empty: PendingParts.
+        // The parts built beside the main window; empty: ShellParts.
         std::function<std::unique_ptr<ProgramParts>(Program&)> makeParts;
         // The prompt layer and the clock (required: the program has no built-in ones).
         Prompter* prompter = nullptr;

@@ -2,9 +2,9 @@
 // What the main window's start-up, shutdown and tabs ask of the parts of the
 // program that are built beside it (the results list, the settings window,
 // localisation, export, the menus' new-test screen, the secondary windows and
-// outside programs). Every call has an implementation: PendingParts gives the
-// behaviour of the program until a part is built, and tests derive from it to
-// watch calls or make a step fail (a call that throws fails its step).
+// outside programs). Every call has an implementation: ShellParts is the
+// program's, and tests derive from it to watch calls or make a step fail (a
+// call that throws fails its step).
 
 #include <QString>
 #include <QStringList>

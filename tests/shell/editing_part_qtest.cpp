@@ -18,7 +18,7 @@
 #include "settings/settings_host.h"
 #include "settings/settings_window.h"
 #include "shell/main_window.h"
-#include "shell/pending_parts.h"
+#include "shell/shell_parts.h"
 #include "shell/shell_globals.h"
 #include "shell/test_info_editing.h"
 #include "store/settings_model.h"

@@ -11,7 +11,7 @@
 #include "settings/settings_host.h"
 #include "settings/settings_window.h"
 #include "shell/main_window.h"
-#include "shell/pending_parts.h"
+#include "shell/shell_parts.h"
 #include "shell/program.h"
 #include "store/settings_model.h"
 

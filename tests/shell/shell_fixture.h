@@ -15,7 +15,7 @@
 #include "results/test_list.h"
 #include "results/test_list_model.h"
 #include "shell/main_window.h"
-#include "shell/pending_parts.h"
+#include "shell/shell_parts.h"
 #include "shell/program.h"
 #include "shell/shell_globals.h"
 #include "store/settings_model.h"
@@ -215,7 +215,7 @@ struct WindowServices {
 
 // The program's parts for tests: each call runs the function set for it, or
 // does what the program does until the part is built.
-class ScriptedParts final : public PendingParts {
+class ScriptedParts final : public ShellParts {
 public:
     struct Calls {
         std::function<void()> applyLanguage, updateTestListHeaders, setColumnPositions, saveColumnPositions,
@@ -224,44 +224,44 @@ public:
         std::function<QWidget*(QWidget*)> makeOptionsWindow;
         std::function<bool(const QString&, const QStringList&)> startProgram;
     };
-    ScriptedParts(Program& program, Calls calls) : PendingParts(program), c_(std::move(calls)) {}
+    ScriptedParts(Program& program, Calls calls) : ShellParts(program), c_(std::move(calls)) {}
 
-    void applyLanguage() override { run(c_.applyLanguage, [this] { PendingParts::applyLanguage(); }); }
+    void applyLanguage() override { run(c_.applyLanguage, [this] { ShellParts::applyLanguage(); }); }
     void updateTestListHeaders() override
     {
-        run(c_.updateTestListHeaders, [this] { PendingParts::updateTestListHeaders(); });
+        run(c_.updateTestListHeaders, [this] { ShellParts::updateTestListHeaders(); });
     }
-    void setColumnPositions() override { run(c_.setColumnPositions, [this] { PendingParts::setColumnPositions(); }); }
+    void setColumnPositions() override { run(c_.setColumnPositions, [this] { ShellParts::setColumnPositions(); }); }
     void saveColumnPositions() override
     {
-        run(c_.saveColumnPositions, [this] { PendingParts::saveColumnPositions(); });
+        run(c_.saveColumnPositions, [this] { ShellParts::saveColumnPositions(); });
     }
     void setTestSettingsEnablingForDevice() override
     {
-        run(c_.setTestSettingsEnablingForDevice, [this] { PendingParts::setTestSettingsEnablingForDevice(); });
+        run(c_.setTestSettingsEnablingForDevice, [this] { ShellParts::setTestSettingsEnablingForDevice(); });
     }
-    void disableListEdit() override { run(c_.disableListEdit, [this] { PendingParts::disableListEdit(); }); }
-    void configurePorts() override { run(c_.configurePorts, [this] { PendingParts::configurePorts(); }); }
+    void disableListEdit() override { run(c_.disableListEdit, [this] { ShellParts::disableListEdit(); }); }
+    void configurePorts() override { run(c_.configurePorts, [this] { ShellParts::configurePorts(); }); }
     bool tabSpecificTasks() override
     {
         if (!c_.tabSpecificTasks)
-            return PendingParts::tabSpecificTasks();
+            return ShellParts::tabSpecificTasks();
         c_.tabSpecificTasks();
         return true;
     }
     void setGripTesterBox(bool ticked) override
     {
-        PendingParts::setGripTesterBox(ticked);
+        ShellParts::setGripTesterBox(ticked);
         if (c_.setGripTesterBox)
             c_.setGripTesterBox(ticked);
     }
     QWidget* makeOptionsWindow(QWidget* parent) override
     {
-        return c_.makeOptionsWindow ? c_.makeOptionsWindow(parent) : PendingParts::makeOptionsWindow(parent);
+        return c_.makeOptionsWindow ? c_.makeOptionsWindow(parent) : ShellParts::makeOptionsWindow(parent);
     }
     bool startProgram(const QString& program, const QStringList& args) override
     {
-        return c_.startProgram ? c_.startProgram(program, args) : PendingParts::startProgram(program, args);
+        return c_.startProgram ? c_.startProgram(program, args) : ShellParts::startProgram(program, args);
     }
 
 private:

@@ -1,12 +1,10 @@
 #pragma once
-// The program's parts as they stand until each is built: what start-up needs
-// of them is done in its simplest form (plain named secondary windows, outside
-// programs started without a shell), and what belongs wholly to a later part
-// changes nothing or, where the operator asked for it, says so in a box. The
-// settings window and its password windows are built: made here and reached
-// through the calls below; the results list's calls go to the program's test
-// list, the export options to its export tab; the language, the About window,
-// the new-test screen and the tester tabs' tasks are the shell's own.
+// The program's parts as the main window's start-up, shutdown and tabs reach
+// them: the settings window with its password windows and tester link, the
+// About and decision windows, the results list's calls (to the program's test
+// list), the export options (to its export tab), the language, the new-test
+// and roughness menu items, the tester tabs' tasks, and outside programs
+// (started by absolute path, never through a shell).
 
 #include "results/ticked_tests.h"
 #include "shell/program_parts.h"
@@ -25,13 +23,12 @@ class AboutWindow;
 class ImmediateSettingsLoad;
 class NoRegistry;
 
-// Until the results list is built, the ticked rows are read from the main
-// window's list lbx_tests (its columns in the list's field order) and the
-// best-result filters hold no value.
-class PendingParts : public ProgramParts, public TickedTestSource {
+// The charts read the ticked rows and the best-result value from the
+// results list through this object too.
+class ShellParts : public ProgramParts, public TickedTestSource {
 public:
-    explicit PendingParts(Program& program);
-    ~PendingParts() override;
+    explicit ShellParts(Program& program);
+    ~ShellParts() override;
 
     void applyLanguage() override;
     void updateTestListHeaders() override;

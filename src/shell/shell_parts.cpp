@@ -1,4 +1,4 @@
-#include "pending_parts.h"
+#include "shell_parts.h"
 
 #include "common/numeric.h"
 #include "export/export.h"
@@ -38,33 +38,33 @@
 
 namespace talvo {
 
-PendingParts::PendingParts(Program& program)
+ShellParts::ShellParts(Program& program)
     : program_(program), settingsHost_(std::make_unique<ShellSettingsHost>(program, *this))
 {
 }
 
-PendingParts::~PendingParts() = default;
+ShellParts::~ShellParts() = default;
 
-SettingsWindow* PendingParts::settingsWindow() const { return options_; }
+SettingsWindow* ShellParts::settingsWindow() const { return options_; }
 
-void PendingParts::updateTestListHeaders() { program_.testList().updateTestListHeaders(); }
+void ShellParts::updateTestListHeaders() { program_.testList().updateTestListHeaders(); }
 
-void PendingParts::setColumnPositions() { program_.testList().setColumnPositions(); }
+void ShellParts::setColumnPositions() { program_.testList().setColumnPositions(); }
 
-QStringList PendingParts::customLegendChoices() { return program_.testList().customLegendChoices(); }
+QStringList ShellParts::customLegendChoices() { return program_.testList().customLegendChoices(); }
 
-void PendingParts::saveColumnPositions() { program_.testList().saveColumnPositions(); }
+void ShellParts::saveColumnPositions() { program_.testList().saveColumnPositions(); }
 
-void PendingParts::disableExportOptions() { program_.exportTab().disableExportOptions(); }
+void ShellParts::disableExportOptions() { program_.exportTab().disableExportOptions(); }
 
-void PendingParts::configurePorts() { program_.controller().configurePorts(); }
+void ShellParts::configurePorts() { program_.controller().configurePorts(); }
 
-void PendingParts::setTestSettingsEnablingForDevice()
+void ShellParts::setTestSettingsEnablingForDevice()
 {
     if (options_) options_->setTestSettingsEnablingForDevice();
 }
 
-void PendingParts::disableListEdit()
+void ShellParts::disableListEdit()
 {
     if (options_)
         options_->disableListEdit();
@@ -72,34 +72,34 @@ void PendingParts::disableListEdit()
         settingsHost_->setListEditLinksEnabled(false);
 }
 
-void PendingParts::setGripTesterBox(bool ticked)
+void ShellParts::setGripTesterBox(bool ticked)
 {
     program_.settings().gripTester = ticked;
     if (options_) options_->setGripTesterBox(ticked);
 }
 
-void PendingParts::setFindCommPortCaption(const QString& caption)
+void ShellParts::setFindCommPortCaption(const QString& caption)
 {
     if (options_) options_->setFindCommPortCaption(caption);
 }
 
-void PendingParts::setCommPortNumText(const QString& text)
+void ShellParts::setCommPortNumText(const QString& text)
 {
     program_.settings().commPortText = text;
     if (options_) options_->setCommPortNumText(text);
 }
 
-void PendingParts::setBoardNumText(const QString& text)
+void ShellParts::setBoardNumText(const QString& text)
 {
     if (options_) options_->setBoardNumText(text);
 }
 
-void PendingParts::showSettingsLinkControls(bool serial)
+void ShellParts::showSettingsLinkControls(bool serial)
 {
     if (options_) options_->showLinkControls(serial);
 }
 
-void PendingParts::browseDatabasePath()
+void ShellParts::browseDatabasePath()
 {
     if (options_) {
         options_->cbDatabasePathClick();
@@ -110,7 +110,7 @@ void PendingParts::browseDatabasePath()
     DatabaseBrowser(program_.services(), program_.settings(), storage, *settingsHost_).browse();
 }
 
-QWidget* PendingParts::makeOptionsWindow(QWidget* parent)
+QWidget* ShellParts::makeOptionsWindow(QWidget* parent)
 {
     if (!testerLink_) testerLink_ = std::make_unique<InstrumentTesterLink>(program_.controller());
     SettingsWindowParts parts{program_.store(), *settingsHost_, *testerLink_, *settingsHost_, *settingsHost_, *settingsHost_,
@@ -119,7 +119,7 @@ QWidget* PendingParts::makeOptionsWindow(QWidget* parent)
     return options_;
 }
 
-void PendingParts::applyLanguage()
+void ShellParts::applyLanguage()
 {
     MainWindow* main = program_.mainWindow();
     LanguageTargets targets{main, options_, about_};
@@ -133,9 +133,9 @@ void PendingParts::applyLanguage()
                                   + QStringLiteral("kg.");
 }
 
-void PendingParts::roughTestClicked() { program_.controller().boardRun().roughness().mnuRoughTestClick(); }
+void ShellParts::roughTestClicked() { program_.controller().boardRun().roughness().mnuRoughTestClick(); }
 
-bool PendingParts::tabSpecificTasks()
+bool ShellParts::tabSpecificTasks()
 {
     TabTasks* tasks = program_.tabTasks();
     if (!tasks)
@@ -144,7 +144,7 @@ bool PendingParts::tabSpecificTasks()
     return true;
 }
 
-QWidget* PendingParts::makeAboutWindow(QWidget* parent)
+QWidget* ShellParts::makeAboutWindow(QWidget* parent)
 {
     if (!registry_) registry_ = std::make_unique<NoRegistry>();
     if (!aboutSettingsLoad_) aboutSettingsLoad_ = std::make_unique<ImmediateSettingsLoad>(program_.controller());
@@ -155,22 +155,22 @@ QWidget* PendingParts::makeAboutWindow(QWidget* parent)
     return about_;
 }
 
-QWidget* PendingParts::makeAcceptDecisionWindow(QWidget* parent)
+QWidget* ShellParts::makeAcceptDecisionWindow(QWidget* parent)
 {
     return new AcceptDecisionWindow(program_.instrumentHost().acceptDecision(), parent);
 }
 
-QWidget* PendingParts::makeChangePasswordWindow(QWidget*)
+QWidget* ShellParts::makeChangePasswordWindow(QWidget*)
 {
     return options_ ? options_->changePasswordWindow() : nullptr;
 }
 
-QWidget* PendingParts::makeEnterPasswordWindow(QWidget*)
+QWidget* ShellParts::makeEnterPasswordWindow(QWidget*)
 {
     return options_ ? options_->enterPasswordWindow() : nullptr;
 }
 
-void PendingParts::newTestClicked()
+void ShellParts::newTestClicked()
 {
     NewTestScreen* screen = program_.newTestScreen();
     if (!screen)
@@ -186,14 +186,14 @@ void PendingParts::newTestClicked()
 
 
 // The ticked rows of the results list, in the order shown.
-QList<TickedRow> PendingParts::tickedRows(const QString& legendColumn) const
+QList<TickedRow> ShellParts::tickedRows(const QString& legendColumn) const
 {
     const TestList* list = program_.testListIfMade();
     return list ? list->tickedRows(legendColumn) : QList<TickedRow>{};
 }
 
 // The text of the list's filter that the best-result mode compares.
-QString PendingParts::bestResultValue(BestCurveMode mode) const
+QString ShellParts::bestResultValue(BestCurveMode mode) const
 {
     const MainWindow* w = program_.mainWindow();
     const std::optional<ListFilter> filter = bestCurveSource(mode);
@@ -202,7 +202,7 @@ QString PendingParts::bestResultValue(BestCurveMode mode) const
     return w->listFilters()->values()[*filter].trimmed();
 }
 
-bool PendingParts::startProgram(const QString& program, const QStringList& args)
+bool ShellParts::startProgram(const QString& program, const QStringList& args)
 {
     // In the program's working folder, never through a shell or the search path.
     return QFileInfo(program).isAbsolute() && QFileInfo(program).isFile()
