@@ -27,19 +27,21 @@ void InstrumentHost::setTranslation(std::function<QString(const QString&)> sourc
     translation_ = source ? std::move(source) : [](const QString& key) { return builtInEnglishText(key); };
 }
 
-void InstrumentHost::notAvailable(const QString& what, const QString& consequence)
+// A reply of the tester that comes while the program is still starting finds
+// no main window to act on: the operator is told what did not happen.
+void InstrumentHost::notReady(const QString& what, const QString& consequence)
 {
-    QString text = what + QStringLiteral(" is not available in this version of the program yet.");
+    QString text = what + QStringLiteral(" is not possible while the program is starting.");
     if (!consequence.isEmpty())
         text += QStringLiteral("\r\n\r\n") + consequence;
-    prompter_.msgBox(text, PromptButtons::Ok, PromptIcon::Exclamation, QStringLiteral("Not Available"));
+    prompter_.msgBox(text, PromptButtons::Ok, PromptIcon::Exclamation, QStringLiteral("Not Ready"));
 }
 
 bool InstrumentHost::saveTestData()
 {
     if (screen_)
         return screen_->saveTestData();
-    notAvailable(QStringLiteral("Saving a test"), QStringLiteral("The test has NOT been saved."));
+    notReady(QStringLiteral("Saving a test"), QStringLiteral("The test has NOT been saved."));
     return false;
 }
 
@@ -49,7 +51,7 @@ void InstrumentHost::startTest()
         screen_->startTest();
         return;
     }
-    notAvailable(QStringLiteral("Starting a test"), QStringLiteral("No test has been started."));
+    notReady(QStringLiteral("Starting a test"), QStringLiteral("No test has been started."));
 }
 
 // The result is the score box's text; one that is not a number decides nothing.
@@ -68,7 +70,7 @@ void InstrumentHost::showAcceptRejectWindow()
 {
     QWidget* decision = window_ ? window_->secondaryWindow(QStringLiteral("frm_AcceptDecision")) : nullptr;
     if (!decision) {
-        notAvailable(QStringLiteral("The accept/reject window"));
+        notReady(QStringLiteral("The accept/reject window"));
         return;
     }
     decision->show();
@@ -82,7 +84,7 @@ void InstrumentHost::writePeakInfoFile(const QString& text)
         peakInfo_->writePeakInfoFile(text);
         return;
     }
-    notAvailable(QStringLiteral("Writing the peak information file"),
+    notReady(QStringLiteral("Writing the peak information file"),
                  QStringLiteral("The peak list sent by the tester has NOT been written."));
 }
 

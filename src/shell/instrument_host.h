@@ -50,7 +50,7 @@ public:
     AcceptRejectDecision& acceptDecision() { return acceptDecision_; }
 
 private:
-    void notAvailable(const QString& what, const QString& consequence = {});
+    void notReady(const QString& what, const QString& consequence = {});
 
     Prompter& prompter_;
     AcceptRejectDecision acceptDecision_;
