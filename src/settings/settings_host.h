@@ -19,8 +19,6 @@ public:
     virtual void setDefaultChartTab(int tab) = 0;
     virtual void showDefaultChartTab() = 0;
     virtual void setMultiTestRemaining(int count) = 0;
-    // AcceptRejectFlag, as the box's value.
-    virtual void setAcceptRejectFlag(bool on) = 0;
     // The acquisition timer's interval; and the timer stopped with the live
     // force display (nothing may reopen the port while the firmware loader runs).
     virtual void setAcquisitionInterval(int ms) = 0;

@@ -77,7 +77,6 @@ void SettingsWindow::scoreTypeChanged(const QString& text)
 void SettingsWindow::acceptRejectToggled(bool ticked)
 {
     model_.acceptRejectMode = ticked;
-    parts_.host.setAcceptRejectFlag(ticked);
     storage_.save(QStringLiteral("AcceptRejectMode"));
     if (!ticked) applyModeEnabling(chk_AcceptRejectMode_, enabling_.acceptReject);
 }

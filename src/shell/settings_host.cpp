@@ -31,11 +31,6 @@ void ShellSettingsHost::setMultiTestRemaining(int count)
     program_.controller().flags().multiTestRemaining = std::int16_t(count);
 }
 
-void ShellSettingsHost::setAcceptRejectFlag(bool on)
-{
-    program_.settings().acceptRejectMode = on;
-}
-
 void ShellSettingsHost::setAcquisitionInterval(int ms) { program_.controller().boardRun().setAcquisitionInterval(ms); }
 
 void ShellSettingsHost::stopLiveForce()

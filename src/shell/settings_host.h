@@ -21,7 +21,6 @@ public:
     void setDefaultChartTab(int tab) override;
     void showDefaultChartTab() override;
     void setMultiTestRemaining(int count) override;
-    void setAcceptRejectFlag(bool on) override;
     void setAcquisitionInterval(int ms) override;
     void stopLiveForce() override;
     void updateTestModeLabel() override;

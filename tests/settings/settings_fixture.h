@@ -47,7 +47,6 @@ struct RecordingHost final : SettingsWindowHost {
     bool startup = false;
     int defaultChartTab = 2;
     int multiTestRemaining = 1;
-    QString acceptRejectFlag;
     std::optional<int> interval;
     bool newTestMenu = true;
     std::optional<bool> listEdit;
@@ -58,7 +57,6 @@ struct RecordingHost final : SettingsWindowHost {
     void setDefaultChartTab(int tab) override { defaultChartTab = tab; log << QStringLiteral("setDefaultChartTab %1").arg(tab); }
     void showDefaultChartTab() override { log << QStringLiteral("showDefaultChartTab"); }
     void setMultiTestRemaining(int n) override { multiTestRemaining = n; }
-    void setAcceptRejectFlag(bool on) override { acceptRejectFlag = on ? QStringLiteral("1") : QStringLiteral("0"); }
     void setAcquisitionInterval(int ms) override { interval = ms; }
     void stopLiveForce() override { log << QStringLiteral("stopLiveForce"); }
     void updateTestModeLabel() override { log << QStringLiteral("updateTestModeLabel"); }

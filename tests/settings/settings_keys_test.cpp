@@ -191,7 +191,7 @@ TEST_F(SettingsWindowTest, BoxesAndCombosWithTheirOwnKeys)
         EXPECT_EQ(stored(QLatin1String(c.column)).toString(), c.stored.toString());
     }
     EXPECT_EQ(model.curScoreType, QStringLiteral("Peak"));
-    EXPECT_EQ(host.acceptRejectFlag, QStringLiteral("1"));
+    EXPECT_TRUE(model.acceptRejectMode);
     EXPECT_EQ(host.defaultChartTab, 1);
     EXPECT_EQ(model.defaultChart, QStringLiteral("Clean Data"));
     EXPECT_TRUE(log.contains(QStringLiteral("showDefaultChartTab")));
