@@ -214,7 +214,7 @@ struct WindowServices {
 };
 
 // The program's parts for tests: each call runs the function set for it, or
-// does what the program does until the part is built.
+// does what the program does.
 class ScriptedParts final : public ShellParts {
 public:
     struct Calls {
