@@ -6,6 +6,7 @@
 // real time, so the tests wait for conditions, never for a fixed time. The
 // host stands in for the program: its start goes straight on to
 // RunController::startTest and its save reports the test stored.
+#include "run_until.h"
 #include "serial_link_fixture.h"
 #include "instrument/run_numbers.h"
 
@@ -44,24 +45,9 @@ protected:
                 runningStatus << fb.status;
         });
     }
-    // Runs until pred() holds: the fake clock moves on only while our side
-    // waits on it (the gap inside a command, the second before "D", the
-    // multi-test gap, the settings load); otherwise the simulator is given
-    // real time to answer.
     bool runUntil(const std::function<bool()>& pred, int realMs = 20000)
     {
-        QElapsedTimer t;
-        t.start();
-        while (!pred()) {
-            if (t.elapsed() > realMs)
-                return false;
-            const RunState st = controller.state();
-            if (controller.sending() || st == RunState::WaitingBeforeDump || st == RunState::MultiTestWait
-                || st == RunState::LoadingSettings)
-                clock.advance(0.1);
-            waitUntil(pred, 5);
-        }
-        return true;
+        return talvo::testing::runControllerUntil(controller, clock, pred, realMs);
     }
     bool idle() { return controller.state() == RunState::Idle && !flags.awaitingTestData; }
     // Start pressed, through to the dump taken up.

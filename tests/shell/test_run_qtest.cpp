@@ -5,6 +5,7 @@
 // real time.
 
 #include "fake_clock.h"
+#include "run_until.h"
 #include "shell_fixture.h"
 
 #include "instrument/board_run.h"
@@ -99,22 +100,9 @@ struct RunBench {
             p.setFieldText(custom[i], QStringLiteral("value %1").arg(i + 1));
         p.setFieldText(InfoField::Memo, QString());
     }
-    // Runs until pred() holds; the fake clock moves on only while our side
-    // waits on it, otherwise the simulator gets real time to answer.
     bool runUntil(const std::function<bool()>& pred, int realMs = 20000)
     {
-        QElapsedTimer t;
-        t.start();
-        while (!pred()) {
-            if (t.elapsed() > realMs)
-                return false;
-            const RunState st = controller().state();
-            if (controller().sending() || st == RunState::WaitingBeforeDump || st == RunState::MultiTestWait
-                || st == RunState::LoadingSettings)
-                clock.advance(0.1);
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-        return true;
+        return testing::runControllerUntil(controller(), clock, pred, realMs);
     }
     bool idle() { return controller().state() == RunState::Idle && !controller().flags().awaitingTestData; }
     bool runOver() { return idle() && panel().startButton()->isEnabled(); }
@@ -563,9 +551,16 @@ private slots:
         w.preloadButton()->click();
         QVERIFY(run.acquisitionActive());
         QVERIFY(b.controller().flags().liveForceOn);
-        // The acquisition timer ticks on the program's clock.
+        // The acquisition timer ticks on the program's clock, moved on here
+        // with real time so that the tester can answer each request before
+        // the next one clears what came in.
+        QElapsedTimer sinceTick;
+        sinceTick.start();
         QVERIFY(b.runUntil([&] {
-            b.clock.advance(0.02);
+            if (sinceTick.elapsed() >= 20) {
+                b.clock.advance(0.02);
+                sinceTick.restart();
+            }
             return !w.preloadBox()->text().isEmpty();
         }));
         QVERIFY(received().contains(QLatin1Char('G')));
