@@ -10,7 +10,6 @@
 #include "serial_link_fixture.h"
 #include "instrument/run_numbers.h"
 
-#include <QElapsedTimer>
 
 using namespace talvo;
 using namespace talvo::test;
