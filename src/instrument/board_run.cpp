@@ -197,10 +197,7 @@ void BoardRun::askTesterForReading()
     controller_.sendToDevice(QStringLiteral("G"));
     if (controller_.sendFailures_ == failuresBefore)
         return;
-    stopAcquisition();
-    flags().liveForceOn = false;
-    liveForceCaption_ = kLiveForceOffCaption;
-    emit liveForceCaptionChanged(liveForceCaption_);
+    switchLiveForceOff();
     // A port that failed while open has told the operator itself.
     if (!wasOpen)
         services_.prompter.msgBox(QStringLiteral("The live force has been switched off: the tester is not connected, "
@@ -388,10 +385,7 @@ bool BoardRun::cbPreloadingClick()
 {
     controller_.clearRxBuffer();
     if (acquisition_.isActive()) {
-        stopAcquisition();
-        flags().liveForceOn = false;
-        liveForceCaption_ = kLiveForceOffCaption;
-        emit liveForceCaptionChanged(liveForceCaption_);
+        switchLiveForceOff();
         return false;
     }
     if (daqPosition_ && atMaxTravel(*daqPosition_, bottomGuardMm())) {
@@ -403,9 +397,21 @@ bool BoardRun::cbPreloadingClick()
         return false;
     flags().liveForceOn = true;
     controller_.boardReader().setDaqGain();
-    liveForceCaption_ = kLiveForceOnCaption;
-    emit liveForceCaptionChanged(liveForceCaption_);
+    setLiveForceCaption(kLiveForceOnCaption);
     return true;
+}
+
+void BoardRun::switchLiveForceOff()
+{
+    stopAcquisition();
+    flags().liveForceOn = false;
+    setLiveForceCaption(kLiveForceOffCaption);
+}
+
+void BoardRun::setLiveForceCaption(const QString& caption)
+{
+    liveForceCaption_ = caption;
+    emit liveForceCaptionChanged(liveForceCaption_);
 }
 
 bool BoardRun::runPreloadCheck()

@@ -129,6 +129,8 @@ private:
     void restartSelfTestAfterTop();
     void refreshLiveLabels();
     void askTesterForReading();
+    void switchLiveForceOff();
+    void setLiveForceCaption(const QString& caption);
     void tickFailed(const QString& step);
     void stopRun();
     // motion and timer helpers
