@@ -5,7 +5,8 @@
 //
 // The large database (10,000 tests x 2,000 points) is built once per run in a
 // temporary folder; set TALVO_STORE_BENCH_DB to a file path to keep it and
-// reuse it in later runs.
+// reuse it in later runs. The files go into the temporary folder (TMPDIR);
+// on a tmpfs the flushes to disk drop out of the figures.
 
 #include "fake_clock.h"
 #include "recording_feedback.h"
@@ -27,6 +28,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 using namespace talvo;
@@ -127,9 +129,10 @@ void storeOneTest5000Points(benchmark::State& state, BenchStore& b)
     state.counters["points"] = 5000;
 }
 
-// The yardstick: the same points inserted straight through SQLite, one prepared
-// single-row INSERT stepped per point in one transaction, on a connection of
-// its own to a file of the same schema, with the store's journal settings.
+// The yardstick: the same points inserted through SQLite's plain C interface,
+// one prepared single-row INSERT stepped per point in one transaction, on a
+// connection of its own to a file of the same schema, with the store's journal
+// settings (WAL, synchronous=FULL).
 class RawInsert {
 public:
     explicit RawInsert(const QString& path)
@@ -192,8 +195,18 @@ void rawInsert5000Points(benchmark::State& state, BenchStore&)
     state.counters["points"] = 5000;
 }
 
-// The store's save and the raw insert, taken in turns within each iteration so
-// that both see the same disk; the counters give each one's mean and the ratio.
+// Time spent by this thread on the processor: waits for the disk left out.
+std::chrono::nanoseconds threadCpuTime()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
+
+// The store's save and the raw insert, taken in turns within each iteration
+// (which goes first alternates) so that both see the same disk and the same
+// load; the counters give each one's mean, in wall time and in processor
+// time, and the ratios.
 void storeSaveAgainstRawInsert(benchmark::State& state, BenchStore& b)
 {
     const QString path = freshFile(QStringLiteral("store_side.tlv"));
@@ -203,24 +216,38 @@ void storeSaveAgainstRawInsert(benchmark::State& state, BenchStore& b)
     if (!raw.ok()) state.SkipWithError("cannot open the raw database");
     const std::vector<DataPoint> pts = points5000();
     using Clock = std::chrono::steady_clock;
-    Clock::duration storeTime{}, rawTime{};
+    struct Spent {
+        Clock::duration wall{};
+        std::chrono::nanoseconds cpu{};
+    } store, rawSide;
+    auto timed = [](Spent& spent, auto&& work) {
+        const auto w0 = Clock::now();
+        const auto c0 = threadCpuTime();
+        const bool ok = work();
+        spent.cpu += threadCpuTime() - c0;
+        spent.wall += Clock::now() - w0;
+        return ok;
+    };
     std::int64_t n = 0;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        if (!insertTestWithPoints(b.db(), sampleRow(int(n)), pts, 1)) state.SkipWithError("insert failed");
-        const auto t1 = Clock::now();
-        if (!raw.insert(pts, n + 1)) state.SkipWithError("raw insert failed");
-        const auto t2 = Clock::now();
-        storeTime += t1 - t0;
-        rawTime += t2 - t1;
+        auto storeSave = [&] { return bool(insertTestWithPoints(b.db(), sampleRow(int(n)), pts, 1)); };
+        auto rawInsert = [&] { return raw.insert(pts, n + 1); };
+        bool ok = true;
+        if (n % 2 == 0)
+            ok = timed(store, storeSave) && timed(rawSide, rawInsert);
+        else
+            ok = timed(rawSide, rawInsert) && timed(store, storeSave);
+        if (!ok) state.SkipWithError("insert failed");
         ++n;
     }
     if (n == 0) return;
-    const double storeMs = std::chrono::duration<double, std::milli>(storeTime).count() / double(n);
-    const double rawMs = std::chrono::duration<double, std::milli>(rawTime).count() / double(n);
-    state.counters["store_ms"] = storeMs;
-    state.counters["raw_ms"] = rawMs;
-    state.counters["ratio"] = storeMs / rawMs;
+    auto ms = [n](auto d) { return std::chrono::duration<double, std::milli>(d).count() / double(n); };
+    state.counters["store_ms"] = ms(store.wall);
+    state.counters["raw_ms"] = ms(rawSide.wall);
+    state.counters["ratio"] = ms(store.wall) / ms(rawSide.wall);
+    state.counters["store_cpu_ms"] = ms(store.cpu);
+    state.counters["raw_cpu_ms"] = ms(rawSide.cpu);
+    state.counters["cpu_ratio"] = ms(store.cpu) / ms(rawSide.cpu);
 }
 
 void openAndVersionCheck(benchmark::State& state, BenchStore& b)

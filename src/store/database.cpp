@@ -66,26 +66,44 @@ bool Database::openInspected(const QString& path, bool isDefault)
 {
     const Access access = accessTo(path);
     QString why;
-    if (!openWith(path, access, &why)) return openFailed(path, why);
+    if (!openForLooking(path, access, &why)) return openFailed(path, why);
     DatabaseFindings found = inspectDatabase(*this);
     if (found.tables == 0 && isDefault && access == Access::Writable) {
         // Nothing in it at all: the default database of a stopped first start.
         release();
         if (!replaceLeftover(path)) return false;
-        if (!openWith(path, access, &why)) return openFailed(path, why);
+        if (!openForLooking(path, access, &why)) return openFailed(path, why);
         found = inspectDatabase(*this);
     }
     if (!found.missingTables.isEmpty()) {
         release();
         return reportOpenFailure(incompleteDatabaseText(path, found.missingTables));
     }
-    if (writtenByNewerVersion(found.storedVersion))
+    if (notOursToUpgrade(found.storedVersion))
         return useForReadingOnly(path, newerVersionRefusal(found.storedVersion),
                                  newerVersionMessage(path, found.storedVersion));
     if (access == Access::FileReadOnly) return useForReadingOnly(path, {}, readOnlyFileMessage(path));
     if (access == Access::FolderReadOnly) return useForReadingOnly(path, {}, readOnlyFolderMessage(path));
-    applyJournalSettings();
+    // Ours to work on: opened again for writing.
+    if (!readOnly()) {
+        applyJournalSettings();
+        return true;
+    }
+    release();
+    if (!openFile(path, &why, OpenMode::ReadWrite)) return openFailed(path, why);
     return true;
+}
+
+// A file is looked at for reading only, so that one the program will not
+// write keeps every byte: closing a connection that may write folds the
+// file's WAL into it. Only a file that cannot be read without writing (a
+// rollback journal left by a stopped writer must be played back first) is
+// looked at through a connection that may write.
+bool Database::openForLooking(const QString& path, Access access, QString* why)
+{
+    if (access != Access::Writable) return openWith(path, access, why);
+    if (openFile(path, why, OpenMode::ReadOnly)) return true;
+    return lastFault() == StorageFault::ReadOnly && openFile(path, why, OpenMode::Inspect);
 }
 
 bool Database::replaceLeftover(const QString& path)

@@ -8,8 +8,10 @@
 // the test tables, is reported to the operator, who may choose another one. The
 // default database left empty by a first start that was stopped is made anew.
 // A read-only file or folder, a file written by a newer version of the program
-// and a full disk each get one message, and the file is then used for reading
-// only: every write is refused by the engine itself.
+// (or stamped with a version it cannot read) and a full disk each get one
+// message, and the file is then used for reading only: every write is refused
+// by the engine itself. Until a file is known to be one the program may work
+// on, it is only read, so one it will not write keeps every byte.
 
 #include "common/services.h"
 #include "store/sql_connection.h"
@@ -65,6 +67,7 @@ private:
     Access accessTo(const QString& path) const;
     bool openWith(const QString& path, Access access, QString* why);
     bool openInspected(const QString& path, bool isDefault);
+    bool openForLooking(const QString& path, Access access, QString* why);
     bool replaceLeftover(const QString& path);
     bool useForReadingOnly(const QString& path, const QString& reason, const QString& message);
     bool openFailed(const QString& path, const QString& why);

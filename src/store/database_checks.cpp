@@ -14,14 +14,17 @@ namespace {
 // Below this much room an I/O failure is taken for a full disk.
 constexpr qint64 kNearlyFull = 1024 * 1024;
 
+// The numbers of a version "major.minor.revision..."; ok only when every part
+// is a plain decimal number (digits only).
 QList<int> versionNumbers(const QString& v, bool* ok)
 {
     QList<int> out;
     *ok = !v.trimmed().isEmpty();
     for (const QString& part : v.trimmed().split(QLatin1Char('.'))) {
-        bool partOk = false;
-        const int n = part.toInt(&partOk);
-        if (!partOk || n < 0) *ok = false;
+        bool partOk = !part.isEmpty();
+        for (const QChar ch : part) partOk = partOk && ch >= QLatin1Char('0') && ch <= QLatin1Char('9');
+        const int n = partOk ? part.toInt(&partOk) : 0;
+        if (!partOk) *ok = false;
         out.append(n);
     }
     return out;
@@ -59,7 +62,13 @@ int compareVersions(const QString& a, const QString& b)
     return 0;
 }
 
-bool writtenByNewerVersion(const QString& storedVersion) { return compareVersions(storedVersion, programVersion()) > 0; }
+bool notOursToUpgrade(const QString& storedVersion)
+{
+    if (storedVersion.trimmed().isEmpty()) return false;  // written before versions were stored
+    bool readable = false;
+    versionNumbers(storedVersion, &readable);
+    return !readable || compareVersions(storedVersion, programVersion()) > 0;
+}
 
 bool openFailedForFullDisk(StorageFault fault, qint64 bytesAvailable)
 {

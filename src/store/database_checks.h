@@ -24,8 +24,11 @@ DatabaseFindings inspectDatabase(const SqlConnection& c);
 // number counts as 0): negative, 0 or positive. A text that is no version
 // counts as older than any.
 int compareVersions(const QString& a, const QString& b);
-// True when a version of the program later than this one wrote the file.
-bool writtenByNewerVersion(const QString& storedVersion);
+// True when the file's stored version forbids upgrading it and writing to it:
+// a later version of the program wrote it, or a version text that is not
+// plain numbers ("2.0.0-rc1"), which this program cannot place. An empty
+// version is an older file's.
+bool notOursToUpgrade(const QString& storedVersion);
 
 // A failed open is down to a full disk when the engine said so, or when it
 // could not read or write (an I/O error, a file it could not open) while the

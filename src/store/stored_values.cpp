@@ -42,12 +42,16 @@ QString quotedIdentifier(const QString& name)
     return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 
-bool storableText(const QString& text) { return QStringView(text).isValidUtf16(); }
+bool storableText(const QString& text)
+{
+    // SQLite reads the noncharacters U+FFFE and U+FFFF back as U+FFFD.
+    return QStringView(text).isValidUtf16() && !text.contains(QChar(0xFFFE)) && !text.contains(QChar(0xFFFF));
+}
 
 QString unstorableTextMessage()
 {
-    return QStringLiteral("The text holds a character that cannot be stored exactly (a lone UTF-16 surrogate); "
-                          "nothing was saved.");
+    return QStringLiteral("The text holds a character that cannot be stored exactly (a lone UTF-16 surrogate, "
+                          "U+FFFE or U+FFFF); nothing was saved.");
 }
 
 bool storableValues(const QVariantList& values, QString* error)

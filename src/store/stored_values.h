@@ -36,7 +36,8 @@ QString sqlErrorText(const QSqlError& e);
 QString quotedIdentifier(const QString& name);
 
 // Text the database keeps exactly as given: false for text with a lone UTF-16
-// surrogate, which would come back as another character.
+// surrogate or the noncharacter U+FFFE or U+FFFF, which would come back as
+// another character.
 bool storableText(const QString& text);
 // False (error set) when one of the values is text that cannot be stored exactly.
 bool storableValues(const QVariantList& values, QString* error = nullptr);

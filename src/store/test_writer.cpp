@@ -3,7 +3,11 @@
 #include "analysis/points.h"
 #include "common/numeric.h"
 
+#include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlQuery>
+
+#include <sqlite3.h>
 
 namespace talvo {
 
@@ -11,8 +15,8 @@ namespace {
 
 using PointRows = std::vector<std::pair<qint32, qint32>>;
 
-// Points go in blocks of rows per statement: far fewer statement runs. Larger
-// blocks cost more in Qt's binding than they save (see the store benchmark).
+// Points go in blocks of rows per statement: far fewer statement runs (see
+// the store benchmark).
 constexpr std::size_t kBlock = 50;
 
 // The points as stored: whole numbers. False (error set) when one cannot be stored.
@@ -58,33 +62,82 @@ qint64 insertRow(SqlConnection& c, const QVariantList& values, QString* error)
     return id > 0 ? id : 0;
 }
 
-QString blockSql(std::size_t n)
+QByteArray blockSql(std::size_t n)
 {
-    QString sql = QStringLiteral("INSERT INTO t_KnifeTestData (TestID, Distance, Force, SortKey) VALUES ");
-    for (std::size_t i = 0; i < n; ++i) sql += i ? QStringLiteral(",(?,?,?,?)") : QStringLiteral("(?,?,?,?)");
+    QByteArray sql("INSERT INTO t_KnifeTestData (TestID, Distance, Force, SortKey) VALUES ");
+    for (std::size_t i = 0; i < n; ++i) sql += i ? ",(?,?,?,?)" : "(?,?,?,?)";
     return sql;
 }
 
+// The engine's own connection under the Qt one. The points are written on it
+// directly, within the transaction the Qt connection began: binding thousands
+// of values through Qt's driver costs more than the engine's work.
+sqlite3* engineConnection(const SqlConnection& c)
+{
+    const QVariant h = c.handle().driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(h.constData());
+}
+
+// One prepared statement on the engine's connection, finalized on leaving.
+class EngineStatement {
+public:
+    EngineStatement(sqlite3* db, const QByteArray& sql) : db_(db)
+    {
+        rc_ = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt_, nullptr);
+    }
+    ~EngineStatement() { sqlite3_finalize(stmt_); }
+    EngineStatement(const EngineStatement&) = delete;
+    EngineStatement& operator=(const EngineStatement&) = delete;
+
+    bool prepared() const { return rc_ == SQLITE_OK; }
+    sqlite3_stmt* get() const { return stmt_; }
+    // Runs the statement with its bound values; ready for the next ones after.
+    bool run()
+    {
+        rc_ = sqlite3_step(stmt_);
+        sqlite3_reset(stmt_);
+        return rc_ == SQLITE_DONE;
+    }
+    // The engine's failure as the Qt driver would report it.
+    QSqlError error() const
+    {
+        return QSqlError(QStringLiteral("Unable to store the points"), QString::fromUtf8(sqlite3_errmsg(db_)),
+                         QSqlError::StatementError, QString::number(sqlite3_extended_errcode(db_)));
+    }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+    int rc_ = SQLITE_OK;
+};
+
 bool insertPoints(SqlConnection& c, qint64 id, const PointRows& rows, std::size_t firstIndex, QString* error)
 {
-    auto fail = [&](const QSqlQuery& q) { return c.noteFailure(q.lastError(), error); };
-    QSqlQuery full(c.handle());
-    if (rows.size() >= kBlock && !full.prepare(blockSql(kBlock))) return fail(full);
-    QSqlQuery part(c.handle());  // the short last block, when there is one
+    sqlite3* db = engineConnection(c);
+    if (!db) {
+        if (error) *error = QStringLiteral("The database connection is not an SQLite one.");
+        return false;
+    }
+    std::optional<EngineStatement> full, part;  // the short last block, when there is one
     std::size_t done = 0;
     while (done < rows.size()) {
         const std::size_t n = std::min(kBlock, rows.size() - done);
-        QSqlQuery& ins = n == kBlock ? full : part;
-        if (n != kBlock && !part.prepare(blockSql(n))) return fail(part);
+        std::optional<EngineStatement>& ins = n == kBlock ? full : part;
+        if (!ins) {
+            ins.emplace(db, blockSql(n));
+            if (!ins->prepared()) return c.noteFailure(ins->error(), error);
+        }
+        sqlite3_stmt* st = ins->get();
         for (std::size_t k = 0; k < n; ++k) {
             const auto& [d, f] = rows[done + k];
             const int base = int(k) * 4;
-            ins.bindValue(base, id);
-            ins.bindValue(base + 1, d);
-            ins.bindValue(base + 2, f);
-            ins.bindValue(base + 3, qint64(firstIndex + done + k));
+            sqlite3_bind_int64(st, base + 1, id);
+            sqlite3_bind_int(st, base + 2, d);
+            sqlite3_bind_int(st, base + 3, f);
+            sqlite3_bind_int64(st, base + 4, qint64(firstIndex + done + k));
         }
-        if (!ins.exec()) return fail(ins);
+        if (!ins->run()) return c.noteFailure(ins->error(), error);
         done += n;
     }
     return true;

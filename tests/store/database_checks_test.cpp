@@ -75,9 +75,26 @@ TEST(VersionsTest, CompareNumberByNumber)
         const int r = compareVersions(QLatin1String(c.a), QLatin1String(c.b));
         EXPECT_EQ((r > 0) - (r < 0), c.sign);
     }
-    EXPECT_FALSE(writtenByNewerVersion(programVersion()));
-    EXPECT_FALSE(writtenByNewerVersion(QString()));
-    EXPECT_TRUE(writtenByNewerVersion(QStringLiteral("999.0.0")));
+}
+
+// A file is not the program's to upgrade when a later version wrote it or its
+// version is not plain numbers; an empty version is an older file's.
+TEST(VersionsTest, OnlyOlderOrEqualPlainVersionsAreOursToUpgrade)
+{
+    struct Case {
+        const char* stored;
+        bool notOurs;
+    };
+    const Case cases[] = {
+        {"", false},          {"  ", false},      {"0.9.9", false},   {"0.0.1", false},    {"999.0.0", true},
+        {"2.0.0-rc1", true},  {"1.0.0-rc1", true}, {"abc", true},     {"1.x.0", true},     {"1..0", true},
+        {"+1.0.0", true},     {"1.0.0.", true},    {"v1.0.0", true},  {"99999999999", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(notOursToUpgrade(QLatin1String(c.stored)), c.notOurs);
+    }
+    EXPECT_FALSE(notOursToUpgrade(programVersion()));
 }
 
 TEST(FullDiskTest, AFailedOpenIsTakenForAFullDiskOnlyWithoutRoom)
@@ -104,36 +121,70 @@ TEST(FullDiskTest, AFailedOpenIsTakenForAFullDiskOnlyWithoutRoom)
     EXPECT_GT(bytesAvailableFor(QDir::tempPath() + QStringLiteral("/x.tlv")), 0);
 }
 
-// A file a newer version wrote: one message naming both versions, then it is
-// read as it is and nothing is written to it, by the check, the repair or a save.
-TEST_F(DatabaseChecksTest, ANewerVersionIsReadOnlyAndNothingIsWritten)
+// A file a newer version wrote, or one stamped with a version this program
+// cannot read: one message naming both versions, then it is read as it is and
+// nothing is written to it, by the open, the check, the repair or a save. That
+// holds too when its last commit is still in its -wal file (a program stopped
+// right after it): closing a connection that may write would fold it in.
+TEST_F(DatabaseChecksTest, ANewerOrUnreadableVersionIsReadOnlyAndKeepsEveryByte)
 {
-    const QString p = databaseWithATest();
-    edit(p, {QStringLiteral("UPDATE t_default_settings SET UpdatedByVersion = '9.0.0', AdminPassword = 'clear'"),
-             QStringLiteral("UPDATE t_KnifeTests SET KnifeCond = NULL")});
-    const QByteArray before = fileBytes(p);
-    ASSERT_FALSE(QFile::exists(p + QStringLiteral("-wal")));
+    struct Case {
+        const char* version;
+        bool lastCommitInWal;
+    };
+    const Case cases[] = {{"9.0.0", false}, {"9.0.0", true}, {"2.0.0-rc1", false}, {"2.0.0-rc1", true}};
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString version = QLatin1String(c.version);
+        SCOPED_TRACE(version.toStdString() + (c.lastCommitInWal ? " in the WAL" : " in the file"));
+        QString p = databaseWithATest(QStringLiteral("newer%1.tlv").arg(++n));
+        const QStringList edits = {
+            QStringLiteral("UPDATE t_default_settings SET UpdatedByVersion = '%1', AdminPassword = 'clear'").arg(version),
+            QStringLiteral("UPDATE t_KnifeTests SET KnifeCond = NULL")};
+        const QString wal = QStringLiteral("-wal");
+        if (c.lastCommitInWal) {
+            // The file and its WAL as they stand while the writer still has them open.
+            SqlConnection writer(QStringLiteral("writer"));
+            ASSERT_TRUE(writer.openFile(p));
+            for (const QString& st : edits) ASSERT_TRUE(writer.execBound(st));
+            const QString copy = path(QStringLiteral("stopped%1.tlv").arg(n));
+            ASSERT_TRUE(QFile::copy(p, copy) && QFile::copy(p + wal, copy + wal));
+            p = copy;
+            db().setPath(p);
+            ASSERT_GT(QFileInfo(p + wal).size(), 0);
+        } else {
+            edit(p, edits);
+            ASSERT_FALSE(QFile::exists(p + wal));
+        }
+        const QByteArray before = fileBytes(p);
+        const QByteArray walBefore = fileBytes(p + wal);
+        prompter_.clear();
+        host_.clear();
 
-    QString saveError;
-    openCheckAndSave(&saveError);
-    ASSERT_EQ(prompter_.shown().size(), 1) << prompter_.texts().join(QLatin1Char('\n')).toStdString();
-    const QString message = prompter_.shown()[0].text;
-    EXPECT_TRUE(message.contains(QStringLiteral("version 9.0.0"))) << message.toStdString();
-    EXPECT_TRUE(message.contains(QStringLiteral("this is version ") + programVersion())) << message.toStdString();
-    EXPECT_TRUE(message.contains(QStringLiteral("reading only"))) << message.toStdString();
-    EXPECT_TRUE(saveError.contains(QStringLiteral("9.0.0"))) << saveError.toStdString();
-    EXPECT_EQ(host_.splashShow + host_.quit + host_.exitNow, 0);
-    // Reading goes on; saving a setting is refused without another box.
-    EXPECT_EQ(scalar(QStringLiteral("SELECT KnifeID FROM t_KnifeTests")).toString(), QStringLiteral("K1"));
-    model_.company = QStringLiteral("Other");
-    EXPECT_FALSE(settings().saveDefaultSetting(QStringLiteral("CompanyName")));
-    EXPECT_EQ(prompter_.shown().size(), 1);
-    QString error;
-    EXPECT_FALSE(db().execBound(QStringLiteral("DELETE FROM t_KnifeTests"), {}, &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("9.0.0"))) << error.toStdString();
+        QString saveError;
+        openCheckAndSave(&saveError);
+        ASSERT_EQ(prompter_.shown().size(), 1) << prompter_.texts().join(QLatin1Char('\n')).toStdString();
+        const QString message = prompter_.shown()[0].text;
+        EXPECT_TRUE(message.contains(QStringLiteral("version ") + version)) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("this is version ") + programVersion())) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("reading only"))) << message.toStdString();
+        EXPECT_TRUE(saveError.contains(version)) << saveError.toStdString();
+        EXPECT_EQ(host_.splashShow + host_.quit + host_.exitNow, 0);
+        // Reading goes on, the last commit included; saving a setting is
+        // refused without another box.
+        EXPECT_EQ(scalar(QStringLiteral("SELECT KnifeID FROM t_KnifeTests")).toString(), QStringLiteral("K1"));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT UpdatedByVersion FROM t_default_settings")).toString(), version);
+        model_.company = QStringLiteral("Other");
+        EXPECT_FALSE(settings().saveDefaultSetting(QStringLiteral("CompanyName")));
+        EXPECT_EQ(prompter_.shown().size(), 1);
+        QString error;
+        EXPECT_FALSE(db().execBound(QStringLiteral("DELETE FROM t_KnifeTests"), {}, &error));
+        EXPECT_TRUE(error.contains(version)) << error.toStdString();
 
-    db().releaseDBaseConnection();
-    EXPECT_EQ(fileBytes(p), before) << "nothing may be written to the file";
+        db().releaseDBaseConnection();
+        EXPECT_EQ(fileBytes(p), before) << "nothing may be written to the file";
+        EXPECT_EQ(fileBytes(p + wal), walBefore) << "nothing may be written to its WAL";
+    }
 }
 
 // Versions that are not newer are worked on as before: the same one is

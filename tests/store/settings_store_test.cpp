@@ -381,19 +381,30 @@ TEST_F(SettingsStoreTest, TextWhereANumberBelongsGivesTheDefaultAndAClearMessage
     EXPECT_EQ(settings().getDefaultSetting(QStringLiteral("SharpScore")), QStringLiteral("8.00"));
 }
 
-// A setting whose text cannot be stored exactly is refused with a message
-// naming it; the stored value stays.
+// A setting whose text cannot be stored exactly (a lone surrogate, or U+FFFE
+// or U+FFFF, which would read back as U+FFFD) is refused with a message naming
+// it; the stored value stays.
 TEST_F(SettingsStoreTest, ASettingThatCannotBeStoredExactlyIsRefused)
 {
     model_.company = QStringLiteral("Acme");
     ASSERT_TRUE(settings().saveDefaultSetting(QStringLiteral("CompanyName")));
-    model_.company = QStringLiteral("Acme ") + QChar(0xDBFF);
-    prompter_.expect(PromptAnswer::Ok, QStringLiteral("The setting \"CompanyName\" was not saved"));
-    EXPECT_FALSE(settings().saveDefaultSetting(QStringLiteral("CompanyName")));
-    EXPECT_TRUE(prompter_.clean()) << prompter_.texts().join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(prompter_.shown().last().text.contains(QStringLiteral("cannot be stored exactly")));
-    EXPECT_FALSE(prompter_.shown().last().text.contains(QStringLiteral("sql:")));
-    EXPECT_EQ(stored(QStringLiteral("CompanyName")).toString(), QStringLiteral("Acme"));
+    ASSERT_TRUE(settings().saveDefaultSetting(QStringLiteral("CustomLabel4"), QStringLiteral("Plant")));
+    for (const QChar bad : {QChar(0xDBFF), QChar(0xFFFE), QChar(0xFFFF)}) {
+        SCOPED_TRACE(int(bad.unicode()));
+        model_.company = QStringLiteral("Acme ") + bad;
+        prompter_.clear();
+        prompter_.expect(PromptAnswer::Ok, QStringLiteral("The setting \"CompanyName\" was not saved"))
+            .expect(PromptAnswer::Ok, QStringLiteral("The setting \"CustomLabel4\" was not saved"));
+        EXPECT_FALSE(settings().saveDefaultSetting(QStringLiteral("CompanyName")));
+        EXPECT_FALSE(settings().saveDefaultSetting(QStringLiteral("CustomLabel4"), bad + QStringLiteral("Plant")));
+        EXPECT_TRUE(prompter_.clean()) << prompter_.texts().join(QLatin1Char('\n')).toStdString();
+        for (const auto& box : prompter_.shown()) {
+            EXPECT_TRUE(box.text.contains(QStringLiteral("cannot be stored exactly"))) << box.text.toStdString();
+            EXPECT_FALSE(box.text.contains(QStringLiteral("sql:")));
+        }
+        EXPECT_EQ(stored(QStringLiteral("CompanyName")).toString(), QStringLiteral("Acme"));
+        EXPECT_EQ(stored(QStringLiteral("CustomLabel4")).toString(), QStringLiteral("Plant"));
+    }
 }
 
 // ---- Administrator password ----------------------------------------------------

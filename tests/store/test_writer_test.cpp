@@ -110,17 +110,21 @@ TEST_F(TestWriterTest, AFailureStoresNothing)
     EXPECT_FALSE(insertTestWithPoints(db(), row(), points({{0, 0}}), 1, &error));
 }
 
-// Text is stored exactly or not at all: a lone UTF-16 surrogate would come
-// back as another character, so a test holding one is refused whole, with a
-// message; any other text, pairs of surrogates and control characters
-// included, comes back as it went in.
+// Text is stored exactly or not at all: a lone UTF-16 surrogate and the
+// noncharacters U+FFFE and U+FFFF would come back as another character, so a
+// test holding one is refused whole, with a message; any other text, pairs of
+// surrogates, other noncharacters and control characters included, comes back
+// as it went in.
 TEST_F(TestWriterTest, TextThatCannotBeStoredExactlyIsRefused)
 {
     const QString lone = QStringLiteral("Blade ") + QChar(0xD800) + QStringLiteral(" 7");
     const QString lowAlone = QString(QChar(0xDC01));
+    const QString fffe = QStringLiteral("Blade ") + QChar(0xFFFE);
+    const QString ffff = QChar(0xFFFF) + QStringLiteral(" memo");
     const QString exact[] = {QStringLiteral("Blade \U0001F52A 7"), QStringLiteral("tab\tnul") + QChar(0) + QStringLiteral("end"),
-                             QStringLiteral("\u00e9t\u00e9 \u2014 \u4e2d")};
-    for (const QString& text : {lone, lowAlone}) {
+                             QStringLiteral("\u00e9t\u00e9 \u2014 \u4e2d"),
+                             QStringLiteral("\ufdd0 \ufffd \U0001FFFE \U0010FFFF")};
+    for (const QString& text : {lone, lowAlone, fffe, ffff}) {
         SCOPED_TRACE(text.size());
         for (QString NewTestRow::*field : {&NewTestRow::KnifeID, &NewTestRow::TestMemo}) {
             NewTestRow r = row();
