@@ -187,6 +187,35 @@ TEST_F(DatabaseChecksTest, ANewerOrUnreadableVersionIsReadOnlyAndKeepsEveryByte)
     }
 }
 
+// A file that a writer stopped in the middle of a transaction in rollback
+// journal mode cannot be read until its journal is played back, which only a
+// connection that may write can do: it is opened all the same, as it was, and
+// worked on.
+TEST_F(DatabaseChecksTest, AFileWithARollbackJournalToPlayBackIsOpenedAndWorkedOn)
+{
+    const QString p = databaseWithATest(QStringLiteral("journal.tlv"));
+    const QString copy = path(QStringLiteral("stopped-writer.tlv"));
+    const QString journal = QStringLiteral("-journal");
+    {
+        SqlConnection writer(QStringLiteral("writer"));
+        ASSERT_TRUE(writer.openFile(p, nullptr, OpenMode::Inspect));
+        ASSERT_TRUE(writer.execBound(QStringLiteral("PRAGMA journal_mode=DELETE")));
+        ASSERT_TRUE(writer.execBound(QStringLiteral("PRAGMA cache_size=1")));  // changes reach the file early
+        DbTransaction tx(writer);
+        for (int i = 0; i < 200; ++i)
+            ASSERT_TRUE(writer.execBound(QStringLiteral("INSERT INTO t_KnifeTests (KnifeID, TestMemo) VALUES (?, ?)"),
+                                         {QStringLiteral("gone"), QString(500, QLatin1Char('x'))}));
+        ASSERT_TRUE(QFile::copy(p, copy) && QFile::copy(p + journal, copy + journal));
+    }
+    db().setPath(copy);
+    ASSERT_TRUE(db().openDBaseConnection()) << prompter_.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(prompter_.shown().isEmpty()) << prompter_.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(db().readOnly());
+    EXPECT_EQ(column(QStringLiteral("SELECT KnifeID FROM t_KnifeTests")), QStringList{QStringLiteral("K1")});
+    EXPECT_EQ(scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    EXPECT_TRUE(insertTestWithPoints(db(), NewTestRow(), std::vector<DataPoint>(3)));
+}
+
 // Versions that are not newer are worked on as before: the same one is
 // current, an older one is upgraded.
 TEST_F(DatabaseChecksTest, OlderAndEqualVersionsAreWorkedOn)
