@@ -22,7 +22,7 @@ std::optional<float> twoDecimals(double r)
     const auto res = std::from_chars(text.data(), text.data() + text.size(), value);
     if (res.ec != std::errc())
         return std::nullopt;
-    return static_cast<float>(value);
+    return toSingle(value);
 }
 
 } // namespace
@@ -131,9 +131,9 @@ std::optional<CurveAnalysis::NonTipResult> CurveAnalysis::nonTipScore(std::int32
     if (r.length == 0.0 || !std::isfinite(area))
         return std::nullopt;
     const double score = area / r.length;
-    if (!std::isfinite(static_cast<float>(score)))
+    if (!std::isfinite(toSingle(score)))
         return std::nullopt;
-    r.score = static_cast<float>(score);
+    r.score = toSingle(score);
     r.area = area;
     return r;
 }

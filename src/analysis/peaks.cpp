@@ -234,11 +234,11 @@ bool CurveAnalysis::appendPeak(SharpnessRun& run, const DataPoint& candidate, do
     redimPreserve(peaks, idx);
     if (idx == run.first + 1) {
         peaks[static_cast<std::size_t>(run.first)].distance = 0.0f;
-        peaks[static_cast<std::size_t>(run.first)].force = static_cast<float>(peakForce);
+        peaks[static_cast<std::size_t>(run.first)].force = toSingle(peakForce);
     }
     DataPoint& pk = peaks[static_cast<std::size_t>(idx)];
     pk.distance = candidate.distance;
-    pk.force = static_cast<float>(peakForce);
+    pk.force = toSingle(peakForce);
     pk.baseload = candidate.baseload;
     pk.localMin = candidate.localMin;
     pk.noiseThreshold = candidate.noiseThreshold;
@@ -257,9 +257,9 @@ bool CurveAnalysis::considerCandidate(SharpnessRun& run, std::int32_t j, double 
     DataPoint& cp = st_.cleanPoints[static_cast<std::size_t>(j)];
     if (!run.noise)
         run.noise = noiseMargin(run.start);
-    cp.noiseThreshold = static_cast<float>(*run.noise);
+    cp.noiseThreshold = toSingle(*run.noise);
     const double level = getWindowMinimum(j, run.levelHalfWidth) - base + 1100.0 + *run.noise;
-    cp.localNoiseThreshold = static_cast<float>(level);
+    cp.localNoiseThreshold = toSingle(level);
 
     const double previousPeak = st_.peakPoints[static_cast<std::size_t>(run.idx)].distance;
     if (cur > level && cp.distance > previousPeak + run.travelOffset)
@@ -303,8 +303,8 @@ CurveAnalysis::RunOutcome CurveAnalysis::appendSharpnessPeaks(std::int32_t first
         // The baseline: the preload until the tip region ends, then the local minimum.
         const double base = run.pastTip ? getWindowMinimum(j, run.baseHalfWidth) : run.preload;
         DataPoint& cp = clean[static_cast<std::size_t>(j)];
-        cp.baseload = static_cast<float>(base);
-        cp.localMin = static_cast<float>(base);
+        cp.baseload = toSingle(base);
+        cp.localMin = toSingle(base);
         // On the peak scale: force above the baseline + 1100.
         const double prev = clean[static_cast<std::size_t>(j - 1)].force - base + 1100.0;
         const double cur = cp.force - base + 1100.0;
@@ -352,7 +352,7 @@ void fillDips(PointArray& peaks, std::int32_t first, std::int32_t idx)
         const double fCur = peaks[static_cast<std::size_t>(j)].force;
         const double fNext = peaks[static_cast<std::size_t>(j + 1)].force;
         if (0.75 * (fPrev - 1100.0) > fCur - 1100.0 && 0.75 * (fNext - 1100.0) > fCur - 1100.0)
-            peaks[static_cast<std::size_t>(j)].force = static_cast<float>((fNext + fPrev) / 2.0);
+            peaks[static_cast<std::size_t>(j)].force = toSingle((fNext + fPrev) / 2.0);
     }
 }
 
@@ -393,7 +393,7 @@ CurveAnalysis::RunOutcome CurveAnalysis::appendDeviations(std::int32_t first)
         DataPoint& pk = peaks[static_cast<std::size_t>(idx)];
         pk = DataPoint{};
         pk.distance = clean[static_cast<std::size_t>(j)].distance;
-        pk.force = static_cast<float>(1100.0 + std::fabs(clean[static_cast<std::size_t>(j)].force - m));
+        pk.force = toSingle(1100.0 + std::fabs(clean[static_cast<std::size_t>(j)].force - m));
         ++idx;
         if (idx > kMaxRoughnessIndex)
             return RunOutcome::LimitReached;
@@ -418,7 +418,7 @@ bool CurveAnalysis::smoothPeakRun(std::int32_t first)
             v = meanPeakForce(m - win, m + win);
         if (!v)
             return false;
-        peaks[static_cast<std::size_t>(m)].force = static_cast<float>(*v);
+        peaks[static_cast<std::size_t>(m)].force = toSingle(*v);
     }
     return true;
 }

@@ -149,7 +149,7 @@ CurveAnalysis::PreloadEval CurveAnalysis::evalPreload(std::int64_t start) const
     e.tipCalled = true;
     e.tip = evalTip(start);
     const bool touching = e.tip.ok ? e.tip.touching : !ctx_.updatingScores;
-    e.value = touching ? firstPositive : static_cast<float>(sum / count);
+    e.value = touching ? firstPositive : toSingle(sum / count);
     return e;
 }
 
@@ -300,7 +300,7 @@ std::optional<float> CurveAnalysis::scanPass(EdgeScan& scan, double factor, floa
             return kNoPreload;
         }
         if (static_cast<double>(se.mean3) > factor * se.threshold) {
-            result = static_cast<float>(i);
+            result = toSingle(i);
             break;
         }
     }
@@ -321,7 +321,7 @@ float CurveAnalysis::scanForEdge(bool forward, std::int32_t start, std::int32_t 
             return *stop;
         factor *= 0.99;
         if (factor <= 0.1)
-            result = static_cast<float>(forward ? std::int64_t{start} + 2 : std::int64_t{end} - 1);
+            result = toSingle(forward ? std::int64_t{start} + 2 : std::int64_t{end} - 1);
     }
     return result;
 }
@@ -338,7 +338,7 @@ void CurveAnalysis::warnIfStartPreloadOutOfRange(std::int32_t start, const std::
 {
     const std::string name = testName(testId);
     // Read again at the start: this also leaves the start window's values behind.
-    const float kg = static_cast<float>(calculatePreload(start) / 1000.0);
+    const float kg = toSingle(calculatePreload(start) / 1000.0);
     if (preloadWarningsApply(kind) && !isRgsFamily(model) && outsideRecommendedRange(kg)) {
         showPreloadWarning(ctx_.preloadOutsideRangeMessage1 + name + ctx_.preloadOutsideRangeMessage2 + "1.85"
                            + " - " + "2.35" + ctx_.preloadOutsideRangeMessage3);
@@ -353,7 +353,7 @@ bool CurveAnalysis::warnIfCutEndForceOutOfRange(float cutEnd, const std::optiona
     const auto idx = indexFrom(cutEnd, upperBound(st_.rawPoints));
     if (!idx)
         return false;
-    const float kg = static_cast<float>(st_.rawPoints[static_cast<std::size_t>(*idx)].force / 1000.0);
+    const float kg = toSingle(st_.rawPoints[static_cast<std::size_t>(*idx)].force / 1000.0);
     if (preloadWarningsApply(kind) && outsideRecommendedRange(kg)) {
         showPreloadWarning("Media preload for " + name + " is outside the recommended range of " + "1.85"
                            + " - " + "2.35" + " kg. Treat results with caution.");
@@ -407,11 +407,11 @@ std::optional<std::pair<std::int32_t, std::int32_t>> CurveAnalysis::cleanRange(
     std::int32_t start, std::int32_t end, const std::string& model, const std::optional<std::string>& testId,
     TestKind kind)
 {
-    const float startFlatEnd = tipTouchingAtStart(start) ? static_cast<float>(start)
+    const float startFlatEnd = tipTouchingAtStart(start) ? toSingle(start)
                                                           : findStartFlatEnd(start, end, model, testId, kind);
     const float cutEnd = analysisRulesFor(kind) == AnalysisRules::Roughness
         ? findCutEnd(start, end, model, testId, kind)
-        : static_cast<float>(end);
+        : toSingle(end);
     for (float v : {startFlatEnd, cutEnd})
         if (v == kNoPreload || v == kNotFound)
             return std::nullopt;
@@ -447,7 +447,7 @@ bool CurveAnalysis::copyCleanPoints(std::int32_t start, std::int32_t end, std::i
                 redimPreserve(clean, k);
             float d = rp.distance - x0;
             if (qrtvDistance)
-                d = static_cast<float>(static_cast<double>(d) * 0.28);
+                d = toSingle(static_cast<double>(d) * 0.28);
             clean[static_cast<std::size_t>(k)].distance = d;
             clean[static_cast<std::size_t>(k)].force = rp.force;
         }

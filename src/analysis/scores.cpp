@@ -13,7 +13,7 @@ float sharpnessScoreFromForce(double force)
     double s = 10.0 * std::pow(1.1 / force, 0.5);
     if (s > 10.0)
         s = 10.0;
-    return static_cast<float>(s);
+    return toSingle(s);
 }
 
 std::optional<float> roughnessScoreFromForce(double force)
@@ -28,7 +28,7 @@ std::optional<float> roughnessScoreFromForce(double force)
         return std::nullopt;
     if (s > 10.0)
         s = 10.0;
-    return static_cast<float>(s);
+    return toSingle(s);
 }
 
 std::optional<float> CurveAnalysis::meanPeakForceKg(std::int32_t first, std::int32_t last) const
@@ -38,8 +38,8 @@ std::optional<float> CurveAnalysis::meanPeakForceKg(std::int32_t first, std::int
         return std::nullopt;
     double sum = 0.0;
     for (std::int32_t i = first; i <= last; ++i)
-        sum += static_cast<float>(peaks[static_cast<std::size_t>(i)].force / 1000.0f);
-    return static_cast<float>(sum / static_cast<double>(last - first + 1));
+        sum += toSingle(peaks[static_cast<std::size_t>(i)].force / 1000.0f);
+    return toSingle(sum / static_cast<double>(last - first + 1));
 }
 
 double CurveAnalysis::averageScore() const

@@ -28,7 +28,7 @@ float textToSingle(const QString& text)
     const double v = textToDouble(text);
     if (std::fabs(v) > double(std::numeric_limits<float>::max()))
         throw ConversionError("overflow: \"" + text.toStdString() + "\"");
-    return float(v);
+    return toSingle(v);
 }
 
 bool textToCheckBox(const QString& text)

@@ -1,5 +1,6 @@
 #include "export/analysis_files.h"
 
+#include "common/numeric.h"
 #include "export/export_text.h"
 
 #include <cmath>
@@ -23,7 +24,7 @@ void labelled(QByteArray& out, const char* label, float value)
 // index lies outside the raw curve.
 float startFlatDistance(const AnalysisState& st, float startFlatEnd)
 {
-    if (!std::isfinite(startFlatEnd) || startFlatEnd < 0 || startFlatEnd > float(upperBound(st.rawPoints)))
+    if (!std::isfinite(startFlatEnd) || startFlatEnd < 0 || startFlatEnd > toSingle(upperBound(st.rawPoints)))
         return 0.0f;
     return st.rawPoints[size_t(startFlatEnd)].distance;
 }
@@ -64,7 +65,7 @@ void summaryLine(QByteArray& out, const char* name, const std::optional<double>&
     out.append('\t');
     if (value) {
         if (single)
-            appendSingle(out, float(*value));
+            appendSingle(out, toSingle(*value));
         else
             appendDouble(out, *value);
     }

@@ -1,5 +1,6 @@
 #include "export/export_text.h"
 
+#include "common/numeric.h"
 #include "store/stored_values.h"
 
 #include <QLocale>
@@ -108,7 +109,7 @@ void appendWholeAsSingle(QByteArray& out, qlonglong n)
     if (n > -10000000 && n < 10000000)
         appendInteger(out, n);
     else
-        appendSingle(out, float(n));
+        appendSingle(out, toSingle(n));
 }
 
 void appendDateValue(QByteArray& out, const QVariant& v)
@@ -234,7 +235,7 @@ void appendStoredValue(QByteArray& out, const QVariant& value, StoredKind kind)
         if (isWholeNumber(value))
             appendWholeAsSingle(out, value.toLongLong());
         else if (number)
-            appendSingle(out, float(value.toDouble()));
+            appendSingle(out, toSingle(value.toDouble()));
         else
             appendFieldText(out, value.toString());
         return;

@@ -281,12 +281,12 @@ void BoardRun::appendPoint()
     raw.resize(std::size_t(capturedPointCount_) + 1);
     DataPoint& p = raw.back();
     p = DataPoint{};
-    p.force = std::floor(float(*daqForce_ * 1000.0));
+    p.force = std::floor(toSingle(*daqForce_ * 1000.0));
     p.sampleTime = oleDate(services_.clock.now());
     if (gripRunning_)
-        p.distance = float(double(gripDurationS_) * (double(tickCount_) / tickTarget_) * 1000.0);
+        p.distance = toSingle(double(gripDurationS_) * (double(tickCount_) / tickTarget_) * 1000.0);
     else
-        p.distance = std::floor(float(*daqPosition_ * 1000.0));
+        p.distance = std::floor(toSingle(*daqPosition_ * 1000.0));
 }
 
 // Step 4: 36 kg and above stop the run. True when it stopped.

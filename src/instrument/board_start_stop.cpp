@@ -23,7 +23,7 @@ bool BoardRun::gripTargetFromSettings()
 {
     const auto typed = cLocaleNumber(settings_.gripTestDuration);
     const auto seconds = typed ? csng(*typed) : std::nullopt;
-    const float target = seconds ? float(link().sampleRateHz) * *seconds : 0.0f;
+    const float target = seconds ? toSingle(link().sampleRateHz) * *seconds : 0.0f;
     if (!seconds || *seconds <= 0.0f || double(*seconds) > kMaxGripSeconds || !(target >= 1.0f)) {
         services_.prompter.msgBox(
             QStringLiteral("The grip test duration \"%1\" cannot be used: it must be a number of seconds above 0 "

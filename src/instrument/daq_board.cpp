@@ -1,5 +1,6 @@
 #include "daq_board.h"
 
+#include "common/numeric.h"
 #include "link_config.h"
 
 #include <algorithm>
@@ -11,9 +12,9 @@ std::optional<float> countsToVolts(std::int32_t range, std::uint16_t count)
 {
     const double c = double(count) / 65535.0;
     switch (range) {
-    case kRangeUni5Volts: return float(c * 5.0);
-    case kRangeBip5Volts: return float(c * 10.0 - 5.0);
-    case kRangeBip10Volts: return float(c * 20.0 - 10.0);
+    case kRangeUni5Volts: return toSingle(c * 5.0);
+    case kRangeBip5Volts: return toSingle(c * 10.0 - 5.0);
+    case kRangeBip10Volts: return toSingle(c * 20.0 - 10.0);
     default: return std::nullopt;
     }
 }

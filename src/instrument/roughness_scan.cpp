@@ -1,6 +1,7 @@
 #include "roughness_scan.h"
 
 #include "board_run.h"
+#include "common/numeric.h"
 #include "run_controller.h"
 #include "analysis/points.h"
 #include "analysis/test_kind.h"
@@ -231,14 +232,14 @@ bool RoughnessScan::convertSamples(const std::vector<std::uint16_t>& counts)
     raw.reserve(std::size_t(kScanSamples));
     for (long i = 0; i < kScanSamples; ++i) {
         DataPoint& p = raw.emplace_back();
-        p.distance = float(double(i) / double(kScanRate) * 1000.0);
+        p.distance = toSingle(double(i) / double(kScanRate) * 1000.0);
         float volts = 0;
         const int status = b.cbToEngUnits(settings_.boardNum, kRangeBip5Volts, counts[std::size_t(i)], volts);
         if (status != kDaqNoError) {
             failScan(QStringLiteral("Sample %1 could not be converted (error %2).").arg(i).arg(status));
             return false;
         }
-        p.force = float(1000.0 * double(controller_.boardReader().voltsToForce(volts)));
+        p.force = toSingle(1000.0 * double(controller_.boardReader().voltsToForce(volts)));
     }
     return true;
 }

@@ -5,6 +5,7 @@
 #include "chart_controller.h"
 
 #include "analysis/analysis.h"
+#include "common/numeric.h"
 #include "results/chart_host.h"
 #include "results/score_zones.h"
 #include "store/settings_model.h"
@@ -104,7 +105,7 @@ void ChartController::showScoreOnChart()
         if (isSharpnessKind(kind))
             score = analysis.calculateKnifeScore();
         else if (isRoughnessKind(kind))
-            score = float(analysis.averageScore());
+            score = toSingle(analysis.averageScore());
         else
             return;   // a kind the analysis does not score
     } else {
@@ -116,7 +117,7 @@ void ChartController::showScoreOnChart()
         score = ticked.mean;
         if (isRoughnessKind(kind)) {
             const AnalysisContext ctx = analysisContext();
-            score = float(CurveAnalysis(state_, ctx, p_.notifier).averageScore());
+            score = toSingle(CurveAnalysis(state_, ctx, p_.notifier).averageScore());
         }
     }
     const QString text = scoreCaptionText(texts().overallScore, score, p_.settings.showMinMaxScore && !showingNewTest_,

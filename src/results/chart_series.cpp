@@ -1,5 +1,7 @@
 #include "chart_series.h"
 
+#include "common/numeric.h"
+
 #include <QLocale>
 
 #include <algorithm>
@@ -33,7 +35,7 @@ SeriesPoints rawSeries(const PointArray& raw, IndexRange r, bool qrtv, const Ser
     s.y.reserve(r.last - r.first + 1);
     for (std::int32_t k = r.first; k <= r.last; ++k) {
         const DataPoint& p = raw[std::size_t(k)];
-        double x = double(float(double(p.distance) / 1000.0));
+        double x = double(toSingle(double(p.distance) / 1000.0));
         if (!o.gripTestMode) {
             if (qrtv)
                 x *= kQrtvDistanceFactor;

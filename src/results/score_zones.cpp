@@ -107,8 +107,8 @@ TickedScores tickedScores(const RecordArray& ticked, std::int32_t tickedCount)
         ++out.count;
     }
     if (out.count > 0) {
-        const QString rounded = QString::fromStdString(formatFixed(double(sum / float(out.count)), 2));
-        out.mean = float(cLocaleNumber(rounded).value_or(0.0));
+        const QString rounded = QString::fromStdString(formatFixed(double(sum / toSingle(out.count)), 2));
+        out.mean = toSingle(cLocaleNumber(rounded).value_or(0.0));
     }
     return out;
 }

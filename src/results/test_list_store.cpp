@@ -1,6 +1,7 @@
 #include "results/test_list_store.h"
 
 #include "analysis/points.h"
+#include "common/numeric.h"
 #include "store/store.h"
 #include "store/test_writer.h"
 
@@ -284,8 +285,8 @@ bool TestListStore::appendPoints(qint64 testID, std::vector<DataPoint>& points, 
         return false;
     while (q.next()) {
         DataPoint p;
-        p.distance = float(q.value(0).toDouble());
-        p.force = float(q.value(1).toDouble());
+        p.distance = toSingle(q.value(0).toDouble());
+        p.force = toSingle(q.value(1).toDouble());
         points.push_back(p);
     }
     db.closeDBaseConnection();

@@ -1,6 +1,7 @@
 #include "ticked_tests.h"
 
 #include "common/number_text.h"
+#include "common/numeric.h"
 #include "results/chart_store.h"
 
 #include <cmath>
@@ -12,7 +13,7 @@ namespace {
 // A score cell as a number; text that is not one (or lies beyond a float) reads as 0.
 float scoreOf(const QString& text)
 {
-    const float v = float(cLocaleNumber(text).value_or(0.0));
+    const float v = toSingle(cLocaleNumber(text).value_or(0.0));
     return std::isfinite(v) ? v : 0.0f;
 }
 

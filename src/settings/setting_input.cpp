@@ -61,7 +61,7 @@ std::optional<double> acceptedNumber(QStringView text, const NumberRule& rule)
         v = double(*w);
     } else if (rule.single) {
         if (std::fabs(*v) > double(std::numeric_limits<float>::max())) return std::nullopt;
-        v = double(float(*v));
+        v = double(toSingle(*v));
     }
     if (!inRange(*v, rule)) return std::nullopt;
     return v;

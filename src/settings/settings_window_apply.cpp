@@ -2,6 +2,7 @@
 
 #include "settings_window.h"
 
+#include "common/numeric.h"
 #include "setting_input.h"
 #include "settings_host.h"
 #include "tester_link.h"
@@ -47,7 +48,7 @@ bool SettingsWindow::saveApplyKeys()
     const auto save = [this](const char* key) { return storage_.save(QLatin1String(key)); };
     if (!save("DisplayUnits")) return false;
     for (const ThresholdBox& t : kThresholds) {
-        model_.*t.value = float(*acceptedThreshold(model_.*t.text));
+        model_.*t.value = toSingle(*acceptedThreshold(model_.*t.text));
         if (!save(t.key)) return false;
     }
     for (const char* key : {"AcceptLimitHigh", "CompanyName", "SiteName", "AutoUploadData", "AskBeforeUploading"})

@@ -3,6 +3,7 @@
 
 #include "settings_window.h"
 
+#include "common/numeric.h"
 #include "setting_input.h"
 #include "settings_host.h"
 #include "tester_link.h"
@@ -111,7 +112,7 @@ void SettingsWindow::loadCellGainChanged(const QString& text)
     const auto v = acceptedNumber(text, numberRules::kLoadCell);
     if (!v) return;
     model_.loadCellGain = text;
-    model_.loadCellGainValue = float(*v);
+    model_.loadCellGainValue = toSingle(*v);
     storage_.save(QStringLiteral("calibration_const_m"));
 }
 
@@ -120,7 +121,7 @@ void SettingsWindow::loadCellOffsetChanged(const QString& text)
     const auto v = acceptedNumber(text, numberRules::kLoadCell);
     if (!v) return;
     model_.loadCellOffset = text;
-    model_.loadCellOffsetValue = float(*v);
+    model_.loadCellOffsetValue = toSingle(*v);
     storage_.save(QStringLiteral("calibration_const_C"));
 }
 

@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "common/numeric.h"
 #include "shell/main_layout.h"
 #include "common/prompts.h"
 #include "export/export_panel.h"
@@ -357,7 +358,7 @@ void MainWindow::showDefaultPointer() { setCursor(Qt::ArrowCursor); }
 
 void MainWindow::setProgressBar(double fraction)
 {
-    const float f = float(fraction);
+    const float f = toSingle(fraction);
     if (!std::isfinite(f)) {
         ProgBar_export_->setValue(0);
         return;

@@ -42,7 +42,7 @@ PeakForces peakForcesOf(const PointArray& peaks)
     }
     if (count == 0)
         return {};
-    return {double(float(largest / 1000.0 - 1.1)), double(float(sum / (double(count) * 1000.0) - 1.1))};
+    return {double(toSingle(largest / 1000.0 - 1.1)), double(toSingle(sum / (double(count) * 1000.0) - 1.1))};
 }
 
 double storedTwoDecimals(double value)
@@ -79,7 +79,7 @@ NewTestRow newTestRow(const NewTestInfo& info, const NewTestContext& c, const An
     r.AcceptDecision = c.acceptanceMode && !c.acceptDecision.isEmpty() ? c.acceptDecision : kNoDecision;
     r.AcceptLimitHigh = singleAsStored(c.acceptLimit);
     r.ScoreType = c.scoreType;
-    r.PreLoadForce = storedTwoDecimals(double(float(double(scores.preload) / 1000.0)));
+    r.PreLoadForce = storedTwoDecimals(double(toSingle(double(scores.preload) / 1000.0)));
     if (c.runKind == TestKind::Sharpness) {
         const PeakForces f = peakForcesOf(st.peakPoints);
         r.MaxForce = storedTwoDecimals(f.maxForce);

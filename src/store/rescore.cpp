@@ -49,8 +49,8 @@ int readPoints(QSqlQuery& q, AnalysisState& state, qint64 testID, QString* error
             return -1;
         }
         DataPoint p;
-        p.distance = float(*d);
-        p.force = float(*f);
+        p.distance = toSingle(*d);
+        p.force = toSingle(*f);
         pts.push_back(p);
     }
     q.finish();
@@ -97,7 +97,7 @@ PeakForces peakForces(const AnalysisState& st)
         sum += f;
         ++count;
     }
-    return {float(largest / 1000.0 - 1.1), count > 0 ? float(sum / (double(count) * 1000.0) - 1.1) : 0.0f};
+    return {toSingle(largest / 1000.0 - 1.1), count > 0 ? toSingle(sum / (double(count) * 1000.0) - 1.1) : 0.0f};
 }
 
 } // namespace
@@ -254,7 +254,7 @@ float Rescorer::rescoreRoughnessTest(qint64, bool ignorePeak, const QString& mod
     if (ok) *ok = analysed;
     if (!analysed) return 0.0f;
     a.generateScores(kind);
-    return static_cast<float>(a.averageScore());
+    return toSingle(a.averageScore());
 }
 
 bool Rescorer::saveRescoredValues(qint64 testID, const QString& testRef, float score, QString* error)
@@ -284,7 +284,7 @@ bool Rescorer::saveAnalysedValues(qint64 testID, float score, QString* error, in
             a.findStartFlatEnd(1, upperBound(state_.rawPoints), std::string(), std::nullopt, TestKind::Other);
         const auto start = clng32(sf);
         if (start && *start >= 0 && *start <= upperBound(state_.rawPoints))
-            preload = float(a.calculatePreload(*start) / 1000.0);
+            preload = toSingle(a.calculatePreload(*start) / 1000.0);
     }
     QVariantList values = {twoDecimals(score), twoDecimals(state_.lastTipScore), twoDecimals(state_.lastNonTipScore),
                            twoDecimals(forces.maxForce), twoDecimals(forces.avgForce)};

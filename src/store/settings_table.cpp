@@ -46,8 +46,8 @@ template <auto Value, auto Text>
 void loadThreshold(M& m, const QString& text)
 {
     const double v = textToDouble(text);
-    m.*Value = float(v);
-    m.*Text = QString::fromStdString(formatFixed(double(float(v)), 2));
+    m.*Value = toSingle(v);
+    m.*Text = QString::fromStdString(formatFixed(double(toSingle(v)), 2));
 }
 
 // A custom label is saved from the label given, "<LabelN>" when it is empty.

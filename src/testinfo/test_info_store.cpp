@@ -1,5 +1,6 @@
 #include "testinfo/test_info_store.h"
 
+#include "common/numeric.h"
 #include "store/database.h"
 #include "common/number_text.h"
 
@@ -60,7 +61,7 @@ QString scoreText(const QVariant& stored)
 {
     if (stored.isNull()) return {};
     if (const auto n = storedNumber(stored))
-        return singleToText(static_cast<float>(*n));
+        return singleToText(toSingle(*n));
     return stored.toString();
 }
 

@@ -31,6 +31,36 @@ TEST(Numeric, FixedFormatRoundsHalvesAwayFromZero)
         EXPECT_EQ(formatFixed(c.in, c.dec), c.out) << c.in;
 }
 
+// The nearest 32-bit float decides which way a "0.00" half goes, in any build:
+// two conversions side by side (as the peak forces are worked out) each keep it.
+TEST(Numeric, SingleRoundingIsKeptOnBothSidesOfAHalf)
+{
+    const struct {
+        double in;
+        double single;
+        const char* shown;
+    } cases[] = {
+        {21385 / 1000.0 - 1.1, 20.284999847412109, "20.28"},
+        {1245 / 1000.0 - 1.1, 0.14499999582767487, "0.14"},   // 0.14500000000000002
+        {-(21385 / 1000.0 - 1.1), -20.284999847412109, "-20.28"},
+        {1125 / 1000.0 - 1.1, 0.025000000372529030, "0.03"},   // 0.024999999999999911
+        {1255 / 1000.0 - 1.1, 0.15500000119209290, "0.16"},    // 0.1549999999999998
+        {1.115, 1.1150000095367432, "1.12"},
+        {16777217.0, 16777216.0, "16777216.00"},
+        {2.5, 2.5, "2.50"},
+    };
+    for (const auto& c : cases) {
+        const double single = double(toSingle(c.in));
+        EXPECT_EQ(single, c.single) << c.in;
+        EXPECT_EQ(formatFixed(single, 2), c.shown) << c.in;
+    }
+    for (std::size_t i = 0; i + 1 < std::size(cases); ++i) {
+        const double pair[] = {double(toSingle(cases[i].in)), double(toSingle(cases[i + 1].in))};
+        EXPECT_EQ(pair[0], cases[i].single) << cases[i].in;
+        EXPECT_EQ(pair[1], cases[i + 1].single) << cases[i + 1].in;
+    }
+}
+
 TEST(Numeric, SingleConversionFailsBeyondTheLargestFloat)
 {
     const double maxF = double(std::numeric_limits<float>::max());

@@ -73,6 +73,27 @@ TEST(ChartSeries, RawPointsInDisplayUnitsWithTheQrtvFactorAndGripSeconds)
     }
 }
 
+// A raw distance is drawn as its 32-bit value in metres × 1000 (mm): a distance
+// whose 64-bit quotient lies on one side of a decimal and its 32-bit one on the
+// other keeps the 32-bit one.
+TEST(ChartSeries, RawDistancesAreDrawnAs32BitValues)
+{
+    const std::pair<float, double> cases[] = {
+        {20285.0f, 20.28499984741211},   // 20.285 as a 32-bit float lies below
+        {2675.0f, 2.674999952316284},
+        {1115.0f, 1.1150000095367432},   // 1.115 as a 32-bit float lies above
+        {16385.0f, 16.385000228881836},
+    };
+    std::vector<DataPoint> raw;
+    for (const auto& c : cases)
+        raw.push_back(point(c.first, 1000));
+    const ChartDataResult r = chartData(ChartData::Raw, tickedRaw(raw), optionsIn("Metric"));
+    ASSERT_EQ(r.series.size(), 1);
+    ASSERT_EQ(r.series[0].x.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(r.series[0].x[qsizetype(i)], cases[i].second) << cases[i].first;
+}
+
 TEST(ChartSeries, PeaksAreDrawnLessThePeakScale)
 {
     AnalysisState st = tickedRaw({point(0, 0)});

@@ -1,6 +1,7 @@
 #include "store_fixture.h"
 
 #include "analysis/points.h"
+#include "store/new_test_record.h"
 #include "store/test_writer.h"
 
 #include <cmath>
@@ -166,3 +167,61 @@ TEST_F(TestWriterTest, DeletingATestTakesItsPointsAndNothingElse)
 }
 
 } // namespace
+
+// The row of a just-run test keeps its peak forces and preload as 32-bit floats
+// shown "0.00": the 32-bit value decides which way a half goes, whichever way
+// the 64-bit value would have gone.
+TEST_F(TestWriterTest, SavedForcesRoundAs32BitValues)
+{
+    struct Case {
+        float peak;        // every peak of the test, raw force units
+        const char* force; // MaxForce and AvgForce (peak / 1000 - 1.1)
+    };
+    const Case forces[] = {
+        {21385.0f, "20.28"},   // 20.285, as a 32-bit float 20.284999847
+        {1245.0f, "0.14"},     // 0.14500000000000002 → 0.144999996
+        {1125.0f, "0.03"},     // 0.024999999999999911 → 0.0250000004
+        {1255.0f, "0.16"},     // 0.1549999999999998 → 0.155000001
+        {3000.0f, "1.9"},
+    };
+    struct PreloadCase {
+        float preload;         // raw force units
+        const char* stored;    // PreLoadForce (preload / 1000)
+    };
+    // 0.005 and 0.195 lie below their halves as 32-bit floats, 0.045 and 0.155 above.
+    const PreloadCase preloads[] = {{5.0f, "0"}, {195.0f, "0.19"}, {45.0f, "0.05"}, {155.0f, "0.16"}, {1234.5f, "1.23"}};
+    NewTestInfo info;
+    info.date = QDate(2026, 2, 3);
+    info.time = QTime(14, 5, 6);
+    NewTestContext grip;
+    grip.gripTester = true;   // a grip test keeps its peak forces
+    for (const Case& c : forces) {
+        AnalysisState st;
+        st.peakPoints.assign(1, DataPoint{});
+        DataPoint peak;
+        peak.force = c.peak;
+        st.peakPoints.push_back(peak);
+        st.peakPoints.push_back(peak);
+        QString error;
+        const auto id = insertTestWithPoints(db(), newTestRow(info, grip, st, {}), points({{0, 0}, {1, 1}}), 1, &error);
+        ASSERT_TRUE(id) << error.toStdString();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT TestRef || ' ' || MaxForce || ' ' || AvgForce FROM t_KnifeTests "
+                                        "WHERE TestID = ?"),
+                         {*id})
+                      .toString()
+                      .toStdString(),
+                  std::string("Grip ") + c.force + " " + c.force)
+            << c.peak;
+    }
+    for (const PreloadCase& c : preloads) {
+        QString error;
+        const auto id = insertTestWithPoints(db(), newTestRow(info, grip, AnalysisState(), {7.0f, c.preload}),
+                                             points({{0, 0}, {1, 1}}), 1, &error);
+        ASSERT_TRUE(id) << error.toStdString();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT PreLoadForce FROM t_KnifeTests WHERE TestID = ?"), {*id})
+                      .toString()
+                      .toStdString(),
+                  c.stored)
+            << c.preload;
+    }
+}
