@@ -334,7 +334,7 @@ private slots:
             NewTestPanel* p = b.w->newTestPanel();
             QPushButton* liveForce = b.w->findChild<MotionPanel*>()->liveForceButton();
             if (c.roughness) {
-                b.board->setForceProfile([](double ms) { return 0.5 + 0.2 * std::fabs(std::sin(ms / 90.0)); });
+                b.board->setForceProfile([](double ms) { return 0.6 + 1.5 * std::fabs(std::sin(ms / 90.0)); });
                 b.w->menuAction(QStringLiteral("mnu_rough_test"))->trigger();
                 liveForce->click();
                 QVERIFY2(liveForce->text() == QStringLiteral("Stop LiveForce"), c.name);
@@ -343,7 +343,7 @@ private slots:
                 s.gripTestDuration = QStringLiteral("1");
                 ctl.linkConfig().sampleRateHz = 20;
                 ctl.boardRun().setAcquisitionInterval(50);
-                b.board->setForceProfile([](double ms) { return 0.2 + 0.3 * std::fabs(std::sin(ms / 150.0)); });
+                b.board->setForceProfile([](double ms) { return 0.6 + 1.5 * std::fabs(std::sin(ms / 150.0)); });
             }
             b.fillTestInfo();
             s.autoSave = c.incomplete;   // else the save question comes, answered No

@@ -577,7 +577,11 @@ private slots:
     // while the retract still runs says why nothing starts.
     void startWorksAfterARetractEndedWithAnEndReport()
     {
-        RunBench b([](sim::Options& o) { o.retractMs = 1000; });
+        RunBench b([](sim::Options& o) {
+            o.retractMs = 1000;
+            o.retractReport = "bare-E";
+            o.gapMs = 300;   // the "F" comes well after the "E"
+        });
         QVERIFY(b.started);
         ScriptedPrompter& pr = b.prompter;
         pr.expect(PromptAnswer::No, QStringLiteral("Do you want to save this test?"));
@@ -592,7 +596,6 @@ private slots:
         QVERIFY2(pr.clean(), qPrintable(b.unexpected()));
         QCOMPARE(pr.shown().last().title, QStringLiteral("Tester Busy"));
 
-        b.tester->say("E");   // the retract's "F" follows later
         QVERIFY(b.runUntil([&] { return b.runOver(); }, 5000));
         QVERIFY(!b.panel().stopButton()->isEnabled());
         QCOMPARE(b.window().statusLine()->text(), QStringLiteral("Ready..."));
