@@ -403,9 +403,11 @@ bool BoardRun::cbPreloadingClick()
 
 void BoardRun::switchLiveForceOff()
 {
+    const bool wasRunning = acquisition_.isActive() || flags().liveForceOn;
     stopAcquisition();
     flags().liveForceOn = false;
-    setLiveForceCaption(kLiveForceOffCaption);
+    if (wasRunning)
+        setLiveForceCaption(kLiveForceOffCaption);
 }
 
 void BoardRun::setLiveForceCaption(const QString& caption)

@@ -80,6 +80,11 @@ public:
     // goes on.
     bool runPreloadCheck();
     const QString& liveForceCaption() const { return liveForceCaption_; }
+    // The one switch-off of the live force: the timer off, the flag down and,
+    // when it was running, the button offering to measure again. Everything
+    // that ends the live force (a test, Self Test, the firmware loader) goes
+    // through here, so the button never says the opposite of what runs.
+    void switchLiveForceOff();
 
     // ---- manual motion ----
     // cb_chkmotion_Click with the selected entry of cbx_motion_choices
@@ -129,7 +134,6 @@ private:
     void restartSelfTestAfterTop();
     void refreshLiveLabels();
     void askTesterForReading();
-    void switchLiveForceOff();
     void setLiveForceCaption(const QString& caption);
     void tickFailed(const QString& step);
     void stopRun();

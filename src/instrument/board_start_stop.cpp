@@ -60,8 +60,7 @@ void BoardRun::startCapture()
     flags().suppressCapture = false;
     gripRunning_ = false;
     if (!grip && controller_.runKind() == TestKind::Roughness) {
-        stopAcquisition();
-        flags().liveForceOn = false;
+        switchLiveForceOff();
         roughness_->runRoughnessTest();
         return;
     }

@@ -277,6 +277,8 @@ void RunController::handleDump(const QString& text)
             if (flags_.newTestData && !flags_.testSaved)
                 setButton(RunButton::Cancel, true);
             finishRun();
+            if (settings_.enableMultitest && flags_.multiTestActive)
+                multiTestAwaitsRetract();
         }
     }
 }

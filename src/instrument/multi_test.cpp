@@ -21,6 +21,31 @@ bool RunController::multiTestCheckDue() const
     return flags_.deviceEndReceived;
 }
 
+// A tester that reports the end of a test without its end report has not
+// retracted the blade: the sequence goes on from the end of a retract, which
+// the operator is asked for. The last test of a sequence ends it at once.
+void RunController::multiTestAwaitsRetract()
+{
+    if (flags_.multiTestRemaining < 1) {
+        multiTestCheck();
+        return;
+    }
+    const int cycles = typedWholeNumber(settings_.cyclesMultitest, 0, 32767).value_or(0);
+    const int done = cycles - flags_.multiTestRemaining;
+    const QString total = settings_.cyclesMultitest.trimmed();
+    setButton(RunButton::Stop, true);   // Stop ends the sequence here
+    services_.feedback.updateStatusBar(
+        QStringLiteral("Test %1 of %2 done: retract the blade to go on...").arg(done).arg(total));
+    services_.prompter.msgBox(
+        QStringLiteral("The tester ended test %1 of %2 without retracting the blade, so the next test cannot start "
+                       "by itself.\r\n\r\nPlease retract the blade (Retract Blade): test %3 of %2 starts when the "
+                       "retract has ended. Stop ends the multi-test sequence.")
+            .arg(done)
+            .arg(total)
+            .arg(done + 1),
+        PromptButtons::Ok, PromptIcon::Information, QStringLiteral("Multi-Test"));
+}
+
 void RunController::multiTestCheck()
 {
     flags_.retractInProgress = false;

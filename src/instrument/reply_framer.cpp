@@ -177,16 +177,21 @@ bool ReplyFramer::frameOne(std::vector<FramerEvent>& out)
         }
     }
     if (at(0) == QLatin1Char('E'))
-        return takeEndReport();
+        return takeEndReport(out);
     return takeCalibration(out) || takeFinishedReport(out) || takeDump(out) || takeLine(out);
 }
 
 // The end report: a text whose first character is "E", taken the moment it is
 // there, without waiting for a line end (a tester may send "E" alone). A line
 // end right behind it is its own; so is the rest of its line when that begins
-// no reply. A reply glued behind it stays for the next rule.
-bool ReplyFramer::takeEndReport()
+// no reply. A reply glued behind it stays for the next rule. An end report
+// during a retract ends the retract as its "F" would: the "F" a tester may
+// send after it finds no retract left and is dropped. (While a test's dump
+// or an identification is awaited, the run is no longer the retract's.)
+bool ReplyFramer::takeEndReport(std::vector<FramerEvent>& out)
 {
+    if (flags_.retractInProgress && !flags_.awaitingTestData && !flags_.identAwaited)
+        out.push_back(event(FramerEvent::Kind::MultiTestCheck));
     flags_.retractInProgress = false;
     flags_.deviceEndReceived = true;
     qsizetype n = 0;

@@ -25,7 +25,7 @@ struct FramerEvent {
         Dump,            // the awaited data dump, ended by "Z" CR LF
         RequestDump,     // the tester finished a test while a dump is awaited: "D" after 1 s
         Calibration,     // "0kg calibrated" (zero) or "2kg calibrated"
-        MultiTestCheck,  // a retract ended, or a dump followed an end report
+        MultiTestCheck,  // a retract ended ("F" or an end report), or a dump followed an end report
         Overflow,        // the buffer went over its limit and was emptied
         Error,           // the framer failed ("Error analysing retrieved data.")
     };
@@ -80,7 +80,7 @@ private:
     void resetMarks();
 
     bool frameOne(std::vector<FramerEvent>& out);
-    bool takeEndReport();
+    bool takeEndReport(std::vector<FramerEvent>& out);
     bool takeCalibration(std::vector<FramerEvent>& out);
     bool takeFinishedReport(std::vector<FramerEvent>& out);
     bool takeDump(std::vector<FramerEvent>& out);

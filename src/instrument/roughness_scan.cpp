@@ -269,6 +269,7 @@ void RoughnessScan::failScan(const QString& reason)
     RunFlags& f = controller_.flags();
     f.testEndReached = false;
     f.newTestData = false;
+    f.lastDumpBad = true;   // what was read so far is no test that can be saved
     f.captureActive = false;
     emit testControlsEnabledChanged(true);
     controller_.endWaits();   // the run is over: idle again

@@ -129,10 +129,8 @@ void RunController::cbSelfTestClick(const QString& countText)
     flags_.newTestData = false;
     // A self-test cycle is no test: its "finished" report must not ask for a dump.
     flags_.awaitingTestData = false;
-    if (flags_.liveForceOn) {
-        flags_.liveForceOn = false;
-        emit acquisitionStopWanted();
-    }
+    if (flags_.liveForceOn)
+        boardRun_->switchLiveForceOff();
     if (flags_.selfTestCount >= *count) {
         flags_.selfTestRunning = false;
         flags_.selfTestCount = 0;

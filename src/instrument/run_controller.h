@@ -83,10 +83,12 @@ public:
     // A new test is being captured (Start, Get Test Data): it is the new test,
     // its dump is awaited and nothing is known against it yet.
     void beginCapture();
-    // The test just captured may be saved: it is held as the new test and its
-    // dump was neither damaged nor lost. Save and Stop ask this before they
-    // save; the dump that Get Test Data brings is saved only when it passes.
-    bool canSaveNewTest() const { return flags_.newTestData && !flags_.lastDumpBad; }
+    // The test just captured may be saved: its dump was neither damaged nor
+    // lost. Save asks this before it saves, so a test whose save the operator
+    // declined (or that waited for its information) can still be saved later,
+    // when the stop has stopped holding it as the new test; the dump that Get
+    // Test Data brings is saved only when it passes.
+    bool canSaveNewTest() const { return !flags_.lastDumpBad; }
     // True while the serial receive handler runs.
     bool inReceiveHandler() const { return serial_.inReceiveHandler(); }
 
@@ -259,6 +261,7 @@ private:
     void startSerialTest(const StartRequest& request);
     void showRunningStatus();
     bool multiTestCheckDue() const;
+    void multiTestAwaitsRetract();
     void endWaits();
     // settings_load.cpp
     struct LoadStep {

@@ -60,7 +60,7 @@ void RunController::loadEdgSettings()
     loadModel_ = settings_.defaultDevice;
     std::optional<QString> serial;
     if (flags_.loadSerialNumber)
-        serial = askSerialNumber();   // Cancel: the serial-number group is left out
+        serial = askSerialNumber().value_or(QString());   // Cancel: the group "ns" goes out alone
     const std::vector<QString> groups = deviceSettingsGroups(loadModel_, serial);
 
     loadSteps_.clear();

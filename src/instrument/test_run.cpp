@@ -74,8 +74,19 @@ bool RunController::typedNumbersValid()
 
 void RunController::cbStartClick()
 {
-    if (state_ != RunState::Idle || !enabled_[std::size_t(RunButton::Start)])
-        return;   // a run is going on: a second one may not interleave with it
+    if (!enabled_[std::size_t(RunButton::Start)])
+        return;
+    if (state_ != RunState::Idle) {
+        // A run is going on: a second one may not interleave with it.
+        services_.prompter.msgBox(state_ == RunState::Retracting
+                                      ? QStringLiteral("The blade is being retracted. Please wait until the tester "
+                                                       "reports the end of the retract, or press Stop, then start "
+                                                       "the test again.")
+                                      : QStringLiteral("The tester is still busy. Please wait until it has "
+                                                       "finished, then start the test again."),
+                                  PromptButtons::Ok, PromptIcon::Information, QStringLiteral("Tester Busy"));
+        return;
+    }
     const QString prefix = settings_.curDeviceModel.left(3);
     if (runKind_ == TestKind::Roughness && prefix != QLatin1String("RGS")) {
         services_.prompter.showMessage(
@@ -204,8 +215,7 @@ void RunController::startTest(const StartRequest& request)
         boardRun_->startCapture();
     } else {
         // On the serial link the readings come as the dump, not from the acquisition timer.
-        emit acquisitionStopWanted();
-        flags_.liveForceOn = false;
+        boardRun_->switchLiveForceOff();
         emit testStarted();
         startSerialTest(request);
     }

@@ -35,8 +35,7 @@ void ShellSettingsHost::setAcquisitionInterval(int ms) { program_.controller().b
 
 void ShellSettingsHost::stopLiveForce()
 {
-    program_.controller().boardRun().stopAcquisition();
-    program_.controller().flags().liveForceOn = false;
+    program_.controller().boardRun().switchLiveForceOff();
 }
 
 void ShellSettingsHost::updateTestModeLabel()

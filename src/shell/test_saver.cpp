@@ -3,6 +3,7 @@
 #include "analysis/analysis.h"
 #include "instrument/accept_reject.h"
 #include "instrument/board_run.h"
+#include "instrument/roughness_scan.h"
 #include "instrument/run_controller.h"
 #include "shell/analysis_bridge.h"
 #include "store/database.h"
@@ -61,8 +62,7 @@ bool TestSaver::saveTestData()
                 p_.services.feedback.showDefaultPointer();
                 p_.services.prompter.msgBox(incompleteInfoMessage(IncompleteInfoCase::Saving), PromptButtons::Ok,
                                             PromptIcon::Information, incompleteInfoTitle(IncompleteInfoCase::Saving));
-                if (newTestScreen_)
-                    newTestScreen_();
+                setUpScreenAgain();
             }
         }
     } catch (const std::exception&) {
@@ -110,6 +110,9 @@ AnalysisContext TestSaver::analysisContext() const
         p_.panel.ignoreTip());
     // The kind of the test just run, whatever the results list filters by.
     c.curTestType = p_.controller.runKind();
+    // What is saved is always the test just run, also when a board run's
+    // stop has stopped holding it as the new test (its save was declined).
+    c.newTestData = true;
     return c;
 }
 
@@ -136,6 +139,24 @@ void TestSaver::scoreTest()
     }
     default:
         break;   // not scored: the score box keeps its text
+    }
+}
+
+// After a save refused for its information, the screen of the kind in hand
+// is set up again; the test stays on screen to be saved once it is complete.
+void TestSaver::setUpScreenAgain()
+{
+    switch (p_.controller.runKind()) {
+    case TestKind::Sharpness:
+    case TestKind::Wear:
+        if (newTestScreen_)
+            newTestScreen_();
+        break;
+    case TestKind::Roughness:
+        p_.boardRun.roughness().mnuRoughTestClick();
+        break;
+    default:
+        break;
     }
 }
 

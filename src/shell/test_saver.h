@@ -45,8 +45,9 @@ public:
     };
     explicit TestSaver(const Parts& parts);
 
-    // What the save does when the information is incomplete: the new-test
-    // screen is set up again.
+    // What the save does when the information of a sharpness or wear test is
+    // incomplete: the new-test screen is set up again (a roughness test gets
+    // the roughness set-up).
     void setNewTestScreen(std::function<void()> newTestScreen) { newTestScreen_ = std::move(newTestScreen); }
 
     // savetestdata: true when the test was stored.
@@ -57,6 +58,7 @@ private:
     bool hasTestToSave();
     AnalysisContext analysisContext() const;
     void scoreTest();
+    void setUpScreenAgain();
     // Save_test_data: the row and the points; false (told) when nothing was stored.
     bool storeTest();
     void afterStore();

@@ -60,8 +60,12 @@ TEST(ReplyFramer, RulesApplyInOrder)
     const RuleCase cases[] = {
         // CR LF alone is dropped.
         {"crlf alone", false, true, false, false, "\r\n", {}, ""},
-        // A line beginning with "E" ends a retract and marks the end report.
+        // A line beginning with "E" ends a retract and marks the end report; a
+        // retract that nothing else waits on ends as on its "F".
         {"end report", false, true, false, true, "E\r\n", {}, ""},
+        {"end report, retract alone", false, false, false, true, "E\r\n", {"multiTestCheck"}, ""},
+        {"end report, nothing running", false, false, false, false, "E\r\n", {}, ""},
+        {"end report, test running", true, false, false, true, "E\r\n", {}, ""},
         // Calibration reports, whatever else is waited for.
         {"zero calibrated", true, true, true, false, "0kg calibrated\r\n", {"cal0"}, ""},
         {"2 kg calibrated", false, false, false, false, "2kg calibrated\r\n", {"cal2"}, ""},
@@ -111,6 +115,10 @@ TEST(ReplyFramer, EndReportSetsFlagsAndLineRepliesClearIt)
     r.feed(QStringLiteral("E\r\n"));
     EXPECT_FALSE(r.flags.retractInProgress);
     EXPECT_TRUE(r.flags.deviceEndReceived);
+    // It ended the retract; the "F" a tester sends after it is dropped.
+    r.feed(QStringLiteral("F\r\n"));
+    EXPECT_EQ(r.events, QStringList{"multiTestCheck"});
+    r.events.clear();
     // A dump after the end report runs the multi-test check and keeps the flag.
     r.flags.awaitingTestData = true;
     r.feed(QStringLiteral("00010,00020\r\nZ\r\n"));

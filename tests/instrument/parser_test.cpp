@@ -232,10 +232,14 @@ TEST_F(ParserTest, DamagedDumpIsMarkedToldAndNeverSaved)
 
 TEST_F(ParserTest, OnlyACaptureWithoutADamagedDumpCanBeSaved)
 {
-    EXPECT_FALSE(controller.canSaveNewTest());   // nothing captured
+    EXPECT_TRUE(controller.canSaveNewTest());    // nothing damaged (the save refuses a test without points)
     controller.beginCapture();
     EXPECT_TRUE(controller.canSaveNewTest());    // a board capture has no dump
     EXPECT_TRUE(flags.awaitingTestData);
+    // A board stop no longer holds its test as new once it asked to save it:
+    // the test can still be saved later.
+    flags.newTestData = false;
+    EXPECT_TRUE(controller.canSaveNewTest());
 
     prompts.expect(PromptAnswer::Ok, QStringLiteral("damaged"));
     dump("01000,02000\r\n01100,02x00\r\nZ\r\n");

@@ -661,7 +661,7 @@ TEST_F(RunTest, SettingsLoadGroupsByModelAndSerialNumber)
     EXPECT_TRUE(validSerialNumber(QStringLiteral("00000000")));
 }
 
-TEST_F(RunTest, CancelledSerialNumberLeavesItsGroupOut)
+TEST_F(RunTest, CancelledSerialNumberSendsItsGroupAlone)
 {
     TesterSim& s = startSim(30);
     settings.defaultDevice = QStringLiteral("EDG520e");
@@ -672,9 +672,9 @@ TEST_F(RunTest, CancelledSerialNumberLeavesItsGroupOut)
     controller.loadEdgSettings();
     ASSERT_TRUE(runUntil([&] { return !controller.settingsLoadRunning(); }));
     EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
-    EXPECT_EQ(sent.join(QString()), QStringLiteral("ps11os11[s01880188"));
+    EXPECT_EQ(sent.join(QString()), QStringLiteral("ps11os11ns[s01880188"));
     ASSERT_TRUE(waitUntil([&] { return s.settingsLoadsCompleted() == 1; }));
-    EXPECT_EQ(s.settingsCaptured(), "ps11os11[s01880188");
+    EXPECT_EQ(s.settingsCaptured(), "ps11os11ns[s01880188");
 }
 
 TEST_F(RunTest, SettingsLoadEndsAtTheFirstCharacterThatCannotBeSent)

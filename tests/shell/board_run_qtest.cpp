@@ -301,6 +301,86 @@ private slots:
         QVERIFY(program.controller().boardRun().roughness().lastPreloadKg().has_value());
     }
 
+    // A board test whose save was declined, or refused for its information,
+    // stays on screen and a later Save stores it. A roughness test refused
+    // for its information gets the roughness screen again, its preload
+    // sampled; a live force switched on before the scan is switched off,
+    // and its button says so.
+    void boardTestNotSavedAtItsStopIsSavedByALaterSave()
+    {
+        struct Case {
+            const char* name;
+            QString model;
+            bool roughness;
+            bool incomplete;   // else the save question is answered No
+            int points;
+            QString kind;
+        };
+        const Case cases[] = {
+            {"roughness scan, No", QStringLiteral("RGS-85"), true, false, 4999, QStringLiteral("Roughness")},
+            {"roughness scan, incomplete", QStringLiteral("RGS-85"), true, true, 4999, QStringLiteral("Roughness")},
+            {"grip test, No", QStringLiteral("EDG410c"), false, false, 21, QStringLiteral("Grip")},
+            {"grip test, incomplete", QStringLiteral("EDG410c"), false, true, 21, QStringLiteral("Grip")},
+        };
+        for (const Case& c : cases) {
+            ScriptedPrompter prompter;
+            prompter.allowUnexpected();
+            BoardProgram b(prompter, c.model);
+            SettingsModel& s = b.program->settings();
+            s.loadCellGainValue = 2.0f;
+            s.loadCellOffsetValue = 0.0f;
+            RunController& ctl = b.program->controller();
+            RoughnessScan& scan = ctl.boardRun().roughness();
+            NewTestPanel* p = b.w->newTestPanel();
+            QPushButton* liveForce = b.w->findChild<MotionPanel*>()->liveForceButton();
+            if (c.roughness) {
+                b.board->setForceProfile([](double ms) { return 0.6 + 1.5 * std::fabs(std::sin(ms / 90.0)); });
+                b.w->menuAction(QStringLiteral("mnu_rough_test"))->trigger();
+                liveForce->click();
+                QVERIFY2(liveForce->text() == QStringLiteral("Stop LiveForce"), c.name);
+            } else {
+                s.gripTester = true;
+                s.gripTestDuration = QStringLiteral("1");
+                ctl.linkConfig().sampleRateHz = 20;
+                ctl.boardRun().setAcquisitionInterval(50);
+                b.board->setForceProfile([](double ms) { return 0.6 + 1.5 * std::fabs(std::sin(ms / 150.0)); });
+            }
+            b.fillTestInfo();
+            s.autoSave = c.incomplete;   // else the save question comes, answered No
+            prompter.clear();
+            QTest::mouseClick(p->startButton(), Qt::LeftButton);
+            if (c.roughness)
+                QVERIFY2(liveForce->text() == QStringLiteral("Measure LiveForce"), c.name);
+            if (c.incomplete)
+                p->setFieldText(InfoField::Custom7, QString());   // emptied while the test runs
+            QVERIFY2(b.advanceUntil([&] { return ctl.state() == RunState::Idle && !scan.running(); }, 15.0), c.name);
+            const QString asked = c.incomplete ? QStringLiteral("Please enter ALL test information prior to saving")
+                                               : QStringLiteral("Do you want to save this test?");
+            QVERIFY2(prompter.texts().contains(asked), c.name);
+            const QString db = b.folder.file(QStringLiteral("knifedata.tlv"));
+            QCOMPARE(valueOn(db, QStringLiteral("SELECT count(*) FROM t_KnifeTests")).toInt(), 0);
+            QVERIFY2(p->saveButton()->isEnabled(), c.name);
+            if (c.roughness && c.incomplete) {
+                QCOMPARE(ctl.runKind(), TestKind::Roughness);
+                QVERIFY2(scan.preloadTimerActive(), c.name);
+                QCOMPARE(p->frame()->title(), RoughnessScan::screen().frameCaption);
+                QVERIFY2(p->ignoreTipBox()->isHidden(), c.name);
+                for (const PromptRequest& r : prompter.shown())
+                    QVERIFY2(r.title != QStringLiteral("Incorrect Device"), c.name);
+            }
+
+            b.fillTestInfo();
+            prompter.clear();
+            QTest::mouseClick(p->saveButton(), Qt::LeftButton);
+            QVERIFY2(!prompter.texts().join('\n').contains(QStringLiteral("cannot be saved")), c.name);
+            QCOMPARE(valueOn(db, QStringLiteral("SELECT count(*) FROM t_KnifeTests")).toInt(), 1);
+            QCOMPARE(valueOn(db, QStringLiteral("SELECT count(*) FROM t_KnifeTestData")).toInt(), c.points);
+            QCOMPARE(valueOn(db, QStringLiteral("SELECT TestRef FROM t_KnifeTests")).toString(), c.kind);
+            QCOMPARE(p->saveButton()->text(), QStringLiteral("Test Saved"));
+            scan.stopPreloadTimer();
+        }
+    }
+
     void manualControlsDriveTheLiveForceAndTheMotion()
     {
         ScriptedPrompter prompter;

@@ -14,7 +14,9 @@
 #include "analysis/analysis.h"
 #include "instrument/run_controller.h"
 #include "shell/main_window.h"
+#include "shell/motion_panel.h"
 #include "shell/new_test_screen.h"
+#include "shell/settings_host.h"
 #include "shell/program.h"
 #include "store/database.h"
 #include "store/new_test_record.h"
@@ -568,6 +570,118 @@ private slots:
         QVERIFY(!run.acquisitionActive());
         QVERIFY(!b.controller().flags().liveForceOn);
         QVERIFY2(pr.clean(), qPrintable(b.unexpected()));
+    }
+
+    // A tester may end a retract with its end report "E" before the "F":
+    // the retract is over then, and Start starts the next test. Start pressed
+    // while the retract still runs says why nothing starts.
+    void startWorksAfterARetractEndedWithAnEndReport()
+    {
+        RunBench b([](sim::Options& o) {
+            o.retractMs = 1000;
+            o.retractReport = "bare-E";
+            o.gapMs = 300;   // the "F" comes well after the "E"
+        });
+        QVERIFY(b.started);
+        ScriptedPrompter& pr = b.prompter;
+        pr.expect(PromptAnswer::No, QStringLiteral("Do you want to save this test?"));
+        b.panel().startButton()->click();
+        QVERIFY(b.runUntil([&] { return pr.remaining() == 0 && b.runOver(); }));
+
+        pr.expect(PromptAnswer::Ok, QStringLiteral("CLEAR OF THE BLADE"));
+        pr.expect(PromptAnswer::Ok, QStringLiteral("The blade is being retracted."));
+        b.panel().retractButton()->click();
+        QVERIFY(b.panel().startButton()->isEnabled());
+        b.panel().startButton()->click();
+        QVERIFY2(pr.clean(), qPrintable(b.unexpected()));
+        QCOMPARE(pr.shown().last().title, QStringLiteral("Tester Busy"));
+
+        QVERIFY(b.runUntil([&] { return b.runOver(); }, 5000));
+        QVERIFY(!b.panel().stopButton()->isEnabled());
+        QCOMPARE(b.window().statusLine()->text(), QStringLiteral("Ready..."));
+
+        pr.expect(PromptAnswer::No, QStringLiteral("Do you want to save this test?"));
+        b.panel().startButton()->click();
+        QVERIFY(b.runUntil([&] { return pr.remaining() == 0 && b.runOver() && b.tester->testsStarted() == 2; }));
+        QVERIFY2(pr.clean(), qPrintable(b.unexpected()));
+        QCOMPARE(QString::fromStdString(b.tester->received()), QStringLiteral("VTTDRRVTTD"));
+    }
+
+    // A tester that ends its tests with "F" does not retract the blade by
+    // itself: after each test of a sequence the operator is asked for the
+    // retract, whose end starts the next test; the last test ends the sequence.
+    void multiTestOnATesterThatDoesNotRetractGoesOnAfterEachRetract()
+    {
+        RunBench b;
+        QVERIFY(b.started);
+        SettingsModel& s = b.program->settings();
+        s.enableMultitest = true;
+        s.cyclesMultitest = QStringLiteral("3");
+        b.controller().multiTestSettingsChanged();
+        ScriptedPrompter& pr = b.prompter;
+        b.clock.advance(1.0);   // the results list's rebuild left waiting by start-up
+        QCoreApplication::processEvents();
+        pr.expect(PromptAnswer::Ok, QStringLiteral("The tester ended test 1 of 3 without retracting the blade"));
+        b.panel().startButton()->click();
+        QVERIFY(b.runUntil([&] { return pr.remaining() == 0 && b.runOver(); }));
+        QVERIFY2(pr.clean(), qPrintable(b.unexpected()));
+        QCOMPARE(pr.shown().last().title, QStringLiteral("Multi-Test"));
+        QCOMPARE(b.rows(), 1);
+        QCOMPARE(b.window().statusLine()->text(), QStringLiteral(" Test 1 of 3 done: retract the blade to go on..."));
+        QVERIFY(b.panel().stopButton()->isEnabled());
+        QVERIFY(b.panel().retractButton()->isEnabled());
+
+        pr.expect(PromptAnswer::Ok, QStringLiteral("The tester ended test 2 of 3 without retracting the blade"));
+        b.panel().retractButton()->click();   // no safety box in a sequence
+        QVERIFY(b.runUntil([&] { return pr.remaining() == 0 && b.runOver() && b.tester->testsStarted() == 2; }));
+        QVERIFY2(pr.clean(), qPrintable(b.unexpected()));
+
+        pr.expect(PromptAnswer::Ok, QStringLiteral("Multi-Testing Complete"));
+        b.panel().retractButton()->click();
+        QVERIFY(b.runUntil([&] { return pr.remaining() == 0 && b.runOver() && b.tester->testsStarted() == 3; }));
+        QVERIFY2(pr.clean(), qPrintable(b.unexpected()));
+        QCOMPARE(b.rows(), 3);
+        QCOMPARE(b.window().statusLine()->text(), QStringLiteral("Ready..."));
+        QCOMPARE(QString::fromStdString(b.tester->received()), QStringLiteral("VTTDRRTTDRRTTD"));
+    }
+
+    // Whatever switches the live force off leaves its button saying so, and
+    // the button then does what it says.
+    void everySwitchOffOfTheLiveForceShowsOnItsButton()
+    {
+        struct Case {
+            const char* name;
+            std::function<void(RunBench&)> switchOff;
+        };
+        const Case cases[] = {
+            {"Self Test",
+             [](RunBench& b) {
+                 b.window().selfTestCountBox()->setText(QStringLiteral("1"));
+                 b.window().selfTestButton()->click();
+             }},
+            {"a test's start", [](RunBench& b) { b.program->newTestScreen()->startTest(); }},
+            {"the settings window before the firmware loader",
+             [](RunBench& b) { ShellSettingsHost(*b.program, b.program->parts()).stopLiveForce(); }},
+        };
+        for (const Case& c : cases) {
+            RunBench b;
+            QVERIFY(b.started);
+            b.prompter.allowUnexpected();
+            BoardRun& run = b.controller().boardRun();
+            run.setAcquisitionInterval(20);
+            auto* button = b.window().findChild<MotionPanel*>()->liveForceButton();
+            button->click();
+            QVERIFY2(run.acquisitionActive(), c.name);
+            QCOMPARE(button->text(), QStringLiteral("Stop LiveForce"));
+            c.switchOff(b);
+            QVERIFY2(!run.acquisitionActive(), c.name);
+            QVERIFY2(!b.controller().flags().liveForceOn, c.name);
+            QVERIFY2(button->text() == QStringLiteral("Measure LiveForce"), c.name);
+            button->click();
+            QVERIFY2(run.acquisitionActive() && b.controller().flags().liveForceOn, c.name);
+            QVERIFY2(button->text() == QStringLiteral("Stop LiveForce"), c.name);
+            run.switchLiveForceOff();
+        }
     }
 
     void testSharpnessMenuReconfiguresTheLinkAfterRoughness()

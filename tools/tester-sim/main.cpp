@@ -4,7 +4,7 @@
 //              [--fault none|silence|garbage|cut|bad-length|bad-crlf|bad-number|split|merged|unplug
 //                       |unplug-running|huge-number]
 //              [--fault-at N] [--pace-us N] [--gap-ms N] [--test-ms N]
-//              [--end F|stored|both|E|bare-E|glued-E] [--readings N] [--temvix] [--leading-f] [--log FILE]
+//              [--end F|stored|both|E|bare-E|glued-E] [--retract-end F|E|bare-E] [--readings N] [--temvix] [--leading-f] [--log FILE]
 //              [--peak-step G] [--fault-test K] [--fault-command C] [--ident-prefix TEXT]
 // Then run the program with TALVO_EDG_PORT_DIR=/tmp/ports. Ctrl-C ends it.
 #include "tester_sim.h"
@@ -29,7 +29,7 @@ int usage(const char* argv0)
                  "  [--fault none|silence|garbage|cut|bad-length|bad-crlf|bad-number|split|merged|unplug\n"
                  "           |unplug-running|huge-number]\n"
                  "  [--fault-at N] [--pace-us N] [--gap-ms N] [--test-ms N]\n"
-                 "  [--end F|stored|both|E|bare-E|glued-E] [--readings N] [--temvix] [--leading-f] [--log FILE]\n"
+                 "  [--end F|stored|both|E|bare-E|glued-E] [--retract-end F|E|bare-E] [--readings N] [--temvix] [--leading-f] [--log FILE]\n"
                  "  [--peak-step G] [--fault-test K] [--fault-command C] [--ident-prefix TEXT]\n",
                  argv0);
     return 2;
@@ -78,6 +78,11 @@ int main(int argc, char** argv)
             o.endReport = next();
             static const char* const ends[] = {"F", "stored", "both", "E", "bare-E", "glued-E"};
             if (std::find(std::begin(ends), std::end(ends), o.endReport) == std::end(ends)) return usage(argv[0]);
+        }
+        else if (a == "--retract-end") {
+            o.retractReport = next();
+            static const char* const ends[] = {"F", "E", "bare-E"};
+            if (std::find(std::begin(ends), std::end(ends), o.retractReport) == std::end(ends)) return usage(argv[0]);
         }
         else if (a == "--readings") o.readingsPerRequest = num();
         else if (a == "--temvix") o.temvix = true;

@@ -437,6 +437,13 @@ void TesterSim::command(const std::string& cmd)
         startTest((cmd.size() > 1 && cmd[1] >= '0' && cmd[1] <= '9') ? cmd[1] - '0' : 0);
         break;
     case 'R':
+        if (opt_.retractReport == "E")
+            replySequence({"E\r\n", "F\r\n"}, opt_.retractMs);
+        else if (opt_.retractReport == "bare-E")
+            replySequence({"E", "F\r\n"}, opt_.retractMs);
+        else
+            replySequence({"F\r\n"}, opt_.retractMs);
+        break;
     case 'F':
         replySequence({"F\r\n"}, opt_.retractMs);
         break;

@@ -80,6 +80,9 @@ struct Options {
     // "E" (E CR LF then F), "bare-E" ("E" without a line end, the gap, then F),
     // "glued-E" ("E" glued in front of F CR LF, one write).
     std::string endReport = "F";
+    // How the end of a retract is reported: "F", "E" (E CR LF then F) or
+    // "bare-E" ("E" without a line end, the gap, then F).
+    std::string retractReport = "F";
     int readingsPerRequest = 1;         // live readings answered to one "G", in one write
     // Speaks the cadence model's protocol: "S" stops and identifies (LF, then
     // identPrefix, temvixIdent and the mode), "R<rate>M<duration>T" arrives whole
