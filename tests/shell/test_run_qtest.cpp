@@ -190,8 +190,8 @@ private slots:
         QCOMPARE(b.window().statusLine()->text(), QStringLiteral(" Running Test..."));
         QVERIFY(b.runUntil([&] { return pr.remaining() == 0 && b.runOver(); }));
         QVERIFY2(pr.clean(), qPrintable(b.unexpected()));
-        QCOMPARE(pr.shown()[0].title, QStringLiteral("Save Data"));
-        QCOMPARE(pr.shown()[1].title, QStringLiteral("Retract the blade?"));
+        QCOMPARE(pr.box(0).title, QStringLiteral("Save Data"));
+        QCOMPARE(pr.box(1).title, QStringLiteral("Retract the blade?"));
         QCOMPARE(QString::fromStdString(b.tester->received()), QStringLiteral("VT2DRR"));
 
         // One row with its points.
@@ -245,8 +245,8 @@ private slots:
         b.panel().startButton()->click();
         QVERIFY(b.runUntil([&] { return pr.remaining() == 0 && b.runOver(); }));
         QVERIFY2(pr.clean(), qPrintable(b.unexpected()));
-        QCOMPARE(pr.shown()[0].title, QStringLiteral("Incomplete Test Info"));
-        QCOMPARE(pr.shown()[0].icon, PromptIcon::Information);
+        QCOMPARE(pr.box(0).title, QStringLiteral("Incomplete Test Info"));
+        QCOMPARE(pr.box(0).icon, PromptIcon::Information);
         QCOMPARE(b.panel().startButton()->text(), QStringLiteral("Start &Test "));
         QCOMPARE(b.tester->testsStarted(), 0);
 
@@ -260,7 +260,7 @@ private slots:
         QVERIFY(b.panel().saveButton()->isEnabled());
         b.panel().saveButton()->click();
         QVERIFY2(pr.clean(), qPrintable(b.unexpected()));
-        QCOMPARE(pr.shown().last().title, QStringLiteral("Incomplete Save Data"));
+        QCOMPARE(pr.lastBox().title, QStringLiteral("Incomplete Save Data"));
         QCOMPARE(b.rows(), 0);
         QCOMPARE(b.points(), 0);
         QVERIFY(!b.panel().scoreBox()->text().isEmpty());   // scored before the check
@@ -295,7 +295,7 @@ private slots:
         pr.expect(PromptAnswer::No, QStringLiteral("This test has already been saved.\r\n\nAre you sure you want to save it again?"));
         b.panel().saveButton()->click();
         QVERIFY2(pr.clean(), qPrintable(b.unexpected()));
-        QCOMPARE(pr.shown().last().buttons, PromptButtons::YesNo);
+        QCOMPARE(pr.lastBox().buttons, PromptButtons::YesNo);
         QCOMPARE(b.rows(), 1);
         // Yes stores it once more.
         pr.expect(PromptAnswer::Yes, QStringLiteral("This test has already been saved."));
@@ -304,6 +304,75 @@ private slots:
         QVERIFY2(pr.clean(), qPrintable(b.unexpected()));
         QCOMPARE(b.rows(), 2);
         QCOMPARE(b.points(), 2 * kPoints);
+    }
+
+    // Each Start clears the score of the test before and takes Cancel away
+    // while the test runs; the caption names the mode. No keeps the test
+    // savable with Cancel on; once it is stored, Cancel is off again.
+    void startClearsTheScoreAndCancelFollowsTheRun()
+    {
+        RunBench b;
+        QVERIFY(b.started);
+        ScriptedPrompter& pr = b.prompter;
+        NewTestPanel& p = b.panel();
+        struct Case {
+            bool wear;
+            QString caption;
+        };
+        const Case cases[] = {{false, QStringLiteral("Sharpness Testing...")}, {true, QStringLiteral("Wear Testing...")}};
+        for (const Case& c : cases) {
+            b.program->settings().wearTestMode = c.wear;
+            p.scoreBox()->setText(QStringLiteral("8.5"));   // what the test before showed
+            QString captionRunning, scoreRunning;
+            bool cancelRunning = true;
+            pr.expect(PromptAnswer::No, QStringLiteral("Do you want to save this test?"));
+            p.startButton()->click();
+            QVERIFY(b.runUntil([&] {
+                if (b.controller().state() == RunState::Running && captionRunning.isEmpty()) {
+                    captionRunning = p.startButton()->text();
+                    scoreRunning = p.scoreBox()->text();
+                    cancelRunning = p.cancelButton()->isEnabled();
+                }
+                return pr.remaining() == 0 && b.runOver();
+            }));
+            QVERIFY2(pr.clean(), qPrintable(b.unexpected()));
+            QCOMPARE(captionRunning, c.caption);
+            QCOMPARE(scoreRunning, QStringLiteral("0"));
+            QVERIFY(!cancelRunning);
+            // No: the test stays on screen, savable, and can be cancelled.
+            QVERIFY(p.cancelButton()->isEnabled());
+            QVERIFY(p.saveButton()->isEnabled());
+        }
+        QCOMPARE(b.rows(), 0);
+        pr.expect(PromptAnswer::No, QStringLiteral("Would you like to retract the blade now?"));
+        p.saveButton()->click();
+        QVERIFY2(pr.clean(), qPrintable(b.unexpected()));
+        QCOMPARE(b.rows(), 1);
+        QCOMPARE(b.value(QStringLiteral("SELECT TestRef FROM t_KnifeTests")).toString(), QStringLiteral("Wear"));
+        QVERIFY(!p.cancelButton()->isEnabled());
+    }
+
+    // A tester that ends its test with "E" has retracted by itself: the
+    // stored test is confirmed in a one-second pop-up, no retract is asked.
+    void anEndReportIsConfirmedByAPopupWithoutTheRetractQuestion()
+    {
+        RunBench b([](sim::Options& o) { o.endReport = "E"; });
+        QVERIFY(b.started);
+        ScriptedPrompter& pr = b.prompter;
+        pr.expect(PromptAnswer::Yes, QStringLiteral("Do you want to save this test?"));
+        pr.expectPopup(QStringLiteral("Test has been saved."));
+        b.panel().startButton()->click();
+        QVERIFY(b.runUntil([&] { return pr.remaining() == 0 && b.runOver(); }));
+        QVERIFY2(pr.clean(), qPrintable(b.unexpected()));
+        QCOMPARE(pr.popups().size(), 1);
+        const PromptRequest& popup = pr.popups()[0];
+        QCOMPARE(popup.text, QStringLiteral("Test has been saved."));
+        QCOMPARE(popup.title, QStringLiteral("Save Successful"));
+        QCOMPARE(popup.seconds, 1.0);
+        QCOMPARE(pr.lastBox().kind, PromptRequest::Kind::Popup);   // nothing asked after it
+        QCOMPARE(b.rows(), 1);
+        QVERIFY(!QString::fromStdString(b.tester->received()).contains(QLatin1Char('R')));
+        QCOMPARE(b.panel().startButton()->text(), QStringLiteral("Start Test"));
     }
 
     void autoSaveAskNoSaveQuestion()
@@ -397,8 +466,8 @@ private slots:
             pr.expect(PromptAnswer::Ok, QStringLiteral("Error Saving Data: "));
             b.panel().saveButton()->click();
             QVERIFY2(pr.clean(), qPrintable(f.name + b.unexpected()));
-            QCOMPARE(pr.shown().last().title, QStringLiteral("Data Save Error"));
-            QCOMPARE(pr.shown().last().icon, PromptIcon::Exclamation);
+            QCOMPARE(pr.lastBox().title, QStringLiteral("Data Save Error"));
+            QCOMPARE(pr.lastBox().icon, PromptIcon::Exclamation);
             QCOMPARE(b.rows(), 0);
             QCOMPARE(b.points(), 0);
             // Still on screen, still savable, not taken for saved.
