@@ -82,22 +82,23 @@ struct SaveBench {
 
 const QString kRetract = QStringLiteral("Test has been saved.  Would you like to retract the blade now?");
 
-// The knife score of a sharpness stroke as the analysis gives it on its own,
-// with the tip ignored or not, to two decimals.
-double knifeScoreOf(const PointArray& points, bool ignoreTip)
+// The result of a sharpness stroke as the analysis gives it on its own, with
+// the ignore-tip box ticked or not, for the score type ("Average": the knife
+// score, "Peak": the highest clean force), to two decimals.
+double resultOf(const PointArray& points, bool ignoreTipBox, const char* scoreType)
 {
     AnalysisState st;
     st.rawPoints = points;
     AnalysisContext ctx;
     ctx.curTestType = TestKind::Sharpness;
     ctx.newTestData = true;
-    ctx.ignoreTipChecked = ignoreTip;
+    ctx.ignoreTipChecked = ignoreTipBox;
     ctx.defaultDevice = "EDG520e";
     SilentNotifier n;
     CurveAnalysis a(st, ctx, n);
     a.detectPeaks();
     a.generateScores(TestKind::Sharpness);
-    return storedTwoDecimals(a.calculateKnifeScore(nullptr, std::string("Average")));
+    return storedTwoDecimals(a.calculateKnifeScore(nullptr, std::string(scoreType)));
 }
 
 } // namespace
@@ -136,25 +137,43 @@ private slots:
         }
     }
 
-    // Ignore Tip is stored as "Yes" and changes the score shown; the stored
-    // score is the knife score with the tip counted, whatever the box says.
-    void theStoredScoreCountsTheTipWhateverTheBox()
+    // Ignore Tip is stored as "Yes" and takes the tip out of the knife score
+    // both shown and stored. The stored score is always the knife score
+    // ("Average"): with the score type "Peak" the score box shows the peak
+    // force instead.
+    void theStoredScoreIsTheKnifeScoreOfTheTipChoice()
     {
         SaveBench b;
         const PointArray stroke = asDumpPoints(makeSharpnessCurve(400, 3));
-        const double withTip = knifeScoreOf(stroke, false);
-        const double withoutTip = knifeScoreOf(stroke, true);
+        const double withTip = resultOf(stroke, false, "Average");
+        const double withoutTip = resultOf(stroke, true, "Average");
+        const double peak = resultOf(stroke, false, "Peak");
         QVERIFY2(withTip != withoutTip, "the stroke's tip must weigh in its score");
-        for (const bool ignore : {false, true}) {
-            b.panel().ignoreTipBox()->setChecked(ignore);
+        QVERIFY(peak != withTip && peak != withoutTip);
+        struct Case {
+            bool ignore;
+            const char* scoreType;
+            double shown, stored;
+        };
+        const Case cases[] = {
+            {false, "Average", withTip, withTip},
+            {true, "Average", withoutTip, withoutTip},
+            {false, "Peak", peak, withTip},
+            {true, "Peak", peak, withoutTip},
+        };
+        for (const Case& c : cases) {
+            const QString name = QStringLiteral("ignore %1, %2: ").arg(c.ignore).arg(QLatin1String(c.scoreType));
+            b.panel().ignoreTipBox()->setChecked(c.ignore);
+            b.program->settings().curScoreType = QString::fromLatin1(c.scoreType);
             b.holdTest(TestKind::Sharpness, stroke);
             b.prompter.expect(PromptAnswer::No, kRetract);
-            QVERIFY(b.save());
-            QVERIFY2(b.prompter.clean(), qPrintable(b.unexpected()));
+            QVERIFY2(b.save(), qPrintable(name));
+            QVERIFY2(b.prompter.clean(), qPrintable(name + b.unexpected()));
             QCOMPARE(b.lastRow(QStringLiteral("IgnorePeak")).toString(),
-                     ignore ? QStringLiteral("Yes") : QStringLiteral("No"));
-            QCOMPARE(b.panel().scoreBox()->text().toDouble(), ignore ? withoutTip : withTip);
-            QCOMPARE(b.lastRow(QStringLiteral("Score")).toDouble(), withTip);
+                     c.ignore ? QStringLiteral("Yes") : QStringLiteral("No"));
+            QCOMPARE(b.lastRow(QStringLiteral("ScoreType")).toString(), QString::fromLatin1(c.scoreType));
+            QCOMPARE(b.panel().scoreBox()->text().toDouble(), c.shown);
+            QCOMPARE(b.lastRow(QStringLiteral("Score")).toDouble(), c.stored);
         }
     }
 
@@ -163,7 +182,7 @@ private slots:
     {
         SaveBench b;
         for (const int n : {0, 1}) {
-            std::vector<DataPoint> samples(std::size_t(n));
+            std::vector<DataPoint> samples(static_cast<std::size_t>(n));
             for (int i = 0; i < n; ++i) {
                 samples[std::size_t(i)].distance = 1000.0f;
                 samples[std::size_t(i)].force = 2500.0f;
@@ -185,8 +204,8 @@ private slots:
     }
 
     // A roughness scan is scored by its mean score, which the score box
-    // shows; it is stored with the one-second confirmation and no retract
-    // question.
+    // shows and the row keeps (as re-scoring gives it); it is stored with the
+    // one-second confirmation and no retract question.
     void aRoughnessSaveShowsItsMeanScoreAndSaysSavedInAPopup()
     {
         SaveBench b;
