@@ -144,7 +144,7 @@ TEST_F(SettingsWindowTest, PortThatDoesNotOpenOffersTheSearch)
     box("tb_commportnum")->setText(QStringLiteral("9"));
     leave(box("tb_commportnum"));
     ASSERT_EQ(prompter.shown().size(), 1);
-    question = &prompter.box(0);
+    question = &prompter.shown()[0];
     EXPECT_EQ(question->text, QStringLiteral("No device has been detected on the assigned CommPort.\r\n\r\n"
                                              "Do you want to search for a device?"));
     EXPECT_EQ(question->buttons, PromptButtons::YesNo);
