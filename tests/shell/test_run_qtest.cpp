@@ -44,15 +44,7 @@ constexpr int kPoints = 300;
 struct RunBench {
     explicit RunBench(const std::function<void(sim::Options&)>& tune = {}, const QString& model = QStringLiteral("EDG520e"))
     {
-        prompter.allowUnexpected();
-        Program::Options o;
-        o.prompter = &prompter;
-        o.clock = &clock;
-        o.showMainWindow = false;
-        program = std::make_unique<Program>(std::move(o));
-        program->start();
-        prompter.clear();
-        prompter.allowUnexpected(false);
+        program = startHidden(prompter, clock);
 
         sim::Options so;
         so.folder = ports.path().toStdString();
@@ -126,29 +118,22 @@ Scored analyse(const sim::Curve& curve, int testIndex = 0, int peakStep = 0)
 {
     sim::Curve c = curve;
     c.cutPeak += peakStep * testIndex;
-    AnalysisState st;
-    st.rawPoints.assign(1, DataPoint{});
+    PointArray raw(1);
     for (int i = 0; i < c.points; ++i) {
         const auto [pos, force] = sim::curveRecord(c, i);
         DataPoint p;
         p.distance = float(pos / 100.0 * 1000.0);
         p.force = float(force / 1000.0 * 1000.0);
-        st.rawPoints.push_back(p);
+        raw.push_back(p);
     }
-    AnalysisContext ctx;
-    ctx.curTestType = TestKind::Sharpness;
-    ctx.newTestData = true;
-    ctx.defaultDevice = "EDG520e";
-    SilentNotifier n;
-    CurveAnalysis a(st, ctx, n);
-    a.detectPeaks();
-    a.generateScores(TestKind::Sharpness);
-    const float score = a.calculateKnifeScore(nullptr, std::string("Average"));
-    const float preload = a.calculatePreload(1);
-    const PeakForces f = peakForcesOf(st.peakPoints);
-    return {storedTwoDecimals(score), storedTwoDecimals(double(float(preload / 1000.0))),
-            storedTwoDecimals(f.maxForce), storedTwoDecimals(f.avgForce), storedTwoDecimals(st.lastTipScore),
-            storedTwoDecimals(st.lastNonTipScore)};
+    return analysedAlone(std::move(raw), TestKind::Sharpness, false, [](CurveAnalysis& a, const AnalysisState& st) {
+        const float score = a.calculateKnifeScore(nullptr, std::string("Average"));
+        const float preload = a.calculatePreload(1);
+        const PeakForces f = peakForcesOf(st.peakPoints);
+        return Scored{storedTwoDecimals(score), storedTwoDecimals(double(float(preload / 1000.0))),
+                      storedTwoDecimals(f.maxForce), storedTwoDecimals(f.avgForce), storedTwoDecimals(st.lastTipScore),
+                      storedTwoDecimals(st.lastNonTipScore)};
+    });
 }
 
 } // namespace

@@ -27,13 +27,7 @@ namespace {
 struct SaveBench {
     SaveBench()
     {
-        prompter.allowUnexpected();
-        Program::Options o;
-        o.prompter = &prompter;
-        o.clock = &clock;
-        o.showMainWindow = false;
-        program = std::make_unique<Program>(std::move(o));
-        program->start();
+        program = startHidden(prompter, clock);
         SettingsModel& s = program->settings();
         s.curDeviceModel = QStringLiteral("EDG520e");
         s.defaultDevice = QStringLiteral("EDG520e");
@@ -44,8 +38,6 @@ struct SaveBench {
                             InfoField::Custom2, InfoField::Custom3, InfoField::Custom4, InfoField::Custom5,
                             InfoField::Custom6, InfoField::Custom7, InfoField::Custom8, InfoField::Custom9})
             p.setFieldText(f, QStringLiteral("x"));
-        prompter.clear();
-        prompter.allowUnexpected(false);
     }
     NewTestPanel& panel() { return *program->mainWindow()->newTestPanel(); }
     RunController& controller() { return program->controller(); }
@@ -87,18 +79,9 @@ const QString kRetract = QStringLiteral("Test has been saved.  Would you like to
 // score, "Peak": the highest clean force), to two decimals.
 double resultOf(const PointArray& points, bool ignoreTipBox, const char* scoreType)
 {
-    AnalysisState st;
-    st.rawPoints = points;
-    AnalysisContext ctx;
-    ctx.curTestType = TestKind::Sharpness;
-    ctx.newTestData = true;
-    ctx.ignoreTipChecked = ignoreTipBox;
-    ctx.defaultDevice = "EDG520e";
-    SilentNotifier n;
-    CurveAnalysis a(st, ctx, n);
-    a.detectPeaks();
-    a.generateScores(TestKind::Sharpness);
-    return storedTwoDecimals(a.calculateKnifeScore(nullptr, std::string(scoreType)));
+    return analysedAlone(points, TestKind::Sharpness, ignoreTipBox, [scoreType](CurveAnalysis& a, const AnalysisState&) {
+        return storedTwoDecimals(a.calculateKnifeScore(nullptr, std::string(scoreType)));
+    });
 }
 
 } // namespace
@@ -211,17 +194,8 @@ private slots:
         SaveBench b;
         std::vector<DataPoint> scan = makeRoughnessScan();
         PointArray points(scan.begin(), scan.end());   // the scan fills from index 0
-        AnalysisState st;
-        st.rawPoints = points;
-        AnalysisContext ctx;
-        ctx.curTestType = TestKind::Roughness;
-        ctx.newTestData = true;
-        ctx.defaultDevice = "EDG520e";
-        SilentNotifier n;
-        CurveAnalysis a(st, ctx, n);
-        a.detectPeaks();
-        a.generateScores(TestKind::Roughness);
-        const double mean = a.averageScore();
+        const double mean = analysedAlone(points, TestKind::Roughness, false,
+                                          [](CurveAnalysis& a, const AnalysisState&) { return a.averageScore(); });
         QVERIFY(mean > 0);
 
         b.holdTest(TestKind::Roughness, points);
