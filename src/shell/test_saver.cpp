@@ -173,7 +173,10 @@ bool TestSaver::storeTest()
     CurveAnalysis a(p_.analysis, context, p_.notifier);
     const TestKind kind = p_.controller.runKind();
     NewTestScores scores;
-    if (kind != TestKind::Cadence && kind != TestKind::Other)
+    // A roughness test keeps the mean score it showed, as re-scoring gives it.
+    if (kind == TestKind::Roughness)
+        scores.score = float(a.averageScore());
+    else if (kind != TestKind::Cadence && kind != TestKind::Other)
         scores.score = a.calculateKnifeScore(nullptr, std::string("Average"));
     scores.preload = a.calculatePreload(1);
 

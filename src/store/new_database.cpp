@@ -31,8 +31,8 @@ void removeDatabaseFiles(const QString& path)
 // Temporary files of a creation are named "<file>.new-<random>" beside it.
 QString temporaryNamePrefix(const QString& path) { return QFileInfo(path).fileName() + QStringLiteral(".new-"); }
 
-// Creations that were stopped half-way leave their temporary file behind; the
-// next creation of the same file clears them away.
+} // namespace
+
 void removeStoppedCreations(const QString& path)
 {
     const QFileInfo target(path);
@@ -41,6 +41,8 @@ void removeStoppedCreations(const QString& path)
     for (const QString& name : folder.entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System))
         QFile::remove(folder.absoluteFilePath(name));
 }
+
+namespace {
 
 QString newTemporaryPath(const QString& path)
 {

@@ -25,5 +25,11 @@ bool createDatabase(const QString& path, QString* error = nullptr);
 // Puts a new current database in place of a file that holds no test (the
 // caller has made sure of that), in one step. Its old journal files go too.
 bool replaceWithNewDatabase(const QString& path, QString* error = nullptr);
+// Removes what creations of path that were stopped half-way left beside it
+// (their temporary files). A creation does it first; a start that finds the
+// file in place does it too, since a creation stopped in the moment between
+// putting the file in place and dropping its temporary name leaves that name
+// behind beside a complete file.
+void removeStoppedCreations(const QString& path);
 
 } // namespace talvo

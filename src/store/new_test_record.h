@@ -41,7 +41,7 @@ struct NewTestContext {
 
 // What the analysis gave for the test.
 struct NewTestScores {
-    float score = 0.0f;     // knife score of the test (tip not ignored, "Average")
+    float score = 0.0f;     // knife score of the test ("Average"); the mean score of a roughness test
     float preload = 0.0f;   // calculatePreload(1), raw force units
 };
 

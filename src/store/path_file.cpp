@@ -51,7 +51,12 @@ void PathFile::useDefaultPath()
 bool PathFile::readWithoutPathFile(bool freshMachine)
 {
     useDefaultPath();
-    if (freshMachine && !QFile::exists(db_.path())) createDatabase(db_.path());
+    if (freshMachine) {
+        if (!QFile::exists(db_.path()))
+            createDatabase(db_.path());
+        else
+            removeStoppedCreations(db_.path());
+    }
     const bool ok = writeConfigFile();
     db_.closeDBaseConnection();
     return ok;

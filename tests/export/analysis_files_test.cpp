@@ -161,7 +161,7 @@ TEST_F(AnalysisFilesTest, APeakInfoFileThatCannotBeWrittenIsReportedAfterTheRepl
     prompter_.expect(PromptAnswer::Ok, QStringLiteral("Error writing the peak information file."));
     clock_.advance(0);
     EXPECT_TRUE(prompter_.clean());
-    EXPECT_TRUE(prompter_.shown().first().text.contains(QStringLiteral("missing")));
+    EXPECT_TRUE(prompter_.box(0).text.contains(QStringLiteral("missing")));
 }
 
 TEST_F(AnalysisFilesTest, ThePeakInfoFileHoldsTheReplyAsItCame)

@@ -87,7 +87,7 @@ TEST_F(ExporterTest, ADiskThatFillsLeavesNoPartialFileAndNoCompleteBox)
     prompter_.expect(PromptAnswer::Ok, kExportError);
     runExport(ExportMode::Ticked, true, true);
     EXPECT_TRUE(prompter_.clean()) << prompter_.unexpected().join('\n').toStdString();
-    const PromptRequest& box = prompter_.shown().first();
+    const PromptRequest& box = prompter_.box(0);
     EXPECT_EQ(box.title, QStringLiteral("Data Export Error"));
     EXPECT_EQ(box.icon, PromptIcon::Critical);
     EXPECT_TRUE(box.text.contains(QStringLiteral("TestData 2.txt: No space left on device"))) << box.text.toStdString();
@@ -141,7 +141,7 @@ TEST_F(ExporterTest, EachFileKindNamesItsFailureAndLeavesNoFile)
         prompter_.expect(PromptAnswer::Ok, c.expected);
         runExport(ExportMode::All, c.data, c.info, c.web, c.infoOnly);
         EXPECT_TRUE(prompter_.clean()) << c.what << ": " << prompter_.texts().join('\n').toStdString();
-        EXPECT_EQ(prompter_.shown().first().title, QStringLiteral("Data Export Error")) << c.what;
+        EXPECT_EQ(prompter_.box(0).title, QStringLiteral("Data Export Error")) << c.what;
         expectNoCompleteBox();
         EXPECT_TRUE(outFiles().isEmpty()) << c.what;
         expectFinished();
@@ -163,7 +163,7 @@ TEST_F(ExporterTest, AFolderThatDoesNotExistIsNamedInTheBox)
         prompter_.expect(PromptAnswer::Ok, c.heading);
         runExport(ExportMode::Ticked, c.data, c.info, c.web);
         EXPECT_TRUE(prompter_.clean()) << prompter_.texts().join('\n').toStdString();
-        EXPECT_TRUE(prompter_.shown().first().text.contains(QDir::toNativeSeparators(missing)));
+        EXPECT_TRUE(prompter_.box(0).text.contains(QDir::toNativeSeparators(missing)));
         expectNoCompleteBox();
     }
     EXPECT_FALSE(QDir(missing).exists());
@@ -191,7 +191,7 @@ TEST_F(ExporterTest, ASecondWebFileOfTheSameMinuteIsReplacedOnlyWhenTheOperatorS
     prompter_.expect(PromptAnswer::No, QStringLiteral("already exists"));
     runExport(ExportMode::All, false, false, true, true);
     EXPECT_TRUE(prompter_.clean());
-    EXPECT_EQ(prompter_.shown().first().buttons, PromptButtons::YesNo);
+    EXPECT_EQ(prompter_.box(0).buttons, PromptButtons::YesNo);
     expectNoCompleteBox();
     EXPECT_EQ(fileBytes(path), first);
 

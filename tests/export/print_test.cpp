@@ -98,8 +98,8 @@ TEST_F(PrintTest, NothingGraphedAsksForAGraphWithEitherOption)
         prompter_.expect(PromptAnswer::Ok, QStringLiteral("Please graph a test before clicking the Print button"));
         printer().cbPrintClick();
         EXPECT_TRUE(prompter_.clean());
-        EXPECT_EQ(prompter_.shown().first().title, QStringLiteral("No chart selected!"));
-        EXPECT_EQ(prompter_.shown().first().icon, PromptIcon::Exclamation);
+        EXPECT_EQ(prompter_.box(0).title, QStringLiteral("No chart selected!"));
+        EXPECT_EQ(prompter_.box(0).icon, PromptIcon::Exclamation);
     }
     EXPECT_TRUE(recorder_.jobs.isEmpty());
     EXPECT_TRUE(charts_.shown.isEmpty());
@@ -199,8 +199,8 @@ TEST_F(PrintTest, ACancelledOrFailedPrintSaysSoAndShowsTheTabAgain)
                                                           "valid printer."));
         printer().cbPrintClick();
         EXPECT_TRUE(prompter_.clean());
-        EXPECT_EQ(prompter_.shown().first().title, QStringLiteral("Print Cancelled"));
-        EXPECT_EQ(prompter_.shown().first().icon, PromptIcon::Information);
+        EXPECT_EQ(prompter_.box(0).title, QStringLiteral("Print Cancelled"));
+        EXPECT_EQ(prompter_.box(0).icon, PromptIcon::Information);
         ASSERT_EQ(target.jobs.size(), c.jobs);
         if (c.jobs) {
             EXPECT_TRUE(target.jobs[0].aborted);

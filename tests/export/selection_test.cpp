@@ -178,7 +178,7 @@ TEST_F(SelectionTest, NothingSelectedWritesNoFileAndSaysSo)
         prompter_.allowUnexpected();   // the date range's own message
         listExporter().cbExportClick();
         ASSERT_FALSE(prompter_.shown().isEmpty());
-        const PromptRequest& box = prompter_.shown().last();
+        const PromptRequest& box = prompter_.lastBox();
         EXPECT_EQ(box.text, QStringLiteral("No data has been selected for export."));
         EXPECT_EQ(box.title, QStringLiteral("No Data to Export"));
         EXPECT_EQ(box.icon, PromptIcon::Information);

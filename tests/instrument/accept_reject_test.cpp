@@ -104,7 +104,7 @@ TEST_F(AcceptRejectTest, NoPositiveLimitWarnsOnceAndRejectsNothing)
     }
     EXPECT_TRUE(prompts.clean());
     EXPECT_EQ(prompts.shown().size(), 1);
-    EXPECT_EQ(prompts.shown().front().icon, PromptIcon::Exclamation);
+    EXPECT_EQ(prompts.box(0).icon, PromptIcon::Exclamation);
     // Once a limit has been in use, losing it warns again, once.
     settings.acceptLimit = 7.0f;
     EXPECT_TRUE(decision.makeAcceptRejectDecision(QStringLiteral("8")));

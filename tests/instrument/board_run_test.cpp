@@ -213,8 +213,8 @@ TEST_F(BoardRunTest, ForceOf36KgStopsTheRunBeforeItsMessage)
     clock.advance(2.0);
     EXPECT_TRUE(prompts.clean());
     ASSERT_EQ(prompts.shown().size(), 1);
-    EXPECT_EQ(prompts.shown().front().icon, PromptIcon::Exclamation);
-    EXPECT_TRUE(prompts.shown().front().title.isEmpty());   // the program's title
+    EXPECT_EQ(prompts.box(0).icon, PromptIcon::Exclamation);
+    EXPECT_TRUE(prompts.box(0).title.isEmpty());   // the program's title
     EXPECT_TRUE(timerOffAtBox);
     EXPECT_EQ(board.readCount(0), 10);   // the tick at 500 ms was the last
 }
@@ -291,7 +291,7 @@ TEST_F(BoardRunTest, SharpnessTestOnTheBoardEndsAtTheBottomAndOffersTheSave)
     prompts.expect(PromptAnswer::Yes, QStringLiteral("Do you want to save this test?"));
     ASSERT_TRUE(advanceUntil([&] { return !run.acquisitionActive(); }, 3.0));
     EXPECT_TRUE(prompts.clean());
-    EXPECT_EQ(prompts.shown().front().title, QStringLiteral("Save Data"));
+    EXPECT_EQ(prompts.box(0).title, QStringLiteral("Save Data"));
     EXPECT_EQ(host.calls, QStringList{QStringLiteral("saveTestData")});
     EXPECT_EQ(controller.state(), RunState::Idle);
     EXPECT_TRUE(enabled(RunButton::Start));
@@ -336,6 +336,34 @@ TEST_F(BoardRunTest, TimedGripTestTakesRateTimesDurationPlusOnePoints)
     EXPECT_TRUE(prompts.clean());
     EXPECT_FALSE(flags.testEndReached);
     EXPECT_EQ(controller.state(), RunState::Idle);
+}
+
+// Retract during a board test holds the capture back: the ticks go on
+// reading the board, but no point joins the test.
+TEST_F(BoardRunTest, NoPointIsAppendedWhileTheRetractHoldsTheCaptureBack)
+{
+    settings.gripTester = true;
+    settings.gripTestDuration = QStringLiteral("2");
+    motorAt(100);
+    forceProfile([](double ms) { return 5.0 + ms / 1000.0; });
+    ASSERT_TRUE(startBoardTest());
+    ASSERT_TRUE(advanceUntil([&] { return run.capturedPointCount() >= 5; }, 1.0));
+    prompts.expect(PromptAnswer::Ok, QStringLiteral("CLEAR OF THE BLADE"));
+    controller.cbRetractKnifeClick();
+    EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
+    ASSERT_TRUE(flags.suppressCapture);
+    const std::int32_t held = run.capturedPointCount();
+    const PointArray before = analysis.rawPoints;
+    const qint64 ticks = run.tickCount();
+    forceText.clear();
+    clock.advance(0.5);   // ten ticks
+    EXPECT_TRUE(run.acquisitionActive());
+    EXPECT_GE(run.tickCount(), ticks + 9);
+    EXPECT_FALSE(forceText.isEmpty()) << "the ticks still read the board";
+    EXPECT_EQ(run.capturedPointCount(), held);
+    ASSERT_EQ(analysis.rawPoints.size(), before.size());
+    EXPECT_EQ(analysis.rawPoints.back().force, before.back().force);
+    EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
 }
 
 // ---- the self test ---------------------------------------------------------------------
@@ -461,7 +489,7 @@ TEST_F(BoardRunTest, SampleRatesTheTimerCannotFollowAreRefused)
         prompts.expect(PromptAnswer::Ok, QStringLiteral("cannot be used"));
         EXPECT_FALSE(run.cbPreloadingClick()) << rate;
         EXPECT_FALSE(run.acquisitionActive()) << rate;
-        EXPECT_EQ(prompts.shown().front().title, QStringLiteral("Sample Rate"));
+        EXPECT_EQ(prompts.box(0).title, QStringLiteral("Sample Rate"));
         // Nor can a test start on it.
         settings.gripTester = true;
         prompts.expect(PromptAnswer::Ok, QStringLiteral("cannot be used"));

@@ -96,7 +96,7 @@ TEST_F(BoardTest, UnsupportedGainShowsTwoBoxesAndAFailedReadGivesNothing)
     EXPECT_FALSE(reader.readForceKg().has_value());
     EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
     ASSERT_EQ(prompts.shown().size(), 2);
-    EXPECT_EQ(prompts.shown()[0].title, QStringLiteral("Unsupported Gain"));
+    EXPECT_EQ(prompts.box(0).title, QStringLiteral("Unsupported Gain"));
     EXPECT_TRUE(timerStopped);
 
     // A position read failure says so and leaves the timer running.
@@ -156,7 +156,7 @@ TEST_F(BoardTest, BoardLinkSendWritesTheCodeOrReportsANonNumber)
     EXPECT_EQ(board.portWrites().size(), 3u);
     EXPECT_TRUE(timerStopped);
     EXPECT_TRUE(prompts.clean());
-    EXPECT_TRUE(prompts.shown().back().text.startsWith(QStringLiteral("Error sending data to the device.\r\n")));
+    EXPECT_TRUE(prompts.lastBox().text.startsWith(QStringLiteral("Error sending data to the device.\r\n")));
 }
 
 } // namespace

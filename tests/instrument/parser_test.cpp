@@ -77,8 +77,8 @@ TEST_F(ParserTest, ManualIdentificationTellsTheOperatorAndDisarmsTheStart)
     prompts.expect(PromptAnswer::Ok, QStringLiteral("<Lvar_notinAutoMode1>\r\n\r\n<Lvar_notinAutoMode2>"));
     reply("Talvo EDG520e V2 manual\r\n");
     EXPECT_TRUE(prompts.clean());
-    EXPECT_EQ(prompts.shown()[0].icon, PromptIcon::Critical);
-    EXPECT_EQ(prompts.shown()[0].title, QStringLiteral("<Lvar_notinAutoMode1>"));
+    EXPECT_EQ(prompts.box(0).icon, PromptIcon::Critical);
+    EXPECT_EQ(prompts.box(0).title, QStringLiteral("<Lvar_notinAutoMode1>"));
     EXPECT_EQ(calls, QStringList{"caption:<LVar_cb_start_sharp>"});
     EXPECT_FALSE(flags.startAfterIdent);
     EXPECT_FALSE(flags.loadSettingsPending);
@@ -148,7 +148,7 @@ TEST_F(ParserTest, DumpFillsRawPointsFromIndexOneThenAsksToSave)
     EXPECT_TRUE(controller.canSaveNewTest());
     // The run is over after the save: Start is offered again.
     EXPECT_EQ(calls, (QStringList{"chart", "showNewTestData", "saveTestData", "caption:Start Test"}));
-    EXPECT_EQ(prompts.shown()[0].title, QStringLiteral("Save Data"));
+    EXPECT_EQ(prompts.box(0).title, QStringLiteral("Save Data"));
     EXPECT_TRUE(prompts.clean());
 }
 
@@ -212,8 +212,8 @@ TEST_F(ParserTest, DamagedDumpIsMarkedToldAndNeverSaved)
             prompts.expect(PromptAnswer::Ok, QStringLiteral("damaged"));
             dump(d);
             EXPECT_TRUE(prompts.clean()) << d << prompts.unexpected().join('\n').toStdString();
-            EXPECT_EQ(prompts.shown()[0].title, QStringLiteral("Test Data Error"));
-            EXPECT_TRUE(prompts.shown()[0].text.contains(QStringLiteral("has not been saved")));
+            EXPECT_EQ(prompts.box(0).title, QStringLiteral("Test Data Error"));
+            EXPECT_TRUE(prompts.box(0).text.contains(QStringLiteral("has not been saved")));
             EXPECT_TRUE(flags.lastDumpBad);
             EXPECT_FALSE(calls.contains(QStringLiteral("saveTestData"))) << d;
             EXPECT_FALSE(calls.contains(QStringLiteral("acceptWindow"))) << d;

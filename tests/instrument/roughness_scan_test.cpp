@@ -76,9 +76,9 @@ TEST_F(RoughnessTest, SetUpForAnotherModelAsksAndWarns)
     scan.mnuRoughTestClick();
     EXPECT_FALSE(samplingAtWarning);
     EXPECT_TRUE(prompts.clean());
-    EXPECT_EQ(prompts.shown()[0].title, QStringLiteral("<Lvar_Roughness_Test_Check_Title>"));
-    EXPECT_EQ(prompts.shown()[0].buttons, PromptButtons::YesNo);
-    EXPECT_EQ(prompts.shown()[1].title, QStringLiteral("<Lvar_Incorrect_Device_for_test_Title>"));
+    EXPECT_EQ(prompts.box(0).title, QStringLiteral("<Lvar_Roughness_Test_Check_Title>"));
+    EXPECT_EQ(prompts.box(0).buttons, PromptButtons::YesNo);
+    EXPECT_EQ(prompts.box(1).title, QStringLiteral("<Lvar_Incorrect_Device_for_test_Title>"));
     EXPECT_EQ(settings.curTestType, QStringLiteral("Roughness"));
     EXPECT_TRUE(scan.preloadTimerActive());
     EXPECT_EQ(screens.size(), 1u);
@@ -142,8 +142,8 @@ TEST_F(RoughnessTest, PreloadTickThatFailsStopsItsTimerAndTellsOnce)
             EXPECT_EQ(errors, 0);
         } else if (n < 15) {
             EXPECT_EQ(errors, 1) << n;
-            EXPECT_EQ(prompts.shown().front().title, QStringLiteral("Roughness Test Error")) << n;
-            EXPECT_EQ(prompts.shown().front().icon, PromptIcon::Critical) << n;
+            EXPECT_EQ(prompts.box(0).title, QStringLiteral("Roughness Test Error")) << n;
+            EXPECT_EQ(prompts.box(0).icon, PromptIcon::Critical) << n;
             EXPECT_TRUE(preloads.empty()) << n;
         }
         if (n < 15) {
@@ -254,8 +254,8 @@ TEST_F(RoughnessTest, FailedBoardCallEndsTheTestWithNothingToSave)
         prompts.expect(PromptAnswer::Ok, QStringLiteral("Error running roughness test. "));
         ASSERT_TRUE(scanDone()) << c.call;
         EXPECT_TRUE(prompts.clean()) << c.call << prompts.texts().join('\n').toStdString();
-        EXPECT_EQ(prompts.shown().front().title, QStringLiteral("Roughness Test Error"));
-        EXPECT_EQ(prompts.shown().front().icon, PromptIcon::Critical);
+        EXPECT_EQ(prompts.box(0).title, QStringLiteral("Roughness Test Error"));
+        EXPECT_EQ(prompts.box(0).icon, PromptIcon::Critical);
         EXPECT_EQ(analysis.rawPoints.size(), c.points) << c.call;
         if (c.points > 1) {
             EXPECT_EQ(analysis.rawPoints.back().force, 0.0f);

@@ -137,7 +137,7 @@ TEST_F(RunTest, ModelAndKindMustMatch)
         prompts.expect(PromptAnswer::Ok, QString::fromLatin1(c.message));
         controller.cbStartClick();
         EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
-        EXPECT_TRUE(prompts.shown()[0].text.endsWith(QStringLiteral("\r\n\r\nPlease correct the Device Model and try again")));
+        EXPECT_TRUE(prompts.box(0).text.endsWith(QStringLiteral("\r\n\r\nPlease correct the Device Model and try again")));
         EXPECT_EQ(controller.state(), RunState::Idle);
         EXPECT_TRUE(controller.buttonEnabled(RunButton::Start));
     }
@@ -282,7 +282,7 @@ TEST_F(RunTest, TypedNumbersAreCheckedBeforeAnythingIsSent)
         prompts.expect(PromptAnswer::Ok, QString::fromLatin1(c.message));
         controller.cbStartClick();
         EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
-        EXPECT_EQ(prompts.shown()[0].title, QStringLiteral("Incorrect Test Settings"));
+        EXPECT_EQ(prompts.box(0).title, QStringLiteral("Incorrect Test Settings"));
         EXPECT_TRUE(controller.buttonEnabled(RunButton::Start));
     }
     QCoreApplication::processEvents();
@@ -410,7 +410,7 @@ TEST_F(RunTest, RetractAsksForSafetyThenEndsTheRunOnTheTestersReport)
                                                     "CLAMP has been disengaged prior to clicking OK."));
     controller.cbRetractKnifeClick();
     EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
-    EXPECT_EQ(prompts.shown()[0].title, QString());   // the program's title
+    EXPECT_EQ(prompts.box(0).title, QString());   // the program's title
     EXPECT_EQ(controller.state(), RunState::Retracting);
     EXPECT_TRUE(controller.buttonEnabled(RunButton::Stop));
     EXPECT_TRUE(flags.retractInProgress);
@@ -602,12 +602,16 @@ TEST_F(RunTest, SettingsLoadSendsTheGroupsWithTheirGaps)
     controller.prepareForLoadSettings();
     EXPECT_FALSE(controller.buttonEnabled(RunButton::Start));
     ASSERT_TRUE(waitUntil([&] { return controller.settingsLoadRunning(); }));
-    EXPECT_EQ(prompts.shown()[0].title, QStringLiteral("Serial Number"));
-    EXPECT_EQ(prompts.shown()[0].defaultText, QStringLiteral("00000000"));
+    EXPECT_EQ(prompts.box(0).title, QStringLiteral("Serial Number"));
+    EXPECT_EQ(prompts.box(0).defaultText, QStringLiteral("00000000"));
     EXPECT_EQ(fb.status, QStringLiteral(" Loading settings for EDG410e"));
     const qint64 t0 = clock.monotonicMs();
     sent.clear();
     sentAtMs.clear();
+    fb.progressSteps.clear();
+    // The progress bar stands at the share of the characters sent when each one has gone out.
+    QList<float> progressAtSend;
+    QObject::connect(&controller, &RunController::commandSent, [&] { progressAtSend << fb.progress; });
 
     // A second load, and a test, wait for this one.
     prompts.expect(PromptAnswer::Ok, QStringLiteral("cannot be loaded into the tester while"));
@@ -629,6 +633,13 @@ TEST_F(RunTest, SettingsLoadSendsTheGroupsWithTheirGaps)
                                 300, 300,  300, 5300, 300, 300, 300, 300,  300, 300, 300, 300, 300};
     EXPECT_EQ(gaps, want);
     EXPECT_GE(sentAtMs.first() - t0, 0);
+    QList<float> shares;
+    for (int k = 1; k <= expected.size(); ++k)
+        shares << float(double(k) / double(expected.size()));
+    EXPECT_EQ(fb.progressSteps, shares);
+    ASSERT_EQ(progressAtSend.size(), expected.size());
+    for (int k = 1; k < progressAtSend.size(); ++k)
+        EXPECT_FLOAT_EQ(progressAtSend[k], shares[k - 1]) << "before character " << k + 1;
     EXPECT_FALSE(flags.loadSettingsPending);
     EXPECT_FALSE(flags.loadSerialNumber);
     EXPECT_EQ(fb.status, QStringLiteral("Ready..."));
@@ -744,8 +755,8 @@ TEST_F(RunTest, NewTestScreenWarnsAboutAModelThatIsNoSharpnessTester)
         controller.newTestScreen();
         ASSERT_EQ(prompts.shown().size(), c.warned ? 1 : 0);
         if (c.warned) {
-            EXPECT_EQ(prompts.shown()[0].text, QStringLiteral("<Lvar_Incorrect_Device_for_test_msg>"));
-            EXPECT_EQ(prompts.shown()[0].title, QStringLiteral("<Lvar_Incorrect_Device_for_test_Title>"));
+            EXPECT_EQ(prompts.box(0).text, QStringLiteral("<Lvar_Incorrect_Device_for_test_msg>"));
+            EXPECT_EQ(prompts.box(0).title, QStringLiteral("<Lvar_Incorrect_Device_for_test_Title>"));
         }
     }
     prompts.clear();

@@ -34,7 +34,7 @@ TEST_F(SerialLinkTest, StartWaitsForAnAutoIdentification)
     prompts.expect(PromptAnswer::Ok);
     controller.getVersion();
     ASSERT_TRUE(waitUntil([&] { return !prompts.shown().isEmpty(); }));
-    EXPECT_EQ(prompts.shown()[0].icon, PromptIcon::Critical);
+    EXPECT_EQ(prompts.box(0).icon, PromptIcon::Critical);
     EXPECT_FALSE(flags.startAfterIdent);
 
     s.setAutoMode(true);
@@ -372,7 +372,7 @@ TEST_F(SerialLinkTest, CalibrationReplies)
     controller.sendToDevice(QStringLiteral("2"));
     ASSERT_TRUE(boxShown(QStringLiteral("Calibration 2 kg complete")));
     EXPECT_TRUE(prompts.clean());
-    EXPECT_EQ(prompts.shown()[0].title, QString());   // the program's title
+    EXPECT_EQ(prompts.box(0).title, QString());   // the program's title
     EXPECT_EQ(completed, (QList<bool>{true, false}));
 }
 
@@ -457,7 +457,7 @@ TEST_F(SerialLinkTest, ReceiveBufferOverflowIsReportedAndEndsAnAwaitedDump)
     EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
     EXPECT_TRUE(controller.rxStr().isEmpty());
     EXPECT_FALSE(flags.lastDumpBad);
-    EXPECT_FALSE(prompts.shown().last().text.contains(QStringLiteral("has not been saved")));
+    EXPECT_FALSE(prompts.lastBox().text.contains(QStringLiteral("has not been saved")));
 
     // A requested dump is lost with it: incomplete, never saved (the rest of
     // it stays below the limit).
@@ -469,7 +469,7 @@ TEST_F(SerialLinkTest, ReceiveBufferOverflowIsReportedAndEndsAnAwaitedDump)
     ASSERT_TRUE(dumpDone());
     ASSERT_TRUE(waitUntil([&] { return s.dumpsSent() == 1 && prompts.remaining() == 0; }));
     EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
-    EXPECT_EQ(prompts.shown().last().title, QStringLiteral("Test Data Error"));
+    EXPECT_EQ(prompts.lastBox().title, QStringLiteral("Test Data Error"));
     EXPECT_TRUE(flags.lastDumpBad);
     EXPECT_FALSE(controller.serialLink().framer().dumpRequested());
     EXPECT_FALSE(controller.serialLink().dumpWatchdogActive());
@@ -488,7 +488,7 @@ TEST_F(SerialLinkTest, CutOffDumpIsGivenUpAndNotSaved)
     prompts.expect(PromptAnswer::Ok, QStringLiteral("stopped before it was complete"));
     runTest();
     EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
-    EXPECT_EQ(prompts.shown()[0].title, QStringLiteral("Test Data Error"));
+    EXPECT_EQ(prompts.box(0).title, QStringLiteral("Test Data Error"));
     EXPECT_FALSE(calls.contains(QStringLiteral("saveTestData")));
     EXPECT_TRUE(controller.rxStr().isEmpty());
 }
@@ -589,7 +589,7 @@ TEST_F(SerialLinkTest, UnpluggedMidDumpEndsTheRun)
     prompts.expect(PromptAnswer::Ok);
     runTest();
     EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
-    EXPECT_EQ(prompts.shown()[0].title, QStringLiteral("Test Data Error"));
+    EXPECT_EQ(prompts.box(0).title, QStringLiteral("Test Data Error"));
     EXPECT_FALSE(calls.contains(QStringLiteral("saveTestData")));
 
     // The next command finds no port and starts the search instead.

@@ -163,7 +163,7 @@ TEST_F(TesterHabitsTest, HugeIdentificationIsShownShortened)
     controller.cbGetVersionClick();
     ASSERT_TRUE(waitUntil([&] { return !prompts.shown().isEmpty(); }, 30000));
     EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').left(300).toStdString();
-    const QString text = prompts.shown()[0].text;
+    const QString text = prompts.box(0).text;
     const QString shown = text.left(text.indexOf(QStringLiteral(" mode\r\n")));
     EXPECT_LE(shown.size(), RunController::kShownIdentChars);
     EXPECT_TRUE(shown.startsWith(QStringLiteral("Talvo EDG520e V2.07 xxx")));
@@ -212,8 +212,8 @@ TEST_F(TesterHabitsTest, UnpluggedWhileTheTestRunsEndsTheRun)
     ASSERT_TRUE(waitUntil([&] { return s.testsStarted() == 1; }));
     ASSERT_TRUE(boxShown(QStringLiteral("connection to the device was lost")));
     EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
-    EXPECT_EQ(prompts.shown()[0].title, QStringLiteral("Test Data Error"));
-    EXPECT_TRUE(prompts.shown()[0].text.contains(QStringLiteral("has not been saved")));
+    EXPECT_EQ(prompts.box(0).title, QStringLiteral("Test Data Error"));
+    EXPECT_TRUE(prompts.box(0).text.contains(QStringLiteral("has not been saved")));
     EXPECT_EQ(controller.state(), RunState::Idle);
     EXPECT_FALSE(flags.awaitingTestData);
     EXPECT_FALSE(controller.canSaveNewTest());

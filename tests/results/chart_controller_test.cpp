@@ -163,7 +163,7 @@ TEST_F(ChartControllerTest, IncompatibleKindsSayWhyAndTheChartStaysAsItWas)
     prompter_.expect(PromptAnswer::Ok, kIncompatible);
     charts().cbChartitClick();
     EXPECT_TRUE(prompter_.clean()) << prompter_.unexpected().join('\n').toStdString();
-    const PromptRequest& box = prompter_.shown().last();
+    const PromptRequest& box = prompter_.lastBox();
     EXPECT_EQ(box.icon, PromptIcon::None);
     EXPECT_TRUE(box.title.isEmpty());
     EXPECT_TRUE(chart().isVisible());
@@ -180,8 +180,8 @@ TEST_F(ChartControllerTest, NothingTickedSaysSoAndShowsAnEmptyFormattedChart)
     prompter_.expect(PromptAnswer::Ok, QStringLiteral("There are no tests ticked.  "));
     charts().cbChartitClick();
     EXPECT_TRUE(prompter_.clean());
-    EXPECT_EQ(prompter_.shown().last().text, QStringLiteral("There are no tests ticked.  "));
-    EXPECT_EQ(prompter_.shown().last().icon, PromptIcon::Information);
+    EXPECT_EQ(prompter_.lastBox().text, QStringLiteral("There are no tests ticked.  "));
+    EXPECT_EQ(prompter_.lastBox().icon, PromptIcon::Information);
     EXPECT_EQ(chart().seriesCount(), 0);
     EXPECT_TRUE(chart().isVisible());
     EXPECT_DOUBLE_EQ(chart().maximum(ChartAxis::X), 220);
@@ -260,8 +260,8 @@ TEST_F(ChartControllerTest, TheBestResultsMessages)
     prompter_.expect(PromptAnswer::Ok, QStringLiteral("You have not yet selected a value for the task."));
     charts().cbChartitClick();
     EXPECT_TRUE(prompter_.clean()) << prompter_.unexpected().join('\n').toStdString();
-    EXPECT_EQ(prompter_.shown().last().title, kBestResultTitle);
-    EXPECT_EQ(prompter_.shown().last().icon, PromptIcon::Information);
+    EXPECT_EQ(prompter_.lastBox().title, kBestResultTitle);
+    EXPECT_EQ(prompter_.lastBox().icon, PromptIcon::Information);
     EXPECT_EQ(chart().seriesCount(), 2);
     // A value that no stored test has: said, and the ticked tests are charted.
     ticked_.values.insert(int(BestCurveMode::Task), QStringLiteral("Filleting"));

@@ -145,9 +145,9 @@ TEST_P(RefusedNumbers, GiveTheListErrorAndRunNothing)
     list_->updateTestList();
     EXPECT_TRUE(prompter_.clean()) << prompter_.unexpected().join("\n").toStdString();
     ASSERT_EQ(prompter_.shown().size(), 1);
-    EXPECT_EQ(prompter_.shown()[0].title, "Update Test List Error");
-    EXPECT_EQ(prompter_.shown()[0].icon, PromptIcon::Critical);
-    EXPECT_TRUE(prompter_.shown()[0].text.contains(GetParam().typed));
+    EXPECT_EQ(prompter_.box(0).title, "Update Test List Error");
+    EXPECT_EQ(prompter_.box(0).icon, PromptIcon::Critical);
+    EXPECT_TRUE(prompter_.box(0).text.contains(GetParam().typed));
     EXPECT_EQ(model().rowCount(), 0);
     EXPECT_EQ(sql_->sql(), "SELECT TestID, TestDate FROM t_KnifeTests");
     EXPECT_EQ(status(), " Searching for tests ...");

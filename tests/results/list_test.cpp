@@ -150,7 +150,7 @@ TEST_P(RefusedTypedSql, ChangesNothingAndShowsTheListError)
     list_->updateTestList(GetParam().sql);
     EXPECT_TRUE(prompter_.clean()) << GetParam().reason << ": " << prompter_.unexpected().join("\n").toStdString();
     ASSERT_EQ(prompter_.shown().size(), 1) << GetParam().reason;
-    EXPECT_EQ(prompter_.shown()[0].title, "Update Test List Error");
+    EXPECT_EQ(prompter_.box(0).title, "Update Test List Error");
     EXPECT_EQ(model().rowCount(), 0);
     EXPECT_EQ(value("SELECT count(*) FROM t_KnifeTests").toInt(), 30);
     EXPECT_EQ(value("SELECT count(*) FROM t_KnifeTestData").toInt(), 3 + 4 + 6);

@@ -87,7 +87,7 @@ TEST_F(PopupTest, DeleteAsksAndNoChangesNothing)
     QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
     QApplication::sendEvent(view_, &backspace);
     ASSERT_EQ(prompter_.shown().size(), 1);
-    const PromptRequest& box = prompter_.shown()[0];
+    const PromptRequest& box = prompter_.box(0);
     EXPECT_EQ(box.text, "Do you really want to delete Test 2?\nYou will not be able to undo this operation.");
     EXPECT_EQ(box.title, "Delete Selected Test?");
     EXPECT_EQ(box.buttons, PromptButtons::YesNo);

@@ -85,8 +85,8 @@ TEST_F(SettingsWindowTest, PasswordWindowOpensOnTheFrameAndEnablesOkOnlyOnThePas
     prompter.expect(PromptAnswer::Ok);
     pw->okButton()->click();
     ASSERT_EQ(prompter.shown().size(), 1);
-    EXPECT_EQ(prompter.shown().first().text, QStringLiteral("You must enter the correct password."));
-    EXPECT_EQ(prompter.shown().first().icon, PromptIcon::Exclamation);
+    EXPECT_EQ(prompter.box(0).text, QStringLiteral("You must enter the correct password."));
+    EXPECT_EQ(prompter.box(0).icon, PromptIcon::Exclamation);
     EXPECT_FALSE(model.adminUnlocked);
     EXPECT_TRUE(pw->passwordBox()->text().isEmpty());
     EXPECT_FALSE(pw->isVisible());
@@ -173,8 +173,8 @@ TEST_F(SettingsWindowTest, ChangePasswordChecksInOrderAndStoresOnlyAHash)
         prompter.expect(PromptAnswer::Ok);
         cw->okButton()->click();
         ASSERT_EQ(prompter.shown().size(), 1);
-        EXPECT_EQ(prompter.shown().first().text, QLatin1String(c.message));
-        EXPECT_EQ(prompter.shown().first().icon, c.icon);
+        EXPECT_EQ(prompter.box(0).text, QLatin1String(c.message));
+        EXPECT_EQ(prompter.box(0).icon, c.icon);
         EXPECT_EQ(cw->isVisible(), !c.changed);
         EXPECT_EQ(cw->oldPasswordBox()->text().isEmpty(), c.changed);
         const QString stored = this->stored(QStringLiteral("AdminPassword")).toString();
@@ -259,11 +259,11 @@ TEST_F(SettingsWindowTest, ResetCodeIsTheConfiguredSecretOnly)
                                                      : QStringLiteral("You have entered an incorrect reset code."));
         QTest::mouseClick(w("lbl_forgotPassword"), Qt::LeftButton);
         ASSERT_TRUE(prompter.clean()) << prompter.texts().join('\n').toStdString();
-        const PromptRequest& box = prompter.shown().first();
+        const PromptRequest& box = prompter.box(0);
         EXPECT_EQ(box.kind, PromptRequest::Kind::Input);
         EXPECT_TRUE(box.title.isEmpty());
         EXPECT_TRUE(box.defaultText.isEmpty());
-        EXPECT_EQ(prompter.shown().last().icon, c.accepted ? PromptIcon::None : PromptIcon::Critical);
+        EXPECT_EQ(prompter.lastBox().icon, c.accepted ? PromptIcon::None : PromptIcon::Critical);
         EXPECT_FALSE(model.adminUnlocked);   // a reset never unlocks
         EXPECT_EQ(window->adminLock().matches(QStringLiteral("Kel7o")), c.accepted);
         EXPECT_EQ(window->adminLock().matches(QStringLiteral("forgotten1")), !c.accepted);
@@ -292,7 +292,7 @@ TEST_F(SettingsWindowTest, PasswordUpdatedFollowsTheLanguage)
     cw->newPasswordAgainBox()->setText(QStringLiteral("12345"));
     prompter.expect(PromptAnswer::Ok);
     cw->okButton()->click();
-    EXPECT_EQ(prompter.shown().last().text, QStringLiteral("Mot de passe mis à jour."));
+    EXPECT_EQ(prompter.lastBox().text, QStringLiteral("Mot de passe mis à jour."));
 }
 
 TEST(ResetCode, EmptySecretOrAnswerNeverMatches)

@@ -75,7 +75,7 @@ TEST_F(BrowseTest, AnythingElseIsRefusedAndTheOldPathStays)
         EXPECT_FALSE(window->cbDatabasePathClick());
         EXPECT_TRUE(prompter.clean()) << prompter.texts().join('\n').toStdString();
         if (*c.message) {
-            EXPECT_TRUE(prompter.shown().last().text.contains(QStringLiteral("stays")));
+            EXPECT_TRUE(prompter.lastBox().text.contains(QStringLiteral("stays")));
         }
         EXPECT_EQ(store->store.database().path(), dbPath_);
         EXPECT_EQ(box("tb_DatabasePath")->text(), dbPath_);

@@ -43,7 +43,7 @@ TEST_F(SettingsWindowTest, MissingOrFailingProgramIsToldAndNothingElseHappens)
     prompter.expect(PromptAnswer::Ok, QStringLiteral("\"TalvoEDG_Drivers.exe\" is not in the program folder"));
     w<QPushButton>("Cb_Drivers")->click();
     EXPECT_TRUE(launcher.launches.isEmpty());
-    EXPECT_EQ(prompter.shown().last().icon, PromptIcon::Exclamation);
+    EXPECT_EQ(prompter.lastBox().icon, PromptIcon::Exclamation);
 
     placeProgram(QStringLiteral("TalvoEDG_Drivers.exe"));
     launcher.result = false;

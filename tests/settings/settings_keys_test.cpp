@@ -144,7 +144,7 @@ TEST_F(SettingsWindowTest, PortThatDoesNotOpenOffersTheSearch)
     box("tb_commportnum")->setText(QStringLiteral("9"));
     leave(box("tb_commportnum"));
     ASSERT_EQ(prompter.shown().size(), 1);
-    question = &prompter.shown().first();
+    question = &prompter.shown()[0];
     EXPECT_EQ(question->text, QStringLiteral("No device has been detected on the assigned CommPort.\r\n\r\n"
                                              "Do you want to search for a device?"));
     EXPECT_EQ(question->buttons, PromptButtons::YesNo);
@@ -301,7 +301,7 @@ TEST_F(SettingsWindowTest, ApplyRefusesBoxesItCannotStoreAndSavesNothing)
         prompter.expect(PromptAnswer::Ok, QStringLiteral("These settings hold values that cannot be stored"));
         EXPECT_FALSE(window->apply());
         EXPECT_TRUE(prompter.clean()) << prompter.unexpected().join('\n').toStdString();
-        EXPECT_EQ(prompter.shown().first().icon, PromptIcon::Exclamation);
+        EXPECT_EQ(prompter.box(0).icon, PromptIcon::Exclamation);
         EXPECT_EQ(stored(QStringLiteral("DisplayUnits")).toString(), QStringLiteral("Metric"));
         EXPECT_EQ(stored(QStringLiteral("SharpScore")).toInt(), 800);
         EXPECT_FLOAT_EQ(model.sharpThreshold, 8.0f);

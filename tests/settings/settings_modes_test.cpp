@@ -36,7 +36,7 @@ TEST_F(SettingsWindowTest, MultiTestAsksFirstAndNoLeavesItOff)
     prompter.expect(PromptAnswer::Yes);
     multi->setChecked(true);
     ASSERT_EQ(prompter.shown().size(), 1);
-    expectWarning(prompter.shown().first(), kMultiTestText);
+    expectWarning(prompter.box(0), kMultiTestText);
     EXPECT_TRUE(multi->isChecked());
     EXPECT_EQ(host.multiTestRemaining, 10);
     for (const char* name : {"tb_cycles_multitest", "lbl_cycles_multitest", "lbl_automediamodelonly"})
@@ -65,7 +65,7 @@ TEST_F(SettingsWindowTest, WearModeAsksFirstAndNoLeavesTheOtherModesAlone)
     check("chk_enable_multitest")->setChecked(true);
     prompter.expect(PromptAnswer::Yes);
     check("chk_weartest_mode")->setChecked(true);
-    expectWarning(prompter.shown().last(), kWearText);
+    expectWarning(prompter.lastBox(), kWearText);
     EXPECT_TRUE(model.wearTestMode);
     check("chk_weartest_mode")->setChecked(false);
     EXPECT_FALSE(model.wearTestMode);

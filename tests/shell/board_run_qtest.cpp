@@ -265,6 +265,25 @@ private slots:
         QCOMPARE(b.w->testerTabs()->currentIndex(), 5);
     }
 
+    // Test Sharpness from the roughness screen stops the preload sampling
+    // itself: the tester tab does not change, so no tab change can.
+    void testSharpnessStopsThePreloadWithoutATabChange()
+    {
+        ScriptedPrompter prompter;
+        prompter.allowUnexpected();
+        BoardProgram b(prompter, QStringLiteral("RGS-85"));
+        b.w->menuAction(QStringLiteral("mnu_rough_test"))->trigger();
+        RoughnessScan& scan = b.program->controller().boardRun().roughness();
+        QVERIFY(scan.preloadTimerActive());
+        QCOMPARE(b.w->testerTabs()->currentIndex(), 0);
+        int tabChanges = 0;
+        connect(b.w->testerTabs(), &QTabWidget::currentChanged, this, [&] { ++tabChanges; });
+        b.w->menuAction(QStringLiteral("mnu_new_test"))->trigger();
+        QCOMPARE(tabChanges, 0);
+        QVERIFY(!scan.preloadTimerActive());
+        QCOMPARE(b.program->controller().runKind(), TestKind::Sharpness);
+    }
+
     // A roughness tester starts on the new-test tab in roughness mode, its preload sampled.
     void roughnessTesterStartsSamplingThePreload()
     {

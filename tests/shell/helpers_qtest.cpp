@@ -155,12 +155,12 @@ private slots:
         p.showMessage(QStringLiteral("justmessage"), QStringLiteral("Hello  there"));
         p.showMessage(QStringLiteral("something else"), QStringLiteral("ignored"));
         QCOMPARE(p.shown().size(), 3);
-        QCOMPARE(p.shown()[0].text,
+        QCOMPARE(p.box(0).text,
                  QStringLiteral("There is no EDG520e attached!  \r\n"
                                 "Please check that the correct device is attached and switched ON.\r\n"
                                 "You may need to manually set the Port number in the Options screen."));
-        QCOMPARE(p.shown()[1].text, QStringLiteral("Hello  there"));
-        QCOMPARE(p.shown()[2].text, QString());
+        QCOMPARE(p.box(1).text, QStringLiteral("Hello  there"));
+        QCOMPARE(p.box(2).text, QString());
         for (const PromptRequest& r : p.shown()) {
             QCOMPARE(r.buttons, PromptButtons::Ok);
             QCOMPARE(r.icon, PromptIcon::None);

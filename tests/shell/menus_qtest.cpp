@@ -270,7 +270,7 @@ private slots:
                           QStringLiteral("The device model chosen in the settings is not a roughness tester."));
         s.trigger(QStringLiteral("mnu_rough_test"));
         QVERIFY2(s.prompter.clean(), qPrintable(s.prompter.unexpected().join('\n')));
-        QCOMPARE(s.prompter.shown().constFirst().title, QStringLiteral("Roughness Test"));
+        QCOMPARE(s.prompter.box(0).title, QStringLiteral("Roughness Test"));
         QCOMPARE(s.program->settings().curTestType, kindBefore);
         QCOMPARE(s.program->mainWindow()->testerTabs()->currentIndex(), 0);
     }
@@ -305,7 +305,7 @@ private slots:
         s.trigger(QStringLiteral("mnu_new_test"));
         QVERIFY2(s.prompter.clean(), qPrintable(s.prompter.unexpected().join('\n')));
         if (warned)
-            QCOMPARE(s.prompter.shown().last().title, QStringLiteral("Incorrect Device"));
+            QCOMPARE(s.prompter.lastBox().title, QStringLiteral("Incorrect Device"));
         QCOMPARE(m.curTestType, kind);
         QVERIFY(!s.program->globals().editMode);
         QCOMPARE(s.main()->testerTabs()->currentIndex(), 0);

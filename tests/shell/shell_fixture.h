@@ -3,6 +3,7 @@
 // programs started on it (or a main window made without one), stored tests,
 // and helpers to look at or change the database behind the program's back.
 
+#include "analysis/analysis.h"
 #include "common/clock.h"
 #include "fake_clock.h"
 #include "sample_curves.h"
@@ -114,6 +115,26 @@ inline qint64 storeTest(Program& program, const std::vector<DataPoint>& samples,
     return insertTestWithPoints(program.store().database(), row, asDumpPoints(samples)).value_or(0);
 }
 
+// The analysis of points on their own, as a just-run test of the kind on an
+// EDG520e (the ignore-tip box ticked or not): peaks and score curve made,
+// then result(analysis, state) gives what the test wants of it.
+template <typename Result>
+auto analysedAlone(PointArray points, TestKind kind, bool ignoreTipBox, Result result)
+{
+    AnalysisState st;
+    st.rawPoints = std::move(points);
+    AnalysisContext ctx;
+    ctx.curTestType = kind;
+    ctx.newTestData = true;
+    ctx.ignoreTipChecked = ignoreTipBox;
+    ctx.defaultDevice = "EDG520e";
+    SilentNotifier n;
+    CurveAnalysis a(st, ctx, n);
+    a.detectPeaks();
+    a.generateScores(kind);
+    return result(a, st);
+}
+
 // Ticks the stored test id in the program's results list, after showing the
 // tests of its kind (the list's test-type filter) and nothing else ticked when
 // only is true.
@@ -137,6 +158,22 @@ inline std::unique_ptr<Program> startProgram(Program::Options options = {})
 {
     auto p = std::make_unique<Program>(testOptions(std::move(options)));
     p->start();
+    return p;
+}
+
+// A program started on the prompter and clock given, its window not shown:
+// every box of the start-up passes, later boxes only when scripted.
+inline std::unique_ptr<Program> startHidden(ScriptedPrompter& prompter, Clock& clock)
+{
+    prompter.allowUnexpected();
+    Program::Options o;
+    o.prompter = &prompter;
+    o.clock = &clock;
+    o.showMainWindow = false;
+    auto p = std::make_unique<Program>(std::move(o));
+    p->start();
+    prompter.clear();
+    prompter.allowUnexpected(false);
     return p;
 }
 

@@ -681,7 +681,7 @@ private slots:
         o.makeParts = scriptedParts(calls);
         auto program = startProgram(std::move(o));
         QVERIFY2(prompter.clean(), qPrintable(prompter.texts().join('\n') + prompter.unexpected().join('\n')));
-        QCOMPARE(prompter.shown().last().title, QStringLiteral("Database Updated"));
+        QCOMPARE(prompter.lastBox().title, QStringLiteral("Database Updated"));
         SplashWindow* s = program->mainWindow()->splash();
         QCOMPARE(s->statusText(), QStringLiteral("Updating... Step 11"));
         QVERIFY(qAbs(s->progressFraction() - 12.0 / 13.0) < 1e-4);

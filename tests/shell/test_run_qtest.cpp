@@ -46,15 +46,7 @@ constexpr int kPoints = 300;
 struct RunBench {
     explicit RunBench(const std::function<void(sim::Options&)>& tune = {}, const QString& model = QStringLiteral("EDG520e"))
     {
-        prompter.allowUnexpected();
-        Program::Options o;
-        o.prompter = &prompter;
-        o.clock = &clock;
-        o.showMainWindow = false;
-        program = std::make_unique<Program>(std::move(o));
-        program->start();
-        prompter.clear();
-        prompter.allowUnexpected(false);
+        program = startHidden(prompter, clock);
 
         sim::Options so;
         so.folder = ports.path().toStdString();
@@ -128,29 +120,22 @@ Scored analyse(const sim::Curve& curve, int testIndex = 0, int peakStep = 0)
 {
     sim::Curve c = curve;
     c.cutPeak += peakStep * testIndex;
-    AnalysisState st;
-    st.rawPoints.assign(1, DataPoint{});
+    PointArray raw(1);
     for (int i = 0; i < c.points; ++i) {
         const auto [pos, force] = sim::curveRecord(c, i);
         DataPoint p;
         p.distance = float(pos / 100.0 * 1000.0);
         p.force = float(force / 1000.0 * 1000.0);
-        st.rawPoints.push_back(p);
+        raw.push_back(p);
     }
-    AnalysisContext ctx;
-    ctx.curTestType = TestKind::Sharpness;
-    ctx.newTestData = true;
-    ctx.defaultDevice = "EDG520e";
-    SilentNotifier n;
-    CurveAnalysis a(st, ctx, n);
-    a.detectPeaks();
-    a.generateScores(TestKind::Sharpness);
-    const float score = a.calculateKnifeScore(nullptr, std::string("Average"));
-    const float preload = a.calculatePreload(1);
-    const PeakForces f = peakForcesOf(st.peakPoints);
-    return {storedTwoDecimals(score), storedTwoDecimals(double(float(preload / 1000.0))),
-            storedTwoDecimals(f.maxForce), storedTwoDecimals(f.avgForce), storedTwoDecimals(st.lastTipScore),
-            storedTwoDecimals(st.lastNonTipScore)};
+    return analysedAlone(std::move(raw), TestKind::Sharpness, false, [](CurveAnalysis& a, const AnalysisState& st) {
+        const float score = a.calculateKnifeScore(nullptr, std::string("Average"));
+        const float preload = a.calculatePreload(1);
+        const PeakForces f = peakForcesOf(st.peakPoints);
+        return Scored{storedTwoDecimals(score), storedTwoDecimals(double(float(preload / 1000.0))),
+                      storedTwoDecimals(f.maxForce), storedTwoDecimals(f.avgForce), storedTwoDecimals(st.lastTipScore),
+                      storedTwoDecimals(st.lastNonTipScore)};
+    });
 }
 
 } // namespace
@@ -192,8 +177,8 @@ private slots:
         QCOMPARE(b.window().statusLine()->text(), QStringLiteral(" Running Test..."));
         QVERIFY(b.runUntil([&] { return pr.remaining() == 0 && b.runOver(); }));
         QVERIFY2(pr.clean(), qPrintable(b.unexpected()));
-        QCOMPARE(pr.shown()[0].title, QStringLiteral("Save Data"));
-        QCOMPARE(pr.shown()[1].title, QStringLiteral("Retract the blade?"));
+        QCOMPARE(pr.box(0).title, QStringLiteral("Save Data"));
+        QCOMPARE(pr.box(1).title, QStringLiteral("Retract the blade?"));
         QCOMPARE(QString::fromStdString(b.tester->received()), QStringLiteral("VT2DRR"));
 
         // One row with its points.
@@ -247,8 +232,8 @@ private slots:
         b.panel().startButton()->click();
         QVERIFY(b.runUntil([&] { return pr.remaining() == 0 && b.runOver(); }));
         QVERIFY2(pr.clean(), qPrintable(b.unexpected()));
-        QCOMPARE(pr.shown()[0].title, QStringLiteral("Incomplete Test Info"));
-        QCOMPARE(pr.shown()[0].icon, PromptIcon::Information);
+        QCOMPARE(pr.box(0).title, QStringLiteral("Incomplete Test Info"));
+        QCOMPARE(pr.box(0).icon, PromptIcon::Information);
         QCOMPARE(b.panel().startButton()->text(), QStringLiteral("Start &Test "));
         QCOMPARE(b.tester->testsStarted(), 0);
 
@@ -262,7 +247,7 @@ private slots:
         QVERIFY(b.panel().saveButton()->isEnabled());
         b.panel().saveButton()->click();
         QVERIFY2(pr.clean(), qPrintable(b.unexpected()));
-        QCOMPARE(pr.shown().last().title, QStringLiteral("Incomplete Save Data"));
+        QCOMPARE(pr.lastBox().title, QStringLiteral("Incomplete Save Data"));
         QCOMPARE(b.rows(), 0);
         QCOMPARE(b.points(), 0);
         QVERIFY(!b.panel().scoreBox()->text().isEmpty());   // scored before the check
@@ -297,7 +282,7 @@ private slots:
         pr.expect(PromptAnswer::No, QStringLiteral("This test has already been saved.\r\n\nAre you sure you want to save it again?"));
         b.panel().saveButton()->click();
         QVERIFY2(pr.clean(), qPrintable(b.unexpected()));
-        QCOMPARE(pr.shown().last().buttons, PromptButtons::YesNo);
+        QCOMPARE(pr.lastBox().buttons, PromptButtons::YesNo);
         QCOMPARE(b.rows(), 1);
         // Yes stores it once more.
         pr.expect(PromptAnswer::Yes, QStringLiteral("This test has already been saved."));
@@ -306,6 +291,75 @@ private slots:
         QVERIFY2(pr.clean(), qPrintable(b.unexpected()));
         QCOMPARE(b.rows(), 2);
         QCOMPARE(b.points(), 2 * kPoints);
+    }
+
+    // Each Start clears the score of the test before and takes Cancel away
+    // while the test runs; the caption names the mode. No keeps the test
+    // savable with Cancel on; once it is stored, Cancel is off again.
+    void startClearsTheScoreAndCancelFollowsTheRun()
+    {
+        RunBench b;
+        QVERIFY(b.started);
+        ScriptedPrompter& pr = b.prompter;
+        NewTestPanel& p = b.panel();
+        struct Case {
+            bool wear;
+            QString caption;
+        };
+        const Case cases[] = {{false, QStringLiteral("Sharpness Testing...")}, {true, QStringLiteral("Wear Testing...")}};
+        for (const Case& c : cases) {
+            b.program->settings().wearTestMode = c.wear;
+            p.scoreBox()->setText(QStringLiteral("8.5"));   // what the test before showed
+            QString captionRunning, scoreRunning;
+            bool cancelRunning = true;
+            pr.expect(PromptAnswer::No, QStringLiteral("Do you want to save this test?"));
+            p.startButton()->click();
+            QVERIFY(b.runUntil([&] {
+                if (b.controller().state() == RunState::Running && captionRunning.isEmpty()) {
+                    captionRunning = p.startButton()->text();
+                    scoreRunning = p.scoreBox()->text();
+                    cancelRunning = p.cancelButton()->isEnabled();
+                }
+                return pr.remaining() == 0 && b.runOver();
+            }));
+            QVERIFY2(pr.clean(), qPrintable(b.unexpected()));
+            QCOMPARE(captionRunning, c.caption);
+            QCOMPARE(scoreRunning, QStringLiteral("0"));
+            QVERIFY(!cancelRunning);
+            // No: the test stays on screen, savable, and can be cancelled.
+            QVERIFY(p.cancelButton()->isEnabled());
+            QVERIFY(p.saveButton()->isEnabled());
+        }
+        QCOMPARE(b.rows(), 0);
+        pr.expect(PromptAnswer::No, QStringLiteral("Would you like to retract the blade now?"));
+        p.saveButton()->click();
+        QVERIFY2(pr.clean(), qPrintable(b.unexpected()));
+        QCOMPARE(b.rows(), 1);
+        QCOMPARE(b.value(QStringLiteral("SELECT TestRef FROM t_KnifeTests")).toString(), QStringLiteral("Wear"));
+        QVERIFY(!p.cancelButton()->isEnabled());
+    }
+
+    // A tester that ends its test with "E" has retracted by itself: the
+    // stored test is confirmed in a one-second pop-up, no retract is asked.
+    void anEndReportIsConfirmedByAPopupWithoutTheRetractQuestion()
+    {
+        RunBench b([](sim::Options& o) { o.endReport = "E"; });
+        QVERIFY(b.started);
+        ScriptedPrompter& pr = b.prompter;
+        pr.expect(PromptAnswer::Yes, QStringLiteral("Do you want to save this test?"));
+        pr.expectPopup(QStringLiteral("Test has been saved."));
+        b.panel().startButton()->click();
+        QVERIFY(b.runUntil([&] { return pr.remaining() == 0 && b.runOver(); }));
+        QVERIFY2(pr.clean(), qPrintable(b.unexpected()));
+        QCOMPARE(pr.popups().size(), 1);
+        const PromptRequest& popup = pr.popups()[0];
+        QCOMPARE(popup.text, QStringLiteral("Test has been saved."));
+        QCOMPARE(popup.title, QStringLiteral("Save Successful"));
+        QCOMPARE(popup.seconds, 1.0);
+        QCOMPARE(pr.lastBox().kind, PromptRequest::Kind::Popup);   // nothing asked after it
+        QCOMPARE(b.rows(), 1);
+        QVERIFY(!QString::fromStdString(b.tester->received()).contains(QLatin1Char('R')));
+        QCOMPARE(b.panel().startButton()->text(), QStringLiteral("Start Test"));
     }
 
     void autoSaveAskNoSaveQuestion()
@@ -399,8 +453,8 @@ private slots:
             pr.expect(PromptAnswer::Ok, QStringLiteral("Error Saving Data: "));
             b.panel().saveButton()->click();
             QVERIFY2(pr.clean(), qPrintable(f.name + b.unexpected()));
-            QCOMPARE(pr.shown().last().title, QStringLiteral("Data Save Error"));
-            QCOMPARE(pr.shown().last().icon, PromptIcon::Exclamation);
+            QCOMPARE(pr.lastBox().title, QStringLiteral("Data Save Error"));
+            QCOMPARE(pr.lastBox().icon, PromptIcon::Exclamation);
             QCOMPARE(b.rows(), 0);
             QCOMPARE(b.points(), 0);
             // Still on screen, still savable, not taken for saved.
@@ -594,7 +648,7 @@ private slots:
         QVERIFY(b.panel().startButton()->isEnabled());
         b.panel().startButton()->click();
         QVERIFY2(pr.clean(), qPrintable(b.unexpected()));
-        QCOMPARE(pr.shown().last().title, QStringLiteral("Tester Busy"));
+        QCOMPARE(pr.lastBox().title, QStringLiteral("Tester Busy"));
 
         QVERIFY(b.runUntil([&] { return b.runOver(); }, 5000));
         QVERIFY(!b.panel().stopButton()->isEnabled());
@@ -625,7 +679,7 @@ private slots:
         b.panel().startButton()->click();
         QVERIFY(b.runUntil([&] { return pr.remaining() == 0 && b.runOver(); }));
         QVERIFY2(pr.clean(), qPrintable(b.unexpected()));
-        QCOMPARE(pr.shown().last().title, QStringLiteral("Multi-Test"));
+        QCOMPARE(pr.lastBox().title, QStringLiteral("Multi-Test"));
         QCOMPARE(b.rows(), 1);
         QCOMPARE(b.window().statusLine()->text(), QStringLiteral(" Test 1 of 3 done: retract the blade to go on..."));
         QVERIFY(b.panel().stopButton()->isEnabled());

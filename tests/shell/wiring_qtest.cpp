@@ -288,10 +288,10 @@ private slots:
         n.message({false, "Error calculating preload. No force data", "Preload Error", MessageIcon::Exclamation});
         n.message({true, "plain text", "", MessageIcon::None});
         QVERIFY2(prompter.clean(), qPrintable(prompter.unexpected().join('\n')));
-        QCOMPARE(prompter.shown()[0].title, QStringLiteral("Preload Error"));
-        QCOMPARE(prompter.shown()[0].icon, PromptIcon::Exclamation);
-        QCOMPARE(prompter.shown()[1].title, QString()); // the program's title
-        QCOMPARE(prompter.shown()[1].icon, PromptIcon::None);
+        QCOMPARE(prompter.box(0).title, QStringLiteral("Preload Error"));
+        QCOMPARE(prompter.box(0).icon, PromptIcon::Exclamation);
+        QCOMPARE(prompter.box(1).title, QString()); // the program's title
+        QCOMPARE(prompter.box(1).icon, PromptIcon::None);
 
         MainWindow* w = program.mainWindow();
         n.busy(true);

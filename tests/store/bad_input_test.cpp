@@ -70,7 +70,7 @@ TEST_F(BadInputTest, AReadOnlyFileOrFolderGivesOneClearMessageAndNothingElse)
 
         startLikeTheProgram();
         ASSERT_EQ(prompter_.shown().size(), 1) << prompter_.texts().join(QLatin1Char('\n')).toStdString();
-        EXPECT_TRUE(prompter_.shown()[0].text.startsWith(QLatin1String(c.message))) << prompter_.texts()[0].toStdString();
+        EXPECT_TRUE(prompter_.box(0).text.startsWith(QLatin1String(c.message))) << prompter_.texts()[0].toStdString();
         expectNoStatementShown();
         EXPECT_TRUE(db().readOnly());
         EXPECT_EQ(host_.quit + host_.exitNow, 0);

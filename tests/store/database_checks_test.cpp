@@ -164,7 +164,7 @@ TEST_F(DatabaseChecksTest, ANewerOrUnreadableVersionIsReadOnlyAndKeepsEveryByte)
         QString saveError;
         openCheckAndSave(&saveError);
         ASSERT_EQ(prompter_.shown().size(), 1) << prompter_.texts().join(QLatin1Char('\n')).toStdString();
-        const QString message = prompter_.shown()[0].text;
+        const QString message = prompter_.box(0).text;
         EXPECT_TRUE(message.contains(QStringLiteral("version ") + version)) << message.toStdString();
         EXPECT_TRUE(message.contains(QStringLiteral("this is version ") + programVersion())) << message.toStdString();
         EXPECT_TRUE(message.contains(QStringLiteral("reading only"))) << message.toStdString();
@@ -262,8 +262,8 @@ TEST_F(DatabaseChecksTest, MissingTestTablesAreNamedWhenTheFileIsOpened)
             schema().updateDatabase(true);
             EXPECT_TRUE(prompter_.clean()) << prompter_.texts().join(QLatin1Char('\n')).toStdString();
             ASSERT_FALSE(prompter_.shown().isEmpty());
-            EXPECT_TRUE(prompter_.shown()[0].text.contains(QLatin1String(c.named))) << prompter_.shown()[0].text.toStdString();
-            EXPECT_TRUE(prompter_.shown()[0].text.contains(p));
+            EXPECT_TRUE(prompter_.box(0).text.contains(QLatin1String(c.named))) << prompter_.box(0).text.toStdString();
+            EXPECT_TRUE(prompter_.box(0).text.contains(p));
             EXPECT_EQ(host_.exitNow, 1);
             EXPECT_EQ(host_.quit, 0);
             for (const QString& t : prompter_.texts()) EXPECT_FALSE(t.contains(QStringLiteral("restart"))) << t.toStdString();
@@ -308,7 +308,7 @@ TEST_F(DatabaseChecksTest, ALeftoverOfAStoppedFirstStartIsMadeAnew)
         QString saveError;
         openCheckAndSave(&saveError);
         EXPECT_TRUE(prompter_.clean()) << prompter_.texts().join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(prompter_.shown()[0].icon, PromptIcon::Information);
+        EXPECT_EQ(prompter_.box(0).icon, PromptIcon::Information);
         EXPECT_TRUE(saveError.isEmpty()) << saveError.toStdString();
         EXPECT_TRUE(schema().databaseIsCurrent());
         EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM t_KnifeTestData")).toInt(), 5);

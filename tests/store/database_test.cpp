@@ -93,8 +93,8 @@ TEST_F(DatabaseTest, FilesThatAreNotDatabasesAreReportedAndNeverReplaced)
         EXPECT_EQ(host_.quit, 0);
         // The box names the file and why.
         ASSERT_GE(prompter_.shown().size(), 1);
-        EXPECT_TRUE(prompter_.shown()[0].text.startsWith(kOpenError + QStringLiteral("\n\n")));
-        EXPECT_TRUE(prompter_.shown()[0].text.contains(p));
+        EXPECT_TRUE(prompter_.box(0).text.startsWith(kOpenError + QStringLiteral("\n\n")));
+        EXPECT_TRUE(prompter_.box(0).text.contains(p));
         if (c.folder) continue;
         if (c.content.isNull()) {
             EXPECT_FALSE(QFile::exists(p)) << "a missing file must not be created";

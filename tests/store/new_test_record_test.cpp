@@ -54,6 +54,8 @@ TEST(NewTestRecordTest, StoredKindFollowsTheRunAndTheLastTickedBox)
         {TestKind::Sharpness, false, true, false, "Grip"},
         {TestKind::Sharpness, true, false, true, "Wear"},
         {TestKind::Sharpness, true, true, false, "Grip"},
+        {TestKind::Sharpness, false, true, true, "Wear"},
+        {TestKind::Roughness, true, true, true, "Wear"},
         {TestKind::Cadence, false, false, true, "Wear"},
     };
     for (const Case& c : cases) {

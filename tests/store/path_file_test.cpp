@@ -94,6 +94,29 @@ TEST_F(PathFileTest, AFreshMachineGetsANewCurrentDatabase)
     EXPECT_TRUE(prompter_.shown().isEmpty());
 }
 
+// A first start stopped just after its new database was put in place, before
+// the creation's temporary name was dropped and the path file written: the
+// next start keeps the database and clears the temporary name away.
+TEST_F(PathFileTest, AFirstStartStoppedAfterTheDatabaseWasPutInPlaceLeavesNothingBeside)
+{
+    ASSERT_TRUE(createDatabase(defaultDb()));
+    const QString leftover = defaultDb() + QStringLiteral(".new-stopped");
+    ASSERT_TRUE(QFile::copy(defaultDb(), leftover));
+    const QString otherFile = path(QStringLiteral("other.tlv.new-kept"));
+    {
+        QFile f(otherFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("another file's");
+    }
+    EXPECT_TRUE(pathFile().readConfigFile());
+    EXPECT_EQ(db().path(), defaultDb());
+    EXPECT_FALSE(QFile::exists(leftover));
+    EXPECT_TRUE(QFile::exists(otherFile));
+    ASSERT_TRUE(db().openDBaseConnection());
+    EXPECT_TRUE(schema().databaseIsCurrent());
+    EXPECT_TRUE(prompter_.shown().isEmpty());
+}
+
 TEST_F(PathFileTest, AConfiguredPathThatIsMissingIsNotCreated)
 {
     const QString gone = path(QStringLiteral("gone.tlv"));

@@ -101,7 +101,7 @@ TEST_F(PickListsTest, ADatabaseWithoutListsIsCheckedOnceThenReported)
     EXPECT_FALSE(pickLists().refreshListTables());
     EXPECT_TRUE(prompter_.clean()) << prompter_.texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(db().dbaseChecked());
-    EXPECT_EQ(prompter_.shown()[0].icon, PromptIcon::Information);
+    EXPECT_EQ(prompter_.box(0).icon, PromptIcon::Information);
     // The check created the lists; the later sources were read.
     EXPECT_TRUE(schema().databaseIsCurrent());
 
@@ -136,8 +136,8 @@ TEST_F(DeleteAllTestsTest, CancelLeavesEverything)
     prompter_.expect(PromptAnswer::Cancel, kSure);
     EXPECT_FALSE(pickLists().deleteAllTests());
     EXPECT_TRUE(prompter_.clean());
-    EXPECT_EQ(prompter_.shown()[0].title, QStringLiteral("WARNING: Delete ALL Tests"));
-    EXPECT_EQ(prompter_.shown()[0].buttons, PromptButtons::OkCancel);
+    EXPECT_EQ(prompter_.box(0).title, QStringLiteral("WARNING: Delete ALL Tests"));
+    EXPECT_EQ(prompter_.box(0).buttons, PromptButtons::OkCancel);
     EXPECT_EQ(count("t_KnifeTests"), 3);
     EXPECT_EQ(count("t_KnifeTestData"), 30);
     EXPECT_EQ(host_.testListUpdated, 0);
@@ -161,7 +161,7 @@ TEST_F(DeleteAllTestsTest, AFailedDeleteKeepsTestsAndPointsTogether)
     prompter_.expect(PromptAnswer::Ok, kSure).expect(PromptAnswer::Ok, QStringLiteral("The tests could not be deleted; nothing was changed.\n"));
     EXPECT_FALSE(pickLists().deleteAllTests());
     EXPECT_TRUE(prompter_.clean()) << prompter_.texts().join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(prompter_.shown().last().text.endsWith(QStringLiteral("locked")));
+    EXPECT_TRUE(prompter_.lastBox().text.endsWith(QStringLiteral("locked")));
     EXPECT_EQ(count("t_KnifeTests"), 3);
     EXPECT_EQ(count("t_KnifeTestData"), 30);
     EXPECT_EQ(host_.testListUpdated, 0);

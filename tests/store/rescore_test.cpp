@@ -144,8 +144,8 @@ TEST_F(RescoreTest, StoredTestsGetTheScoresTheAnalysisGives)
     prompter_.expect(PromptAnswer::Ok, QStringLiteral("All test scores have been updated"));
     const RescoreResult r = run();
     EXPECT_TRUE(prompter_.clean()) << prompter_.texts().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(prompter_.shown().last().title, QStringLiteral("Test Data Saved"));
-    EXPECT_EQ(prompter_.shown().last().icon, PromptIcon::Information);
+    EXPECT_EQ(prompter_.lastBox().title, QStringLiteral("Test Data Saved"));
+    EXPECT_EQ(prompter_.lastBox().icon, PromptIcon::Information);
     EXPECT_TRUE(r.completed);
     EXPECT_EQ(r.rescored, int(specs.size()));
 
@@ -246,9 +246,9 @@ TEST_F(RescoreTest, AFailurePartWayNamesTheTestAndKeepsWhatWasWritten)
     prompter_.expect(PromptAnswer::Ok, QStringLiteral("Error reading the data points of Test ID %1").arg(ids[2]));
     const RescoreResult r = run();
     EXPECT_TRUE(prompter_.clean()) << prompter_.texts().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(prompter_.shown().last().title, QStringLiteral("Update Test List Error"));
-    EXPECT_EQ(prompter_.shown().last().icon, PromptIcon::Critical);
-    EXPECT_TRUE(prompter_.shown().last().text.contains(QStringLiteral("n/a")));
+    EXPECT_EQ(prompter_.lastBox().title, QStringLiteral("Update Test List Error"));
+    EXPECT_EQ(prompter_.lastBox().icon, PromptIcon::Critical);
+    EXPECT_TRUE(prompter_.lastBox().text.contains(QStringLiteral("n/a")));
     EXPECT_FALSE(r.completed);
     EXPECT_EQ(r.failedTestID, ids[2]);
     EXPECT_EQ(r.rescored, 2);

@@ -340,7 +340,7 @@ TEST_F(SettingsStoreTest, AFailedReadChecksTheDatabaseOnceThenReports)
         .expect(PromptAnswer::Ok, QStringLiteral("Database has been updated and checked.  Please restart the program to enable the updated functionality."));
     EXPECT_EQ(settings().getDefaultSetting(QStringLiteral("DeviceModel")), QString());
     EXPECT_TRUE(prompter_.clean()) << prompter_.unexpected().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(prompter_.shown()[0].icon, PromptIcon::Information);
+    EXPECT_EQ(prompter_.box(0).icon, PromptIcon::Information);
     EXPECT_TRUE(db().dbaseChecked());
     EXPECT_EQ(host_.quit, 1);
 
@@ -457,7 +457,7 @@ TEST_F(SettingsStoreTest, SavingTheKeyWithTextThatIsNoHashIsRefused)
     prompter_.expect(PromptAnswer::Ok, QStringLiteral("The administrator password was not saved"));
     EXPECT_FALSE(settings().saveDefaultSetting(QStringLiteral("AdminPassword")));
     EXPECT_TRUE(prompter_.clean()) << prompter_.texts().join(QLatin1Char('\n')).toStdString();
-    EXPECT_FALSE(prompter_.shown().last().text.contains(QStringLiteral("typed in the clear")));
+    EXPECT_FALSE(prompter_.lastBox().text.contains(QStringLiteral("typed in the clear")));
     EXPECT_EQ(stored(QStringLiteral("AdminPassword")).toString(), before);
 }
 
@@ -480,7 +480,7 @@ TEST_F(SettingsStoreTest, TheSaveErrorBoxNeverShowsThePassword)
     prompter_.expect(PromptAnswer::Ok, QStringLiteral("field: AdminPassword"));
     EXPECT_FALSE(settings().setAdminPassword(QStringLiteral("TopSecret9")));
     ASSERT_EQ(prompter_.shown().size(), 1);
-    const QString text = prompter_.shown()[0].text;
+    const QString text = prompter_.box(0).text;
     EXPECT_FALSE(text.contains(QStringLiteral("TopSecret9")));
     EXPECT_FALSE(text.contains(QStringLiteral("pbkdf2")));
 }

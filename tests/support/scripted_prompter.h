@@ -1,6 +1,9 @@
 #pragma once
 // A prompter for tests: answers boxes from a script, records every box shown,
-// and notes any box that the script did not expect. Nothing blocks.
+// and notes any box that the script did not expect. Pop-ups (the messages
+// that close by themselves) need no answer: they never take a scripted
+// answer meant for a box, are recorded in popups() as well, and must be
+// expected with expectPopup() like any box. Nothing blocks.
 
 #include "common/prompts.h"
 #include "test_services.h"
@@ -34,12 +37,31 @@ public:
         steps_.append({textContains, {PromptAnswer::Ok, typed}});
         return *this;
     }
-    // Answer every box that is not scripted with OK/No/Cancel instead of noting it.
+    // Queue the next pop-up (optionally checking part of its text).
+    ScriptedPrompter& expectPopup(const QString& textContains = {})
+    {
+        popupSteps_.append(textContains);
+        return *this;
+    }
+    // Answer every box that is not scripted with OK/No/Cancel, and let every
+    // pop-up pass, instead of noting them.
     void allowUnexpected(bool allow = true) { allowUnexpected_ = allow; }
 
     PromptReply show(const PromptRequest& request) override
     {
         shown_.append(request);
+        if (request.kind == PromptRequest::Kind::Popup) {
+            popups_.append(request);
+            if (!popupSteps_.isEmpty()) {
+                const QString want = popupSteps_.takeFirst();
+                if (!want.isEmpty() && !request.text.contains(want))
+                    unexpected_.append(QStringLiteral("expected a pop-up containing \"%1\", got \"%2\"")
+                                           .arg(want, request.text));
+            } else if (!allowUnexpected_) {
+                unexpected_.append(QStringLiteral("unexpected pop-up: \"%1\"").arg(request.text));
+            }
+            return {PromptAnswer::Ok, {}};
+        }
         if (!steps_.isEmpty()) {
             const Step step = steps_.takeFirst();
             if (!step.textContains.isEmpty() && !request.text.contains(step.textContains))
@@ -47,7 +69,7 @@ public:
                                        .arg(step.textContains, request.text));
             return step.reply;
         }
-        if (request.kind != PromptRequest::Kind::Popup && !allowUnexpected_)
+        if (!allowUnexpected_)
             unexpected_.append(QStringLiteral("unexpected box: \"%1\"").arg(request.text));
         switch (request.buttons) {
         case PromptButtons::YesNo:
@@ -59,7 +81,29 @@ public:
         return {PromptAnswer::Ok, {}};
     }
 
+    // Every box and pop-up, in the order shown.
     const QList<PromptRequest>& shown() const { return shown_; }
+    // The pop-ups alone, in the order shown.
+    const QList<PromptRequest>& popups() const { return popups_; }
+    // Box i of shown() (0 the first). When fewer were shown, a stand-in that
+    // matches nothing a box can hold (its text and title say which box was
+    // missing): a test that looks at a box that never came fails there and
+    // goes on, instead of reading past the end of the list.
+    PromptRequest box(qsizetype i) const
+    {
+        if (i >= 0 && i < shown_.size())
+            return shown_[i];
+        PromptRequest missing;
+        missing.kind = PromptRequest::Kind(-1);
+        missing.icon = PromptIcon(-1);
+        missing.buttons = PromptButtons(-1);
+        missing.seconds = -1;
+        missing.text = missing.title = missing.defaultText =
+            QStringLiteral("<no box %1: %2 shown>").arg(i + 1).arg(shown_.size());
+        return missing;
+    }
+    // The last box of shown(), or the stand-in above when none was shown.
+    PromptRequest lastBox() const { return box(shown_.size() - 1); }
     QStringList texts() const
     {
         QStringList t;
@@ -67,14 +111,24 @@ public:
         return t;
     }
     const QStringList& unexpected() const { return unexpected_; }
-    int remaining() const { return int(steps_.size()); }
-    // True when every scripted box came and nothing unexpected was shown.
-    bool clean() const { return steps_.isEmpty() && unexpected_.isEmpty(); }
-    void clear() { shown_.clear(); unexpected_.clear(); steps_.clear(); }
+    // Scripted answers and pop-ups still to come.
+    int remaining() const { return int(steps_.size() + popupSteps_.size()); }
+    // True when every scripted box and pop-up came and nothing unexpected was shown.
+    bool clean() const { return steps_.isEmpty() && popupSteps_.isEmpty() && unexpected_.isEmpty(); }
+    void clear()
+    {
+        shown_.clear();
+        popups_.clear();
+        unexpected_.clear();
+        steps_.clear();
+        popupSteps_.clear();
+    }
 
 private:
     QList<Step> steps_;
+    QStringList popupSteps_;
     QList<PromptRequest> shown_;
+    QList<PromptRequest> popups_;
     QStringList unexpected_;
     bool allowUnexpected_ = false;
 };

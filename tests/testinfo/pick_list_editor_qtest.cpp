@@ -71,7 +71,7 @@ private slots:
         panel_->label(f)->setText(QStringLiteral("Old"));
         prompter().expectInput(QStringLiteral("New name "), QStringLiteral("Please enter new label"));
         editor_->renameLabel(f);
-        const PromptRequest& box = prompter().shown().last();
+        const PromptRequest& box = prompter().lastBox();
         QCOMPARE(box.title, QStringLiteral("Old"));
         QCOMPARE(box.defaultText, QStringLiteral("Old"));
         QCOMPARE(panel_->label(f)->text(), QStringLiteral("New name "));
@@ -118,8 +118,8 @@ private slots:
         prompter().expectInput(QStringLiteral("  Boning   "), QStringLiteral("<Lvar_AddNewListValueMsg>Task"))
             .expect(PromptAnswer::Ok, QStringLiteral("  Boning<Lvar_ListValueAdded>"));
         editor_->addValueClicked(InfoField::Custom1);
-        QCOMPARE(prompter().shown().first().title, QStringLiteral("Enter new list value"));
-        QCOMPARE(prompter().shown().first().defaultText, QString());
+        QCOMPARE(prompter().box(0).title, QStringLiteral("Enter new list value"));
+        QCOMPARE(prompter().box(0).defaultText, QString());
         QCOMPARE(custom1(), QStringList{QStringLiteral("  Boning")});
         // The list's model was read again.
         QCOMPARE(e_->env.store.store.pickLists().pickListModel(QStringLiteral("t_custom1"))->rowCount(), 1);
@@ -187,7 +187,7 @@ private slots:
             QVERIFY(e_->exec(QStringLiteral("INSERT INTO t_custom1 (custom1_value) VALUES (?)"), {QLatin1String(v)}));
         prompter().expect(PromptAnswer::Yes).expect(PromptAnswer::Ok, QStringLiteral("x' OR '1'='1 <LVar_ListValueDeleted>"));
         QVERIFY(editor_->deleteValueClicked(InfoField::Custom1, QStringLiteral("x' OR '1'='1")));
-        const PromptRequest& question = prompter().shown().first();
+        const PromptRequest& question = prompter().box(0);
         QCOMPARE(question.text, QStringLiteral("<LVar_ConfirmDelete1>x' OR '1'='1\r\n\r\n<LVar_ConfirmDelete2>"));
         QCOMPARE(question.buttons, PromptButtons::YesNo);
         QCOMPARE(question.icon, PromptIcon::None);
@@ -200,7 +200,7 @@ private slots:
         QVERIFY(e_->exec(QStringLiteral("INSERT INTO t_custom1 (custom1_value) VALUES (?)"), {QStringLiteral("a")}));
         prompter().expect(PromptAnswer::No, QStringLiteral("<LVar_ConfirmDelete1>a"));
         QCOMPARE(editor_->deleteListValue(table("t_custom1"), QStringLiteral(" a ")), 0);
-        QCOMPARE(prompter().shown().first().text, QStringLiteral("<LVar_ConfirmDelete1>a\r\n\r\n<LVar_ConfirmDelete2>"));
+        QCOMPARE(prompter().box(0).text, QStringLiteral("<LVar_ConfirmDelete1>a\r\n\r\n<LVar_ConfirmDelete2>"));
         QCOMPARE(custom1(), QStringList{QStringLiteral("a")});
     }
 

@@ -169,7 +169,7 @@ void RequiredFieldsTest::callersMessages()
     showIncompleteInfoMessage(prompter, IncompleteInfoCase(which));
     QVERIFY2(prompter.clean(), qPrintable(prompter.unexpected().join('\n')));
     QCOMPARE(prompter.shown().size(), 1);
-    const PromptRequest& box = prompter.shown().front();
+    const PromptRequest& box = prompter.box(0);
     QCOMPARE(box.text, text);
     QCOMPARE(box.title, title);
     QCOMPARE(box.icon, PromptIcon::Information);

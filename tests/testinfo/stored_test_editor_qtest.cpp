@@ -136,8 +136,8 @@ private slots:
         panel_->setFieldText(InfoField::Person, QStringLiteral("changed"));
         e_->env.prompter.expect(PromptAnswer::Ok, QStringLiteral("Please enter ALL test information prior to saving"));
         editor_->saveClicked();
-        QCOMPARE(e_->env.prompter.shown().last().title, QStringLiteral("Incomplete Save Data"));
-        QCOMPARE(e_->env.prompter.shown().last().icon, PromptIcon::Information);
+        QCOMPARE(e_->env.prompter.lastBox().title, QStringLiteral("Incomplete Save Data"));
+        QCOMPARE(e_->env.prompter.lastBox().icon, PromptIcon::Information);
         QCOMPARE(e_->testRow(id), before);
         QVERIFY(host_->edit);
         QCOMPARE(panel_->fieldText(InfoField::Person), QStringLiteral("changed"));

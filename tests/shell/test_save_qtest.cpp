@@ -1,0 +1,241 @@
+// Saving the test just run, on the program's own objects: the points are put
+// in place as a finished run leaves them, and the program's save (what the
+// Save button and the end of a run call) scores, shows and stores them. Each
+// case looks at the stored row, the score box and the boxes shown.
+
+#include "shell_fixture.h"
+
+#include "analysis/analysis.h"
+#include "instrument/board_run.h"
+#include "instrument/run_controller.h"
+#include "shell/instrument_host.h"
+#include "shell/main_window.h"
+#include "shell/new_test_screen.h"
+#include "store/new_test_record.h"
+#include "testinfo/new_test_panel.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace talvo;
+using namespace talvo::testing;
+
+namespace {
+
+// A started program on a fresh database, its new-test screen filled in.
+struct SaveBench {
+    SaveBench()
+    {
+        program = startHidden(prompter, clock);
+        SettingsModel& s = program->settings();
+        s.curDeviceModel = QStringLiteral("EDG520e");
+        s.defaultDevice = QStringLiteral("EDG520e");
+        program->newTestScreen()->newTestClicked();
+        NewTestPanel& p = panel();
+        p.enableTestInfoEntry();
+        for (InfoField f : {InfoField::Person, InfoField::Blade, InfoField::BladeCondition, InfoField::Custom1,
+                            InfoField::Custom2, InfoField::Custom3, InfoField::Custom4, InfoField::Custom5,
+                            InfoField::Custom6, InfoField::Custom7, InfoField::Custom8, InfoField::Custom9})
+            p.setFieldText(f, QStringLiteral("x"));
+    }
+    NewTestPanel& panel() { return *program->mainWindow()->newTestPanel(); }
+    RunController& controller() { return program->controller(); }
+
+    // A run of the kind has just ended with these points on screen, not saved yet.
+    void holdTest(TestKind kind, const PointArray& points)
+    {
+        controller().setRunKind(kind);
+        program->analysis().rawPoints = points;
+        RunFlags& f = controller().flags();
+        f.newTestData = true;
+        f.testSaved = false;
+        f.lastDumpBad = false;
+        f.deviceEndReceived = false;
+    }
+    // The save of the test held; true when it was stored.
+    bool save() { return program->instrumentHost().saveTestData(); }
+
+    QString db() const { return folder.file(QStringLiteral("knifedata.tlv")); }
+    QVariant value(const QString& sql) const { return valueOn(db(), sql); }
+    QVariant lastRow(const QString& column) const
+    {
+        return value(QStringLiteral("SELECT %1 FROM t_KnifeTests ORDER BY TestID DESC LIMIT 1").arg(column));
+    }
+    int rows() const { return value(QStringLiteral("SELECT count(*) FROM t_KnifeTests")).toInt(); }
+    int points() const { return value(QStringLiteral("SELECT count(*) FROM t_KnifeTestData")).toInt(); }
+    QString unexpected() const { return prompter.unexpected().join('\n'); }
+
+    WorkFolder folder;
+    FakeClock clock{QDateTime(QDate(2026, 1, 15), QTime(10, 0, 0))};
+    ScriptedPrompter prompter;
+    std::unique_ptr<Program> program;
+};
+
+const QString kRetract = QStringLiteral("Test has been saved.  Would you like to retract the blade now?");
+
+// The result of a sharpness stroke as the analysis gives it on its own, with
+// the ignore-tip box ticked or not, for the score type ("Average": the knife
+// score, "Peak": the highest clean force), to two decimals.
+double resultOf(const PointArray& points, bool ignoreTipBox, const char* scoreType)
+{
+    return analysedAlone(points, TestKind::Sharpness, ignoreTipBox, [scoreType](CurveAnalysis& a, const AnalysisState&) {
+        return storedTwoDecimals(a.calculateKnifeScore(nullptr, std::string(scoreType)));
+    });
+}
+
+} // namespace
+
+class TestSaveTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The settings window's roughness-tester, grip-tester and wear-mode boxes
+    // turn the stored kind into "Roughness", "Grip" and "Wear" in that order:
+    // the last ticked box decides.
+    void storedKindFollowsTheLastTickedBox()
+    {
+        struct Case {
+            bool rough, grip, wear;
+            const char* ref;
+        };
+        const Case cases[] = {
+            {false, false, false, "Sharpness"}, {true, false, false, "Roughness"}, {false, true, false, "Grip"},
+            {false, false, true, "Wear"},       {true, true, false, "Grip"},       {false, true, true, "Wear"},
+            {true, false, true, "Wear"},        {true, true, true, "Wear"},
+        };
+        SaveBench b;
+        const PointArray stroke = asDumpPoints(makeSharpnessCurve(300));
+        for (const Case& c : cases) {
+            const QString name = QStringLiteral("rough %1 grip %2 wear %3").arg(c.rough).arg(c.grip).arg(c.wear);
+            SettingsModel& s = b.program->settings();
+            s.roughnessTester = c.rough;
+            s.gripTester = c.grip;
+            s.wearTestMode = c.wear;
+            b.holdTest(TestKind::Sharpness, stroke);
+            b.prompter.expect(PromptAnswer::No, kRetract);
+            QVERIFY2(b.save(), qPrintable(name));
+            QVERIFY2(b.prompter.clean(), qPrintable(name + b.unexpected()));
+            QCOMPARE(b.lastRow(QStringLiteral("TestRef")).toString(), QString::fromLatin1(c.ref));
+        }
+    }
+
+    // Ignore Tip is stored as "Yes" and takes the tip out of the knife score
+    // both shown and stored. The stored score is always the knife score
+    // ("Average"): with the score type "Peak" the score box shows the peak
+    // force instead.
+    void theStoredScoreIsTheKnifeScoreOfTheTipChoice()
+    {
+        SaveBench b;
+        const PointArray stroke = asDumpPoints(makeSharpnessCurve(400, 3));
+        const double withTip = resultOf(stroke, false, "Average");
+        const double withoutTip = resultOf(stroke, true, "Average");
+        const double peak = resultOf(stroke, false, "Peak");
+        QVERIFY2(withTip != withoutTip, "the stroke's tip must weigh in its score");
+        QVERIFY(peak != withTip && peak != withoutTip);
+        struct Case {
+            bool ignore;
+            const char* scoreType;
+            double shown, stored;
+        };
+        const Case cases[] = {
+            {false, "Average", withTip, withTip},
+            {true, "Average", withoutTip, withoutTip},
+            {false, "Peak", peak, withTip},
+            {true, "Peak", peak, withoutTip},
+        };
+        for (const Case& c : cases) {
+            const QString name = QStringLiteral("ignore %1, %2: ").arg(c.ignore).arg(QLatin1String(c.scoreType));
+            b.panel().ignoreTipBox()->setChecked(c.ignore);
+            b.program->settings().curScoreType = QString::fromLatin1(c.scoreType);
+            b.holdTest(TestKind::Sharpness, stroke);
+            b.prompter.expect(PromptAnswer::No, kRetract);
+            QVERIFY2(b.save(), qPrintable(name));
+            QVERIFY2(b.prompter.clean(), qPrintable(name + b.unexpected()));
+            QCOMPARE(b.lastRow(QStringLiteral("IgnorePeak")).toString(),
+                     c.ignore ? QStringLiteral("Yes") : QStringLiteral("No"));
+            QCOMPARE(b.lastRow(QStringLiteral("ScoreType")).toString(), QString::fromLatin1(c.scoreType));
+            QCOMPARE(b.panel().scoreBox()->text().toDouble(), c.shown);
+            QCOMPARE(b.lastRow(QStringLiteral("Score")).toDouble(), c.stored);
+        }
+    }
+
+    // Fewer than two samples: nothing to score, nothing stored.
+    void aDumpOfLessThanTwoPointsIsNotStored()
+    {
+        SaveBench b;
+        for (const int n : {0, 1}) {
+            std::vector<DataPoint> samples(static_cast<std::size_t>(n));
+            for (int i = 0; i < n; ++i) {
+                samples[std::size_t(i)].distance = 1000.0f;
+                samples[std::size_t(i)].force = 2500.0f;
+            }
+            b.prompter.clear();
+            b.panel().scoreBox()->setText(QStringLiteral("0"));
+            b.holdTest(TestKind::Sharpness, asDumpPoints(samples));
+            b.prompter.expect(PromptAnswer::Ok, QStringLiteral("There is no test data to save!"));
+            QVERIFY(!b.save());
+            QVERIFY2(b.prompter.clean(), qPrintable(b.unexpected()));
+            QCOMPARE(b.prompter.box(0).title, QStringLiteral("No Test Data"));
+            QCOMPARE(b.prompter.box(0).icon, PromptIcon::Information);
+            QCOMPARE(b.prompter.box(0).buttons, PromptButtons::Ok);
+            QCOMPARE(b.rows(), 0);
+            QCOMPARE(b.points(), 0);
+            QCOMPARE(b.panel().scoreBox()->text(), QStringLiteral("0"));
+            QVERIFY(!b.controller().flags().testSaved);
+        }
+    }
+
+    // A roughness scan is scored by its mean score, which the score box
+    // shows and the row keeps (as re-scoring gives it); it is stored with the
+    // one-second confirmation and no retract question.
+    void aRoughnessSaveShowsItsMeanScoreAndSaysSavedInAPopup()
+    {
+        SaveBench b;
+        std::vector<DataPoint> scan = makeRoughnessScan();
+        PointArray points(scan.begin(), scan.end());   // the scan fills from index 0
+        const double mean = analysedAlone(points, TestKind::Roughness, false,
+                                          [](CurveAnalysis& a, const AnalysisState&) { return a.averageScore(); });
+        QVERIFY(mean > 0);
+
+        b.holdTest(TestKind::Roughness, points);
+        b.prompter.expectPopup(QStringLiteral("Test has been saved."));
+        QVERIFY(b.save());
+        QVERIFY2(b.prompter.clean(), qPrintable(b.unexpected()));
+        QCOMPARE(b.prompter.popups().size(), 1);
+        QCOMPARE(b.prompter.popups()[0].text, QStringLiteral("Test has been saved."));
+        QCOMPARE(b.prompter.popups()[0].title, QStringLiteral("Save Successful"));
+        QCOMPARE(b.prompter.popups()[0].seconds, 1.0);
+        QCOMPARE(b.prompter.shown().size(), 1);   // the pop-up alone
+        QCOMPARE(b.panel().scoreBox()->text(), QString::number(mean));
+        QCOMPARE(b.lastRow(QStringLiteral("Score")).toDouble(), storedTwoDecimals(mean));
+        QCOMPARE(b.lastRow(QStringLiteral("TestRef")).toString(), QStringLiteral("Roughness"));
+        QCOMPARE(b.points(), 4999);   // index 0 is not stored
+    }
+
+    // The save switches the acquisition timer off: no live reading may
+    // tick in while the test is scored and stored.
+    void saveStopsTheLiveForce()
+    {
+        SaveBench b;
+        BoardRun& run = b.controller().boardRun();
+        MainWindow& w = *b.program->mainWindow();
+        w.preloadButton()->setEnabled(true);
+        w.preloadButton()->click();
+        QVERIFY(run.acquisitionActive());
+        b.holdTest(TestKind::Sharpness, asDumpPoints(makeSharpnessCurve(300)));
+        bool tickingWhileAsked = true;
+        b.prompter.expect(PromptAnswer::No, kRetract);
+        QObject::connect(&b.controller(), &RunController::buttonCaptionChanged, [&](RunButton button, const QString&) {
+            if (button == RunButton::Save)
+                tickingWhileAsked = run.acquisitionActive();
+        });
+        QVERIFY(b.save());
+        QVERIFY2(b.prompter.clean(), qPrintable(b.unexpected()));
+        QVERIFY(!tickingWhileAsked);
+        QVERIFY(!run.acquisitionActive());
+    }
+};
+
+QTEST_MAIN(TestSaveTest)
+#include "test_save_qtest.moc"
