@@ -7,6 +7,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 
 namespace talvo {
 
@@ -110,8 +111,36 @@ void TestListView::keyPressEvent(QKeyEvent* event)
     QTableView::keyPressEvent(event);
 }
 
+void TestListView::mousePressEvent(QMouseEvent* event)
+{
+    clickUnderWay_ = true;
+    QTableView::mousePressEvent(event);
+}
+
+void TestListView::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTableView::mouseReleaseEvent(event);
+    endClick();
+}
+
+void TestListView::focusOutEvent(QFocusEvent* event)
+{
+    // A release that went elsewhere (a popup took the mouse) ends the click too.
+    QTableView::focusOutEvent(event);
+    endClick();
+}
+
+void TestListView::endClick()
+{
+    if (!clickUnderWay_)
+        return;
+    clickUnderWay_ = false;
+    emit clickEnded();
+}
+
 void TestListView::contextMenuEvent(QContextMenuEvent* event)
 {
+    endClick();
     emit popupAboutToShow();
     popTestList_->popup(event->globalPos());
     event->accept();

@@ -150,7 +150,7 @@ TEST_P(RefusedNumbers, GiveTheListErrorAndRunNothing)
     EXPECT_TRUE(prompter_.shown()[0].text.contains(GetParam().typed));
     EXPECT_EQ(model().rowCount(), 0);
     EXPECT_EQ(sql_->sql(), "SELECT TestID, TestDate FROM t_KnifeTests");
-    EXPECT_EQ(status(), " Searching for tests ...");
+    EXPECT_EQ(status(), " 0 tests found");   // what the list holds, not the search that failed
     EXPECT_EQ(value("SELECT count(*) FROM t_KnifeTests").toInt(), 30);
 }
 
@@ -245,6 +245,25 @@ TEST_F(ResultsTest, BackspaceOrDeleteEmptiesAFilterComboButEditsTheTestType)
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
     QApplication::sendEvent(kind->lineEdit(), &press);
     EXPECT_EQ(kind->currentText(), "Sharpnes");
+}
+
+// Pick lists are read in blocks of 256 rows; the later blocks must not put an
+// entry into a filter that nobody touched (and so narrow the list).
+TEST_F(ResultsTest, LongPickListsLeaveTheirFiltersEmpty)
+{
+    addFixtureTests();
+    for (int i = 1; i <= 303; ++i) {
+        sql(QStringLiteral("INSERT INTO t_person (person_value) VALUES ('P-%1')").arg(i, 4, 10, QLatin1Char('0')));
+        sql(QStringLiteral("INSERT INTO t_blade (blade_value) VALUES ('B-%1')").arg(i, 4, 10, QLatin1Char('0')));
+    }
+    makeList();
+    store_->pickLists().refreshListTables();
+    for (ListFilter f : {ListFilter::Person, ListFilter::Knife}) {
+        EXPECT_EQ(panel_->combo(f)->count(), 303);
+        EXPECT_EQ(panel_->combo(f)->currentText(), "");
+    }
+    list_->updateTestList();
+    EXPECT_EQ(model().rowCount(), 19);   // the Sharpness tests, as the test-type filter alone lists them
 }
 
 } // namespace
