@@ -87,12 +87,12 @@ Condition conditionOf(const ListFilterSpec& s, const ListFilterValues& values)
         return {QStringLiteral("(%1 = %2)").arg(qualified(s.column), placeholder(s.column)),
                 values.startDate->toString(QStringLiteral("yyyy-MM-dd")), {}};
     case K::Contains:
-        // list_text and list_contains are the list connection's own: texts
+        // list_equal and list_contains are the list connection's own: texts
         // compared without case in any script, as the list's locale reads them.
         return {QStringLiteral("list_contains(%1, %2)").arg(qualified(s.column), placeholder(s.column)), typed, {}};
     case K::Text: break;
     }
-    return {QStringLiteral("(%1 = %2 COLLATE list_text)").arg(qualified(s.column), placeholder(s.column)), typed, {}};
+    return {QStringLiteral("list_equal(%1, %2)").arg(qualified(s.column), placeholder(s.column)), typed, {}};
 }
 
 bool isSet(const ListFilterSpec& s, const ListFilterValues& values)

@@ -15,6 +15,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace talvo {
 
 namespace {
@@ -80,37 +82,65 @@ int onlyReading(void*, int action, const char*, const char*, const char*, const 
     }
 }
 
-QStringView utf16View(const void* text, int bytes)
-{
-    return QStringView(static_cast<const QChar*>(text), bytes / qsizetype(sizeof(QChar)));
-}
-
 } // namespace
 
 // Texts compared as a reader of the list's locale compares them: letters of
-// any script without regard to case, accents counting.
+// any script without regard to case, accents counting. The functions are
+// called once per row, so texts of plain ASCII (most of them) are compared
+// without the locale's rules, which treat them alike.
 struct TestListStore::TextRules {
     QLocale locale;
     QCollator equal;
 
     explicit TextRules(const QLocale& l) : locale(l), equal(l) { equal.setCaseSensitivity(Qt::CaseInsensitive); }
 
-    static int compare(void* self, int n1, const void* s1, int n2, const void* s2)
+    static bool isAscii(QByteArrayView t)
     {
-        return static_cast<TextRules*>(self)->equal.compare(utf16View(s1, n1), utf16View(s2, n2));
+        return std::all_of(t.begin(), t.end(), [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
     }
 
-    static void contains(sqlite3_context* context, int, sqlite3_value** args)
+    // The two arguments as UTF-8; false when either is null.
+    static bool texts(sqlite3_value** args, QByteArrayView* a, QByteArrayView* b)
     {
-        const void* text = sqlite3_value_text16(args[0]);
-        const void* part = sqlite3_value_text16(args[1]);
-        if (!text || !part) {
+        const auto* x = reinterpret_cast<const char*>(sqlite3_value_text(args[0]));
+        const auto* y = reinterpret_cast<const char*>(sqlite3_value_text(args[1]));
+        if (!x || !y)
+            return false;
+        *a = QByteArrayView(x, sqlite3_value_bytes(args[0]));
+        *b = QByteArrayView(y, sqlite3_value_bytes(args[1]));
+        return true;
+    }
+
+    // list_equal(text, other)
+    static void equals(sqlite3_context* context, int, sqlite3_value** args)
+    {
+        QByteArrayView a, b;
+        if (!texts(args, &a, &b)) {
             sqlite3_result_null(context);
             return;
         }
-        const QStringView t = utf16View(text, sqlite3_value_bytes16(args[0]));
-        const QStringView p = utf16View(part, sqlite3_value_bytes16(args[1]));
-        sqlite3_result_int(context, t.contains(p, Qt::CaseInsensitive) ? 1 : 0);
+        bool same = a == b;
+        if (!same && isAscii(a) && isAscii(b))
+            same = a.size() == b.size() && qstrnicmp(a.data(), b.data(), a.size()) == 0;
+        else if (!same)
+            same = static_cast<TextRules*>(sqlite3_user_data(context))
+                       ->equal.compare(QString::fromUtf8(a), QString::fromUtf8(b)) == 0;
+        sqlite3_result_int(context, same ? 1 : 0);
+    }
+
+    // list_contains(text, part)
+    static void contains(sqlite3_context* context, int, sqlite3_value** args)
+    {
+        QByteArrayView text, part;
+        if (!texts(args, &text, &part)) {
+            sqlite3_result_null(context);
+            return;
+        }
+        const bool found = isAscii(text) && isAscii(part)
+                               ? QLatin1StringView(text.data(), text.size())
+                                     .contains(QLatin1StringView(part.data(), part.size()), Qt::CaseInsensitive)
+                               : QString::fromUtf8(text).contains(QString::fromUtf8(part), Qt::CaseInsensitive);
+        sqlite3_result_int(context, found ? 1 : 0);
     }
 };
 
@@ -128,7 +158,7 @@ void TestListStore::setTextLocale(const QLocale& given)
     const QLocale locale = readingLocale(given);
     if (locale == text_->locale)
         return;
-    // The connection's collation reads the rules through this pointer.
+    // The connection's functions read the rules through this pointer.
     text_->locale = locale;
     text_->equal = QCollator(locale);
     text_->equal.setCaseSensitivity(Qt::CaseInsensitive);
@@ -204,11 +234,12 @@ bool TestListStore::guardReadOnly(QString* error)
     // query_only keeps the connection from writing should it ever be opened
     // otherwise; it is set before the guard that refuses every pragma.
     QSqlQuery(ro).exec(QStringLiteral("PRAGMA query_only = ON"));
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     const bool ok =
-        sqlite3_create_collation_v2(h, "list_text", SQLITE_UTF16, text_.get(), &TextRules::compare, nullptr) == SQLITE_OK
-        && sqlite3_create_function_v2(h, "list_contains", 2, SQLITE_UTF16 | SQLITE_DETERMINISTIC, text_.get(),
-                                      &TextRules::contains, nullptr, nullptr, nullptr)
-               == SQLITE_OK
+        sqlite3_create_function_v2(h, "list_equal", 2, flags, text_.get(), &TextRules::equals, nullptr, nullptr,
+                                   nullptr) == SQLITE_OK
+        && sqlite3_create_function_v2(h, "list_contains", 2, flags, text_.get(), &TextRules::contains, nullptr,
+                                      nullptr, nullptr) == SQLITE_OK
         && sqlite3_set_authorizer(h, &onlyReading, nullptr) == SQLITE_OK;
     if (!ok && error)
         *error = QStringLiteral("The test list could not prepare its connection: %1.")

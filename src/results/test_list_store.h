@@ -40,10 +40,10 @@ public:
     // opened (the store has told the operator then).
     bool open();
 
-    // The locale whose rules compare and order texts: the collation
-    // list_text (equal without regard to case, ordered as the locale reads)
-    // and the function list_contains(text, part) (part anywhere in text,
-    // case ignored) that the list's SELECTs use.
+    // The locale whose rules compare and order texts: those of the functions
+    // list_equal(text, other) (equal without regard to case, as the locale
+    // reads them) and list_contains(text, part) (part anywhere in text, case
+    // ignored) that the list's SELECTs use, and the order of sorted texts.
     void setTextLocale(const QLocale& locale);
     QLocale textLocale() const;
 

@@ -56,9 +56,9 @@ TEST(ListQuery, ConditionsFollowTheFilterOrderJoinedByAnd)
     f[ListFilter::TestType] = "Sharpness";
     const ListQuery q = buildListQuery(f);
     ASSERT_EQ(q.kind, ListQuery::Kind::Select);
-    EXPECT_TRUE(q.sql.contains("WHERE (t_KnifeTests.TestRef = :TestRef COLLATE list_text)\n"
-                               "  AND (t_KnifeTests.PersonID = :PersonID COLLATE list_text)\n"
-                               "  AND (t_KnifeTests.IgnorePeak = :IgnorePeak COLLATE list_text)\nORDER BY"))
+    EXPECT_TRUE(q.sql.contains("WHERE list_equal(t_KnifeTests.TestRef, :TestRef)\n"
+                               "  AND list_equal(t_KnifeTests.PersonID, :PersonID)\n"
+                               "  AND list_equal(t_KnifeTests.IgnorePeak, :IgnorePeak)\nORDER BY"))
         << q.sql.toStdString();
     ASSERT_EQ(q.values.size(), 3);
     EXPECT_EQ(q.values[0].first, ":TestRef");
