@@ -19,7 +19,7 @@ FilterCombo::FilterCombo(bool clearKeys, QWidget* parent) : QComboBox(parent), c
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     lineEdit()->installEventFilter(this);
     connect(this, &QComboBox::editTextChanged, this, [this](const QString& t) {
-        if (!holding_) emit filterTextChanged(t);
+        if (holding_ == 0) emit filterTextChanged(t);
     });
     connect(this, &QComboBox::activated, this, [this] { emit entryPicked(); });
 }
@@ -57,31 +57,43 @@ void FilterCombo::setFilterText(const QString& text)
         setEditText(text);
 }
 
+// A model may nest its changes (rows arrive while it is being reset): the
+// text comes back when the outermost change is over.
 void FilterCombo::hold()
 {
-    if (holding_)
+    if (holding_++ > 0)
         return;
     heldText_ = currentText();
-    holding_ = true;
     blockSignals(true);
 }
 
 void FilterCombo::restore()
 {
-    if (!holding_)
+    if (holding_ == 0 || --holding_ > 0)
         return;
     setFilterText(heldText_);
     blockSignals(false);
-    holding_ = false;
+}
+
+bool FilterCombo::clearsOn(const QKeyEvent* event) const
+{
+    return clearKeys_ && (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete);
+}
+
+// Keys typed into the combo reach the combo (its edit box hands focus to it)
+// and go on to the edit box from there; a key sent to the edit box itself
+// comes through the filter.
+void FilterCombo::keyPressEvent(QKeyEvent* event)
+{
+    if (clearsOn(event))
+        setFilterText(QString());
+    QComboBox::keyPressEvent(event);
 }
 
 bool FilterCombo::eventFilter(QObject* watched, QEvent* event)
 {
-    if (clearKeys_ && watched == lineEdit() && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Backspace || key == Qt::Key_Delete)
-            setFilterText(QString());
-    }
+    if (watched == lineEdit() && event->type() == QEvent::KeyPress && clearsOn(static_cast<QKeyEvent*>(event)))
+        setFilterText(QString());
     return QComboBox::eventFilter(watched, event);
 }
 

@@ -12,6 +12,7 @@
 class QAbstractItemModel;
 class QCheckBox;
 class QDateEdit;
+class QKeyEvent;
 
 namespace talvo {
 
@@ -35,14 +36,16 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    bool clearsOn(const QKeyEvent* event) const;
     void hold();
     void restore();
 
     QAbstractItemModel* choices_ = nullptr;
     QString heldText_;
-    bool holding_ = false;
+    int holding_ = 0;   // model changes under way
     bool clearKeys_;
 };
 

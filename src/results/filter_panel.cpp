@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSqlQueryModel>
 #include <QVBoxLayout>
@@ -20,7 +21,7 @@ namespace talvo {
 
 namespace {
 
-// The filters as they sit on the tab, three to a row.
+// The filters as they sit on the tab, up to three to a row.
 constexpr ListFilter kLayoutOrder[] = {
     ListFilter::TestID,  ListFilter::StartDate, ListFilter::TestType,  ListFilter::Person,
     ListFilter::Knife,   ListFilter::KnifeCond, ListFilter::Custom1,   ListFilter::Custom2,
@@ -28,7 +29,7 @@ constexpr ListFilter kLayoutOrder[] = {
     ListFilter::Custom7, ListFilter::Custom8,   ListFilter::Custom9,   ListFilter::Score,
     ListFilter::Memo,    ListFilter::IgnorePeak,
 };
-constexpr int kPairsPerRow = 3;
+constexpr int kMostPairsPerRow = 3;
 
 QString englishLabel(const ListFilterSpec& s)
 {
@@ -65,7 +66,7 @@ void TestListFilterPanel::build()
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = scroll_ = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("TestListFilterPanel_scroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -83,7 +84,6 @@ void TestListFilterPanel::build()
     auto* grid = grid_ = new QGridLayout(frame_);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(4);
-    int pair = 0;
     for (ListFilter f : kLayoutOrder) {
         const ListFilterSpec& spec = listFilter(f);
         auto* lbl = new QLabel(englishLabel(spec), frame_);
@@ -92,22 +92,66 @@ void TestListFilterPanel::build()
         QWidget* w = makeControl(spec);
         controls_[std::size_t(f)] = w;
         lbl->setBuddy(w);
-        const int row = pair / kPairsPerRow;
-        const int col = (pair % kPairsPerRow) * 2;
-        grid->addWidget(lbl, row, col);
-        grid->addWidget(w, row, col + 1);
-        ++pair;
     }
-    for (int c = 0; c < kPairsPerRow; ++c)
-        grid->setColumnStretch(c * 2 + 1, 1);
-
     viewAll_ = new QCheckBox(QStringLiteral("View all Tests"), frame_);
     viewAll_->setObjectName(QStringLiteral("chk_viewalltests"));
-    grid->addWidget(viewAll_, (pair + kPairsPerRow - 1) / kPairsPerRow, 0, 1, 2);
     connect(viewAll_, &QCheckBox::toggled, this, &TestListFilterPanel::filterChosen);
+    arrange(kMostPairsPerRow);
 
     box->addWidget(frame_);
     box->addStretch(1);
+}
+
+void TestListFilterPanel::arrange(int pairsPerRow)
+{
+    if (pairsPerRow == pairsPerRow_)
+        return;
+    for (ListFilter f : kLayoutOrder) {
+        grid_->removeWidget(labels_[std::size_t(f)]);
+        if (QLayout* row = rows_[std::size_t(f)])
+            grid_->removeItem(row);
+        else
+            grid_->removeWidget(controls_[std::size_t(f)]);
+    }
+    grid_->removeWidget(viewAll_);
+    for (int c = 0; c < 2 * kMostPairsPerRow; ++c)
+        grid_->setColumnStretch(c, 0);
+
+    int pair = 0;
+    for (ListFilter f : kLayoutOrder) {
+        const int row = pair / pairsPerRow;
+        const int col = (pair % pairsPerRow) * 2;
+        grid_->addWidget(labels_[std::size_t(f)], row, col);
+        if (QLayout* entry = rows_[std::size_t(f)])
+            grid_->addLayout(entry, row, col + 1);
+        else
+            grid_->addWidget(controls_[std::size_t(f)], row, col + 1);
+        ++pair;
+    }
+    for (int c = 0; c < pairsPerRow; ++c)
+        grid_->setColumnStretch(c * 2 + 1, 1);
+    grid_->addWidget(viewAll_, (pair + pairsPerRow - 1) / pairsPerRow, 0, 1, 2);
+    pairsPerRow_ = pairsPerRow;
+}
+
+void TestListFilterPanel::arrangeToFit()
+{
+    // The widest label and the widest control (with its link) decide.
+    int label = 0;
+    int control = 0;
+    for (ListFilter f : kLayoutOrder) {
+        label = qMax(label, labels_[std::size_t(f)]->sizeHint().width());
+        const QLayout* row = rows_[std::size_t(f)];
+        control = qMax(control, row ? row->minimumSize().width() : controls_[std::size_t(f)]->minimumSizeHint().width());
+    }
+    const QMargins frameMargins = frame_->contentsMargins() + grid_->contentsMargins();
+    const QMargins boxMargins = frame_->parentWidget()->layout()->contentsMargins();
+    const int room = width() - scroll_->verticalScrollBar()->sizeHint().width() - 2 * scroll_->frameWidth()
+                     - frameMargins.left() - frameMargins.right() - boxMargins.left() - boxMargins.right();
+    int pairs = kMostPairsPerRow;
+    while (pairs > 1 && pairs * (label + control) + (2 * pairs - 1) * grid_->horizontalSpacing() > room)
+        --pairs;
+    arrange(pairs);
 }
 
 QWidget* TestListFilterPanel::makeControl(const ListFilterSpec& spec)
@@ -180,6 +224,7 @@ void TestListFilterPanel::bindChoices(PickLists& lists)
 void TestListFilterPanel::setLabelCaption(ListFilter f, const QString& caption)
 {
     labels_[std::size_t(f)]->setText(caption);
+    arrangeToFit();
 }
 
 void TestListFilterPanel::setLeft(int left)
@@ -205,6 +250,8 @@ void TestListFilterPanel::placeBeside(ListFilter f, QWidget* w)
     w->setParent(frame_);
     box->addWidget(w);
     grid_->addLayout(box, row, column, rowSpan, columnSpan);
+    rows_[std::size_t(f)] = box;
+    arrangeToFit();
 }
 
 bool TestListFilterPanel::eventFilter(QObject* watched, QEvent* event)
@@ -218,6 +265,7 @@ void TestListFilterPanel::fitParent()
 {
     const QWidget* p = parentWidget();
     setGeometry(left_, 0, qMax(0, p->width() - left_), p->height());
+    arrangeToFit();
 }
 
 } // namespace talvo

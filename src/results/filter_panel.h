@@ -15,6 +15,8 @@ class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QLayout;
+class QScrollArea;
 
 namespace talvo {
 
@@ -65,7 +67,14 @@ private:
     void build();
     QWidget* makeControl(const ListFilterSpec& spec);
     void fitParent();
+    // The filters in rows of the given number of label and control pairs.
+    void arrange(int pairsPerRow);
+    // As many pairs to a row as the panel's width takes (three at most).
+    void arrangeToFit();
 
+    QScrollArea* scroll_ = nullptr;
+    std::array<QLayout*, kListFilterCount> rows_{};   // a control with a link beside it
+    int pairsPerRow_ = 0;
     QGroupBox* frame_ = nullptr;
     QGridLayout* grid_ = nullptr;
     std::array<QWidget*, kListFilterCount> controls_{};

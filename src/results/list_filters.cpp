@@ -87,11 +87,12 @@ Condition conditionOf(const ListFilterSpec& s, const ListFilterValues& values)
         return {QStringLiteral("(%1 = %2)").arg(qualified(s.column), placeholder(s.column)),
                 values.startDate->toString(QStringLiteral("yyyy-MM-dd")), {}};
     case K::Contains:
-        return {QStringLiteral("(%1 LIKE %2 ESCAPE '\\')").arg(qualified(s.column), placeholder(s.column)),
-                QStringLiteral("%") + escapeLikeText(typed) + QStringLiteral("%"), {}};
+        // list_equal and list_contains are the list connection's own: texts
+        // compared without case in any script, as the list's locale reads them.
+        return {QStringLiteral("list_contains(%1, %2)").arg(qualified(s.column), placeholder(s.column)), typed, {}};
     case K::Text: break;
     }
-    return {QStringLiteral("(%1 = %2)").arg(qualified(s.column), placeholder(s.column)), typed, {}};
+    return {QStringLiteral("list_equal(%1, %2)").arg(qualified(s.column), placeholder(s.column)), typed, {}};
 }
 
 bool isSet(const ListFilterSpec& s, const ListFilterValues& values)
@@ -123,17 +124,6 @@ QString listFieldsText()
 }
 
 QString listOrderText() { return QStringLiteral("\nORDER BY ") + qualified("TestID") + QStringLiteral(" DESC"); }
-
-QString escapeLikeText(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        if (c == u'\\' || c == u'%' || c == u'_') out += u'\\';
-        out += c;
-    }
-    return out;
-}
 
 ListQuery buildListQuery(const ListFilterValues& filters)
 {

@@ -25,9 +25,9 @@ inline constexpr int kListFilterCount = 18;
 enum class FilterKind {
     WholeNumber,  // equal to a whole number (a text that is not one is refused)
     Date,         // equal to a date
-    Text,         // equal to the text (the column compares without case)
+    Text,         // equal to the text, case ignored in any script
     Number,       // equal to a number (a text that is not one is refused)
-    Contains,     // the column holds the text anywhere
+    Contains,     // the column holds the text anywhere, case ignored
 };
 
 // Where a combo filter takes its choices from.
@@ -79,8 +79,5 @@ ListQuery buildListQuery(const ListFilterValues& filters);
 // The field list and order clause the generated SELECTs share.
 QString listFieldsText();
 QString listOrderText();
-
-// The text with the LIKE wildcards % and _ (and the escape \ itself) escaped.
-QString escapeLikeText(const QString& text);
 
 } // namespace talvo

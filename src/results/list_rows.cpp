@@ -2,8 +2,9 @@
 
 namespace talvo {
 
-LoadedRows::LoadedRows(ListTable table, int testIDField, std::vector<int> fieldOfColumn)
+LoadedRows::LoadedRows(ListTable table, int testIDField, std::vector<int> fieldOfColumn, QLocale locale)
     : table_(std::move(table)),
+      locale_(std::move(locale)),
       testIDField_(testIDField),
       fieldOfColumn_(std::move(fieldOfColumn)),
       order_(table_.sortedRows(-1, false))
@@ -36,7 +37,7 @@ std::optional<qint64> LoadedRows::testID(int row) const
 
 bool LoadedRows::sort(std::optional<int> column, bool descending, QString*)
 {
-    order_ = column ? table_.sortedRows(fieldOf(*column), descending) : table_.sortedRows(-1, false);
+    order_ = column ? table_.sortedRows(fieldOf(*column), descending, locale_) : table_.sortedRows(-1, false);
     return true;
 }
 

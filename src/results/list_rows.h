@@ -35,7 +35,8 @@ class LoadedRows final : public ListRows {
 public:
     // testIDField: the table column of the TestID field; fieldOfColumn[c]: the
     // table column list column c shows (-1: empty).
-    LoadedRows(ListTable table, int testIDField, std::vector<int> fieldOfColumn);
+    // Texts sort as the locale reads them.
+    LoadedRows(ListTable table, int testIDField, std::vector<int> fieldOfColumn, QLocale locale = QLocale());
 
     int count() const override { return int(order_.size()); }
     int storedRow(int row) const override { return order_[std::size_t(row)]; }
@@ -47,6 +48,7 @@ private:
     int fieldOf(int column) const;
 
     ListTable table_;
+    QLocale locale_;
     int testIDField_;
     std::vector<int> fieldOfColumn_;
     std::vector<int> order_;

@@ -1,5 +1,7 @@
 #include "results/list_table.h"
 
+#include <QCollator>
+
 #include <QLocale>
 
 #include <algorithm>
@@ -124,16 +126,28 @@ std::optional<double> ListTable::number(int row, int column) const
     return d;
 }
 
-std::vector<std::uint32_t> ListTable::textRanks(const Column& column) const
+QLocale readingLocale(const QLocale& locale)
+{
+    // The C locale orders by character codes, which no reader does.
+    return locale.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : locale;
+}
+
+std::vector<std::uint32_t> ListTable::textRanks(const Column& column, const QLocale& locale)
 {
     const auto n = std::uint32_t(column.texts.size());
+    // One key per distinct text: comparing keys is quick, however many rows.
+    // Texts that differ only in case keep their code order (capitals first).
+    QCollator order(readingLocale(locale));
+    order.setCaseSensitivity(Qt::CaseInsensitive);
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(n);
+    for (const QString& t : column.texts)
+        keys.push_back(order.sortKey(t));
     std::vector<std::uint32_t> byText(n);
     std::iota(byText.begin(), byText.end(), 0u);
     std::sort(byText.begin(), byText.end(), [&](std::uint32_t a, std::uint32_t b) {
-        const QString& x = column.texts.at(a);
-        const QString& y = column.texts.at(b);
-        const int c = x.compare(y, Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : x < y;
+        const int c = keys[a].compare(keys[b]);
+        return c != 0 ? c < 0 : column.texts.at(a) < column.texts.at(b);
     });
     std::vector<std::uint32_t> rank(n);
     for (std::uint32_t r = 0; r < n; ++r)
@@ -141,14 +155,14 @@ std::vector<std::uint32_t> ListTable::textRanks(const Column& column) const
     return rank;
 }
 
-std::vector<int> ListTable::sortedRows(int column, bool descending) const
+std::vector<int> ListTable::sortedRows(int column, bool descending, const QLocale& locale) const
 {
     std::vector<int> rows(static_cast<std::size_t>(rows_));
     std::iota(rows.begin(), rows.end(), 0);
     if (column < 0 || column >= columnCount())
         return rows;
     const Column& col = columns_[std::size_t(column)];
-    const std::vector<std::uint32_t> rank = textRanks(col);
+    const std::vector<std::uint32_t> rank = textRanks(col, locale);
 
     // One key per row: empty cells, then numbers by value, then texts by rank.
     struct Key {

@@ -8,6 +8,7 @@
 #include "results/cell_text.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -17,6 +18,10 @@
 #include <vector>
 
 namespace talvo {
+
+// The locale whose rules order and compare the list's texts: the given one,
+// or English where it is the C locale (which only compares character codes).
+QLocale readingLocale(const QLocale& locale);
 
 class ListTable {
 public:
@@ -39,9 +44,10 @@ public:
     std::optional<double> number(int row, int column) const;
 
     // Rows in ascending (or descending) order of a column: numbers by value
-    // before texts by text (case ignored), empty cells first; rows that tie
-    // keep their order in the table.
-    std::vector<int> sortedRows(int column, bool descending) const;
+    // before texts in the order the locale reads them (letters of any script
+    // with or without accents, case deciding only between otherwise equal
+    // texts), empty cells first; rows that tie keep their order in the table.
+    std::vector<int> sortedRows(int column, bool descending, const QLocale& locale = QLocale()) const;
 
 private:
     using Cell = std::uint64_t;
@@ -57,7 +63,7 @@ private:
     static std::uint32_t textIndexOf(Cell c);
     Cell textCell(Column& column, const QString& text);
     Cell cellOf(Column& column, const QVariant& v);
-    std::vector<std::uint32_t> textRanks(const Column& column) const;
+    static std::vector<std::uint32_t> textRanks(const Column& column, const QLocale& locale);
 
     std::vector<Column> columns_;
     int rows_ = 0;

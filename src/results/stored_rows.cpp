@@ -3,6 +3,7 @@
 #include "results/test_list_columns.h"
 #include "results/test_list_store.h"
 
+#include <algorithm>
 #include <numeric>
 
 namespace talvo {
@@ -20,6 +21,40 @@ QString orderText(std::optional<int> column, bool descending)
     return order + QStringLiteral(", ") + id;
 }
 
+// Columns of numbers, dates and times, which the database orders by value.
+bool ordersByValue(int column)
+{
+    static const char* const kValueFields[] = {"TestID",          "TestDate", "TestTime", "Score",
+                                               "AcceptLimitHigh", "MaxForce", "AvgForce", "PreLoadForce",
+                                               "TipScore",        "NonTipScore"};
+    const char* field = testListColumns()[std::size_t(column)].field;
+    return std::any_of(std::begin(kValueFields), std::end(kValueFields),
+                       [field](const char* f) { return qstrcmp(f, field) == 0; });
+}
+
+// The TestIDs of the tests that match, in order of a column. Texts are put in
+// the order the list's locale reads them (the database knows only the order
+// of their codes); ties stay newest first.
+bool idsInOrder(TestListStore& store, const QString& where, const NamedValues& values, std::optional<int> column,
+                bool descending, std::vector<qint64>* ids, QString* error)
+{
+    if (!column || *column < 0 || *column >= kTestListColumnCount || ordersByValue(*column))
+        return store.selectTestIDs(where, values, orderText(column, descending), ids, error);
+    QString sql = QStringLiteral("SELECT t_KnifeTests.TestID, t_KnifeTests.")
+                  + QLatin1String(testListColumns()[std::size_t(*column)].field) + QStringLiteral(" FROM t_KnifeTests");
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
+    sql += QStringLiteral(" ORDER BY t_KnifeTests.TestID DESC");
+    ListResult result;
+    if (!store.select(sql, values, QStringLiteral("TestID"), 2, &result, error))
+        return false;
+    ids->clear();
+    ids->reserve(std::size_t(result.table.rowCount()));
+    for (int r : result.table.sortedRows(1, descending, store.textLocale()))
+        ids->push_back(qint64(result.table.number(r, 0).value_or(0)));
+    return true;
+}
+
 } // namespace
 
 StoredTestRows::StoredTestRows(TestListStore& store, QString where, NamedValues values)
@@ -31,7 +66,7 @@ std::unique_ptr<StoredTestRows> StoredTestRows::load(TestListStore& store, const
                                                      std::optional<int> column, bool descending, QString* error)
 {
     std::unique_ptr<StoredTestRows> rows(new StoredTestRows(store, where, std::move(values)));
-    if (!store.selectTestIDs(rows->where_, rows->values_, orderText(column, descending), &rows->ids_, error))
+    if (!idsInOrder(store, rows->where_, rows->values_, column, descending, &rows->ids_, error))
         return nullptr;
     rows->order_.resize(rows->ids_.size());
     std::iota(rows->order_.begin(), rows->order_.end(), 0);
@@ -48,7 +83,7 @@ std::optional<qint64> StoredTestRows::testID(int row) const
 bool StoredTestRows::sort(std::optional<int> column, bool descending, QString* error)
 {
     std::vector<qint64> sorted;
-    if (!store_.selectTestIDs(where_, values_, orderText(column, descending), &sorted, error))
+    if (!idsInOrder(store_, where_, values_, column, descending, &sorted, error))
         return false;
     QHash<qint64, int> indexOf;
     indexOf.reserve(qsizetype(ids_.size()));

@@ -13,6 +13,8 @@
 
 #include <QAction>
 
+#include <utility>
+
 namespace talvo {
 
 namespace {
@@ -66,6 +68,10 @@ void TestList::connectControls()
     connect(&sqlPanel_, &CustomSqlPanel::runRequested, this, [this](const QString& sql) { updateTestList(sql); });
     connect(&sqlPanel_, &CustomSqlPanel::regenerateRequested, this, [this] { updateTestList(); });
     connect(&view_, &TestListView::columnClicked, this, &TestList::columnClicked);
+    connect(&view_, &TestListView::clickEnded, this, [this] {
+        if (std::exchange(rebuildAfterClick_, false))
+            scheduleRebuild(0);
+    });
     connect(&view_, &TestListView::backspacePressed, this, &TestList::deleteHighlightedTest);
     connect(view_.ignorePeakAction(), &QAction::triggered, this, [this] { setIgnorePeak(true); });
     connect(view_.dontIgnorePeakAction(), &QAction::triggered, this, [this] { setIgnorePeak(false); });
@@ -89,7 +95,13 @@ void TestList::scheduleRebuild(int delayMs)
 {
     const quint64 generation = ++generation_;
     services_.clock.callAfter(delayMs, this, [this, generation] {
-        if (generation == generation_)
+        if (generation != generation_)
+            return;
+        // Rebuilding between the press and the release of a click would
+        // lose the click (leaving a filter combo asks for a rebuild just then).
+        if (view_.clickUnderWay())
+            rebuildAfterClick_ = true;
+        else
             updateTestList();
     });
 }
@@ -102,6 +114,7 @@ void TestList::updateTestList(const QString& sql)
         return;
     }
     rebuilding_ = true;
+    rebuildAfterClick_ = false;
     ++generation_;   // a rebuild now makes any waiting one unnecessary
     const std::optional<qint64> highlighted = highlightedTestID();
     services_.feedback.updateStatusBar(QStringLiteral("Searching for tests ..."));
@@ -111,6 +124,8 @@ void TestList::updateTestList(const QString& sql)
     model().clear();
 
     QString error;
+    // Texts compare and sort as the list's locale reads them.
+    store_.setTextLocale(view_.locale());
     const std::optional<Source> source = listSource(sql);
     if (!source) {
         // Nothing to list, or a filter that cannot be used (reported).
@@ -178,7 +193,8 @@ bool TestList::fillFromSelect(const Source& source, const QSet<qint64>& ticked, 
         fieldOfColumn[std::size_t(c)] = c;
     // Ticks come back only where the rows show a TestDate.
     const bool restoreTicks = fieldIndex(result.fields, QStringLiteral("TestDate"), 1) >= 0;
-    auto rows = std::make_unique<LoadedRows>(std::move(result.table), testIDField, std::move(fieldOfColumn));
+    auto rows = std::make_unique<LoadedRows>(std::move(result.table), testIDField, std::move(fieldOfColumn),
+                                             store_.textLocale());
     rows->sort(sortColumn_, sortDescending_, error);
     model().setRows(std::move(rows), restoreTicks ? ticked : QSet<qint64>());
     return true;
@@ -191,6 +207,8 @@ void TestList::rebuildFailed(const QString& description)
                                              "your SQL code.\n\n")
                                   + description,
                               PromptButtons::Ok, PromptIcon::Critical, kErrorTitle);
+    // The status line tells what the list holds now, not the search that failed.
+    services_.feedback.updateStatusBar(QString::number(model().rowCount()) + QStringLiteral(" tests found"));
 }
 
 void TestList::highlightTest(qint64 testID)
@@ -274,6 +292,7 @@ void TestList::columnClicked(int column)
         return;
     const bool descending = column == lastSortColumn_ ? !sortDescending_ : false;
     QString error;
+    store_.setTextLocale(view_.locale());
     if (!model().sortByColumn(column - 1, descending, &error)) {
         rebuildFailed(error);
         return;

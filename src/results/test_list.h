@@ -136,6 +136,7 @@ private:
     bool sortDescending_ = false;
     quint64 generation_ = 0;       // a scheduled rebuild runs only if still the newest
     bool rebuilding_ = false;
+    bool rebuildAfterClick_ = false;   // a rebuild waits for the click under way
 };
 
 } // namespace talvo

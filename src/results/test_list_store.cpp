@@ -6,9 +6,17 @@
 #include "store/test_writer.h"
 
 #include <QAtomicInt>
+#include <QCollator>
 #include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
+
+#include <sqlite3.h>
+
+#include <algorithm>
 
 namespace talvo {
 
@@ -41,15 +49,141 @@ qsizetype skipQuotedOrComment(const QString& sql, qsizetype i)
 
 bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
 
+const QString kOnlyReading = QStringLiteral(
+    "The SQL code may only read tests: it cannot change the test database or write to any file.");
+
+// The connection's own handle; null when the driver is not SQLite's.
+sqlite3* sqliteHandle(const QSqlDatabase& db)
+{
+    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
+sqlite3_stmt* statementHandle(const QSqlQuery& q)
+{
+    const QVariant v = q.result() ? q.result()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3_stmt*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3_stmt* const*>(v.constData());
+}
+
+// Statements on the list's connection may read tables and call functions;
+// everything else (pragmas, attaching files, transactions, writes) is refused
+// while they are prepared.
+int onlyReading(void*, int action, const char*, const char*, const char*, const char*)
+{
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_FUNCTION:
+    case SQLITE_RECURSIVE: return SQLITE_OK;
+    default: return SQLITE_DENY;
+    }
+}
+
 } // namespace
+
+// Texts compared as a reader of the list's locale compares them: letters of
+// any script without regard to case, accents counting. The functions are
+// called once per row, so texts of plain ASCII (most of them) are compared
+// without the locale's rules, which treat them alike.
+struct TestListStore::TextRules {
+    QLocale locale;
+    QCollator equal;
+
+    explicit TextRules(const QLocale& l) : locale(l), equal(l) { equal.setCaseSensitivity(Qt::CaseInsensitive); }
+
+    static bool isAscii(QByteArrayView t)
+    {
+        return std::all_of(t.begin(), t.end(), [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
+    }
+
+    // The two arguments as UTF-8; false when either is null.
+    static bool texts(sqlite3_value** args, QByteArrayView* a, QByteArrayView* b)
+    {
+        const auto* x = reinterpret_cast<const char*>(sqlite3_value_text(args[0]));
+        const auto* y = reinterpret_cast<const char*>(sqlite3_value_text(args[1]));
+        if (!x || !y)
+            return false;
+        *a = QByteArrayView(x, sqlite3_value_bytes(args[0]));
+        *b = QByteArrayView(y, sqlite3_value_bytes(args[1]));
+        return true;
+    }
+
+    // list_equal(text, other)
+    static void equals(sqlite3_context* context, int, sqlite3_value** args)
+    {
+        QByteArrayView a, b;
+        if (!texts(args, &a, &b)) {
+            sqlite3_result_null(context);
+            return;
+        }
+        bool same = a == b;
+        if (!same && isAscii(a) && isAscii(b))
+            same = a.size() == b.size() && qstrnicmp(a.data(), b.data(), a.size()) == 0;
+        else if (!same)
+            same = static_cast<TextRules*>(sqlite3_user_data(context))
+                       ->equal.compare(QString::fromUtf8(a), QString::fromUtf8(b)) == 0;
+        sqlite3_result_int(context, same ? 1 : 0);
+    }
+
+    // list_contains(text, part)
+    static void contains(sqlite3_context* context, int, sqlite3_value** args)
+    {
+        QByteArrayView text, part;
+        if (!texts(args, &text, &part)) {
+            sqlite3_result_null(context);
+            return;
+        }
+        const bool found = isAscii(text) && isAscii(part)
+                               ? QLatin1StringView(text.data(), text.size())
+                                     .contains(QLatin1StringView(part.data(), part.size()), Qt::CaseInsensitive)
+                               : QString::fromUtf8(text).contains(QString::fromUtf8(part), Qt::CaseInsensitive);
+        sqlite3_result_int(context, found ? 1 : 0);
+    }
+};
 
 TestListStore::TestListStore(Store& store)
     : store_(store),
-      connectionName_(QStringLiteral("talvo_results_ro_%1").arg(g_connectionCount.fetchAndAddRelaxed(1)))
+      connectionName_(QStringLiteral("talvo_results_ro_%1").arg(g_connectionCount.fetchAndAddRelaxed(1))),
+      text_(std::make_unique<TextRules>(readingLocale(QLocale())))
 {
 }
 
 TestListStore::~TestListStore() { closeReadOnly(); }
+
+void TestListStore::setTextLocale(const QLocale& given)
+{
+    const QLocale locale = readingLocale(given);
+    if (locale == text_->locale)
+        return;
+    // The connection's functions read the rules through this pointer.
+    text_->locale = locale;
+    text_->equal = QCollator(locale);
+    text_->equal.setCaseSensitivity(Qt::CaseInsensitive);
+}
+
+QLocale TestListStore::textLocale() const { return text_->locale; }
+
+QString TestListStore::errorText(const QSqlError& e)
+{
+    if (e.nativeErrorCode() == QString::number(SQLITE_AUTH) || storageFault(e) == StorageFault::ReadOnly)
+        return kOnlyReading;
+    if (e.driverText().contains(QStringLiteral("multiple statements"), Qt::CaseInsensitive))
+        return QStringLiteral("The SQL code holds more than one statement: the list runs one SELECT at a time.");
+    if (const QString fault = storageFaultText(storageFault(e)); !fault.isEmpty())
+        return QStringLiteral("The test database could not be read: %1.").arg(fault);
+    QString said = e.databaseText().trimmed();
+    if (said.isEmpty() || said == QLatin1String("not an error"))
+        said = e.driverText().trimmed();
+    if (said.isEmpty())
+        return QStringLiteral("The SQL code could not be run.");
+    while (said.endsWith(u'.'))
+        said.chop(1);
+    return QStringLiteral("The SQL code could not be run: %1.").arg(said);
+}
 
 bool TestListStore::open() { return store_.database().openDBaseConnection(); }
 
@@ -79,8 +213,8 @@ bool TestListStore::openReadOnly(QString* error)
         QSqlDatabase ro = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
         ro.setDatabaseName(path);
         ro.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
-        if (!ro.open()) {
-            if (error) *error = sqlErrorText(ro.lastError());
+        if (!ro.open() || !guardReadOnly(error)) {
+            if (error && error->isEmpty()) *error = sqlErrorText(ro.lastError());
             ro = QSqlDatabase();
             closeReadOnly();
             return false;
@@ -88,6 +222,30 @@ bool TestListStore::openReadOnly(QString* error)
     }
     readOnlyPath_ = path;
     return true;
+}
+
+bool TestListStore::guardReadOnly(QString* error)
+{
+    QSqlDatabase ro = QSqlDatabase::database(connectionName_, false);
+    sqlite3* h = sqliteHandle(ro);
+    if (!h) {
+        if (error) *error = QStringLiteral("The test database's driver is not SQLite.");
+        return false;
+    }
+    // query_only keeps the connection from writing should it ever be opened
+    // otherwise; it is set before the guard that refuses every pragma.
+    QSqlQuery(ro).exec(QStringLiteral("PRAGMA query_only = ON"));
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    const bool ok =
+        sqlite3_create_function_v2(h, "list_equal", 2, flags, text_.get(), &TextRules::equals, nullptr, nullptr,
+                                   nullptr) == SQLITE_OK
+        && sqlite3_create_function_v2(h, "list_contains", 2, flags, text_.get(), &TextRules::contains, nullptr,
+                                      nullptr, nullptr) == SQLITE_OK
+        && sqlite3_set_authorizer(h, &onlyReading, nullptr) == SQLITE_OK;
+    if (!ok && error)
+        *error = QStringLiteral("The test list could not prepare its connection: %1.")
+                     .arg(QString::fromUtf8(sqlite3_errmsg(h)));
+    return ok;
 }
 
 void TestListStore::ensurePointsIndex()
@@ -126,24 +284,28 @@ QStringList TestListStore::placeholderNames(const QString& sql)
 
 bool TestListStore::run(QSqlQuery& q, const QString& sql, const NamedValues& values, QString* error)
 {
-    // The connection is read-only; query_only also keeps it from writing should
-    // it ever be opened otherwise.
-    q.exec(QStringLiteral("PRAGMA query_only = ON"));
     q.setForwardOnly(true);
     if (!q.prepare(sql)) {
-        if (error) *error = sqlErrorText(q.lastError());
+        if (error) *error = errorText(q.lastError());
+        return false;
+    }
+    // The guard sees what a statement reads; what it would write anywhere
+    // (VACUUM INTO writes a file of its own) shows here, before it runs.
+    sqlite3_stmt* statement = statementHandle(q);
+    if (!statement || !sqlite3_stmt_readonly(statement)) {
+        if (error) *error = kOnlyReading;
         return false;
     }
     for (const QString& name : placeholderNames(sql)) {
         const auto it = std::find_if(values.begin(), values.end(), [&](const auto& v) { return v.first == name; });
         if (it == values.end()) {
-            if (error) *error = QStringLiteral("The SQL code names a value that is not set: %1").arg(name);
+            if (error) *error = QStringLiteral("The SQL code names a value that is not set: %1.").arg(name);
             return false;
         }
         q.bindValue(name, it->second);
     }
     if (!q.exec()) {
-        if (error) *error = sqlErrorText(q.lastError());
+        if (error) *error = errorText(q.lastError());
         return false;
     }
     return true;
@@ -182,7 +344,7 @@ bool TestListStore::select(const QString& sql, const NamedValues& values, const 
         result->table.appendRow(row.data(), n);
     }
     if (q.lastError().isValid()) {
-        if (error) *error = sqlErrorText(q.lastError());
+        if (error) *error = errorText(q.lastError());
         return false;
     }
     result->table.finish();
@@ -205,7 +367,7 @@ bool TestListStore::selectTestIDs(const QString& where, const NamedValues& value
     while (q.next())
         ids->push_back(q.value(0).toLongLong());
     if (q.lastError().isValid()) {
-        if (error) *error = sqlErrorText(q.lastError());
+        if (error) *error = errorText(q.lastError());
         return false;
     }
     return true;
@@ -240,7 +402,7 @@ bool TestListStore::fetchTestRows(const std::vector<qint64>& ids, QHash<qint64, 
         cells->insert(q.value(0).toLongLong(), row);
     }
     if (q.lastError().isValid()) {
-        if (error) *error = sqlErrorText(q.lastError());
+        if (error) *error = errorText(q.lastError());
         return false;
     }
     return true;

@@ -8,11 +8,14 @@
 #include "results/list_table.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
+class QSqlError;
 class QSqlQuery;
 
 namespace talvo {
@@ -37,11 +40,19 @@ public:
     // opened (the store has told the operator then).
     bool open();
 
+    // The locale whose rules compare and order texts: those of the functions
+    // list_equal(text, other) (equal without regard to case, as the locale
+    // reads them) and list_contains(text, part) (part anywhere in text, case
+    // ignored) that the list's SELECTs use, and the order of sorted texts.
+    void setTextLocale(const QLocale& locale);
+    QLocale textLocale() const;
+
     // Runs one SELECT on the read-only connection with the values of the named
     // placeholders it holds. A placeholder without a value, a second
-    // statement or anything that would change the database fails with error,
-    // and so does a SELECT without a field named requiredField (case ignored)
-    // or with more than maxFields fields, before any row is read.
+    // statement or anything that would write (to the database or to any
+    // other file) fails with error, and so does a SELECT without a field
+    // named requiredField (case ignored) or with more than maxFields fields,
+    // before any row is read.
     bool select(const QString& sql, const NamedValues& values, const QString& requiredField, int maxFields,
                 ListResult* result, QString* error);
     // The TestIDs of the tests that match where (our own condition text with
@@ -68,8 +79,14 @@ public:
     // comments), each once, in order.
     static QStringList placeholderNames(const QString& sql);
 
+    // A failed list statement told as a sentence for the list's error box.
+    static QString errorText(const QSqlError& e);
+
+    struct TextRules;
+
 private:
     bool openReadOnly(QString* error);
+    bool guardReadOnly(QString* error);
     // Prepares sql on the read-only connection with the values of the named
     // placeholders it holds, and runs it.
     bool run(QSqlQuery& q, const QString& sql, const NamedValues& values, QString* error);
@@ -79,6 +96,7 @@ private:
     Store& store_;
     QString connectionName_;
     QString readOnlyPath_;
+    std::unique_ptr<TextRules> text_;
 };
 
 } // namespace talvo

@@ -7,6 +7,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 
 namespace talvo {
 
@@ -48,6 +49,7 @@ void TestListView::buildPopup()
 {
     popTestList_ = new QMenu(QStringLiteral("Test List Options"), this);
     popTestList_->setObjectName(QStringLiteral("popTestList"));
+    popTestList_->setAccessibleName(popTestList_->title());
     auto add = [this](const char* name, const char* caption) {
         QAction* a = popTestList_->addAction(QString::fromLatin1(caption));
         a->setObjectName(QString::fromLatin1(name));
@@ -107,13 +109,55 @@ void TestListView::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // Space ticks or unticks the highlighted row, whichever of its cells is current.
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier && highlightedRow() >= 0) {
+        const int row = highlightedRow();
+        model_->setTicked(row, !model_->isTicked(row));
+        event->accept();
+        return;
+    }
     QTableView::keyPressEvent(event);
+}
+
+void TestListView::mousePressEvent(QMouseEvent* event)
+{
+    clickUnderWay_ = true;
+    QTableView::mousePressEvent(event);
+}
+
+void TestListView::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTableView::mouseReleaseEvent(event);
+    endClick();
+}
+
+void TestListView::focusOutEvent(QFocusEvent* event)
+{
+    // A release that went elsewhere (a popup took the mouse) ends the click too.
+    QTableView::focusOutEvent(event);
+    endClick();
+}
+
+void TestListView::endClick()
+{
+    if (!clickUnderWay_)
+        return;
+    clickUnderWay_ = false;
+    emit clickEnded();
 }
 
 void TestListView::contextMenuEvent(QContextMenuEvent* event)
 {
+    endClick();
     emit popupAboutToShow();
-    popTestList_->popup(event->globalPos());
+    QPoint at = event->globalPos();
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        // From the keyboard: beside the highlighted row (or the list's top).
+        const int row = highlightedRow();
+        const QRect r = row >= 0 ? visualRect(model_->index(row, 0)) : QRect();
+        at = viewport()->mapToGlobal(r.isValid() ? r.center() : QPoint(8, 8));
+    }
+    popTestList_->popup(at);
     event->accept();
 }
 

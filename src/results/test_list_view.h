@@ -33,6 +33,10 @@ public:
     // The header's sort mark on a column (std::nullopt: none).
     void showSortMark(int column, bool descending);
 
+    // A mouse button went down in the list and has not come up yet: a click
+    // is under way, and the rows must stay as they are until it ends.
+    bool clickUnderWay() const { return clickUnderWay_; }
+
     QMenu* popupMenu() const { return popTestList_; }
     QAction* editTestInfoAction() const { return pop_EditTestInfo_; }
     QAction* dontIgnorePeakAction() const { return pop_DontIgnorePeak_; }
@@ -46,13 +50,19 @@ signals:
     void backspacePressed();
     // The popup menu is about to open.
     void popupAboutToShow();
+    // The click under way ended (the view has acted on it).
+    void clickEnded();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void buildPopup();
+    void endClick();
 
     TestListModel* model_;
     QMenu* popTestList_ = nullptr;
@@ -60,6 +70,7 @@ private:
     QAction* pop_DontIgnorePeak_ = nullptr;
     QAction* pop_IgnorePeak_ = nullptr;
     QAction* popTestListDelete_ = nullptr;
+    bool clickUnderWay_ = false;
 };
 
 } // namespace talvo

@@ -94,7 +94,7 @@ void NewTestPanel::buildFrame()
         entries_[idx(spec.field)] = w;
         if (lbl) lbl->setBuddy(w);
         // The memo starts a row and takes the room of two pairs.
-        placeField(lbl, withAddLink(spec, w), spec.field == InfoField::Memo);
+        placeField(lbl, w, addLinkRow(spec, w), spec.field == InfoField::Memo);
     }
     for (int c = 1; c < 2 * kPairsPerRow; c += 2)
         grid_->setColumnStretch(c, 1);
@@ -137,23 +137,24 @@ QWidget* NewTestPanel::makeEntry(const InfoFieldSpec& spec)
     return nullptr;
 }
 
-QWidget* NewTestPanel::withAddLink(const InfoFieldSpec& spec, QWidget* entry)
+// The pick lists' "add" link sits right of the combo in a row of the frame's
+// layout: the combo stays a sibling of its label, which names it for screen
+// readers.
+QLayout* NewTestPanel::addLinkRow(const InfoFieldSpec& spec, QWidget* entry)
 {
     if (spec.entryKind != EntryKind::ListCombo)
-        return entry;
+        return nullptr;
     auto* link = makeLinkLabel(addLinkOf(spec.field), QStringLiteral("add"), QString(), frame_);
     addLinks_[idx(spec.field)] = link;
-    auto* box = new QWidget(frame_);
-    box->setObjectName(QString::fromLatin1(spec.entryControl) + QStringLiteral("_box"));
-    auto* row = new QHBoxLayout(box);
+    auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
     row->addWidget(entry, 1);
     row->addWidget(link);
-    return box;
+    return row;
 }
 
-void NewTestPanel::placeField(QLabel* lbl, QWidget* w, bool wide)
+void NewTestPanel::placeField(QLabel* lbl, QWidget* w, QLayout* entryRow, bool wide)
 {
     int& pair = placedPairs_;
     if (wide && pair % kPairsPerRow)
@@ -171,7 +172,10 @@ void NewTestPanel::placeField(QLabel* lbl, QWidget* w, bool wide)
         return;
     }
     grid_->addWidget(lbl, row, col);
-    grid_->addWidget(w, row, col + 1, 1, wide ? 3 : 1);
+    if (entryRow)
+        grid_->addLayout(entryRow, row, col + 1, 1, wide ? 3 : 1);
+    else
+        grid_->addWidget(w, row, col + 1, 1, wide ? 3 : 1);
     pair += wide ? 2 : 1;
 }
 

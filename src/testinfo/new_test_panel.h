@@ -35,6 +35,7 @@ class QGridLayout;
 class QGroupBox;
 class QHBoxLayout;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QTimeEdit;
@@ -120,8 +121,8 @@ public:
 private:
     void buildFrame();
     QWidget* makeEntry(const InfoFieldSpec& spec);
-    void placeField(QLabel* label, QWidget* entry, bool wide);
-    QWidget* withAddLink(const InfoFieldSpec& spec, QWidget* entry);
+    void placeField(QLabel* label, QWidget* entry, QLayout* entryRow, bool wide);
+    QLayout* addLinkRow(const InfoFieldSpec& spec, QWidget* entry);
     void buildButtons();
     void setEntryEnabled(bool enabled);
     void setComboText(QComboBox* combo, const QString& text);

@@ -10,9 +10,11 @@ namespace talvo {
 namespace {
 
 // Watches one combo's model: remembers the combo's text and blocks its signals
-// while the model is reset or refilled from empty, and puts the text back
-// afterwards. QComboBox would otherwise clear the text or select the first
-// item. Our connections are made after the combo's own, so they run last.
+// while the model is reset or refilled, and puts the text back afterwards.
+// QComboBox would otherwise clear the text or select the first item. Our
+// connections are made after the combo's own, so they run last. Changes may
+// nest (a long list's later rows arrive while it is being reset): the text
+// comes back when the outermost one is over.
 class ComboTextKeeper final : public QObject {
 public:
     ComboTextKeeper(QComboBox* combo, QAbstractItemModel* model)
@@ -21,10 +23,7 @@ public:
         setObjectName(QStringLiteral("pickListTextKeeper"));
         connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { hold(); });
         connect(model, &QAbstractItemModel::modelReset, this, [this] { restore(); });
-        connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this,
-                [this](const QModelIndex&, int first, int) {
-                    if (first == 0 && combo_->count() == 0) hold();
-                });
+        connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this, [this] { hold(); });
         connect(model, &QAbstractItemModel::rowsInserted, this, [this] { restore(); });
         connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { hold(); });
         connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { restore(); });
@@ -37,23 +36,21 @@ public:
 private:
     void hold()
     {
-        if (holding_) return;
-        holding_ = true;
+        if (holding_++ > 0) return;
         text_ = combo_->currentText();
         wasBlocked_ = combo_->blockSignals(true);
     }
     void restore()
     {
-        if (!holding_) return;
+        if (holding_ == 0 || --holding_ > 0) return;
         setPickListComboText(combo_, text_);
         combo_->blockSignals(wasBlocked_);
-        holding_ = false;
     }
 
     QComboBox* combo_;
     QPointer<QAbstractItemModel> model_;
     QString text_;
-    bool holding_ = false;
+    int holding_ = 0;   // model changes under way
     bool wasBlocked_ = false;
 };
 

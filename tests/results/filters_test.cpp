@@ -3,6 +3,9 @@
 #include "results_fixture.h"
 
 #include <QKeyEvent>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTest>
 
 using namespace talvo;
 using namespace talvo::test;
@@ -150,7 +153,7 @@ TEST_P(RefusedNumbers, GiveTheListErrorAndRunNothing)
     EXPECT_TRUE(prompter_.box(0).text.contains(GetParam().typed));
     EXPECT_EQ(model().rowCount(), 0);
     EXPECT_EQ(sql_->sql(), "SELECT TestID, TestDate FROM t_KnifeTests");
-    EXPECT_EQ(status(), " Searching for tests ...");
+    EXPECT_EQ(status(), " 0 tests found");   // what the list holds, not the search that failed
     EXPECT_EQ(value("SELECT count(*) FROM t_KnifeTests").toInt(), 30);
 }
 
@@ -232,19 +235,95 @@ TEST_F(ResultsTest, BackspaceOrDeleteEmptiesAFilterComboButEditsTheTestType)
 {
     addFixtureTests();
     makeList();
+    clearFilters();
     FilterCombo* person = panel_->combo(ListFilter::Person);
-    for (Qt::Key key : {Qt::Key_Backspace, Qt::Key_Delete}) {
-        person->setFilterText("O'Neil");
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-        QApplication::sendEvent(person->lineEdit(), &press);
-        EXPECT_EQ(person->currentText(), "");
+    // Typed keys reach the combo (its edit box hands focus to it); a key sent
+    // to the edit box itself must act the same.
+    for (QWidget* target : {static_cast<QWidget*>(person), static_cast<QWidget*>(person->lineEdit())}) {
+        for (Qt::Key key : {Qt::Key_Backspace, Qt::Key_Delete}) {
+            person->setFilterText(QString());
+            QTest::keyClicks(target, "Bob");
+            clock_.advance(1);
+            EXPECT_EQ(model().rowCount(), 8);
+            QTest::keyClick(target, key);
+            EXPECT_EQ(person->currentText(), "") << target->metaObject()->className() << " " << key;
+            clock_.advance(1);
+            EXPECT_EQ(model().rowCount(), 0);   // no filter left: nothing listed
+            EXPECT_EQ(status(), " No tests found");
+        }
     }
     FilterCombo* kind = panel_->combo(ListFilter::TestType);
     kind->setFilterText("Sharpness");
     kind->lineEdit()->setCursorPosition(9);
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
-    QApplication::sendEvent(kind->lineEdit(), &press);
+    QTest::keyClick(kind, Qt::Key_Backspace);
     EXPECT_EQ(kind->currentText(), "Sharpnes");
+}
+
+// A rebuild asked for while a click in the list is under way (leaving a
+// filter combo asks for one just then) waits for the release, so the click
+// ticks and highlights its row.
+TEST_F(ResultsTest, AClickInTheListIsNotLostToARebuild)
+{
+    addFixtureTests();
+    makeList();
+    clearFilters();
+    window_->resize(900, 600);
+    view_->resize(880, 400);
+    window_->show();
+    FilterCombo* person = panel_->combo(ListFilter::Person);
+    QTest::keyClicks(person, "bob");
+    clock_.advance(1);
+    ASSERT_EQ(model().rowCount(), 8);
+    int rebuilds = 0;
+    QObject::connect(list_.get(), &TestList::listRebuilt, [&] { ++rebuilds; });
+
+    // A press and release with a rebuild asked for in between.
+    auto clickWithRebuild = [&](const QPoint& at) {
+        QTest::mousePress(view_->viewport(), Qt::LeftButton, {}, at);
+        list_->scheduleRebuild(0);
+        clock_.advance(0);   // the event loop runs between press and release
+        EXPECT_EQ(rebuilds, 0);
+        QTest::mouseRelease(view_->viewport(), Qt::LeftButton, {}, at);
+        clock_.advance(0);
+        EXPECT_EQ(rebuilds, 1);   // the rebuild still comes, after the click
+        rebuilds = 0;
+    };
+
+    // The tick box of the third row ticks it.
+    QStyleOptionViewItem option;
+    option.initFrom(view_);
+    option.rect = view_->visualRect(model().index(2, 0));
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    option.text = model().cellText(2, 0);
+    const qint64 ticked = model().testID(2).value();
+    clickWithRebuild(view_->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view_).center());
+    ASSERT_GE(rowOf(ticked), 0);
+    EXPECT_TRUE(model().isTicked(rowOf(ticked)));
+
+    // A cell of the fifth row highlights it.
+    const qint64 highlighted = model().testID(4).value();
+    clickWithRebuild(view_->visualRect(model().index(4, 3)).center());
+    EXPECT_EQ(view_->highlightedRow(), rowOf(highlighted));
+    EXPECT_TRUE(model().isTicked(rowOf(ticked)));
+}
+
+// Pick lists are read in blocks of 256 rows; the later blocks must not put an
+// entry into a filter that nobody touched (and so narrow the list).
+TEST_F(ResultsTest, LongPickListsLeaveTheirFiltersEmpty)
+{
+    addFixtureTests();
+    for (int i = 1; i <= 303; ++i) {
+        sql(QStringLiteral("INSERT INTO t_person (person_value) VALUES ('P-%1')").arg(i, 4, 10, QLatin1Char('0')));
+        sql(QStringLiteral("INSERT INTO t_blade (blade_value) VALUES ('B-%1')").arg(i, 4, 10, QLatin1Char('0')));
+    }
+    makeList();
+    store_->pickLists().refreshListTables();
+    for (ListFilter f : {ListFilter::Person, ListFilter::Knife}) {
+        EXPECT_EQ(panel_->combo(f)->count(), 303);
+        EXPECT_EQ(panel_->combo(f)->currentText(), "");
+    }
+    list_->updateTestList();
+    EXPECT_EQ(model().rowCount(), 19);   // the Sharpness tests, as the test-type filter alone lists them
 }
 
 } // namespace

@@ -56,8 +56,9 @@ TEST(ListQuery, ConditionsFollowTheFilterOrderJoinedByAnd)
     f[ListFilter::TestType] = "Sharpness";
     const ListQuery q = buildListQuery(f);
     ASSERT_EQ(q.kind, ListQuery::Kind::Select);
-    EXPECT_TRUE(q.sql.contains("WHERE (t_KnifeTests.TestRef = :TestRef)\n  AND (t_KnifeTests.PersonID = :PersonID)\n"
-                               "  AND (t_KnifeTests.IgnorePeak = :IgnorePeak)\nORDER BY"))
+    EXPECT_TRUE(q.sql.contains("WHERE list_equal(t_KnifeTests.TestRef, :TestRef)\n"
+                               "  AND list_equal(t_KnifeTests.PersonID, :PersonID)\n"
+                               "  AND list_equal(t_KnifeTests.IgnorePeak, :IgnorePeak)\nORDER BY"))
         << q.sql.toStdString();
     ASSERT_EQ(q.values.size(), 3);
     EXPECT_EQ(q.values[0].first, ":TestRef");
@@ -153,13 +154,13 @@ TEST(ListQuery, DateIsBoundAsStoredAndUnsetDateIsNoFilter)
     EXPECT_EQ(buildListQuery(f).kind, ListQuery::Kind::Nothing);
 }
 
-TEST(ListQuery, MemoIsAContainsMatchWithItsWildcardsEscaped)
+TEST(ListQuery, MemoIsAContainsMatchOfThePlainText)
 {
     ListFilterValues f;
     f[ListFilter::Memo] = "100%_\\x";
     const ListQuery q = buildListQuery(f);
-    EXPECT_TRUE(q.sql.contains("(t_KnifeTests.TestMemo LIKE :TestMemo ESCAPE '\\')"));
-    EXPECT_EQ(valueOf(q, ":TestMemo").toString(), "%100\\%\\_\\\\x%");
+    EXPECT_TRUE(q.sql.contains("list_contains(t_KnifeTests.TestMemo, :TestMemo)"));
+    EXPECT_EQ(valueOf(q, ":TestMemo").toString(), "100%_\\x");
 }
 
 TEST(ListQuery, ABlankTextIsStillAFilter)

@@ -3,6 +3,7 @@
 
 #include "results_fixture.h"
 
+#include <QFile>
 #include <QHeaderView>
 
 using namespace talvo;
@@ -171,7 +172,83 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedSql{"SELECT *, 1 AS a, 2 AS b FROM t_KnifeTests", "more than 29 fields"},
                       RefusedSql{"SELECT TestID FROM t_KnifeTests WHERE PersonID = :Nobody", "a value not set"},
                       RefusedSql{"SELECT TestID FROM t_KnifeTests WHERE PersonID = ?", "a value not set"},
-                      RefusedSql{"SELEKT nothing", "not SQL"}),
+                      RefusedSql{"SELEKT nothing", "not SQL"},
+                      RefusedSql{"VACUUM", "a vacuum"},
+                      RefusedSql{"BEGIN IMMEDIATE", "a transaction"},
+                      RefusedSql{"PRAGMA journal_mode = WAL", "a pragma that writes"},
+                      RefusedSql{"SELECT TestID, TestDate FROM t_KnifeTests UNION SELECT * FROM pragma_table_info('t_KnifeTests')",
+                                 "a pragma inside a select"}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// Statements that would write a file of their own: nothing appears at the
+// path, the box says why in a sentence and the status line says what the
+// list holds.
+TEST_F(ResultsTest, TypedSqlWritesNoFileAnywhere)
+{
+    addFixtureTests(3);
+    makeList();
+    const QString path = folderPath(QStringLiteral("copy of tests.tlv"));
+    const QString onlyReading =
+        "The SQL code may only read tests: it cannot change the test database or write to any file.";
+    const std::pair<QString, QString> cases[] = {
+        {"VACUUM INTO '%1'", onlyReading},
+        {"ATTACH DATABASE '%1' AS other", onlyReading},
+        {"SELECT TestID FROM t_KnifeTests; VACUUM INTO '%1'",
+         "The SQL code holds more than one statement: the list runs one SELECT at a time."},
+    };
+    for (const auto& [statement, said] : cases) {
+        prompter_.expect(PromptAnswer::Ok);
+        list_->updateTestList(statement.arg(path));
+        EXPECT_FALSE(QFile::exists(path)) << statement.toStdString();
+        ASSERT_EQ(prompter_.shown().size(), 1) << statement.toStdString();
+        EXPECT_EQ(prompter_.shown().last().text,
+                  "Error when updating list of selected tests.  There may be an error in your SQL code.\n\n" + said);
+        EXPECT_EQ(status(), " 0 tests found") << statement.toStdString();
+        prompter_.clear();
+    }
+    // Reading still works, in any form a SELECT takes.
+    list_->updateTestList("WITH recent AS (SELECT TestID, TestDate, PersonID FROM t_KnifeTests WHERE TestID > 1) "
+                          "SELECT TestID, TestDate, upper(PersonID) FROM recent ORDER BY TestID");
+    EXPECT_EQ(listedIDs(), (QList<qint64>{2, 3}));
+    EXPECT_EQ(model().cellText(0, 2), "O'NEIL");
+    EXPECT_EQ(status(), " 2 tests found");
+    EXPECT_TRUE(prompter_.clean());
+}
+
+struct SqlErrorCase {
+    const char* sql;
+    const char* said;
+};
+
+void PrintTo(const SqlErrorCase& c, std::ostream* os) { *os << c.sql; }
+
+class TypedSqlErrors : public ResultsTest, public ::testing::WithParamInterface<SqlErrorCase> {};
+
+TEST_P(TypedSqlErrors, ReadAsSentences)
+{
+    addFixtureTests(2);
+    makeList();
+    prompter_.expect(PromptAnswer::Ok);
+    list_->updateTestList(GetParam().sql);
+    ASSERT_EQ(prompter_.shown().size(), 1);
+    EXPECT_EQ(prompter_.shown()[0].text,
+              QStringLiteral("Error when updating list of selected tests.  There may be an error in your SQL code.\n\n")
+                  + QString::fromUtf8(GetParam().said));
+    EXPECT_EQ(status(), " 0 tests found");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, TypedSqlErrors,
+    ::testing::Values(
+        SqlErrorCase{"SELECT TestID FROM t_KnifeTests; SELECT 1",
+                     "The SQL code holds more than one statement: the list runs one SELECT at a time."},
+        SqlErrorCase{"PRAGMA journal_mode = DELETE",
+                     "The SQL code may only read tests: it cannot change the test database or write to any file."},
+        SqlErrorCase{"DELETE FROM t_KnifeTests",
+                     "The SQL code may only read tests: it cannot change the test database or write to any file."},
+        SqlErrorCase{"SELEKT nothing", "The SQL code could not be run: near \"SELEKT\": syntax error."},
+        SqlErrorCase{"SELECT Nope FROM t_KnifeTests", "The SQL code could not be run: no such column: Nope."},
+        SqlErrorCase{"SELECT Score FROM t_KnifeTests", "The SELECT has no TestID field."}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(ResultsTest, ATypedSelectCannotWriteEvenAfterTurningItsGuardOff)

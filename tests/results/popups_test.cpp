@@ -3,9 +3,13 @@
 
 #include "results_fixture.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QTest>
 
 using namespace talvo;
 using namespace talvo::test;
@@ -156,6 +160,44 @@ TEST_F(PopupTest, ARowWhoseTestIDIsNotANumberIsNotChanged)
     view_->deleteAction()->trigger();
     EXPECT_TRUE(prompter_.clean()) << prompter_.unexpected().join("\n").toStdString();
     EXPECT_EQ(value("SELECT count(*) FROM t_KnifeTests").toInt(), 6);
+}
+
+// What a screen reader learns of the list: each row's tick as a checked
+// state it can toggle, and the popup menu, which the keyboard opens at the
+// highlighted row under its own name.
+TEST_F(PopupTest, ScreenReadersSeeTheTicksAndReachThePopup)
+{
+    window_->resize(900, 500);
+    view_->resize(880, 400);
+    window_->show();
+    model().setTicked(rowOf(4), true);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view_);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->tableInterface(), nullptr);
+    for (qint64 id : {4, 5}) {
+        QAccessibleInterface* cell = list->tableInterface()->cellAt(rowOf(id), 0);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_TRUE(cell->state().checkable) << id;
+        EXPECT_EQ(bool(cell->state().checked), id == 4) << id;
+        EXPECT_EQ(cell->text(QAccessible::Name), QString::number(id));
+    }
+    // The tick toggles from the keyboard, whichever cell of the row is current.
+    view_->highlightRow(rowOf(5));
+    view_->setCurrentIndex(model().index(rowOf(5), 3));
+    QTest::keyClick(view_, Qt::Key_Space);
+    EXPECT_TRUE(model().isTicked(rowOf(5)));
+    QTest::keyClick(view_, Qt::Key_Space);
+    EXPECT_FALSE(model().isTicked(rowOf(5)));
+
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(view_->popupMenu())->text(QAccessible::Name), "Test List Options");
+    const QRect rowRect = view_->visualRect(model().index(rowOf(5), 0));
+    QContextMenuEvent fromKeyboard(QContextMenuEvent::Keyboard, QPoint(-1, -1), QPoint(-5000, -5000));
+    QApplication::sendEvent(view_->viewport(), &fromKeyboard);
+    ASSERT_TRUE(view_->popupMenu()->isVisible());
+    const QPoint at = view_->viewport()->mapFromGlobal(view_->popupMenu()->pos());
+    EXPECT_TRUE(view_->viewport()->rect().contains(at)) << at.x() << "," << at.y();
+    EXPECT_GE(at.y(), rowRect.top());
+    view_->popupMenu()->hide();
 }
 
 } // namespace

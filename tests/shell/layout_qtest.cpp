@@ -1,5 +1,6 @@
 // The main window's layout on resize, measured on the real widgets.
 
+#include "results/filter_panel.h"
 #include "results/test_list_view.h"
 #include "shell/main_window.h"
 #include "shell_fixture.h"
@@ -132,6 +133,42 @@ private slots:
             if (c->isWindow() || !c->isVisible() || c->parentWidget() != w.newTestPanel()->frame())
                 continue;
             QVERIFY2(c->height() >= c->sizeHint().height(), qPrintable(c->objectName()));
+        }
+    }
+
+    // Every filter of the results list can be seen on the list's tab, if
+    // need be after scrolling its panel, at the usual screen sizes.
+    void everyListFilterCanBeReached_data()
+    {
+        QTest::addColumn<QSize>("inner");
+        QTest::newRow("1024 x 768 screen") << QSize(1024, 768 - 56);
+        QTest::newRow("1280 x 1024 screen") << QSize(1280, 1024 - 56);
+        QTest::newRow("1920 x 1080 screen") << QSize(1920, 1080 - 56);
+    }
+    void everyListFilterCanBeReached()
+    {
+        QFETCH(QSize, inner);
+        ShownWindow s(inner, 1);
+        MainWindow& w = s.window;
+        QCoreApplication::processEvents();
+        TestListFilterPanel* panel = w.listFilters();
+        auto* scroll = panel->findChild<QScrollArea*>(QStringLiteral("TestListFilterPanel_scroll"));
+        QVERIFY(scroll);
+        QWidget* page = panel->parentWidget();
+        // The panel (and with it its scroll bars) lies inside its page.
+        QVERIFY2(page->rect().contains(panel->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
+                     .arg(panel->x()).arg(panel->y()).arg(panel->width()).arg(panel->height())
+                     .arg(page->width()).arg(page->height())));
+        QList<QWidget*> controls;
+        for (const ListFilterSpec& f : listFilters())
+            controls << panel->control(f.filter) << panel->label(f.filter);
+        controls << panel->viewAllBox();
+        for (QWidget* c : controls) {
+            scroll->ensureWidgetVisible(c, 0, 0);
+            QCoreApplication::processEvents();
+            const QRect shown(c->mapTo(scroll->viewport(), QPoint(0, 0)), c->size());
+            QVERIFY2(scroll->viewport()->rect().contains(shown), qPrintable(c->objectName()));
+            QVERIFY2(c->width() >= c->minimumSizeHint().width(), qPrintable(c->objectName()));
         }
     }
 

@@ -78,6 +78,8 @@ private slots:
     void nullsAndOddValuesLoad();
     void pickListsFollowDatabaseInUse();
     void refreshKeepsComboTextSilently();
+    void longPickListsStartEmpty_data();
+    void longPickListsStartEmpty();
     void customLabelsFromSettings();
     void failingQueryIsReportedThroughThePanelsPrompter();
 
@@ -290,6 +292,46 @@ void NewTestPanelDbTest::refreshKeepsComboTextSilently()
     // The combos' own signals work again after the refresh.
     blade->setEditText(QStringLiteral("K-9"));
     QCOMPARE(bladeText.count(), 1);
+}
+
+void NewTestPanelDbTest::longPickListsStartEmpty_data()
+{
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<bool>("boundFirst");
+    for (int n : {256, 257, 303, 5000}) {
+        QTest::addRow("%d entries, lists read after binding", n) << n << true;
+        QTest::addRow("%d entries, lists read before binding", n) << n << false;
+    }
+}
+
+// The lists are read in blocks of 256 rows: none of the later blocks may put
+// an entry into a combo that nobody touched.
+void NewTestPanelDbTest::longPickListsStartEmpty()
+{
+    QFETCH(int, entries);
+    QFETCH(bool, boundFirst);
+    {
+        DbTransaction tx(db());
+        for (int i = 1; i <= entries; ++i) {
+            QVERIFY(db().execBound(QStringLiteral("INSERT INTO t_person (person_value) VALUES (?)"),
+                                   {QStringLiteral("P-%1").arg(i, 4, 10, QLatin1Char('0'))}));
+            QVERIFY(db().execBound(QStringLiteral("INSERT INTO t_blade (blade_value) VALUES (?)"),
+                                   {QStringLiteral("B-%1").arg(i, 4, 10, QLatin1Char('0'))}));
+        }
+        QVERIFY(tx.commit());
+    }
+    NewTestPanel p(env_->services(), env_->host);
+    if (boundFirst) p.bindPickLists();
+    QVERIFY(env_->store.store.pickLists().refreshListTables());
+    if (!boundFirst) p.bindPickLists();
+    QVERIFY(env_->store.store.pickLists().refreshListTables());
+    for (InfoField f : {InfoField::Person, InfoField::Blade}) {
+        QComboBox* c = p.combo(f);
+        QCOMPARE(c->count(), entries);
+        QCOMPARE(c->currentText(), QString());
+        QCOMPARE(c->currentIndex(), -1);
+        QCOMPARE(p.fieldText(f), QString());
+    }
 }
 
 void NewTestPanelDbTest::customLabelsFromSettings()

@@ -3,6 +3,7 @@
 
 #include "testinfo_fixture.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -52,6 +53,7 @@ private slots:
     }
 
     void controlsCarryTheirNames();
+    void screenReadersNameEveryEntryByItsCaption();
     void clearKeepsBladeConditionAndSetsScoreZero();
     void enableLeavesScoreDisabled_data();
     void enableLeavesScoreDisabled();
@@ -94,6 +96,25 @@ void NewTestPanelTest::controlsCarryTheirNames()
     QCOMPARE(p.newTestButton()->toolTip(), QStringLiteral("Click to enable the test information boxes"));
     // The button that re-enables entry must not sit inside the frame that gets disabled.
     QVERIFY(!p.frame()->isAncestorOf(p.newTestButton()));
+}
+
+// A screen reader names an entry by the label tied to it (the pick lists'
+// combos sit beside their "add" links), also once the label is renamed.
+void NewTestPanelTest::screenReadersNameEveryEntryByItsCaption()
+{
+    NewTestPanel p(env_->services(), env_->host);
+    auto labelOf = [](QWidget* entry) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(entry);
+        const auto labels = a ? a->relations(QAccessible::Label) : decltype(a->relations()){};
+        return labels.isEmpty() ? QString() : labels.first().first->text(QAccessible::Name);
+    };
+    for (const auto& spec : infoFields()) {
+        if (!p.label(spec.field)) continue;
+        QCOMPARE(labelOf(p.entryControl(spec.field)), p.label(spec.field)->text());
+        p.label(spec.field)->setText(QStringLiteral("Renamed ") + qtext(spec.entryControl));
+        QCOMPARE(labelOf(p.entryControl(spec.field)), QStringLiteral("Renamed ") + qtext(spec.entryControl));
+    }
+    QVERIFY(p.addLink(InfoField::Person));
 }
 
 void NewTestPanelTest::clearKeepsBladeConditionAndSetsScoreZero()
