@@ -18,6 +18,9 @@
 
 #include <QObject>
 
+#include <set>
+#include <string>
+
 class QCustomPlot;
 class QTabWidget;
 
@@ -77,6 +80,35 @@ public:
     ChartTab tabShown() const;
 
 private:
+    // The analysis' boxes, each text shown once per charting: one command of
+    // the operator (or a dump that arrived) may analyse the tests more than
+    // once, and is told each thing once.
+    class OncePerCharting final : public AnalysisNotifier {
+    public:
+        explicit OncePerCharting(AnalysisNotifier& shown) : shown_(shown) {}
+        void message(const AnalysisMessage& msg) override;
+        void busy(bool on) override;
+        // A charting starts; nesting calls belong to the outermost one.
+        void enter();
+        void leave();
+
+    private:
+        AnalysisNotifier& shown_;
+        std::set<std::string> told_;
+        int depth_ = 0;
+    };
+    // One charting for the life of the object.
+    class Charting {
+    public:
+        explicit Charting(OncePerCharting& n) : n_(n) { n_.enter(); }
+        ~Charting() { n_.leave(); }
+        Charting(const Charting&) = delete;
+        Charting& operator=(const Charting&) = delete;
+
+    private:
+        OncePerCharting& n_;
+    };
+
     // chart_controller.cpp
     AnalysisContext analysisContext() const;
     ChartTexts texts() const;
@@ -95,6 +127,7 @@ private:
     void showScoreOnChart();
 
     ChartParts p_;
+    OncePerCharting notifier_;
     ChartAdapter chart_;
     QTabWidget& tabs_;
     AnalysisState state_;
