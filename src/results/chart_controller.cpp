@@ -84,20 +84,11 @@ ChartController::~ChartController() = default;
 
 void ChartController::OncePerCharting::message(const AnalysisMessage& msg)
 {
-    if (depth_ > 0 && !told_.insert(msg.text).second)
-        return;
-    shown_.message(msg);
+    if (told_.insert(msg.text).second)
+        shown_.message(msg);
 }
 
 void ChartController::OncePerCharting::busy(bool on) { shown_.busy(on); }
-
-void ChartController::OncePerCharting::enter()
-{
-    if (depth_++ == 0)
-        told_.clear();
-}
-
-void ChartController::OncePerCharting::leave() { --depth_; }
 
 ChartTab ChartController::tabShown() const { return ChartTab(std::clamp(tabs_.currentIndex(), 0, 2)); }
 
@@ -131,7 +122,7 @@ void ChartController::message(const QString& text, PromptIcon icon, const QStrin
 
 void ChartController::cbChartitClick()
 {
-    const Charting charting(notifier_);
+    notifier_.newCharting();
     state_.minTickedScore = 10;
     state_.maxTickedScore = 0;
     showingNewTest_ = false;
@@ -140,7 +131,6 @@ void ChartController::cbChartitClick()
 
 void ChartController::chartit(bool resetScale)
 {
-    const Charting charting(notifier_);
     const QList<TickedRow> rows = p_.ticked.tickedRows(p_.settings.customLegend);
     RecordArray records = tickedRecords(rows);
     if (!tickedTestsSameType(records)) {
@@ -169,7 +159,6 @@ void ChartController::chartit(bool resetScale)
 
 void ChartController::performChartClickOperations(int previousTab)
 {
-    const Charting charting(notifier_);
     const bool changed = int(tabShown()) != previousTab;
     clearChartAnnotations();
     if (showingNewTest_) {
@@ -188,14 +177,13 @@ void ChartController::performChartClickOperations(int previousTab)
 
 void ChartController::showNewTest()
 {
-    const Charting charting(notifier_);
+    notifier_.newCharting();
     showingNewTest_ = true;
     performChartClickOperations(int(tabShown()));
 }
 
 void ChartController::resetChartZoom()
 {
-    const Charting charting(notifier_);
     if (!showingNewTest_) {
         chartit(true);
         return;
@@ -207,7 +195,6 @@ void ChartController::resetChartZoom()
 
 void ChartController::redrawChartOverlays()
 {
-    const Charting charting(notifier_);
     clearChartAnnotations();
     formatChart(false, {}, {});
     chart_.replot();
@@ -251,7 +238,6 @@ void ChartController::addComparisonTest()
 
 void ChartController::updateChart(const QString& kind)
 {
-    const Charting charting(notifier_);
     p_.services.feedback.showHourglass();
     if (showingNewTest_)
         state_.rawPoints = p_.runState.rawPoints;

@@ -80,33 +80,20 @@ public:
     ChartTab tabShown() const;
 
 private:
-    // The analysis' boxes, each text shown once per charting: one command of
-    // the operator (or a dump that arrived) may analyse the tests more than
-    // once, and is told each thing once.
+    // The analysis' boxes, each text shown once per charting: the tests are
+    // analysed again for every tab, zoom reset and redraw, and the operator is
+    // told each thing once, when they are charted (Update Graph, or the test
+    // just run arrives).
     class OncePerCharting final : public AnalysisNotifier {
     public:
         explicit OncePerCharting(AnalysisNotifier& shown) : shown_(shown) {}
         void message(const AnalysisMessage& msg) override;
         void busy(bool on) override;
-        // A charting starts; nesting calls belong to the outermost one.
-        void enter();
-        void leave();
+        void newCharting() { told_.clear(); }
 
     private:
         AnalysisNotifier& shown_;
         std::set<std::string> told_;
-        int depth_ = 0;
-    };
-    // One charting for the life of the object.
-    class Charting {
-    public:
-        explicit Charting(OncePerCharting& n) : n_(n) { n_.enter(); }
-        ~Charting() { n_.leave(); }
-        Charting(const Charting&) = delete;
-        Charting& operator=(const Charting&) = delete;
-
-    private:
-        OncePerCharting& n_;
     };
 
     // chart_controller.cpp
