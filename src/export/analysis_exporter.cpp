@@ -8,6 +8,7 @@
 #include <QAction>
 
 #include <exception>
+#include <vector>
 
 namespace talvo {
 
@@ -17,18 +18,31 @@ const QString kErrorTitle = QStringLiteral("Data Export Error");
 
 } // namespace
 
-AnalysisExporter::AnalysisExporter(Services& services, const AnalysisState& analysis, ExportPanel& panel,
-                                   ExportOutputs& outputs, ExportHost& host, QObject* parent)
-    : QObject(parent), services_(services), analysis_(analysis), panel_(panel), outputs_(outputs), host_(host)
+AnalysisExporter::AnalysisExporter(Services& services, const AnalysisState& analysis, ListedTests& list,
+                                   ExportPanel& panel, ExportOutputs& outputs, ExportHost& host, QObject* parent)
+    : QObject(parent),
+      services_(services),
+      analysis_(analysis),
+      list_(list),
+      panel_(panel),
+      outputs_(outputs),
+      host_(host)
 {
     connect(panel_.exportChartDataAction(), &QAction::triggered, this, &AnalysisExporter::popExportChartDataClick);
 }
 
 ExportNames AnalysisExporter::names() const { return ExportNames(panel_.destination(), panel_.defaultFolder()); }
 
+// Taken from the list rather than from the last charting: ticks made since
+// (without Update Graph), or a set of mixed kinds that was not charted, still
+// name the file after the test ticked first.
 QString AnalysisExporter::firstTickedTestID() const
 {
-    return analysis_.tickedTests.size() > 1 ? QString::fromStdString(analysis_.tickedTests[1].testId) : QString();
+    std::vector<qint64> ids;
+    QString error;
+    if (!list_.ticked(&ids, &error) || ids.empty())
+        return {};
+    return QString::number(ids.front());
 }
 
 void AnalysisExporter::popExportChartDataClick()

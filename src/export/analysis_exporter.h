@@ -24,9 +24,10 @@ class AnalysisExporter : public QObject {
     Q_OBJECT
 public:
     // analysis: the analysis behind the chart as the last charting left it
-    // (the chart-data file works on a copy of it).
-    AnalysisExporter(Services& services, const AnalysisState& analysis, ExportPanel& panel, ExportOutputs& outputs,
-                     ExportHost& host, QObject* parent = nullptr);
+    // (the chart-data file works on a copy of it). list: the results list,
+    // whose first ticked test names the chart-data and peak-info files.
+    AnalysisExporter(Services& services, const AnalysisState& analysis, ListedTests& list, ExportPanel& panel,
+                     ExportOutputs& outputs, ExportHost& host, QObject* parent = nullptr);
 
     // The popup item: the chart-data file, then "Chart data exported".
     void popExportChartDataClick();
@@ -46,12 +47,15 @@ public:
 
 private:
     ExportNames names() const;
+    // The TestID of the first test ticked in the list now (charted or not);
+    // empty when none is ticked.
     QString firstTickedTestID() const;
     bool write(const QString& path, const QByteArray& bytes, const QString& heading);
     void reportFailure(const QString& heading, const QString& cause);
 
     Services& services_;
     const AnalysisState& analysis_;
+    ListedTests& list_;
     ExportPanel& panel_;
     ExportOutputs& outputs_;
     ExportHost& host_;

@@ -8,7 +8,7 @@ ExportTab::ExportTab(Services& services, const AnalysisState& chartState, Store&
       listed_(parts.testList),
       selection_(services.prompter, listed_, store_),
       exporter_(services, panel_, selection_, store_, outputs_, parts.host),
-      analysisExporter_(services, chartState, panel_, outputs_, parts.host),
+      analysisExporter_(services, chartState, listed_, panel_, outputs_, parts.host),
       printer_(services, chartState, panel_, parts.charts, parts.printTarget)
 {
 }

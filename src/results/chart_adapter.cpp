@@ -16,7 +16,10 @@ const char* const kBandsLayer = "bands";
 const char* const kAnnotationsLayer = "annotations";
 constexpr int kTitleRow = 0;
 constexpr int kLegendRow = 2;
-constexpr int kLegendColumnWidth = 300;  // px per legend column
+constexpr int kLegendWidestColumn = 300;  // px a legend column takes at most
+constexpr int kLegendNarrowestColumn = 150;  // px below which no more columns are made
+const QMargins kLegendItemMargins(4, 1, 4, 1);
+constexpr int kLegendLineGap = 7;          // between an entry's line and its text
 constexpr int kXLabelSpacing = 60;       // px the labels of the X axis need at least
 constexpr int kYLabelSpacing = 26;
 // Points are marked only where they can be told apart.
@@ -70,6 +73,28 @@ private:
     double step_ = 0.0;
 };
 
+// The last legend entry when not every test has a place: "+ n more".
+class MoreLegendItem final : public QCPAbstractLegendItem {
+public:
+    MoreLegendItem(QCPLegend* legend, const QString& text) : QCPAbstractLegendItem(legend), text_(text) {}
+
+protected:
+    void draw(QCPPainter* painter) override
+    {
+        painter->setFont(mFont);
+        painter->setPen(QPen(mTextColor));
+        painter->drawText(mRect, Qt::AlignLeft | Qt::AlignVCenter, text_);
+    }
+    QSize minimumOuterSizeHint() const override
+    {
+        const QFontMetrics fm(mFont);
+        return QSize(fm.horizontalAdvance(text_), fm.height()).grownBy(mMargins);
+    }
+
+private:
+    QString text_;
+};
+
 bool sortedAscending(const QVector<double>& x) { return std::is_sorted(x.begin(), x.end()); }
 
 QString shownLegend(const QString& legend)
@@ -116,10 +141,13 @@ ChartAdapter::ChartAdapter(QCustomPlot& plot, QObject* parent) : QObject(parent)
     plot_.legend->setBorderPen(Qt::NoPen);
     plot_.legend->setMargins(QMargins(4, 0, 4, 0));
     plot_.legend->setRowSpacing(0);
+    plot_.legend->setIconSize(20, 10);
     plot_.legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
     plot_.axisRect()->insetLayout()->take(plot_.legend);
     plot_.legend->setVisible(false);
     plot_.plotLayout()->simplify();
+    plotMargins_ = plot_.axisRect()->minimumMargins();
+    plot_.installEventFilter(this);
 
     connect(plot_.selectionRect(), &QCPSelectionRect::accepted, this, [this] { emit zoomed(); });
     connect(&plot_, &QCustomPlot::mouseDoubleClick, this, [this] { emit resetWanted(); });
@@ -262,11 +290,12 @@ QColor ChartAdapter::seriesColour(int s) const
 
 void ChartAdapter::setLegendShown(bool shown) { legendShown_ = shown; }
 
-void ChartAdapter::placeLegend()
+// The legend under the plot: as many columns as the texts allow side by side,
+// more when the rows would take more than their share of the height.
+void ChartAdapter::placeLegend(bool wanted, int mostHeight)
 {
     QCPLayoutGrid* layout = plot_.plotLayout();
     const bool inLayout = layout->hasElement(kLegendRow, 0) && layout->element(kLegendRow, 0) == plot_.legend;
-    const bool wanted = legendShown_ && plot_.graphCount() > 0;
     if (wanted && !inLayout) {
         layout->addElement(kLegendRow, 0, plot_.legend);
         layout->setRowStretchFactor(kLegendRow, 0.001);
@@ -275,8 +304,50 @@ void ChartAdapter::placeLegend()
         layout->simplify();
     }
     plot_.legend->setVisible(wanted);
-    if (wanted)
-        plot_.legend->setWrap(std::max(1, plot_.width() / kLegendColumnWidth));
+    if (!wanted)
+        return;
+
+    const QSize size = plot_.viewport().size();
+    const QFontMetrics fm(plot_.legend->font());
+    const int icon = plot_.legend->iconSize().width() + kLegendLineGap + kLegendItemMargins.left()
+                   + kLegendItemMargins.right();
+    const int rowHeight = std::max(plot_.legend->iconSize().height(), fm.height()) + kLegendItemMargins.top()
+                        + kLegendItemMargins.bottom();
+    const int entries = plot_.graphCount();
+    int widest = 0;
+    for (int s = 0; s < entries; ++s)
+        widest = std::max(widest, fm.horizontalAdvance(shownLegend(legends_.value(s))));
+    const int natural = std::min(kLegendWidestColumn, icon + widest);
+    const int mostRows = std::max(1, mostHeight / rowHeight);
+    const int mostColumns = std::max(1, size.width() / kLegendNarrowestColumn);
+    const int side = std::max(1, size.width() / std::max(1, natural));
+    const int columns = std::clamp(std::max(side, (entries + mostRows - 1) / mostRows), 1,
+                                   std::min(entries, mostColumns));
+    const int room = columns * mostRows;
+    const int shown = entries <= room ? entries : room - 1;
+    fillLegend(columns, shown, size.width() / columns - icon);
+}
+
+void ChartAdapter::fillLegend(int columns, int shown, int textWidth)
+{
+    QCPLegend* legend = plot_.legend;
+    legend->clearItems();
+    legend->setWrap(columns);
+    const QFontMetrics fm(legend->font());
+    for (int s = 0; s < plot_.graphCount(); ++s) {
+        QCPGraph* g = plot_.graph(s);
+        g->setName(fm.elidedText(shownLegend(legends_.value(s)), Qt::ElideRight, std::max(20, textWidth)));
+        if (s < shown && g->addToLegend(legend))
+            legend->itemWithPlottable(g)->setMargins(kLegendItemMargins);
+    }
+    if (shown < plot_.graphCount())
+    {
+        auto* more = new MoreLegendItem(legend, QStringLiteral("+ %1 more").arg(plot_.graphCount() - shown));
+        more->setMargins(kLegendItemMargins);
+        legend->addItem(more);
+    }
+    // Laid out afresh in rows of that many.
+    legend->setFillOrder(QCPLayoutGrid::foColumnsFirst, true);
 }
 
 // ---------------------------------------------------------------- overlays
@@ -311,6 +382,22 @@ int ChartAdapter::addBox(QPointF from, QPointF to, const OverlayStyle& style)
     return keep(box, {0, Overlay::Kind::Box, from, to, {}}, style.behindSeries);
 }
 
+int ChartAdapter::addCaption(QPointF at, const QString& text, const OverlayStyle& style)
+{
+    QString oneLine = text;
+    oneLine.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    const int handle = addText(at, oneLine.simplified(), style);
+    overlays_[handle].text = text;
+    auto* item = static_cast<QCPItemText*>(items_.value(handle));
+    item->setClipToAxisRect(false);
+    item->position->setType(QCPItemPosition::ptAxisRectRatio);
+    item->position->setCoords(0.5, 0.0);
+    item->position->setAxisRect(plot_.axisRect());
+    item->setPositionAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    captions_.append(handle);
+    return handle;
+}
+
 int ChartAdapter::addText(QPointF at, const QString& text, const OverlayStyle& style)
 {
     auto* item = new QCPItemText(&plot_);
@@ -332,6 +419,7 @@ void ChartAdapter::removeOverlay(int handle)
 {
     QCPAbstractItem* item = items_.take(handle);
     overlays_.remove(handle);
+    captions_.removeAll(handle);
     if (item)
         plot_.removeItem(item);
 }
@@ -342,6 +430,7 @@ void ChartAdapter::clearOverlays()
         plot_.removeItem(item);
     items_.clear();
     overlays_.clear();
+    captions_.clear();
 }
 
 QList<Overlay> ChartAdapter::overlays() const { return overlays_.values(); }
@@ -356,17 +445,75 @@ bool ChartAdapter::isVisible() const { return !plot_.isHidden(); }
 
 void ChartAdapter::replot()
 {
-    placeLegend();
-    // The axis rectangle of the last drawing; before the first, about the widget.
-    QRect area = plot_.axisRect()->rect();
-    if (area.isEmpty())
-        area = plot_.rect().adjusted(60, 40, -20, -60);
+    arrange();
+    plot_.replot();
+}
+
+bool ChartAdapter::eventFilter(QObject* watched, QEvent* event)
+{
+    // The plot draws itself again after a resize: laid out for the new size first.
+    if (watched == &plot_ && event->type() == QEvent::Resize)
+        arrange();
+    return QObject::eventFilter(watched, event);
+}
+
+// The legend and the number of ticks follow from the size alone: the ticks
+// start from a guess about the widget every time (never from an earlier
+// drawing), and two layout passes settle them on the plot's real area.
+void ChartAdapter::arrange()
+{
+    if (plot_.rect().isEmpty())
+        return;
+    plot_.setViewport(plot_.rect());
+    reserveCaptionRoom();
+    const bool legend = legendShown_ && plot_.graphCount() > 0;
+    const int height = plot_.rect().height();
+    int mostHeight = int(height * kLegendMostShare);
+    if (legend) {
+        // Measured without the legend: the plot keeps at least half the chart.
+        placeLegend(false, 0);
+        layOut();
+        const int gap = plot_.plotLayout()->rowSpacing() + plot_.legend->margins().top()
+                      + plot_.legend->margins().bottom();
+        mostHeight = std::min(mostHeight, plot_.axisRect()->rect().height() - (height + 1) / 2 - gap);
+    }
+    placeLegend(legend, mostHeight);
+    layOut();
+}
+
+void ChartAdapter::layOut()
+{
+    QRect area = plot_.rect().adjusted(60, 40, -20, -60);
+    for (int pass = 0; pass < 2; ++pass) {
+        setTickCounts(area);
+        for (auto phase : {QCPLayoutElement::upPreparation, QCPLayoutElement::upMargins, QCPLayoutElement::upLayout})
+            plot_.plotLayout()->update(phase);
+        area = plot_.axisRect()->rect();
+    }
+    setTickCounts(area);
+}
+
+void ChartAdapter::setTickCounts(const QRect& area)
+{
     for (ChartAxis a : {ChartAxis::X, ChartAxis::Y}) {
         const int length = a == ChartAxis::X ? area.width() : area.height();
         const int spacing = a == ChartAxis::X ? kXLabelSpacing : kYLabelSpacing;
         axis(a)->ticker()->setTickCount(std::max(2, length / spacing));
     }
-    plot_.replot();
+}
+
+// Room above the plot for the captions, so that they sit over no curve.
+void ChartAdapter::reserveCaptionRoom()
+{
+    int height = 0;
+    for (int handle : std::as_const(captions_)) {
+        const auto* item = static_cast<const QCPItemText*>(items_.value(handle));
+        const QFontMetrics fm(item->font());
+        height = std::max(height, fm.height() + item->padding().top() + item->padding().bottom() + 4);
+    }
+    QMargins m = plotMargins_;
+    m.setTop(std::max(m.top(), height));
+    plot_.axisRect()->setMinimumMargins(m);
 }
 
 void ChartAdapter::zoomTo(double xMin, double xMax, double yMin, double yMax)

@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QMargins>
 #include <QMap>
 #include <QObject>
 #include <QPointF>
@@ -56,6 +57,11 @@ public:
     static const QString kToolTip;
     // Legend texts longer than this are shortened on screen (read-back keeps them whole).
     static constexpr int kLegendShownChars = 60;
+    // The legend, under the plot, takes at most this share of the chart's
+    // height, and never leaves the plot less than half of it: more tests go
+    // into more columns (their texts shortened to fit), and those that find no
+    // place are counted in a last entry ("+ 3 more").
+    static constexpr double kLegendMostShare = 0.25;
 
     explicit ChartAdapter(QCustomPlot& plot, QObject* parent = nullptr);
     ~ChartAdapter() override;
@@ -101,6 +107,9 @@ public:
     int addLine(QPointF from, QPointF to, const OverlayStyle& style);
     int addBox(QPointF from, QPointF to, const OverlayStyle& style);
     int addText(QPointF at, const QString& text, const OverlayStyle& style);
+    // A caption kept for the place at (read back as a text there) but shown on
+    // one line just above the plot, where it covers no curve.
+    int addCaption(QPointF at, const QString& text, const OverlayStyle& style);
     // A handle that is not there is no error.
     void removeOverlay(int handle);
     void clearOverlays();
@@ -112,6 +121,10 @@ public:
     // ---- the whole chart ----
     void setVisible(bool visible);
     bool isVisible() const;
+    // Lays the chart out for its size (legend columns, ticks that have room)
+    // and draws it. Laying out depends only on the size and the content, and is
+    // done again whenever the chart is resized, so every drawing of the same
+    // content at the same size looks the same.
     void replot();
     QCustomPlot& plot() { return plot_; }
 
@@ -135,7 +148,15 @@ private:
     AxisExtra& extra(ChartAxis a) { return a == ChartAxis::X ? xExtra_ : yExtra_; }
     const AxisExtra& extra(ChartAxis a) const { return a == ChartAxis::X ? xExtra_ : yExtra_; }
     int keep(QCPAbstractItem* item, const Overlay& overlay, bool behindSeries);
-    void placeLegend();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void arrange();
+    // The legend in at most mostHeight px (at least one row), or taken out.
+    void placeLegend(bool wanted, int mostHeight);
+    // Two layout passes from a fixed start settle the ticks on the plot's area.
+    void layOut();
+    void fillLegend(int columns, int shown, int textWidth);
+    void setTickCounts(const QRect& area);
+    void reserveCaptionRoom();
 
     QCustomPlot& plot_;
     QCPTextElement* title_ = nullptr;
@@ -146,6 +167,8 @@ private:
     bool legendShown_ = false;
     QMap<int, QCPAbstractItem*> items_;
     QMap<int, Overlay> overlays_;
+    QList<int> captions_;
+    QMargins plotMargins_;            // the plot's own least margins
     int nextHandle_ = 5;
 };
 

@@ -14,6 +14,7 @@
 #include <QTabWidget>
 
 #include <algorithm>
+#include <limits>
 
 namespace talvo {
 
@@ -38,6 +39,19 @@ SeriesStyle styleFor(ChartTab tab)
     return SeriesStyle::ThickLine;
 }
 
+// The extent of every series' values along an axis (min > max when there are none).
+AxisRange extentOf(const ChartAdapter& chart, ChartAxis axis)
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    AxisRange r{inf, -inf};
+    for (int s = 0; s < chart.seriesCount(); ++s)
+        for (double v : axis == ChartAxis::X ? chart.seriesX(s) : chart.seriesY(s)) {
+            r.min = std::min(r.min, v);
+            r.max = std::max(r.max, v);
+        }
+    return r;
+}
+
 bool allOfModel(const RecordArray& ticked, const QString& model)
 {
     const std::string m = model.toStdString();
@@ -48,7 +62,12 @@ bool allOfModel(const RecordArray& ticked, const QString& model)
 } // namespace
 
 ChartController::ChartController(ChartParts parts, QCustomPlot& plot, QTabWidget& chartTabs, QObject* parent)
-    : QObject(parent), p_(parts), chart_(plot), tabs_(chartTabs), lastTab_(chartTabs.currentIndex())
+    : QObject(parent),
+      p_(parts),
+      notifier_(parts.notifier),
+      chart_(plot),
+      tabs_(chartTabs),
+      lastTab_(chartTabs.currentIndex())
 {
     connect(&tabs_, &QTabWidget::currentChanged, this, [this](int tab) {
         const int previous = lastTab_;
@@ -62,6 +81,14 @@ ChartController::ChartController(ChartParts parts, QCustomPlot& plot, QTabWidget
 }
 
 ChartController::~ChartController() = default;
+
+void ChartController::OncePerCharting::message(const AnalysisMessage& msg)
+{
+    if (told_.insert(msg.text).second)
+        shown_.message(msg);
+}
+
+void ChartController::OncePerCharting::busy(bool on) { shown_.busy(on); }
 
 ChartTab ChartController::tabShown() const { return ChartTab(std::clamp(tabs_.currentIndex(), 0, 2)); }
 
@@ -95,6 +122,7 @@ void ChartController::message(const QString& text, PromptIcon icon, const QStrin
 
 void ChartController::cbChartitClick()
 {
+    notifier_.newCharting();
     state_.minTickedScore = 10;
     state_.maxTickedScore = 0;
     showingNewTest_ = false;
@@ -149,6 +177,7 @@ void ChartController::performChartClickOperations(int previousTab)
 
 void ChartController::showNewTest()
 {
+    notifier_.newCharting();
     showingNewTest_ = true;
     performChartClickOperations(int(tabShown()));
 }
@@ -232,7 +261,7 @@ void ChartController::analyse(const QString& kind)
     const AnalysisContext ctx = analysisContext();
     state_.analysedTests.clear();
     state_.scorePoints.assign(2, DataPoint{});
-    CurveAnalysis analysis(state_, ctx, p_.notifier);
+    CurveAnalysis analysis(state_, ctx, notifier_);
     analysis.detectPeaks();
     if (kind != QLatin1String("Cadence"))
         analysis.generateScores(testKindFromText(kind.toStdString()));
@@ -283,6 +312,8 @@ void ChartController::formatChart(bool resetScale, const QString& kind, const QS
     in.xReversed = chart_.reversed(ChartAxis::X);
     in.chartTitle = chart_.chartTitle();
     in.texts = texts();
+    in.dataX = extentOf(chart_, ChartAxis::X);
+    in.dataY = extentOf(chart_, ChartAxis::Y);
     applyFormat(talvo::formatChart(in));
     if (in.tab == ChartTab::Score)
         drawScoreOverlays();

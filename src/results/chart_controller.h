@@ -18,6 +18,9 @@
 
 #include <QObject>
 
+#include <set>
+#include <string>
+
 class QCustomPlot;
 class QTabWidget;
 
@@ -77,6 +80,22 @@ public:
     ChartTab tabShown() const;
 
 private:
+    // The analysis' boxes, each text shown once per charting: the tests are
+    // analysed again for every tab, zoom reset and redraw, and the operator is
+    // told each thing once, when they are charted (Update Graph, or the test
+    // just run arrives).
+    class OncePerCharting final : public AnalysisNotifier {
+    public:
+        explicit OncePerCharting(AnalysisNotifier& shown) : shown_(shown) {}
+        void message(const AnalysisMessage& msg) override;
+        void busy(bool on) override;
+        void newCharting() { told_.clear(); }
+
+    private:
+        AnalysisNotifier& shown_;
+        std::set<std::string> told_;
+    };
+
     // chart_controller.cpp
     AnalysisContext analysisContext() const;
     ChartTexts texts() const;
@@ -95,6 +114,7 @@ private:
     void showScoreOnChart();
 
     ChartParts p_;
+    OncePerCharting notifier_;
     ChartAdapter chart_;
     QTabWidget& tabs_;
     AnalysisState state_;

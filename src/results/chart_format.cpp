@@ -2,6 +2,7 @@
 
 #include "common/number_text.h"
 
+#include <cmath>
 
 namespace talvo {
 
@@ -131,9 +132,35 @@ void roughnessRanges(const ChartFormatInput& in, ChartFormat& f)
     }
 }
 
+// 1, 2 or 5 times a power of ten, near a tenth of the span.
+double roundStep(double span)
+{
+    const double rough = span / 10;
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    for (double m : {1.0, 2.0, 5.0})
+        if (m * power >= rough)
+            return m * power;
+    return 10 * power;
+}
+
+// On reset an axis without a range of its own spans the data from 0 (the
+// chart of another kind shown before says nothing about these).
+void fitToData(AxisRange& a, const AxisRange& data)
+{
+    if (!(data.max > data.min) || !std::isfinite(data.min) || !std::isfinite(data.max))
+        return;
+    a.min = std::min(0.0, data.min);
+    a.max = data.max;
+    a.step = roundStep(a.max - a.min);
+}
+
 void cadenceRanges(const ChartFormatInput& in, ChartFormat& f)
 {
     f.xGrid = false;
+    if (in.reset && in.tab != ChartTab::Score) {
+        fitToData(f.x, in.dataX);
+        fitToData(f.y, in.dataY);
+    }
     switch (in.tab) {
     case ChartTab::Raw:
         f.y.min = 0;
@@ -171,7 +198,8 @@ void titles(const ChartFormatInput& in, const DisplayUnits& u, ChartFormat& f)
         chartTitle = t.titleRaw;
         f.xTitle = withUnit(t.xTitleRaw, u.distanceUnit);
         f.yTitle = withUnit(t.yTitleRaw, u.forceUnit);
-    } else if (in.tab == ChartTab::Clean && sharp) {
+    } else if (in.tab == ChartTab::Clean && !rough) {
+        // Sharpness, wear and every other kind (cadence) draw the same peaks.
         chartTitle = t.titleClean;
         f.xTitle = withUnit(t.xTitleClean, u.distanceUnit);
         f.yTitle = withUnit(t.yTitleRaw, u.forceUnit);

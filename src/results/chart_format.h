@@ -66,6 +66,9 @@ struct ChartFormatInput {
     bool xReversed = false;
     QString chartTitle;
     ChartTexts texts = englishChartTexts();
+    // The extent of the data written (min > max: none); a kind without ranges
+    // of its own (cadence) fits its axes to it on reset.
+    AxisRange dataX{1, 0}, dataY{1, 0};
 };
 
 struct ChartFormat {

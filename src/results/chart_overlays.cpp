@@ -46,7 +46,7 @@ OverlayStyle captionStyle()
     OverlayStyle s;
     s.pen = Qt::black;
     s.fill = QColor(255, 255, 240, 230);
-    s.fontPointSize = 11;
+    s.fontPointSize = 10;
     return s;
 }
 
@@ -101,7 +101,7 @@ void ChartController::showScoreOnChart()
     TickedScores ticked;
     if (showingNewTest_) {
         const AnalysisContext ctx = analysisContext();
-        CurveAnalysis analysis(state_, ctx, p_.notifier);
+        CurveAnalysis analysis(state_, ctx, notifier_);
         if (isSharpnessKind(kind))
             score = analysis.calculateKnifeScore();
         else if (isRoughnessKind(kind))
@@ -117,7 +117,7 @@ void ChartController::showScoreOnChart()
         score = ticked.mean;
         if (isRoughnessKind(kind)) {
             const AnalysisContext ctx = analysisContext();
-            score = toSingle(CurveAnalysis(state_, ctx, p_.notifier).averageScore());
+            score = toSingle(CurveAnalysis(state_, ctx, notifier_).averageScore());
         }
     }
     const QString text = scoreCaptionText(texts().overallScore, score, p_.settings.showMinMaxScore && !showingNewTest_,
@@ -126,7 +126,7 @@ void ChartController::showScoreOnChart()
     const double xMax = chart_.maximum(ChartAxis::X);
     const double yMin = chart_.minimum(ChartAxis::Y);
     const double yMax = chart_.maximum(ChartAxis::Y);
-    chart_.addText(QPointF(xMin + (xMax - xMin) / 2, yMin + (yMax - yMin) / 6), text, captionStyle());
+    chart_.addCaption(QPointF(xMin + (xMax - xMin) / 2, yMin + (yMax - yMin) / 6), text, captionStyle());
 }
 
 } // namespace talvo

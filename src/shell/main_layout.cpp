@@ -1,16 +1,26 @@
 #include "main_layout.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace talvo {
+
+double testerTabsHeightFor(const MainFormLayoutInput& in)
+{
+    // Half the window once it is more than twice the minimum.
+    const double half = in.H > 2 * kMinTesterTabsHeight ? in.H * 0.5 : kMinTesterTabsHeight;
+    if (!(in.chosenTabsShare > 0))
+        return half;
+    const double most = in.H - (in.statusHeight + kLayoutMargin + kLeastSplitListHeight);
+    return std::max(kMinTesterTabsHeight, std::min(in.chosenTabsShare * in.H, most));
+}
 
 MainFormLayout computeMainFormLayout(const MainFormLayoutInput& in)
 {
     const double M = kLayoutMargin;
     MainFormLayout out;
 
-    // Tester tabs: half the window once it is more than twice the minimum.
-    out.testerTabsHeight = in.H > 2 * kMinTesterTabsHeight ? in.H * 0.5 : kMinTesterTabsHeight;
+    out.testerTabsHeight = testerTabsHeightFor(in);
     const double T = out.testerTabsHeight;
 
     // The results list fills the rest down to the status line, unless that

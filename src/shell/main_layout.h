@@ -9,6 +9,8 @@ namespace talvo {
 inline constexpr double kLayoutMargin = 40;         // M
 inline constexpr double kMinTesterTabsHeight = 4690;
 inline constexpr double kMinStretchedListHeight = 200;
+// The least height a split chosen by the operator leaves the results list.
+inline constexpr double kLeastSplitListHeight = 1200;
 
 struct MainFormLayoutInput {
     double W = 0;                  // inner width
@@ -17,6 +19,9 @@ struct MainFormLayoutInput {
     double statusLeft = 0;         // current left edge of lbl_statusbar
     double updateGraphWidth = 0;   // current width of cb_updategraph
     double listHeight = 0;         // current height of lbx_tests (kept when too low)
+    // The tester tabs' share of H chosen by dragging the split between the
+    // tabs (with the chart) and the list; 0 until the operator drags it.
+    double chosenTabsShare = 0;
 };
 
 struct MainFormLayout {
@@ -34,6 +39,11 @@ struct MainFormLayout {
 
 // scaleMainForm's arithmetic.
 MainFormLayout computeMainFormLayout(const MainFormLayoutInput& in);
+
+// The tester tabs' height: half a tall window (the least height below), or the
+// operator's share of it, kept between the least height and what leaves the
+// list kLeastSplitListHeight above the status line.
+double testerTabsHeightFor(const MainFormLayoutInput& in);
 
 // Conversions at a given resolution (dots per inch).
 inline double pixelsToTwips(double px, double dpi) { return px * 1440.0 / dpi; }

@@ -10,6 +10,7 @@
 #include "results/best_result_options.h"
 #include "shell/shell_globals.h"
 #include "shell/splash_window.h"
+#include "shell/split_handle.h"
 #include "shell/testinfo_host.h"
 #include "shell/window_style.h"
 #include "store/settings_model.h"
@@ -70,6 +71,13 @@ MainWindow::MainWindow(Services& services, SettingsModel& settings, ShellGlobals
     buildTesterTabs();
 
     lbx_tests_ = new TestListView(client_);
+
+    spl_chartlist_ = new SplitHandle(client_);
+    connect(spl_chartlist_, &SplitHandle::moved, this, &MainWindow::moveChartListSplit);
+    connect(spl_chartlist_, &SplitHandle::resetWanted, this, [this] {
+        chosenTabsShare_ = 0;
+        scaleMainForm();
+    });
 
     lbl_statusbar_ = new QLabel(QStringLiteral("Ready..."), client_);
     lbl_statusbar_->setObjectName(QStringLiteral("lbl_statusbar"));
@@ -443,6 +451,7 @@ void MainWindow::scaleMainForm()
     in.statusLeft = tw(lbl_statusbar_->x());
     in.updateGraphWidth = tw(cb_updategraph_->width());
     in.listHeight = tw(lbx_tests_->height());
+    in.chosenTabsShare = chosenTabsShare_;
     const MainFormLayout l = computeMainFormLayout(in);
 
     SSTab_tester_->setGeometry(0, 0, nonNeg(px(l.testerTabsWidth)), nonNeg(px(l.testerTabsHeight)));
@@ -451,6 +460,10 @@ void MainWindow::scaleMainForm()
                                 lbl_statusbar_->height());
     ProgBar_export_->setGeometry(px(l.progressLeft), px(l.progressTop), nonNeg(px(l.progressWidth)),
                                  ProgBar_export_->height());
+
+    spl_chartlist_->setGeometry(0, px(l.testerTabsHeight) - SplitHandle::kThickness, nonNeg(px(l.testerTabsWidth)),
+                                SplitHandle::kThickness);
+    spl_chartlist_->raise();
 
     layout_ = l;
     layoutChartView();
@@ -462,6 +475,18 @@ void MainWindow::scaleMainForm()
                                             cb_updategraph_bottom_->width(),
                                             px(l.updateGraphBottomHeight));
     }
+}
+
+// The operator moved the split to tabsBottom (px): the share is kept as laid
+// out, within the bounds the layout sets.
+void MainWindow::moveChartListSplit(int tabsBottom)
+{
+    const double height = client_->height();
+    if (height <= 0)
+        return;
+    chosenTabsShare_ = std::max(1.0, double(tabsBottom)) / height;
+    scaleMainForm();
+    chosenTabsShare_ = twipsToPixels(layout_.testerTabsHeight, dotsPerInch()) / height;
 }
 
 void MainWindow::layoutChartView()

@@ -41,6 +41,7 @@ class ShellTestInfoHost;
 class TestListFilterPanel;
 class TestListView;
 class SplashWindow;
+class SplitHandle;
 
 class MainWindow : public QMainWindow, public Feedback, public StartupView {
     Q_OBJECT
@@ -129,6 +130,8 @@ public:
     ExportPanel* exportPanel() const { return exportPanel_; }
     QPushButton* exportPeaksButton() const { return cb_export_peaks_; }   // cb_export_peaks
     QWidget* clientArea() const { return client_; }
+    // The bar between the tester tabs (with the chart) and the list.
+    SplitHandle* chartListSplit() const { return spl_chartlist_; }   // spl_chartlist
     ProgramParts& parts() { return parts_; }
     ShellTestInfoHost& testInfoHost() { return *testInfoHost_; }
     SettingsModel& settings() { return settings_; }
@@ -159,6 +162,7 @@ private:
     void buildManualControls(QWidget* page);
     QWidget* addSecondary(QWidget* w);
     void layoutChartView();
+    void moveChartListSplit(int tabsBottom);
     void unloadAll();
 
     SettingsModel& settings_;
@@ -197,6 +201,8 @@ private:
     QCustomPlot* cht_eddata_ = nullptr;
     QPushButton* cb_chartit_ = nullptr;
     BestResultOptions* fme_chartoptions_ = nullptr;
+    SplitHandle* spl_chartlist_ = nullptr;
+    double chosenTabsShare_ = 0;   // the operator's split; 0: the usual one
 
     MainFormLayout layout_;   // the last layout, in twips
     QList<QPointer<QWidget>> secondary_;

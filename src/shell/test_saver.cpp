@@ -1,6 +1,7 @@
 #include "shell/test_saver.h"
 
 #include "analysis/analysis.h"
+#include "common/numeric.h"
 #include "instrument/accept_reject.h"
 #include "instrument/board_run.h"
 #include "instrument/roughness_scan.h"
@@ -175,7 +176,7 @@ bool TestSaver::storeTest()
     NewTestScores scores;
     // A roughness test keeps the mean score it showed, as re-scoring gives it.
     if (kind == TestKind::Roughness)
-        scores.score = float(a.averageScore());
+        scores.score = toSingle(a.averageScore());
     else if (kind != TestKind::Cadence && kind != TestKind::Other)
         scores.score = a.calculateKnifeScore(nullptr, std::string("Average"));
     scores.preload = a.calculatePreload(1);

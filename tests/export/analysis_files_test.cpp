@@ -17,19 +17,22 @@ protected:
     AnalysisExporter& exports(ExportOutputs* outputs = nullptr)
     {
         if (!exports_)
-            exports_ = std::make_unique<AnalysisExporter>(services_, analysis_, panel_, outputs ? *outputs : outputs_,
-                                                          host_);
+            exports_ = std::make_unique<AnalysisExporter>(services_, analysis_, listed_, panel_,
+                                                          outputs ? *outputs : outputs_, host_);
         return *exports_;
     }
-    // Ticked tests of the given curves, with n peaks and m scores.
+    // Ticked and charted tests of the given curves (TestIDs 7 on), with n
+    // peaks and m scores.
     void chartOf(const std::vector<std::vector<DataPoint>>& tests, int peaks, int scores)
     {
         analysis_.rawPoints = PointArray(1);
         analysis_.tickedTests = RecordArray(1);
         analysis_.tickedCount = 0;
+        listed_.tickedIDs.clear();
         int id = 7;
         for (const auto& t : tests) {
             TestRecord rec;
+            listed_.tickedIDs.push_back(id);
             rec.testId = std::to_string(id++);
             rec.score = 8.0f;
             appendTickedTest(analysis_, t, rec);
@@ -110,6 +113,7 @@ TEST_F(AnalysisFilesTest, NothingTickedGivesAnEmptyIDAndNothingGraphedWritesNoth
 {
     chartOf({makeSharpnessCurve(60)}, 2, 2);
     analysis_.tickedTests = RecordArray(2);
+    listed_.tickedIDs.clear();
     EXPECT_TRUE(exports().exportChartData(QString()));
     EXPECT_TRUE(exports().writePeakInfoFile(QStringLiteral("\r\nP 1\r\n")));
     EXPECT_EQ(outFiles(), (QStringList{"ChartData-ID-161117_14-30.csv", "EDG410-peakinfo-ID-161117_14-30.csv"}));
@@ -166,10 +170,44 @@ TEST_F(AnalysisFilesTest, APeakInfoFileThatCannotBeWrittenIsReportedAfterTheRepl
 
 TEST_F(AnalysisFilesTest, ThePeakInfoFileHoldsTheReplyAsItCame)
 {
+    listed_.tickedIDs.clear();
     const QString reply = QStringLiteral("\r\nP 1 10 2.5\r\nP 2 20 3.5\r\nP 3 30 4.5\r\n");
     EXPECT_TRUE(exports().writePeakInfoFile(reply));
     EXPECT_EQ(fileBytes(outDir() + QStringLiteral("EDG410-peakinfo-ID-161117_14-30.csv")),
               reply.toLatin1() + QByteArray("\r\n"));
+}
+
+} // namespace
+
+namespace {
+
+// The names carry the test ticked first in the list now, whatever the last
+// charting held: a set of two kinds is refused by the chart (which keeps its
+// earlier set), and a tick made without Update Graph is not charted at all.
+TEST_F(AnalysisFilesTest, TheNamesCarryTheFirstTestTickedInTheListNow)
+{
+    const struct {
+        const char* what;
+        std::vector<qint64> ticked;   // in list order
+        const char* id;
+    } cases[] = {
+        {"a sharpness and a wear test (not charted together)", {31, 35}, "31"},
+        {"a test ticked without Update Graph", {35}, "35"},
+        {"the list ticked in another order since", {9, 7}, "9"},
+        {"nothing ticked", {}, ""},
+    };
+    for (const auto& c : cases) {
+        QDir(outDir()).removeRecursively();
+        QDir().mkpath(outDir());
+        chartOf({makeSharpnessCurve(60)}, 2, 2);   // the chart shows test 7
+        listed_.tickedIDs = c.ticked;
+        EXPECT_TRUE(exports().exportChartData(QString())) << c.what;
+        EXPECT_TRUE(exports().writePeakInfoFile(QStringLiteral("x"))) << c.what;
+        const QString id = QString::fromLatin1(c.id);
+        EXPECT_EQ(outFiles(), (QStringList{QStringLiteral("ChartData-ID%1-161117_14-30.csv").arg(id),
+                                           QStringLiteral("EDG410-peakinfo-ID%1-161117_14-30.csv").arg(id)}))
+            << c.what;
+    }
 }
 
 } // namespace

@@ -86,7 +86,8 @@ void chartState(AnalysisState& st)
 TEST_F(ExportTest, TheChartDataPeakTableAndPeakInfoFilesAreTheGoldenBytes)
 {
     chartState(analysis_);
-    AnalysisExporter exports(services_, analysis_, panel_, outputs_, host_);
+    listed_.tickedIDs = {7};
+    AnalysisExporter exports(services_, analysis_, listed_, panel_, outputs_, host_);
     prompter_.expect(PromptAnswer::Ok, QStringLiteral("Exporting of peaks complete"));
     exports.cbExportPeaksClick();
     prompter_.expect(PromptAnswer::Ok, QStringLiteral("Chart data exported"));

@@ -135,7 +135,7 @@ TEST(ExportPanelTest, TheChartBoxesFollowSelectedGraphs)
 
 TEST_F(ExportTest, TheRightButtonOnTestInfoOffersTheChartDataExport)
 {
-    AnalysisExporter exports(services_, analysis_, panel_, outputs_, host_);
+    AnalysisExporter exports(services_, analysis_, listed_, panel_, outputs_, host_);
     EXPECT_EQ(panel_.exportInfoBox()->contextMenuPolicy(), Qt::CustomContextMenu);
     // The item runs the chart-data export (nothing graphed here: it says so).
     prompter_.expect(PromptAnswer::Ok, QStringLiteral("There is no chart data to export."));

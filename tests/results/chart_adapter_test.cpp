@@ -162,3 +162,131 @@ TEST_F(ChartAdapterTest, TheChartCarriesItsTooltip)
 {
     EXPECT_EQ(plot_->toolTip(), QStringLiteral("Click and Drag to zoom; Double Click to reset zoom"));
 }
+
+namespace {
+
+// n series with legends as the list makes them, of hard names.
+QList<ChartSeries> testsOf(int n)
+{
+    const char* const people[] = {"Élodie Dupré", "O'Neil", "Zoë Ångström", "50% Müller"};
+    QList<ChartSeries> out;
+    for (int i = 0; i < n; ++i) {
+        const double shift = i * 0.1;
+        out.append({{0, 50, 100, 150, 200}, {1 + shift, 4 + shift, 2 + shift, 6 + shift, 3 + shift},
+                    QStringLiteral("%1 - %2 - 05/03/2016").arg(100 + i).arg(QString::fromUtf8(people[i % 4]))});
+    }
+    return out;
+}
+
+// How a drawing is laid out: the ticks, the legend's columns and the plot's area.
+struct Layout {
+    QVector<double> xTicks, yTicks;
+    int legendColumns = 0;
+    QRect plot;
+    bool operator==(const Layout&) const = default;
+};
+
+Layout layoutOf(QCustomPlot& plot)
+{
+    return {plot.xAxis->tickVector(), plot.yAxis->tickVector(), plot.legend->columnCount(), plot.axisRect()->rect()};
+}
+
+void drawSharpnessChart(ChartAdapter& chart, int tests)
+{
+    chart.setSeries(testsOf(tests), SeriesStyle::Line);
+    chart.setRange(ChartAxis::X, 0, 220);
+    chart.setStep(ChartAxis::X, 10);
+    chart.setRange(ChartAxis::Y, 0, 16);
+    chart.setStep(ChartAxis::Y, 2);
+    chart.setTitle(ChartAxis::X, QStringLiteral("Blade Travel (mm)"));
+    chart.setTitle(ChartAxis::Y, QStringLiteral("Cutting Force (kg)"));
+    chart.setChartTitle(QStringLiteral("Raw Test Data"));
+    chart.setLegendShown(true);
+    chart.replot();
+}
+
+} // namespace
+
+// The legend takes at most its share of the height, whatever the number of
+// tests: more go into more columns, and those without a place are counted in
+// a last entry. The curves keep most of the chart.
+TEST_F(ChartAdapterTest, TheCurvesKeepMostOfTheChartWithAnyNumberOfTests)
+{
+    for (const QSize size : {QSize(940, 263), QSize(940, 420), QSize(1800, 600)}) {
+        for (int tests : {1, 5, 20, 60, 300}) {
+            SCOPED_TRACE(QStringLiteral("%1x%2, %3 tests").arg(size.width()).arg(size.height()).arg(tests).toStdString());
+            plot_->resize(size);
+            drawSharpnessChart(*chart_, tests);
+            const QRect legend = plot_->legend->outerRect();
+            EXPECT_LE(legend.height(), ChartAdapter::kLegendMostShare * size.height());
+            EXPECT_LE(legend.width(), size.width());
+            EXPECT_GE(plot_->axisRect()->rect().height(), 0.5 * size.height());
+            EXPECT_FALSE(legend.intersects(plot_->axisRect()->rect()));
+            int listed = 0;
+            for (int s = 0; s < tests; ++s)
+                listed += plot_->legend->itemWithPlottable(plot_->graph(s)) ? 1 : 0;
+            // A chart of a quarter of the window has room for ten; a taller one for twenty.
+            EXPECT_GE(listed, std::min(tests, size.height() < 400 ? 10 : 20));
+            int entries = 0;
+            for (int i = 0; i < plot_->legend->itemCount(); ++i)
+                entries += plot_->legend->item(i) ? 1 : 0;
+            EXPECT_EQ(entries, listed < tests ? listed + 1 : tests);
+            // Read-back keeps every legend whole.
+            EXPECT_TRUE(chart_->seriesLegend(tests - 1).endsWith(QStringLiteral(" - 05/03/2016")));
+        }
+    }
+}
+
+// The first drawing, one made at another size before a resize, and later
+// drawings (the chart's own after a resize included) are laid out alike.
+TEST_F(ChartAdapterTest, TheSameContentAtTheSameSizeIsLaidOutTheSameWhateverCameBefore)
+{
+    const QSize size(940, 263);
+    QCustomPlot fresh;
+    fresh.resize(size);
+    ChartAdapter freshChart(fresh);
+    drawSharpnessChart(freshChart, 20);
+    const Layout first = layoutOf(fresh);
+    ASSERT_GT(first.legendColumns, 1);
+    drawSharpnessChart(freshChart, 20);
+    EXPECT_EQ(layoutOf(fresh), first) << "a redraw";
+
+    // Drawn while small and hidden, then shown at the size: the plot draws itself.
+    plot_->resize(420, 700);
+    drawSharpnessChart(*chart_, 20);
+    plot_->resize(size);
+    plot_->show();
+    QCoreApplication::processEvents();
+    plot_->replot();
+    EXPECT_EQ(layoutOf(*plot_), first) << "after a resize";
+    drawSharpnessChart(*chart_, 20);
+    EXPECT_EQ(layoutOf(*plot_), first) << "redrawn after the resize";
+}
+
+// The overall score caption is read back where it was put, but drawn above the
+// plot, on one line: it covers no curve.
+TEST_F(ChartAdapterTest, ACaptionSitsAboveThePlot)
+{
+    drawSharpnessChart(*chart_, 3);
+    const QRect before = plot_->axisRect()->rect();
+    OverlayStyle style;
+    style.fontPointSize = 10;
+    const QString text = QStringLiteral("Overall Score: 8.25\r\n (Min = 7.5, Max = 9) ");
+    const int handle = chart_->addCaption({110, 2.67}, text, style);
+    chart_->replot();
+    const Overlay o = chart_->overlays().constLast();
+    EXPECT_EQ(o.handle, handle);
+    EXPECT_EQ(o.text, text);
+    EXPECT_EQ(o.from, QPointF(110, 2.67));
+    const auto* item = qobject_cast<QCPItemText*>(plot_->item(plot_->itemCount() - 1));
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->text(), QStringLiteral("Overall Score: 8.25 (Min = 7.5, Max = 9)"));
+    const QRect plotArea = plot_->axisRect()->rect();
+    const QPointF at = item->position->pixelPosition();
+    EXPECT_LE(at.y(), plotArea.top());
+    EXPECT_GE(at.y() - QFontMetrics(item->font()).height(), 0);
+    EXPECT_LT(plotArea.height(), before.height()) << "room was made for it";
+    chart_->removeOverlay(handle);
+    chart_->replot();
+    EXPECT_EQ(plot_->axisRect()->rect(), before);
+}

@@ -378,3 +378,39 @@ TEST_F(ChartControllerTest, BadTickedTestsNeverBreakTheChart)
         }
     }
 }
+
+// A cadence test charted after a sharpness chart: its axes span its own data,
+// not the 0 to 220 mm of the chart before, and its cleaned tab has titles.
+TEST_F(ChartControllerTest, ACadenceChartSpansItsOwnDataAfterASharpnessChart)
+{
+    tickTwo();
+    charts().cbChartitClick();
+    ASSERT_DOUBLE_EQ(chart().maximum(ChartAxis::X), 220);
+    // A cadence test as the tester dumps it: distances up to 600 mm, forces as received.
+    std::vector<DataPoint> samples = makeSharpnessCurve(400, 5);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        samples[i].distance = 1500.0f * float(i + 1);
+        samples[i].force = 30000.0f + 100.0f * float(i % 50);
+    }
+    const qint64 c = storeTest(samples, QStringLiteral("Cadence"));
+    ticked_.rows.clear();
+    tick(c, QStringLiteral("Cadence"));
+    settings_.curTestType = QStringLiteral("Cadence");
+    prompter_.allowUnexpected();
+    for (ChartTab tab : {ChartTab::Raw, ChartTab::Clean}) {
+        showTab(tab);
+        charts().cbChartitClick();
+        EXPECT_FALSE(chart().chartTitle().isEmpty()) << int(tab);
+        EXPECT_FALSE(chart().title(ChartAxis::X).isEmpty()) << int(tab);
+        EXPECT_FALSE(chart().title(ChartAxis::Y).isEmpty()) << int(tab);
+    }
+    showTab(ChartTab::Raw);
+    charts().cbChartitClick();
+    ASSERT_EQ(chart().seriesCount(), 1);
+    const QVector<double> x = chart().seriesX(0);
+    ASSERT_EQ(x.size(), 400);
+    EXPECT_DOUBLE_EQ(chart().minimum(ChartAxis::X), 0);
+    EXPECT_DOUBLE_EQ(chart().maximum(ChartAxis::X), 600);
+    const QVector<double> y = chart().seriesY(0);
+    EXPECT_DOUBLE_EQ(chart().maximum(ChartAxis::Y), *std::max_element(y.begin(), y.end()));
+}

@@ -72,7 +72,7 @@ TEST(ChartFormat, RangesStepsAndTitlesByKindTabUnitsModelAndReset)
         {"cadence raw", QStringLiteral("Cadence"), ChartTab::Raw, kMetric, {}, false, {0, 30, 5}, {3, 9, 1},
          {0, 30, 5}, {0, 9, 1}, "Blade Travel (mm)", "Cutting Force (kg)"},
         {"other kind keeps ranges", QStringLiteral("Analysis"), ChartTab::Clean, kMetric, {}, true, {0, 30, 5},
-         {0, 32, 1}, {0, 30, 5}, {0, 32, 2}, "", ""},
+         {0, 32, 1}, {0, 30, 5}, {0, 32, 2}, "Distance along the Blade (mm)", "Cutting Force (kg)"},
     };
     for (const FormatCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -194,5 +194,55 @@ TEST(ChartFormat, UnitFactors)
         EXPECT_EQ(u.forceUnit, QStringLiteral("lb")) << other;
         EXPECT_DOUBLE_EQ(u.distanceFactor, 0.0394);
         EXPECT_DOUBLE_EQ(u.forceFactor, 2.205);
+    }
+}
+
+// A cadence chart has no ranges of its own: on reset its axes span its data
+// from 0, whatever the chart showed before; without reset a zoom stays.
+TEST(ChartFormat, ACadenceChartFitsItsDataOnReset)
+{
+    ChartFormatInput in;
+    in.curTestType = QStringLiteral("Cadence");
+    in.x = {0, 220, 10};   // a sharpness chart before
+    in.y = {0, 16, 2};
+    in.dataX = {0.5, 1480, 0};
+    in.dataY = {3, 61.5, 0};
+    for (ChartTab tab : {ChartTab::Raw, ChartTab::Clean}) {
+        in.tab = tab;
+        in.reset = true;
+        ChartFormat f = formatChart(in);
+        EXPECT_DOUBLE_EQ(f.x.min, 0) << int(tab);
+        EXPECT_DOUBLE_EQ(f.x.max, 1480) << int(tab);
+        EXPECT_DOUBLE_EQ(f.x.step, 200) << int(tab);
+        EXPECT_DOUBLE_EQ(f.y.min, 0) << int(tab);
+        EXPECT_DOUBLE_EQ(f.y.max, 61.5) << int(tab);
+        EXPECT_FALSE(f.xReversed);
+        in.reset = false;
+        in.x = {100, 300, 20};
+        f = formatChart(in);
+        EXPECT_DOUBLE_EQ(f.x.min, 100) << int(tab);
+        EXPECT_DOUBLE_EQ(f.x.max, 300) << int(tab);
+        in.x = {0, 220, 10};
+    }
+    // Nothing charted: the range stays.
+    in.tab = ChartTab::Raw;
+    in.reset = true;
+    in.dataX = {1, 0, 0};
+    EXPECT_DOUBLE_EQ(formatChart(in).x.max, 220);
+}
+
+// The cleaned tab of every kind but roughness and grip carries the cleaned
+// data's titles (roughness and grip have their own).
+TEST(ChartFormat, TheCleanTabOfEveryKindHasTitles)
+{
+    for (const char* kind : {"Sharpness", "Wear", "Cadence", "Other"}) {
+        ChartFormatInput in;
+        in.reset = true;
+        in.curTestType = QString::fromLatin1(kind);
+        in.tab = ChartTab::Clean;
+        const ChartFormat f = formatChart(in);
+        EXPECT_EQ(f.chartTitle, QStringLiteral("Cleaned Test Data - Cutting Peaks")) << kind;
+        EXPECT_EQ(f.xTitle, QStringLiteral("Distance along the Blade (mm)")) << kind;
+        EXPECT_EQ(f.yTitle, QStringLiteral("Cutting Force (kg)")) << kind;
     }
 }

@@ -9,6 +9,8 @@
 #include "shell_fixture.h"
 
 #include "results/chart_controller.h"
+#include "results/test_list_view.h"
+#include "shell/split_handle.h"
 #include "shell/main_window.h"
 #include "shell/program.h"
 #include "store/settings_model.h"
@@ -126,6 +128,94 @@ private slots:
                          qPrintable(prompter.texts().join('\n')));
             }
         }
+    }
+
+    // At 1024 x 768, with 1, 5 and 20 ticked tests of hard names, in English
+    // and French: the curves keep most of the chart on every tab; dragging the
+    // split between the chart and the list gives the chart more room.
+    void manyTickedTestsLeaveTheCurvesMostOfTheChart()
+    {
+        QFETCH(QString, language);
+        StartedProgram started;
+        Program& program = started.program();
+        MainWindow* w = started.window();
+        ScriptedPrompter& prompter = started.prompter;
+        program.settings().language = language;
+        program.parts().applyLanguage();
+        program.settings().showMinMaxScore = true;
+        program.settings().chartLegend = true;
+        const char* const people[] = {"Élodie Dupré", "O'Neil", "Zoë Ångström", "50% Müller"};
+        QList<qint64> ids;
+        for (int i = 0; i < 20; ++i) {
+            NewTestRow row;
+            row.TestRef = QStringLiteral("Sharpness");
+            row.TestDate = QDate(2026, 1, 1 + i);
+            row.PersonID = QString::fromUtf8(people[i % 4]);
+            row.Score = 7 + (i % 6) * 0.5;
+            row.IgnorePeak = QStringLiteral("No");
+            row.DeviceModelUsed = QStringLiteral("EDG520e");
+            const auto id = insertTestWithPoints(program.store().database(), row,
+                                                 asDumpPoints(makeSharpnessCurve(1500, std::uint32_t(i + 1))));
+            QVERIFY(id);
+            ids << *id;
+        }
+        w->resize(1024, 768);
+        w->testerTabs()->setCurrentIndex(5);
+        QCoreApplication::processEvents();
+        QCustomPlot* plot = w->chart();
+        const int usualHeight = plot->height();
+        for (int count : {1, 5, 20}) {
+            for (int i = 0; i < count; ++i)
+                QVERIFY(testing::tickStoredTest(program, ids.at(i), QStringLiteral("Sharpness")));
+            prompter.clear();
+            prompter.allowUnexpected();
+            w->updateGraphButton()->click();
+            for (int tab = 0; tab < 3; ++tab) {
+                w->chartTabs()->setCurrentIndex(tab);
+                QCoreApplication::processEvents();
+                const QString name = QStringLiteral("chart-1024x768-%1-%2tests-tab%3")
+                                         .arg(language.left(2).toLower())
+                                         .arg(count)
+                                         .arg(tab);
+                QCOMPARE(program.charts()->chart().seriesCount(), count);
+                QVERIFY2(plot->axisRect()->rect().height() >= plot->height() / 2,
+                         qPrintable(name + QStringLiteral(": plot %1 of %2").arg(plot->axisRect()->rect().height())
+                                               .arg(plot->height())));
+                QVERIFY(plot->legend->outerRect().height() <= plot->height() * ChartAdapter::kLegendMostShare);
+                save(w, name);
+            }
+        }
+
+        // The operator drags the split down: the chart grows, the list stays usable.
+        SplitHandle* split = w->chartListSplit();
+        QVERIFY(split->isVisible());
+        QCOMPARE(split->geometry().bottom() + 1, w->testList()->geometry().top());
+        const QPoint grip(split->width() / 2, split->height() / 2);
+        QTest::mousePress(split, Qt::LeftButton, {}, grip);
+        QMouseEvent move(QEvent::MouseMove, grip + QPoint(0, 200), split->mapToGlobal(grip + QPoint(0, 200)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(split, &move);
+        QTest::mouseRelease(split, Qt::LeftButton, {}, grip + QPoint(0, 200));
+        QCoreApplication::processEvents();
+        QVERIFY2(plot->height() >= usualHeight + 150, qPrintable(QString::number(plot->height())));
+        QVERIFY(w->testList()->height() >= 60);
+        QCOMPARE(split->geometry().bottom() + 1, w->testList()->geometry().top());
+        QString why;
+        QVERIFY2(wholeFrame(w, &why), qPrintable(why));
+        save(w, QStringLiteral("chart-1024x768-%1-20tests-split").arg(language.left(2).toLower()));
+        // Its share holds as the window grows; a double click gives both half again.
+        w->resize(1280, 1000);
+        QCoreApplication::processEvents();
+        QVERIFY(w->testerTabs()->height() > w->clientArea()->height() * 0.6);
+        QTest::mouseDClick(split, Qt::LeftButton, {}, grip);
+        QCoreApplication::processEvents();
+        QVERIFY(std::abs(w->testerTabs()->height() - w->clientArea()->height() / 2) <= 1);
+    }
+    void manyTickedTestsLeaveTheCurvesMostOfTheChart_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << QStringLiteral("EN-English");
+        QTest::newRow("French") << QStringLiteral("FR-French");
     }
 
     void dragToZoomAndDoubleClickToResetOnTheWindow()

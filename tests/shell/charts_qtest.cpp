@@ -176,6 +176,42 @@ private slots:
         QCOMPARE(source.bestResultValue(BestCurveMode::None), QString());
     }
 
+    // A preload outside the recommended range is told once per test when the
+    // tests are charted; showing the other tabs, which analyses them again,
+    // does not tell it again. The next Update Graph is a new charting.
+    void thePreloadWarningComesOncePerTestPerCharting()
+    {
+        StartedProgram started;
+        Program& program = started.program();
+        MainWindow* w = started.window();
+        ScriptedPrompter& prompter = started.prompter;
+        const qint64 a = storeTest(program, makeSharpnessCurve(600, 1), QStringLiteral("Grip"), 8.0);
+        const qint64 b = storeTest(program, makeSharpnessCurve(600, 2), QStringLiteral("Grip"), 8.5);
+        QVERIFY(testing::tickStoredTest(program, a, QStringLiteral("Grip")));
+        QVERIFY(testing::tickStoredTest(program, b, QStringLiteral("Grip")));
+        const auto warnings = [&] {
+            QStringList out = boxesStartingWith(prompter, QStringLiteral("Media preload for "));
+            out.sort();
+            return out;
+        };
+        w->chartTabs()->setCurrentIndex(0);
+        prompter.allowUnexpected();
+        QStringList first;
+        for (int charting = 0; charting < 2; ++charting) {
+            prompter.clear();
+            w->updateGraphButton()->click();
+            for (int tab : {1, 2, 0, 2})
+                w->chartTabs()->setCurrentIndex(tab);
+            program.charts()->resetChartZoom();
+            const QStringList told = warnings();
+            QCOMPARE(told.size(), 2);   // one per test
+            QVERIFY(told.at(0) != told.at(1));
+            if (charting == 0)
+                first = told;
+            QCOMPARE(told, first);
+        }
+    }
+
     void theRunControllersTabWishReachesTheCharts()
     {
         StartedProgram started;

@@ -44,6 +44,32 @@ TEST(scaleMainForm, TesterTabsHeightFollowsWindowHeight)
     }
 }
 
+// The operator's split moves the tester tabs' bottom (and the list's top) within
+// bounds: never under the tabs' least height, and never so low that the list
+// keeps less than its least height above the status line.
+TEST(scaleMainForm, TheOperatorsSplitSharesTheHeightWithinBounds)
+{
+    struct Case { double H; double share; double tabs; };
+    const Case cases[] = {
+        {10000, 0, 5000},                        // not dragged: half
+        {10000, 0.7, 7000},                      // the chart gets more room
+        {20000, 0.7, 14000},                     // and keeps its share as the window grows
+        {10000, 0.3, 4690},                      // never below the least height
+        {10000, 0.99, 10000 - (330 + 40 + 1200)}, // the list keeps its least height
+        {6000, 0.9, 4690},                       // a low window: the least height wins
+    };
+    for (const Case& c : cases) {
+        MainFormLayoutInput in = input(12000, c.H);
+        in.chosenTabsShare = c.share;
+        const MainFormLayout l = computeMainFormLayout(in);
+        EXPECT_DOUBLE_EQ(l.testerTabsHeight, c.tabs) << c.H << " " << c.share;
+        EXPECT_DOUBLE_EQ(l.listTop, c.tabs) << c.H << " " << c.share;
+        EXPECT_DOUBLE_EQ(l.chartHeight, c.tabs - 240 - 480 - 120) << c.H << " " << c.share;
+        if (l.listStretched)
+            EXPECT_DOUBLE_EQ(l.statusTop + 330, c.H) << c.H << " " << c.share;
+    }
+}
+
 TEST(scaleMainForm, ListFillsDownToTheStatusLine)
 {
     const MainFormLayout l = computeMainFormLayout(input(12000, 10000));

@@ -9,6 +9,9 @@
 
 #include "analysis/analysis_context.h"
 #include "results/chart_controller.h"
+#include "results/test_list_model.h"
+#include "results/test_list.h"
+#include "results/filter_panel.h"
 #include "export/export.h"
 #include "instrument/run_controller.h"
 #include "shell/analysis_bridge.h"
@@ -122,6 +125,69 @@ private slots:
         clock.advance(0);
         QVERIFY2(prompter.clean(), qPrintable(prompter.unexpected().join('\n')));
         QVERIFY(prompter.texts().first().contains(QStringLiteral("missing")));
+    }
+
+    // The chart-data and peak-info files carry the test ticked first in the
+    // list now: a sharpness and a wear test ticked together (which the chart
+    // refuses) give the first one's ID, and so does a test ticked without
+    // Update Graph.
+    void theChartDataAndPeakInfoFilesCarryTheFirstTickedTest()
+    {
+        StartedProgram started(QDateTime(QDate(2016, 11, 17), QTime(14, 30, 5)));
+        Program& program = started.program();
+        ScriptedPrompter& prompter = started.prompter;
+        WorkFolder& folder = started.folder;
+        const qint64 sharp = storeTest(program, makeSharpnessCurve(400, 1), QStringLiteral("Sharpness"), 8.0);
+        const qint64 wear = storeTest(program, makeSharpnessCurve(400, 2), QStringLiteral("Wear"), 7.0);
+        QVERIFY(testing::tickStoredTest(program, sharp, QStringLiteral("Sharpness"), true));
+        prompter.allowUnexpected();
+        program.mainWindow()->updateGraphButton()->click();   // test `sharp` charted
+        TestList& list = program.testList();
+        list.filters().combo(ListFilter::TestType)->setCurrentText(QString());
+        list.filters().viewAllBox()->setChecked(true);
+        list.updateTestList();
+        TestListModel& model = list.model();
+        QString firstTicked;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            model.setTicked(row, true);
+            if (firstTicked.isEmpty())
+                firstTicked = QString::number(*model.testID(row));
+        }
+        QCOMPARE(model.rowCount(), 2);
+        prompter.clear();
+        program.mainWindow()->updateGraphButton()->click();
+        QVERIFY(prompter.texts().join('\n').contains(QStringLiteral("incompatible test types")));
+        program.exportTab().panel().setDestination(folder.file(QStringLiteral("out/")));
+        QDir().mkpath(folder.file(QStringLiteral("out")));
+        const auto exportBoth = [&] {
+            program.exportTab().analysisExporter().popExportChartDataClick();
+            program.instrumentHost().writePeakInfoFile(QStringLiteral("\r\nP 1 2\r\n"));
+            QDir out(folder.file(QStringLiteral("out")));
+            const QStringList files = out.entryList(QDir::Files, QDir::Name);
+            for (const QString& f : files) {
+                // What the chart shows: test `sharp`, 400 points, whatever is ticked now.
+                const QByteArray bytes = fileBytes(out.filePath(f));
+                if (f.startsWith(QStringLiteral("ChartData"))) {
+                    const QList<QByteArray> lines = bytes.split('\n');
+                    if (!lines.first().startsWith("Preload = ") || !bytes.contains("\r\nDatapoint,Distance(inc. start flat),Force (raw)\r\n")
+                        || !lines.at(lines.size() - 2).startsWith("400,"))
+                        return QStringList{QString::fromLatin1(bytes.left(400))};
+                } else if (bytes != QByteArray("\r\nP 1 2\r\n\r\n")) {
+                    return QStringList{QString::fromLatin1(bytes)};
+                }
+                const QString keep = qEnvironmentVariable("TALVO_SCREENSHOT_DIR");
+                if (!keep.isEmpty())
+                    QFile::copy(out.filePath(f), QDir(keep).filePath(f));
+                out.remove(f);
+            }
+            return files;
+        };
+        QCOMPARE(exportBoth(), (QStringList{QStringLiteral("ChartData-ID%1-161117_14-30.csv").arg(firstTicked),
+                                            QStringLiteral("EDG410-peakinfo-ID%1-161117_14-30.csv").arg(firstTicked)}));
+        for (int row = 0; row < model.rowCount(); ++row)
+            model.setTicked(row, *model.testID(row) == wear);
+        QCOMPARE(exportBoth(), (QStringList{QStringLiteral("ChartData-ID%1-161117_14-30.csv").arg(wear),
+                                            QStringLiteral("EDG410-peakinfo-ID%1-161117_14-30.csv").arg(wear)}));
     }
 
     void theExportTabIsOnTheFourthTesterTabAndEnabledByTheStartUp()
