@@ -2,13 +2,13 @@
 
 #include "analysis/points.h"
 #include "common/numeric.h"
+#include "store/sql_connection.h"
 #include "store/store.h"
 #include "store/test_writer.h"
 
 #include <QAtomicInt>
 #include <QCollator>
 #include <QSqlDatabase>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -51,15 +51,6 @@ bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
 
 const QString kOnlyReading = QStringLiteral(
     "The SQL code may only read tests: it cannot change the test database or write to any file.");
-
-// The connection's own handle; null when the driver is not SQLite's.
-sqlite3* sqliteHandle(const QSqlDatabase& db)
-{
-    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(v.constData());
-}
 
 sqlite3_stmt* statementHandle(const QSqlQuery& q)
 {
@@ -227,7 +218,7 @@ bool TestListStore::openReadOnly(QString* error)
 bool TestListStore::guardReadOnly(QString* error)
 {
     QSqlDatabase ro = QSqlDatabase::database(connectionName_, false);
-    sqlite3* h = sqliteHandle(ro);
+    sqlite3* h = engineHandle(ro);
     if (!h) {
         if (error) *error = QStringLiteral("The test database's driver is not SQLite.");
         return false;

@@ -2,8 +2,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QUrl>
+
+#include <sqlite3.h>
 
 namespace talvo {
 
@@ -28,6 +31,13 @@ DatabaseFileState checkDatabaseFile(const QString& path, QString* description)
         return fail(DatabaseFileState::NotADatabase,
                     QStringLiteral("The file \"%1\" is not a test database.").arg(path));
     return DatabaseFileState::Ok;
+}
+
+sqlite3* engineHandle(const QSqlDatabase& db)
+{
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(h.constData());
 }
 
 SqlConnection::SqlConnection(const QString& prefix, QObject* parent)

@@ -20,11 +20,18 @@
 #include <QString>
 #include <QVariantList>
 
+struct sqlite3;
+
 namespace talvo {
 
 // Result of looking at a file before it is opened.
 enum class DatabaseFileState { Ok, Missing, NotADatabase, Unreadable };
 DatabaseFileState checkDatabaseFile(const QString& path, QString* description = nullptr);
+
+// The engine's own connection under a Qt one, for what Qt's driver does not
+// offer (bulk binding, functions, an authorizer); null when the driver is not
+// SQLite's or the connection is closed.
+sqlite3* engineHandle(const QSqlDatabase& db);
 
 // How a file is opened.
 enum class OpenMode {

@@ -3,7 +3,6 @@
 #include "analysis/points.h"
 #include "common/numeric.h"
 
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -69,16 +68,6 @@ QByteArray blockSql(std::size_t n)
     return sql;
 }
 
-// The engine's own connection under the Qt one. The points are written on it
-// directly, within the transaction the Qt connection began: binding thousands
-// of values through Qt's driver costs more than the engine's work.
-sqlite3* engineConnection(const SqlConnection& c)
-{
-    const QVariant h = c.handle().driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) return nullptr;
-    return *static_cast<sqlite3* const*>(h.constData());
-}
-
 // One prepared statement on the engine's connection, finalized on leaving.
 class EngineStatement {
 public:
@@ -114,7 +103,10 @@ private:
 
 bool insertPoints(SqlConnection& c, qint64 id, const PointRows& rows, std::size_t firstIndex, QString* error)
 {
-    sqlite3* db = engineConnection(c);
+    // The points are written on the engine's own connection, within the
+    // transaction the Qt connection began: binding thousands of values through
+    // Qt's driver costs more than the engine's work.
+    sqlite3* db = engineHandle(c.handle());
     if (!db) {
         if (error) *error = QStringLiteral("The database connection is not an SQLite one.");
         return false;
