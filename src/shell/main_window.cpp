@@ -1,5 +1,7 @@
 #include "main_window.h"
 
+#include "status_line.h"
+
 #include "shell/main_layout.h"
 #include "common/prompts.h"
 #include "export/export_panel.h"
@@ -70,7 +72,7 @@ MainWindow::MainWindow(Services& services, SettingsModel& settings, ShellGlobals
 
     lbx_tests_ = new TestListView(client_);
 
-    lbl_statusbar_ = new QLabel(QStringLiteral("Ready..."), client_);
+    lbl_statusbar_ = new StatusLine(QStringLiteral("Ready..."), client_);
     lbl_statusbar_->setObjectName(QStringLiteral("lbl_statusbar"));
     lbl_statusbar_->setFrameShape(QFrame::Panel);
     lbl_statusbar_->setFrameShadow(QFrame::Sunken);
@@ -337,8 +339,8 @@ void MainWindow::buildChartView(QWidget* page)
 
 // ---------------------------------------------------------------- feedback
 
-// The status line is a quarter of the window wide: a longer text shows whole
-// in its tooltip.
+// The status line is a quarter of the window wide: a longer text ends in "…"
+// where it is cut and shows whole in its tooltip.
 void MainWindow::updateStatusBar(const QString& msg)
 {
     lbl_statusbar_->setText(QStringLiteral(" ") + msg);
