@@ -76,6 +76,17 @@ SettingsWindow::SettingsWindow(Services& services, SettingsModel& model, Setting
     adjustSize();
     if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
+    captionsChanged();
+}
+
+void SettingsWindow::captionsChanged()
+{
+    // A combo box is otherwise announced by its current entry.
+    for (QLabel* caption : findChildren<QLabel*>()) {
+        if (!caption->buddy() || caption->window() != this) continue;
+        QString name = caption->text();
+        caption->buddy()->setAccessibleName(name.remove(QLatin1Char('&')));
+    }
     fitToScreen();
 }
 

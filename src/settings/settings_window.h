@@ -110,8 +110,10 @@ public:
     void showLinkControls(bool serial);
     // Every control set again from the settings model (no handler runs).
     void refreshFromModel();
-    // The window sized to its captions (after a language change) and kept
+    // The captions changed (another language): every entry named by its
+    // caption for screen readers, the window sized to the captions and kept
     // wholly on its screen.
+    void captionsChanged();
     void fitToScreen();
 
     AdminLock& adminLock() { return lock_; }

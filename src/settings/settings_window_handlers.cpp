@@ -68,7 +68,7 @@ void SettingsWindow::languageChosen()
     storage_.save(QStringLiteral("language"));
     parts_.host.applyLanguage();
     parts_.host.updateTestListHeaders();
-    fitToScreen();
+    captionsChanged();
 }
 
 void SettingsWindow::scoreTypeChanged(const QString& text)

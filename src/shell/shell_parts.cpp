@@ -128,7 +128,7 @@ void ShellParts::applyLanguage()
         main->fitCaptions();
     // Captions of another length: the settings window follows them and stays on its screen.
     if (options_)
-        options_->fitToScreen();
+        options_->captionsChanged();
     // The acceptability label of the settings reads in the language too.
     SettingsModel& m = program_.settings();
     m.acceptabilityLimitHighLabel = program_.localisation().text(QStringLiteral("Lvar_acceptlimit_high_label"))

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 namespace talvo {
 
 class ScriptedPrompter final : public Prompter {
@@ -37,9 +39,13 @@ public:
     // Answer every box that is not scripted with OK/No/Cancel instead of noting it.
     void allowUnexpected(bool allow = true) { allowUnexpected_ = allow; }
 
+    // Runs whenever a box is shown, before it is answered (what else happens while a box is open).
+    std::function<void()> onShow;
+
     PromptReply show(const PromptRequest& request) override
     {
         shown_.append(request);
+        if (onShow) onShow();
         if (!steps_.isEmpty()) {
             const Step step = steps_.takeFirst();
             if (!step.textContains.isEmpty() && !request.text.contains(step.textContains))
