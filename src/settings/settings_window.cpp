@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 
 #include <memory>
 #include <vector>
@@ -81,6 +82,8 @@ SettingsWindow::SettingsWindow(Services& services, SettingsModel& model, Setting
 
 void SettingsWindow::captionsChanged()
 {
+    if (!model_.acceptabilityLimitHighLabel.isEmpty())
+        lbl_AcceptabilityLimitHigh_->setText(model_.acceptabilityLimitHighLabel);
     // A combo box is otherwise announced by its current entry.
     for (QLabel* caption : findChildren<QLabel*>()) {
         if (!caption->buddy() || caption->window() != this) continue;
@@ -100,8 +103,12 @@ void SettingsWindow::fitToScreen()
                          frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
     const QSize most = room.size().shrunkBy(frame);
     setMaximumSize(most);
-    // Grown for longer captions, shrunk back for shorter ones.
-    resize(sizeHint().expandedTo(minimumSizeHint()).boundedTo(most));
+    // Grown for longer captions, shrunk back for shorter ones: the frames
+    // whole where the screen has room for them, else scrolled.
+    const QSize scrolled = scroll_->size();
+    const QSize whole = size() - scrolled + scroll_->widget()->sizeHint()
+                        + QSize(2 * scroll_->frameWidth(), 2 * scroll_->frameWidth());
+    resize(whole.expandedTo(minimumSizeHint()).boundedTo(most));
     QRect placed(frameGeometry().topLeft(), size().grownBy(frame));
     if (placed.right() > room.right()) placed.moveRight(room.right());
     if (placed.bottom() > room.bottom()) placed.moveBottom(room.bottom());
@@ -121,6 +128,8 @@ void SettingsWindow::showEvent(QShowEvent* event)
     // waiting for the answer to its question.
     refreshFromModel();
     formActivate();
+    // Its frame is known now: the window kept wholly on its screen.
+    fitToScreen();
 }
 
 void SettingsWindow::changeEvent(QEvent* event)

@@ -31,6 +31,7 @@ class QGridLayout;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QScrollArea;
 
 namespace talvo {
 
@@ -277,6 +278,7 @@ private:
     // After Browse: the values Apply would write as the chosen database holds
     // them; Apply then writes only those that were changed.
     QHash<QString, QString> appliedValues_;
+    QScrollArea* scroll_ = nullptr;   // holds the four frames
     // Below the frames
     QPushButton* cmdOK_ = nullptr;
     QPushButton* cmdApply_ = nullptr;

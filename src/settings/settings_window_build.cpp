@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace talvo {
@@ -170,8 +171,18 @@ void SettingsWindow::buildControls()
     auto* columns = new QHBoxLayout;
     columns->addLayout(left, 1);
     columns->addLayout(right, 1);
+    // The frames scroll when a screen is too small for them in a language
+    // with long captions; OK and Apply always stay in view.
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("settingsContent"));
+    content->setLayout(columns);
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("settingsScroll"));
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setWidget(content);
     auto* box = new QVBoxLayout(this);
-    box->addLayout(columns);
+    box->addWidget(scroll_, 1);
     box->addLayout(buttons);
 
     // OK first in the tab order.
@@ -216,29 +227,30 @@ QGroupBox* SettingsWindow::buildTestFrame()
     lbl_cycles_multitest_ = label(f, "lbl_cycles_multitest", QStringLiteral("tests per run"), tb_cycles_multitest_);
     lbl_automediamodelonly_ = label(f, "lbl_automediamodelonly", QStringLiteral("auto-media model ONLY"));
     g->addWidget(chk_enable_multitest_, 0, 0);
-    g->addLayout(row({tb_cycles_multitest_, lbl_cycles_multitest_, lbl_automediamodelonly_}), 0, 1);
+    g->addLayout(row({tb_cycles_multitest_, lbl_cycles_multitest_}), 0, 1);
+    g->addWidget(lbl_automediamodelonly_, 1, 0, 1, 2, Qt::AlignRight);
 
     chk_griptester_ = checkBox(f, "chk_griptester", QStringLiteral("Grip Sensor mode"));
     tb_griptestduration_ = numberEdit(f, "tb_griptestduration", QStringLiteral("20"));
     lbl_griptestduration_ = label(f, "lbl_griptestduration", QStringLiteral("Duration (s)"), tb_griptestduration_);
     tb_samplefreq_ = numberEdit(f, "tb_samplefreq", QStringLiteral("100"));
     lbl_samplefreq_ = label(f, "lbl_samplefreq", QStringLiteral("Sampling Freq. (Hz)"), tb_samplefreq_);
-    g->addWidget(chk_griptester_, 1, 0);
-    g->addLayout(row({tb_griptestduration_, lbl_griptestduration_}), 1, 1);
-    g->addLayout(row({tb_samplefreq_, lbl_samplefreq_}), 2, 1);
+    g->addWidget(chk_griptester_, 2, 0);
+    g->addLayout(row({tb_griptestduration_, lbl_griptestduration_}), 2, 1);
+    g->addLayout(row({tb_samplefreq_, lbl_samplefreq_}), 3, 1);
 
     chk_roughnesstester_ = checkBox(f, "chk_roughnesstester", QStringLiteral("Roughness mode"));
     chk_weartest_mode_ = checkBox(f, "chk_weartest_mode", QStringLiteral("Wear Test mode"));
     chk_AcceptRejectMode_ = checkBox(f, "chk_AcceptRejectMode", QStringLiteral("Accept / Reject Mode"));
-    g->addWidget(chk_roughnesstester_, 3, 0, 1, 2);
-    g->addWidget(chk_weartest_mode_, 4, 0, 1, 2);
-    g->addWidget(chk_AcceptRejectMode_, 5, 0, 1, 2);
+    g->addWidget(chk_roughnesstester_, 4, 0, 1, 2);
+    g->addWidget(chk_weartest_mode_, 5, 0, 1, 2);
+    g->addWidget(chk_AcceptRejectMode_, 6, 0, 1, 2);
 
     cbx_ScoreType_ = editableCombo(f, "cbx_ScoreType", {QStringLiteral("Average"), QStringLiteral("Peak")}, 50);
-    g->addWidget(label(f, "Lbl_ScoreType", QStringLiteral("Score Type"), cbx_ScoreType_), 6, 0);
-    g->addWidget(cbx_ScoreType_, 6, 1, Qt::AlignLeft);
+    g->addWidget(label(f, "Lbl_ScoreType", QStringLiteral("Score Type"), cbx_ScoreType_), 7, 0);
+    g->addWidget(cbx_ScoreType_, 7, 1, Qt::AlignLeft);
     lbl_AcceptabilityLimitHigh_ = label(f, "lbl_AcceptabilityLimitHigh", QStringLiteral("Acceptability limit:"));
-    g->addWidget(lbl_AcceptabilityLimitHigh_, 7, 0, 1, 2);
+    g->addWidget(lbl_AcceptabilityLimitHigh_, 8, 0, 1, 2);
     g->setColumnStretch(1, 1);
 
     for (QWidget* w : std::initializer_list<QWidget*>{tb_cycles_multitest_, lbl_cycles_multitest_,
