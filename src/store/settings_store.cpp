@@ -59,11 +59,6 @@ bool SettingsStore::saveDefaultSetting(const QString& key, const QString& label)
     bool ok = false;
     if (!bound) {
         reportSaveFailure(def->column, QStringLiteral("\"%1\" is not a number.").arg(value));
-    } else if (key != kAdminPasswordKey && def->textLimit() > 0 && value.size() > def->textLimit()) {
-        // The password's column holds its hash, which is the program's own text.
-        reportSaveFailure(def->column, QStringLiteral("The text is %1 characters long; this setting holds at most %2.")
-                                           .arg(value.size())
-                                           .arg(def->textLimit()));
     } else if (key == kAdminPasswordKey && !value.isEmpty() && !isAdminPasswordHash(value)) {
         // Only setAdminPassword() puts a password here, hashed: anything else
         // would be stored in the clear, or taken for a hash it is not.

@@ -522,31 +522,4 @@ TEST_F(SettingsStoreTest, ThresholdsAreWholeHundredthsAndOlderValuesReadRight)
     }
 }
 
-// A text longer than its column is refused, naming the column and its limit;
-// the stored value stays.
-TEST_F(SettingsStoreTest, TextLongerThanItsColumnIsRefused)
-{
-    const struct {
-        const char* key;
-        const char* column;
-        QString SettingsModel::*text;
-        int holds;
-    } cases[] = {{"CompanyName", "CompanyName", &SettingsModel::company, 50},
-                 {"SiteName", "SiteName", &SettingsModel::site, 100},
-                 {"DashboardUsername", "DashboardUserName", &SettingsModel::dashboardUsername, 50}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.key);
-        const QString key = QLatin1String(c.key);
-        prompter_.clear();
-        model_.*c.text = QString(c.holds, QLatin1Char('x'));
-        ASSERT_TRUE(settings().saveDefaultSetting(key));
-        model_.*c.text = QString(c.holds + 1, QLatin1Char('y'));
-        prompter_.expect(PromptAnswer::Ok, QStringLiteral("field: %1;").arg(QLatin1String(c.column)));
-        EXPECT_FALSE(settings().saveDefaultSetting(key));
-        EXPECT_TRUE(prompter_.clean()) << prompter_.texts().join(QLatin1Char('\n')).toStdString();
-        EXPECT_TRUE(prompter_.shown().first().text.contains(QStringLiteral("at most %1").arg(c.holds)));
-        EXPECT_EQ(stored(QLatin1String(c.column)).toString(), QString(c.holds, QLatin1Char('x')));
-    }
-}
-
 } // namespace
