@@ -81,6 +81,13 @@ private slots:
         options->show();
         QCoreApplication::processEvents();
         QVERIFY2(room.contains(options->frameGeometry()), qPrintable(placement(*options, room)));
+        // With TALVO_SCREENSHOT_DIR set the whole screen is saved there, for looking at it by eye.
+        const QString dir = qEnvironmentVariable("TALVO_SCREENSHOT_DIR");
+        if (!dir.isEmpty()) {
+            QTest::qWait(200);
+            QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(
+                QDir(dir).filePath(QStringLiteral("screen-settings-%1.png").arg(language.left(2).toLower()))));
+        }
     }
 };
 
@@ -95,7 +102,9 @@ int main(int argc, char** argv)
                    R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})") < 0)
         return 2;
     f.close();
-    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + config.toLocal8Bit());
+    // Under a real display (QT_QPA_PLATFORM=xcb, for looking at it) its own screen is used.
+    if (qgetenv("QT_QPA_PLATFORM") != "xcb")
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + config.toLocal8Bit());
     QApplication app(argc, argv);
     SettingsOnScreenTest test;
     return QTest::qExec(&test, argc, argv);
