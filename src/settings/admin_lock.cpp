@@ -104,6 +104,15 @@ bool AdminLock::changePassword(const QString& oldPassword, const QString& newPas
 void AdminLock::forgotPassword()
 {
     Prompter& p = services_.prompter;
+    if (configuredResetCode().isEmpty()) {
+        // No code could ever match: the operator is told instead of asked.
+        p.msgBox(QStringLiteral("No reset code has been set up on this computer, so the administrator password "
+                                "cannot be reset here.\r\n\r\nAn administrator sets a reset code as \"ResetCode\" "
+                                "in the [admin] section of the program's settings file (%1); see the README.")
+                     .arg(programSettings()->fileName()),
+                 PromptButtons::Ok, PromptIcon::Information);
+        return;
+    }
     const QString answer = p.inputBox(QStringLiteral("Please enter the reset code")).value_or(QString());
     if (!resetCodeMatches(answer, configuredResetCode())) {
         p.msgBox(text(QStringLiteral("Lvar_IncorrectResetCode"), QStringLiteral("You have entered an incorrect reset code.")),

@@ -78,7 +78,13 @@ EnterPasswordWindow::EnterPasswordWindow(AdminLock& lock, QWidget* parent)
 
     connect(tb_password_, &QLineEdit::textChanged, this, &EnterPasswordWindow::passwordChanged);
     connect(tb_password_, &QLineEdit::returnPressed, this, [this] {
-        if (OKButton_->isEnabled()) okClicked();
+        if (OKButton_->isEnabled() || lock_.matches(tb_password_->text())) {
+            okClicked();
+        } else if (!tb_password_->text().isEmpty()) {
+            // A wrong password is said so, here where it was typed; the box stays open.
+            lock_.tryUnlock(tb_password_->text());
+            tb_password_->selectAll();
+        }
     });
     connect(OKButton_, &QPushButton::clicked, this, &EnterPasswordWindow::okClicked);
     connect(CancelButton_, &QPushButton::clicked, this, &EnterPasswordWindow::cancelClicked);

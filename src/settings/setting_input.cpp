@@ -51,6 +51,15 @@ std::optional<double> typedNumber(QStringView text)
     return cLocaleNumber(t);
 }
 
+QString ruleDescription(const NumberRule& rule)
+{
+    const QString min = QString::number(rule.min, 'g', 10);
+    const QString max = QString::number(rule.max, 'g', 10);
+    if (rule.whole) return QStringLiteral("a whole number from %1 to %2").arg(min, max);
+    if (rule.minExclusive) return QStringLiteral("a number above %1 and at most %2").arg(min, max);
+    return QStringLiteral("a number from %1 to %2").arg(min, max);
+}
+
 std::optional<double> acceptedNumber(QStringView text, const NumberRule& rule)
 {
     std::optional<double> v = typedNumber(text);

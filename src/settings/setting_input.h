@@ -38,6 +38,9 @@ inline constexpr NumberRule kThreshold{false, false, 0, true, 100};
 inline constexpr NumberRule kAcceptLimit{false, false, 0, false, 1000};
 } // namespace numberRules
 
+// What a box under the rule takes, in words: "a whole number from 1 to 40".
+QString ruleDescription(const NumberRule& rule);
+
 // The accepted value of the text under the rule: whole numbers rounded, 32-bit
 // floats narrowed; std::nullopt when the text is empty, not a number or outside
 // the range.

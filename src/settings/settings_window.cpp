@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 
 #include <memory>
 #include <vector>
@@ -76,6 +77,44 @@ SettingsWindow::SettingsWindow(Services& services, SettingsModel& model, Setting
     adjustSize();
     if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
+    captionsChanged();
+}
+
+void SettingsWindow::captionsChanged()
+{
+    if (!model_.acceptabilityLimitHighLabel.isEmpty())
+        lbl_AcceptabilityLimitHigh_->setText(model_.acceptabilityLimitHighLabel);
+    // A combo box is otherwise announced by its current entry.
+    for (QLabel* caption : findChildren<QLabel*>()) {
+        if (!caption->buddy() || caption->window() != this) continue;
+        QString name = caption->text();
+        caption->buddy()->setAccessibleName(name.remove(QLatin1Char('&')));
+    }
+    fitToScreen();
+}
+
+void SettingsWindow::fitToScreen()
+{
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s) return;
+    const QRect room = s->availableGeometry();
+    // The frame the window system adds (known once the window has been shown).
+    const QMargins frame(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                         frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+    const QSize most = room.size().shrunkBy(frame);
+    setMaximumSize(most);
+    // Grown for longer captions, shrunk back for shorter ones: the frames
+    // whole where the screen has room for them, else scrolled.
+    const QSize scrolled = scroll_->size();
+    const QSize whole = size() - scrolled + scroll_->widget()->sizeHint()
+                        + QSize(2 * scroll_->frameWidth(), 2 * scroll_->frameWidth());
+    resize(whole.expandedTo(minimumSizeHint()).boundedTo(most));
+    QRect placed(frameGeometry().topLeft(), size().grownBy(frame));
+    if (placed.right() > room.right()) placed.moveRight(room.right());
+    if (placed.bottom() > room.bottom()) placed.moveBottom(room.bottom());
+    if (placed.left() < room.left()) placed.moveLeft(room.left());
+    if (placed.top() < room.top()) placed.moveTop(room.top());
+    move(placed.topLeft());
 }
 
 SettingsWindow::~SettingsWindow() = default;
@@ -89,6 +128,8 @@ void SettingsWindow::showEvent(QShowEvent* event)
     // waiting for the answer to its question.
     refreshFromModel();
     formActivate();
+    // Its frame is known now: the window kept wholly on its screen.
+    fitToScreen();
 }
 
 void SettingsWindow::changeEvent(QEvent* event)
@@ -102,13 +143,7 @@ bool SettingsWindow::eventFilter(QObject* watched, QEvent* event)
     if (leftByOperator(event)) {
         if (watched == tb_commportnum_) commPortLeave();
         else if (watched == cbx_defaultchart_) defaultChartLeave();
-        else if (watched == cbx_language_) languageLeave();
-        else if (watched == tb_cycles_multitest_) restoreRefused(tb_cycles_multitest_, model_.cyclesMultitest);
-        else if (watched == tb_griptestduration_) restoreRefused(tb_griptestduration_, model_.gripTestDuration);
-        else if (watched == tb_samplefreq_) restoreRefused(tb_samplefreq_, model_.sampleFreq);
-        else if (watched == tb_loadcelloffset_) restoreRefused(tb_loadcelloffset_, model_.loadCellOffset);
-        else if (watched == tb_loadcell_gain_) restoreRefused(tb_loadcell_gain_, model_.loadCellGain);
-        else if (watched == tb_boardnum_) restoreRefused(tb_boardnum_, model_.boardNumText);
+        else if (auto* box = qobject_cast<QLineEdit*>(watched)) finishNumberBox(box);
     }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F9
         && (watched == Cbx_defaultdevice_ || watched == Cbx_defaultdevice_->lineEdit()) && Cbx_defaultdevice_->isEnabled()) {
@@ -211,7 +246,8 @@ void SettingsWindow::setCommPortNumText(const QString& text)
 void SettingsWindow::setBoardNumText(const QString& text)
 {
     if (tb_boardnum_->text() == text) return;
-    tb_boardnum_->setText(text);   // runs the box's change handling
+    setTextQuietly(tb_boardnum_, text);
+    if (!boardNumChanged(text)) setTextQuietly(tb_boardnum_, model_.boardNumText);
 }
 
 void SettingsWindow::setFindCommPortCaption(const QString& caption) { cb_findCommPort_->setText(caption); }
@@ -221,14 +257,6 @@ void SettingsWindow::showLinkControls(bool serial)
     cb_findCommPort_->setVisible(serial);
     tb_commportnum_->setEnabled(serial);
     lbl_commportnum_->setEnabled(serial);
-}
-
-void SettingsWindow::restoreRefused(QLineEdit* box, const QString& valueInForce)
-{
-    if (box->text() == valueInForce) return;
-    setTextQuietly(box, valueInForce);
-    services_.feedback.updateStatusBar(QStringLiteral("That is not a value the box takes; it keeps %1.")
-                                           .arg(valueInForce.isEmpty() ? QStringLiteral("its value") : valueInForce));
 }
 
 // ---------------------------------------------------------------- enabling and list editing
@@ -259,6 +287,7 @@ bool SettingsWindow::cbDatabasePathClick()
     const bool changed = DatabaseBrowser(services_, model_, storage_, parts_.fileChooser).browse();
     setTextQuietly(tb_DatabasePath_, model_.databasePathText);
     tb_DatabasePath_->setToolTip(model_.databasePathText);
+    if (changed) loadApplySettings();
     return changed;
 }
 

@@ -11,16 +11,19 @@
 #include "device_enabling.h"
 #include "outside_programs.h"
 #include "password_windows.h"
+#include "setting_input.h"
 #include "settings_storage.h"
 
 #include "common/services.h"
 
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QPointer>
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -28,6 +31,7 @@ class QGridLayout;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QScrollArea;
 
 namespace talvo {
 
@@ -107,6 +111,11 @@ public:
     void showLinkControls(bool serial);
     // Every control set again from the settings model (no handler runs).
     void refreshFromModel();
+    // The captions changed (another language): every entry named by its
+    // caption for screen readers, the window sized to the captions and kept
+    // wholly on its screen.
+    void captionsChanged();
+    void fitToScreen();
 
     AdminLock& adminLock() { return lock_; }
     EnterPasswordWindow* enterPasswordWindow() const { return enterPassword_; }
@@ -132,6 +141,8 @@ private:
     void connectDeviceControls();
     void connectAdminControls();
     void connectAdminButtons();
+    void addNumberBox(QLineEdit* box, const QLabel* caption, const NumberRule& rule, QString SettingsModel::*inForce,
+                      bool (SettingsWindow::*take)(const QString&));
     void addAdminSwitches(QGridLayout* grid, int& row);
     void buildLoadSettingsMenu();
     void refreshDisplayAndTestControls();
@@ -139,16 +150,24 @@ private:
 
     // handlers (settings_window_handlers.cpp)
     void defaultChartLeave();
-    void languageLeave();
+    void languageChosen();
     void commPortLeave();
     void scoreTypeChanged(const QString& text);
     void acceptRejectToggled(bool ticked);
-    void boardNumChanged(const QString& text);
-    void cyclesChanged(const QString& text);
-    void gripDurationChanged(const QString& text);
-    void loadCellGainChanged(const QString& text);
-    void loadCellOffsetChanged(const QString& text);
-    void sampleFreqChanged(const QString& text);
+    // A number the operator has finished typing, taken into force; false
+    // when the box does not take it (nothing changes then).
+    bool boardNumChanged(const QString& text);
+    bool cyclesChanged(const QString& text);
+    bool gripDurationChanged(const QString& text);
+    bool loadCellGainChanged(const QString& text);
+    bool loadCellOffsetChanged(const QString& text);
+    bool sampleFreqChanged(const QString& text);
+    // A number box is finished with (left, Enter, Apply, OK): its number taken
+    // whole, or refused with a message naming the box and what it takes. An
+    // emptied box gets the value in force back. True unless refused.
+    bool finishNumberBox(QLineEdit* box);
+    // Every number box and the port box finished with; false when one refused.
+    bool finishTypedBoxes();
     void multiTestToggled(bool ticked);
     void gripToggled(bool ticked);
     void roughnessToggled(bool ticked);
@@ -158,8 +177,8 @@ private:
     void defaultDeviceTextChanged(const QString& text);
     void showLoadSettingsMenu(const QPoint& where);
     void updateFirmwareClicked();
-    // A number box left holding text it refused: back to the value in force.
-    void restoreRefused(QLineEdit* box, const QString& valueInForce);
+    // A refused box back to the value in force, and the operator told why.
+    void refuseTyped(QLineEdit* box, const QString& caption, const QString& takes, const QString& valueInForce);
     // Enabled state of a mode box: allowed by the model, or ticked (a mode can always be switched off).
     void applyModeEnabling(QCheckBox* box, bool allowed);
     void setMultiTestControlsEnabled(bool enabled);
@@ -168,6 +187,9 @@ private:
     // Apply (settings_window_apply.cpp)
     QStringList refusedApplyBoxes() const;
     bool saveApplyKeys();
+    // The settings Apply writes, read from the database in use into the window.
+    void loadApplySettings();
+    QHash<QString, QString> applyValues();
     void afterApply();
 
     // admin lock (settings_window_admin.cpp)
@@ -244,6 +266,19 @@ private:
     LinkLabel* lbl_changePassword_ = nullptr;
     LinkLabel* lbl_forgotPassword_ = nullptr;
     QList<QWidget*> guarded_;
+    // The number boxes whose number is taken when the operator has finished typing it.
+    struct NumberBox {
+        QLineEdit* box;
+        const QLabel* caption;
+        NumberRule rule;
+        QString SettingsModel::*inForce;   // the box's text in force
+        bool (SettingsWindow::*take)(const QString& text);
+    };
+    std::vector<NumberBox> numberBoxes_;
+    // After Browse: the values Apply would write as the chosen database holds
+    // them; Apply then writes only those that were changed.
+    QHash<QString, QString> appliedValues_;
+    QScrollArea* scroll_ = nullptr;   // holds the four frames
     // Below the frames
     QPushButton* cmdOK_ = nullptr;
     QPushButton* cmdApply_ = nullptr;

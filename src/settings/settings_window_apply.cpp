@@ -7,7 +7,9 @@
 #include "settings_host.h"
 #include "tester_link.h"
 
+#include "common/text_conversion.h"
 #include "store/settings_model.h"
+#include "store/settings_table.h"
 
 #include <QLineEdit>
 
@@ -19,7 +21,7 @@ struct ThresholdBox {
     const char* key;
     const char* caption;
     QString SettingsModel::*text;
-    float SettingsModel::*value;
+    double SettingsModel::*value;
 };
 
 const ThresholdBox kThresholds[] = {
@@ -28,6 +30,20 @@ const ThresholdBox kThresholds[] = {
     {"ExtremelySharpScore", "Extremely Sharp Score", &SettingsModel::extremelySharpScoreText,
      &SettingsModel::extremelySharpThreshold},
 };
+
+// The keys Apply writes from the window, in the order it writes them (the
+// device model comes last, through the link).
+const char* const kApplyKeys[] = {"DisplayUnits", "SharpScore", "VerySharpScore", "ExtremelySharpScore",
+                                  "AcceptLimitHigh", "CompanyName", "SiteName", "AutoUploadData",
+                                  "AskBeforeUploading", "DashboardUsername", "DashboardPassword",
+                                  "EnableEditLists", "ShowMinMaxScore", "TestDuration", "SampleRate", "devicemodel"};
+
+// The value saving a key writes, as text.
+QString valueToWrite(SettingsModel& model, const char* key)
+{
+    const SettingDefinition* def = findSetting(QLatin1String(key));
+    return def && def->save ? def->save(model, QString()) : QString();
+}
 
 } // namespace
 
@@ -43,12 +59,58 @@ QStringList SettingsWindow::refusedApplyBoxes() const
     return refused;
 }
 
+QHash<QString, QString> SettingsWindow::applyValues()
+{
+    QHash<QString, QString> values;
+    for (const char* key : kApplyKeys) values.insert(QLatin1String(key), valueToWrite(model_, key));
+    return values;
+}
+
+// The window shows what the database in use holds for the settings Apply
+// writes; nothing of another database's is written over them unasked.
+void SettingsWindow::loadApplySettings()
+{
+    const auto read = [this](const char* key) { return storage_.read(QLatin1String(key)); };
+    // An empty or damaged box value leaves the box as it is.
+    const auto tick = [&](bool& box, const char* key) {
+        try {
+            box = textToCheckBox(read(key));
+        } catch (const ConversionError&) {
+        }
+    };
+    model_.displayUnits = read("DisplayUnits");
+    for (const ThresholdBox& t : kThresholds) {
+        model_.*t.text = read(t.key);
+        if (const auto v = acceptedThreshold(model_.*t.text)) model_.*t.value = *v;
+    }
+    model_.acceptabilityLimit = read("AcceptLimitHigh");
+    model_.company = read("CompanyName");
+    model_.site = read("SiteName");
+    model_.dashboardUsername = read("DashboardUsername");
+    model_.dashboardPassword = read("DashboardPassword");
+    tick(model_.autoUploadData, "AutoUploadData");
+    tick(model_.askBeforeUploading, "AskBeforeUploading");
+    tick(model_.enableEditLists, "EnableEditLists");
+    tick(model_.showMinMaxScore, "ShowMinMaxScore");
+    model_.gripTestDuration = read("TestDuration");
+    model_.sampleFreq = read("SampleRate");
+    model_.defaultDevice = read("devicemodel");
+    refreshFromModel();
+    appliedValues_ = applyValues();
+}
+
 bool SettingsWindow::saveApplyKeys()
 {
-    const auto save = [this](const char* key) { return storage_.save(QLatin1String(key)); };
+    // After Browse, a value the operator has not changed is the chosen
+    // database's own: it is left as it is.
+    const auto save = [this](const char* key) {
+        const QString k = QLatin1String(key);
+        if (appliedValues_.contains(k) && appliedValues_.value(k) == valueToWrite(model_, key)) return true;
+        return storage_.save(k);
+    };
     if (!save("DisplayUnits")) return false;
     for (const ThresholdBox& t : kThresholds) {
-        model_.*t.value = toSingle(*acceptedThreshold(model_.*t.text));
+        model_.*t.value = *acceptedThreshold(model_.*t.text);
         if (!save(t.key)) return false;
     }
     for (const char* key : {"AcceptLimitHigh", "CompanyName", "SiteName", "AutoUploadData", "AskBeforeUploading"})
@@ -65,6 +127,8 @@ bool SettingsWindow::saveApplyKeys()
 
 bool SettingsWindow::apply()
 {
+    // Numbers still being typed are taken (or refused) first.
+    if (!finishTypedBoxes()) return false;
     const QStringList refused = refusedApplyBoxes();
     if (!refused.isEmpty()) {
         services_.prompter.msgBox(
@@ -74,7 +138,7 @@ bool SettingsWindow::apply()
         return false;
     }
 
-    const float before[] = {model_.sharpThreshold, model_.verySharpThreshold, model_.extremelySharpThreshold};
+    const double before[] = {model_.sharpThreshold, model_.verySharpThreshold, model_.extremelySharpThreshold};
     QString error;
     bool saved = false;
     {
@@ -92,6 +156,7 @@ bool SettingsWindow::apply()
         return false;
     }
     afterApply();
+    if (!appliedValues_.isEmpty()) appliedValues_ = applyValues();
     return true;
 }
 

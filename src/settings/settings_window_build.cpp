@@ -6,6 +6,7 @@
 #include "password_windows.h"
 
 #include "instrument/link_config.h"
+#include "store/settings_table.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,14 +16,22 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace talvo {
 
 namespace {
 
-// Free text of the settings row: longer text is cut while typing.
+// Free text without a column of its own.
 constexpr int kTextMaxLength = 255;
+
+// The most characters the setting's column holds.
+int columnLength(const char* key)
+{
+    const SettingDefinition* def = findSetting(QLatin1String(key));
+    return def && def->textLimit() > 0 ? def->textLimit() : kTextMaxLength;
+}
 // Number boxes: longer than any number they take.
 constexpr int kNumberMaxLength = 32;
 
@@ -33,9 +42,12 @@ T* named(T* w, const char* name)
     return w;
 }
 
-QLabel* label(QWidget* parent, const char* name, const QString& caption)
+QLabel* label(QWidget* parent, const char* name, const QString& caption, QWidget* buddy = nullptr)
 {
-    return named(new QLabel(caption, parent), name);
+    auto* l = named(new QLabel(caption, parent), name);
+    // Screen readers announce an entry by its caption.
+    if (buddy) l->setBuddy(buddy);
+    return l;
 }
 
 QCheckBox* checkBox(QWidget* parent, const char* name, const QString& caption, bool ticked = false)
@@ -159,8 +171,18 @@ void SettingsWindow::buildControls()
     auto* columns = new QHBoxLayout;
     columns->addLayout(left, 1);
     columns->addLayout(right, 1);
+    // The frames scroll when a screen is too small for them in a language
+    // with long captions; OK and Apply always stay in view.
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("settingsContent"));
+    content->setLayout(columns);
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("settingsScroll"));
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setWidget(content);
     auto* box = new QVBoxLayout(this);
-    box->addLayout(columns);
+    box->addWidget(scroll_, 1);
     box->addLayout(buttons);
 
     // OK first in the tab order.
@@ -178,11 +200,11 @@ QGroupBox* SettingsWindow::buildDisplayFrame()
     cbx_defaultchart_->setToolTip(QStringLiteral("set which chart will display by default"));
     cbx_customlegend_ = dropDown(f, "cbx_customlegend", {});
     cbx_customlegend_->setMinimumContentsLength(12);
-    g->addWidget(label(f, "lbl_DisplayUnits", QStringLiteral("Display Units")), 0, 0);
+    g->addWidget(label(f, "lbl_DisplayUnits", QStringLiteral("Display Units"), cbx_DisplayUnits_), 0, 0);
     g->addWidget(cbx_DisplayUnits_, 0, 1, Qt::AlignLeft);
-    g->addWidget(label(f, "Lbl_defaultchart", QStringLiteral("Default Chart")), 1, 0);
+    g->addWidget(label(f, "Lbl_defaultchart", QStringLiteral("Default Chart"), cbx_defaultchart_), 1, 0);
     g->addWidget(cbx_defaultchart_, 1, 1, Qt::AlignLeft);
-    g->addWidget(label(f, "Lbl_customlegend", QStringLiteral("Custom Legend Label")), 2, 0);
+    g->addWidget(label(f, "Lbl_customlegend", QStringLiteral("Custom Legend Label"), cbx_customlegend_), 2, 0);
     g->addWidget(cbx_customlegend_, 2, 1, Qt::AlignLeft);
     chk_ChartZeroLeft_ = checkBox(f, "chk_ChartZeroLeft", QStringLiteral("Chart Zero on Left"));
     chk_chartlegend_ = checkBox(f, "chk_chartlegend", QStringLiteral("Show Chart Legend"), true);
@@ -202,32 +224,33 @@ QGroupBox* SettingsWindow::buildTestFrame()
     auto* g = new QGridLayout(f);
     chk_enable_multitest_ = checkBox(f, "chk_enable_multitest", QStringLiteral("Multi-test mode"));
     tb_cycles_multitest_ = numberEdit(f, "tb_cycles_multitest", QStringLiteral("10"));
-    lbl_cycles_multitest_ = label(f, "lbl_cycles_multitest", QStringLiteral("tests per run"));
+    lbl_cycles_multitest_ = label(f, "lbl_cycles_multitest", QStringLiteral("tests per run"), tb_cycles_multitest_);
     lbl_automediamodelonly_ = label(f, "lbl_automediamodelonly", QStringLiteral("auto-media model ONLY"));
     g->addWidget(chk_enable_multitest_, 0, 0);
-    g->addLayout(row({tb_cycles_multitest_, lbl_cycles_multitest_, lbl_automediamodelonly_}), 0, 1);
+    g->addLayout(row({tb_cycles_multitest_, lbl_cycles_multitest_}), 0, 1);
+    g->addWidget(lbl_automediamodelonly_, 1, 0, 1, 2, Qt::AlignRight);
 
     chk_griptester_ = checkBox(f, "chk_griptester", QStringLiteral("Grip Sensor mode"));
     tb_griptestduration_ = numberEdit(f, "tb_griptestduration", QStringLiteral("20"));
-    lbl_griptestduration_ = label(f, "lbl_griptestduration", QStringLiteral("Duration (s)"));
+    lbl_griptestduration_ = label(f, "lbl_griptestduration", QStringLiteral("Duration (s)"), tb_griptestduration_);
     tb_samplefreq_ = numberEdit(f, "tb_samplefreq", QStringLiteral("100"));
-    lbl_samplefreq_ = label(f, "lbl_samplefreq", QStringLiteral("Sampling Freq. (Hz)"));
-    g->addWidget(chk_griptester_, 1, 0);
-    g->addLayout(row({tb_griptestduration_, lbl_griptestduration_}), 1, 1);
-    g->addLayout(row({tb_samplefreq_, lbl_samplefreq_}), 2, 1);
+    lbl_samplefreq_ = label(f, "lbl_samplefreq", QStringLiteral("Sampling Freq. (Hz)"), tb_samplefreq_);
+    g->addWidget(chk_griptester_, 2, 0);
+    g->addLayout(row({tb_griptestduration_, lbl_griptestduration_}), 2, 1);
+    g->addLayout(row({tb_samplefreq_, lbl_samplefreq_}), 3, 1);
 
     chk_roughnesstester_ = checkBox(f, "chk_roughnesstester", QStringLiteral("Roughness mode"));
     chk_weartest_mode_ = checkBox(f, "chk_weartest_mode", QStringLiteral("Wear Test mode"));
     chk_AcceptRejectMode_ = checkBox(f, "chk_AcceptRejectMode", QStringLiteral("Accept / Reject Mode"));
-    g->addWidget(chk_roughnesstester_, 3, 0, 1, 2);
-    g->addWidget(chk_weartest_mode_, 4, 0, 1, 2);
-    g->addWidget(chk_AcceptRejectMode_, 5, 0, 1, 2);
+    g->addWidget(chk_roughnesstester_, 4, 0, 1, 2);
+    g->addWidget(chk_weartest_mode_, 5, 0, 1, 2);
+    g->addWidget(chk_AcceptRejectMode_, 6, 0, 1, 2);
 
     cbx_ScoreType_ = editableCombo(f, "cbx_ScoreType", {QStringLiteral("Average"), QStringLiteral("Peak")}, 50);
-    g->addWidget(label(f, "Lbl_ScoreType", QStringLiteral("Score Type")), 6, 0);
-    g->addWidget(cbx_ScoreType_, 6, 1, Qt::AlignLeft);
+    g->addWidget(label(f, "Lbl_ScoreType", QStringLiteral("Score Type"), cbx_ScoreType_), 7, 0);
+    g->addWidget(cbx_ScoreType_, 7, 1, Qt::AlignLeft);
     lbl_AcceptabilityLimitHigh_ = label(f, "lbl_AcceptabilityLimitHigh", QStringLiteral("Acceptability limit:"));
-    g->addWidget(lbl_AcceptabilityLimitHigh_, 7, 0, 1, 2);
+    g->addWidget(lbl_AcceptabilityLimitHigh_, 8, 0, 1, 2);
     g->setColumnStretch(1, 1);
 
     for (QWidget* w : std::initializer_list<QWidget*>{tb_cycles_multitest_, lbl_cycles_multitest_,
@@ -245,8 +268,8 @@ QGroupBox* SettingsWindow::buildDeviceFrame()
                          QStringLiteral("Click to install the drivers required to connect to the Talvo EDG"));
     g->addWidget(Cb_Drivers_, 0, 0, 1, 2, Qt::AlignLeft);
 
-    lbl_commportnum_ = label(f, "lbl_commportnum", QStringLiteral("Comm Port (for USB)"));
     tb_commportnum_ = numberEdit(f, "tb_commportnum");
+    lbl_commportnum_ = label(f, "lbl_commportnum", QStringLiteral("Comm Port (for USB)"), tb_commportnum_);
     cb_findCommPort_ = button(f, "cb_findCommPort", QStringLiteral("Find Comm Port"),
                               QStringLiteral("Click to search for the correct Comm Port to use"));
     g->addWidget(lbl_commportnum_, 1, 0);
@@ -255,13 +278,13 @@ QGroupBox* SettingsWindow::buildDeviceFrame()
     // The load-cell constants are kept here but not shown.
     tb_loadcelloffset_ = numberEdit(f, "tb_loadcelloffset");
     tb_loadcell_gain_ = numberEdit(f, "tb_loadcell_gain");
-    auto* offsetLabel = label(f, "lbl_loadcelloffset", QStringLiteral("Load Cell Offset"));
-    auto* gainLabel = label(f, "lbl_loadcell_gain", QStringLiteral("and Gain"));
+    auto* offsetLabel = label(f, "lbl_loadcelloffset", QStringLiteral("Load Cell Offset"), tb_loadcelloffset_);
+    auto* gainLabel = label(f, "lbl_loadcell_gain", QStringLiteral("and Gain"), tb_loadcell_gain_);
     for (QWidget* w : std::initializer_list<QWidget*>{tb_loadcelloffset_, tb_loadcell_gain_, offsetLabel, gainLabel})
         w->hide();
 
-    lbl_boardnum_ = label(f, "lbl_boardnum", QStringLiteral("DAQ Board No."));
     tb_boardnum_ = numberEdit(f, "tb_boardnum");
+    lbl_boardnum_ = label(f, "lbl_boardnum", QStringLiteral("DAQ Board No."), tb_boardnum_);
     lbl_pcmciamodels_ = label(f, "lbl_pcmciamodels", QStringLiteral("(PCMCIA models)"));
     g->addWidget(lbl_boardnum_, 2, 0);
     g->addLayout(row({tb_boardnum_, lbl_pcmciamodels_}), 2, 1);
@@ -328,10 +351,11 @@ QGroupBox* SettingsWindow::buildAdminFrame()
     auto* lbl_SiteName = label(f, "lbl_SiteName", QStringLiteral("Site Name"));
     auto* lbl_DashboardUsername = label(f, "lbl_DashboardUsername", QStringLiteral("Dashboard Username"));
     auto* lbl_DashboardPassword = label(f, "lbl_DashboardPassword", QStringLiteral("Dashboard Password"));
-    tb_Company_ = lineEdit(f, "tb_Company");
-    tb_Site_ = lineEdit(f, "tb_Site");
-    tb_DashboardUsername_ = lineEdit(f, "tb_DashboardUsername");
-    tb_DashboardPassword_ = lineEdit(f, "tb_DashboardPassword");
+    // A box takes no more than its setting's column holds.
+    tb_Company_ = lineEdit(f, "tb_Company", {}, columnLength("CompanyName"));
+    tb_Site_ = lineEdit(f, "tb_Site", {}, columnLength("SiteName"));
+    tb_DashboardUsername_ = lineEdit(f, "tb_DashboardUsername", {}, columnLength("DashboardUsername"));
+    tb_DashboardPassword_ = lineEdit(f, "tb_DashboardPassword", {}, columnLength("DashboardPassword"));
     tb_DashboardPassword_->setEchoMode(QLineEdit::Password);
     addRow(lbl_CompanyName, tb_Company_);
     addRow(lbl_SiteName, tb_Site_);
@@ -342,6 +366,22 @@ QGroupBox* SettingsWindow::buildAdminFrame()
 
     addAdminSwitches(g, r);
     g->setColumnStretch(1, 1);
+
+    // Screen readers announce an entry by its caption.
+    const std::pair<QLabel*, QWidget*> captions[] = {
+        {lbl_defaultplant, cbx_language_},
+        {lbl_databaseLocation, tb_DatabasePath_},
+        {lbl_defaultdevice_, Cbx_defaultdevice_},
+        {lbl_SharpScore, tb_SharpScore_},
+        {lbl_VerySharpScore, tb_VerySharpScore_},
+        {lbl_ExtremelySharpScore, tb_ExtremelySharpScore_},
+        {lbl_AcceptabilityLimit, tb_AcceptabilityLimit_},
+        {lbl_CompanyName, tb_Company_},
+        {lbl_SiteName, tb_Site_},
+        {lbl_DashboardUsername, tb_DashboardUsername_},
+        {lbl_DashboardPassword, tb_DashboardPassword_},
+    };
+    for (const auto& [caption, entry] : captions) caption->setBuddy(entry);
 
     guarded_ = {chk_AutoSave_, chk_lockCustomFields_, chk_EnableEditLists_, lbl_databaseLocation,
                 lbl_defaultplant, tb_DatabasePath_, cbx_language_, lbl_defaultdevice_, Cbx_defaultdevice_,

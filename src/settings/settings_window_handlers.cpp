@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace talvo {
 
 namespace {
@@ -60,12 +62,14 @@ void SettingsWindow::defaultChartLeave()
     parts_.host.showDefaultChartTab();
 }
 
-void SettingsWindow::languageLeave()
+// Choosing a language applies it at once.
+void SettingsWindow::languageChosen()
 {
     model_.language = cbx_language_->currentText();
     storage_.save(QStringLiteral("language"));
     parts_.host.applyLanguage();
     parts_.host.updateTestListHeaders();
+    captionsChanged();
 }
 
 void SettingsWindow::scoreTypeChanged(const QString& text)
@@ -82,57 +86,104 @@ void SettingsWindow::acceptRejectToggled(bool ticked)
     if (!ticked) applyModeEnabling(chk_AcceptRejectMode_, enabling_.acceptReject);
 }
 
-void SettingsWindow::boardNumChanged(const QString& text)
+bool SettingsWindow::boardNumChanged(const QString& text)
 {
     const auto n = acceptedNumber(text, numberRules::kBoardNumber);
-    if (!n) return;   // empty or refused: the board number in force stays
+    if (!n) return false;   // the board number in force stays
     model_.boardNum = int(*n);
     model_.boardNumText = text;
     storage_.save(QStringLiteral("BoardNum"));
     parts_.link.configurePorts();
+    return true;
 }
 
-void SettingsWindow::cyclesChanged(const QString& text)
+bool SettingsWindow::cyclesChanged(const QString& text)
 {
     const auto n = acceptedNumber(text, numberRules::kMultiTestCycles);
-    if (!n) return;
+    if (!n) return false;
     model_.cyclesMultitest = text;
     parts_.host.setMultiTestRemaining(int(*n));
+    return true;
 }
 
-void SettingsWindow::gripDurationChanged(const QString& text)
+bool SettingsWindow::gripDurationChanged(const QString& text)
 {
-    if (!acceptedNumber(text, numberRules::kGripDuration)) return;
+    if (!acceptedNumber(text, numberRules::kGripDuration)) return false;
     model_.gripTestDuration = text;
     storage_.save(QStringLiteral("TestDuration"));
+    return true;
 }
 
-void SettingsWindow::loadCellGainChanged(const QString& text)
+bool SettingsWindow::loadCellGainChanged(const QString& text)
 {
     const auto v = acceptedNumber(text, numberRules::kLoadCell);
-    if (!v) return;
+    if (!v) return false;
     model_.loadCellGain = text;
     model_.loadCellGainValue = toSingle(*v);
     storage_.save(QStringLiteral("calibration_const_m"));
+    return true;
 }
 
-void SettingsWindow::loadCellOffsetChanged(const QString& text)
+bool SettingsWindow::loadCellOffsetChanged(const QString& text)
 {
     const auto v = acceptedNumber(text, numberRules::kLoadCell);
-    if (!v) return;
+    if (!v) return false;
     model_.loadCellOffset = text;
     model_.loadCellOffsetValue = toSingle(*v);
     storage_.save(QStringLiteral("calibration_const_C"));
+    return true;
 }
 
-void SettingsWindow::sampleFreqChanged(const QString& text)
+bool SettingsWindow::sampleFreqChanged(const QString& text)
 {
     const auto rate = acceptedNumber(text, numberRules::kSampleRate);
-    if (!rate) return;
+    if (!rate) return false;
     model_.sampleFreq = text;
     parts_.link.config().sampleRateHz = std::int16_t(*rate);
     if (const auto ms = acquisitionIntervalMs(int(*rate))) parts_.host.setAcquisitionInterval(*ms);
     storage_.save(QStringLiteral("SampleRate"));
+    return true;
+}
+
+bool SettingsWindow::finishNumberBox(QLineEdit* box)
+{
+    const auto it = std::find_if(numberBoxes_.begin(), numberBoxes_.end(),
+                                 [box](const NumberBox& b) { return b.box == box; });
+    if (it == numberBoxes_.end()) return true;
+    const QString inForce = model_.*it->inForce;
+    const QString text = box->text();
+    if (text == inForce) return true;
+    if (text.trimmed().isEmpty()) {   // an empty box changes nothing
+        setTextQuietly(box, inForce);
+        return true;
+    }
+    if ((this->*it->take)(text)) return true;
+    refuseTyped(box, it->caption->text(), ruleDescription(it->rule), inForce);
+    return false;
+}
+
+bool SettingsWindow::finishTypedBoxes()
+{
+    bool allTaken = true;
+    for (const NumberBox& b : numberBoxes_) allTaken = finishNumberBox(b.box) && allTaken;
+    if (tb_commportnum_->isEnabled() && tb_commportnum_->text() != model_.commPortText) {
+        commPortLeave();
+        allTaken = allTaken && tb_commportnum_->text() == model_.commPortText;
+    }
+    return allTaken;
+}
+
+void SettingsWindow::refuseTyped(QLineEdit* box, const QString& caption, const QString& takes,
+                                 const QString& valueInForce)
+{
+    setTextQuietly(box, valueInForce);
+    QString name = caption;
+    name.remove(QLatin1Char('&'));
+    name = name.trimmed();
+    if (name.endsWith(QLatin1Char(':'))) name.chop(1);
+    services_.prompter.msgBox(QStringLiteral("%1 takes %2.\r\n\r\nThe box keeps %3.")
+                                  .arg(name, takes, valueInForce.isEmpty() ? QStringLiteral("its value") : valueInForce),
+                              PromptButtons::Ok, PromptIcon::Exclamation);
 }
 
 void SettingsWindow::commPortLeave()
@@ -141,14 +192,20 @@ void SettingsWindow::commPortLeave()
     if (!text.trimmed().isEmpty()) {
         const auto port = acceptedNumber(text, numberRules::kCommPort);
         if (!port) {
-            restoreRefused(tb_commportnum_, model_.commPortText);
+            refuseTyped(tb_commportnum_, lbl_commportnum_->text(), ruleDescription(numberRules::kCommPort),
+                        model_.commPortText);
             return;
         }
+        // The operator's port wins over a search still running, which would
+        // otherwise go on changing the port while the question is open.
+        if (parts_.link.portSearchRunning()) parts_.link.findCommPort();
         model_.commPortNum = int(*port);
         model_.commPortText = text;
         if (!parts_.link.openCommPort(model_.commPortNum)
             && services_.prompter.msgBox(kNoDeviceOnPort, PromptButtons::YesNo) == PromptAnswer::Yes)
             parts_.link.findCommPort();
+        // What the box shows is what is stored.
+        model_.commPortNum = int(*port);
     } else {
         setTextQuietly(tb_commportnum_, QString::number(model_.commPortNum));
         model_.commPortText = tb_commportnum_->text();

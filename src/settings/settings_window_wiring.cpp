@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QAction>
@@ -38,15 +39,27 @@ void SettingsWindow::connectDisplayControls()
 void SettingsWindow::connectTestControls()
 {
     connect(chk_enable_multitest_, &QCheckBox::toggled, this, &SettingsWindow::multiTestToggled);
-    connect(tb_cycles_multitest_, &QLineEdit::textChanged, this, &SettingsWindow::cyclesChanged);
     connect(chk_griptester_, &QCheckBox::toggled, this, &SettingsWindow::gripToggled);
-    connect(tb_griptestduration_, &QLineEdit::textChanged, this, &SettingsWindow::gripDurationChanged);
-    connect(tb_samplefreq_, &QLineEdit::textChanged, this, &SettingsWindow::sampleFreqChanged);
     connect(chk_roughnesstester_, &QCheckBox::toggled, this, &SettingsWindow::roughnessToggled);
     connect(chk_weartest_mode_, &QCheckBox::toggled, this, &SettingsWindow::wearToggled);
     connect(chk_AcceptRejectMode_, &QCheckBox::toggled, this, &SettingsWindow::acceptRejectToggled);
     connect(cbx_ScoreType_, &QComboBox::currentTextChanged, this, &SettingsWindow::scoreTypeChanged);
-    for (QLineEdit* box : {tb_cycles_multitest_, tb_griptestduration_, tb_samplefreq_}) box->installEventFilter(this);
+    addNumberBox(tb_cycles_multitest_, lbl_cycles_multitest_, numberRules::kMultiTestCycles,
+                 &SettingsModel::cyclesMultitest, &SettingsWindow::cyclesChanged);
+    addNumberBox(tb_griptestduration_, lbl_griptestduration_, numberRules::kGripDuration,
+                 &SettingsModel::gripTestDuration, &SettingsWindow::gripDurationChanged);
+    addNumberBox(tb_samplefreq_, lbl_samplefreq_, numberRules::kSampleRate, &SettingsModel::sampleFreq,
+                 &SettingsWindow::sampleFreqChanged);
+}
+
+// A number is taken when the operator has finished typing it: on leaving the
+// box, on Enter, and by Apply and OK.
+void SettingsWindow::addNumberBox(QLineEdit* box, const QLabel* caption, const NumberRule& rule,
+                                  QString SettingsModel::*inForce, bool (SettingsWindow::*take)(const QString&))
+{
+    numberBoxes_.push_back({box, caption, rule, inForce, take});
+    box->installEventFilter(this);
+    connect(box, &QLineEdit::returnPressed, this, [this, box] { finishNumberBox(box); });
 }
 
 void SettingsWindow::connectDeviceControls()
@@ -54,10 +67,15 @@ void SettingsWindow::connectDeviceControls()
     connect(Cb_Drivers_, &QPushButton::clicked, this, [this] { programs_.installDrivers(); });
     tb_commportnum_->installEventFilter(this);
     connect(cb_findCommPort_, &QPushButton::clicked, this, [this] { parts_.link.findCommPort(); });
-    connect(tb_loadcelloffset_, &QLineEdit::textChanged, this, &SettingsWindow::loadCellOffsetChanged);
-    connect(tb_loadcell_gain_, &QLineEdit::textChanged, this, &SettingsWindow::loadCellGainChanged);
-    connect(tb_boardnum_, &QLineEdit::textChanged, this, &SettingsWindow::boardNumChanged);
-    for (QLineEdit* box : {tb_loadcelloffset_, tb_loadcell_gain_, tb_boardnum_}) box->installEventFilter(this);
+    connect(tb_commportnum_, &QLineEdit::returnPressed, this, [this] {
+        if (tb_commportnum_->text() != model_.commPortText) commPortLeave();
+    });
+    addNumberBox(tb_loadcelloffset_, findChild<QLabel*>(QStringLiteral("lbl_loadcelloffset")), numberRules::kLoadCell,
+                 &SettingsModel::loadCellOffset, &SettingsWindow::loadCellOffsetChanged);
+    addNumberBox(tb_loadcell_gain_, findChild<QLabel*>(QStringLiteral("lbl_loadcell_gain")), numberRules::kLoadCell,
+                 &SettingsModel::loadCellGain, &SettingsWindow::loadCellGainChanged);
+    addNumberBox(tb_boardnum_, lbl_boardnum_, numberRules::kBoardNumber, &SettingsModel::boardNumText,
+                 &SettingsWindow::boardNumChanged);
 }
 
 void SettingsWindow::connectAdminControls()
@@ -65,8 +83,8 @@ void SettingsWindow::connectAdminControls()
     connect(fme_admin_, &ClickableFrame::clicked, this, [this] {
         if (enterPassword_) enterPassword_->showCentred();
     });
-    connect(cbx_language_, &QComboBox::currentTextChanged, this, [this](const QString& t) { model_.language = t; });
-    cbx_language_->installEventFilter(this);
+    // Choosing a language (mouse, keys or assistive technology) applies it.
+    connect(cbx_language_, &QComboBox::currentIndexChanged, this, [this](int) { languageChosen(); });
     connect(cb_DatabasePath_, &QPushButton::clicked, this, [this] { cbDatabasePathClick(); });
     connect(Cbx_defaultdevice_, &QComboBox::currentTextChanged, this, &SettingsWindow::defaultDeviceTextChanged);
     Cbx_defaultdevice_->installEventFilter(this);

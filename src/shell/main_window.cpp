@@ -1,6 +1,8 @@
 #include "main_window.h"
 
 #include "common/numeric.h"
+#include "status_line.h"
+
 #include "shell/main_layout.h"
 #include "common/prompts.h"
 #include "export/export_panel.h"
@@ -79,7 +81,7 @@ MainWindow::MainWindow(Services& services, SettingsModel& settings, ShellGlobals
         scaleMainForm();
     });
 
-    lbl_statusbar_ = new QLabel(QStringLiteral("Ready..."), client_);
+    lbl_statusbar_ = new StatusLine(QStringLiteral("Ready..."), client_);
     lbl_statusbar_->setObjectName(QStringLiteral("lbl_statusbar"));
     lbl_statusbar_->setFrameShape(QFrame::Panel);
     lbl_statusbar_->setFrameShadow(QFrame::Sunken);
@@ -346,8 +348,8 @@ void MainWindow::buildChartView(QWidget* page)
 
 // ---------------------------------------------------------------- feedback
 
-// The status line is a quarter of the window wide: a longer text shows whole
-// in its tooltip.
+// The status line is a quarter of the window wide: a longer text ends in "…"
+// where it is cut and shows whole in its tooltip.
 void MainWindow::updateStatusBar(const QString& msg)
 {
     lbl_statusbar_->setText(QStringLiteral(" ") + msg);

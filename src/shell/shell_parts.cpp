@@ -126,6 +126,9 @@ void ShellParts::applyLanguage()
     program_.localisation().applyLanguage(program_.settings().language, targets);
     if (main)
         main->fitCaptions();
+    // Captions of another length: the settings window follows them and stays on its screen.
+    if (options_)
+        options_->captionsChanged();
     // The acceptability label of the settings reads in the language too.
     SettingsModel& m = program_.settings();
     m.acceptabilityLimitHighLabel = program_.localisation().text(QStringLiteral("Lvar_acceptlimit_high_label"))

@@ -71,9 +71,10 @@ struct SettingsModel {
     QString curDeviceModel;                                // CurDeviceModel
     int boardNum = 1;                                      // BoardNum
     int commPortNum = 6;                                   // CommPortNum
-    float sharpThreshold = 8.0f;                           // SharpThreshold
-    float verySharpThreshold = 9.0f;                       // VerySharpThreshold
-    float extremelySharpThreshold = 9.5f;                  // ExtremelySharpThreshold
+    // Whole hundredths, as the settings row keeps them.
+    double sharpThreshold = 8.0;                           // SharpThreshold
+    double verySharpThreshold = 9.0;                       // VerySharpThreshold
+    double extremelySharpThreshold = 9.5;                  // ExtremelySharpThreshold
     QString curScoreType = QStringLiteral("Average");      // CurScoreType
     QString columnOrderText;                               // ColumnOrderText
     QString curAdminPasswordHash;                          // CurAdminPassword, kept hashed

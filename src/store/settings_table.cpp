@@ -39,15 +39,16 @@ void loadWhole16(M& m, const QString& text) { m.*Member = textToInt16(text); }
 template <auto Member>
 void loadSingle(M& m, const QString& text) { m.*Member = textToSingle(text); }
 
-// Score thresholds are kept in hundredths; loading also fills the threshold's box.
+// Score thresholds are kept as whole hundredths; loading also fills the
+// threshold's box. An older version stored them as 32-bit products (910.0001
+// for 9.1): reading rounds them to the hundredth they stand for.
 template <auto Value, auto Text>
-QString saveThreshold(M& m, const QString&) { return singleToText(m.*Value * 100.0f); }
+QString saveThreshold(M& m, const QString&) { return QString::number(thresholdHundredths(m.*Value)); }
 template <auto Value, auto Text>
 void loadThreshold(M& m, const QString& text)
 {
-    const double v = textToDouble(text);
-    m.*Value = toSingle(v);
-    m.*Text = QString::fromStdString(formatFixed(double(toSingle(v)), 2));
+    m.*Value = double(thresholdHundredths(textToDouble(text))) / 100.0;
+    m.*Text = QString::fromStdString(formatFixed(m.*Value, 2));
 }
 
 // A custom label is saved from the label given, "<LabelN>" when it is empty.
@@ -200,7 +201,7 @@ QString numericText(const SettingDefinition& def, double n)
 {
     switch (def.reading) {
     case R::Threshold:
-        return QString::fromStdString(formatFixed(n == 0 ? def.zeroMeans : n / 100.0, 2));
+        return QString::fromStdString(formatFixed(n == 0 ? def.zeroMeans : double(std::llround(n)) / 100.0, 2));
     case R::ZeroIsDefault:
         return n == 0 ? QString(def.readDefault) : numberText(n);
     default:
@@ -209,6 +210,18 @@ QString numericText(const SettingDefinition& def, double n)
 }
 
 } // namespace
+
+qint64 thresholdHundredths(double threshold) { return std::llround(threshold * 100.0); }
+
+int SettingDefinition::textLimit() const
+{
+    const QString t = QString(sqlType).toUpper();
+    if (!t.startsWith(u"TEXT")) return 0;
+    const qsizetype open = t.indexOf(u'(');
+    const qsizetype close = t.indexOf(u')');
+    if (open < 0 || close < open) return 0;
+    return t.mid(open + 1, close - open - 1).trimmed().toInt();
+}
 
 bool SettingDefinition::numeric() const
 {

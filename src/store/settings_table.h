@@ -45,7 +45,13 @@ struct SettingDefinition {
 
     // The column holds numbers (its values are bound as numbers).
     bool numeric() const;
+    // The most characters a text column holds ("TEXT (50)": 50); 0 when the
+    // type names no length.
+    int textLimit() const;
 };
+
+// A score threshold as the settings row keeps it: whole hundredths.
+qint64 thresholdHundredths(double threshold);
 
 // Every column of the settings row in the schema's order, UpdatedByVersion first.
 std::span<const SettingDefinition> settingDefinitions();

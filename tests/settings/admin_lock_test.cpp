@@ -236,9 +236,6 @@ TEST_F(SettingsWindowTest, ResetCodeIsTheConfiguredSecretOnly)
 {
     const QString hashed = hashAdminPassword(QStringLiteral("Code-7"));
     const ResetCase cases[] = {
-        {QString(), QStringLiteral("anything"), false},
-        {QString(), QString(), false},
-        {QString(), std::nullopt, false},
         {QStringLiteral("R3set-42"), QStringLiteral("r3set-42"), false},
         {QStringLiteral("R3set-42"), QStringLiteral("R3set-4"), false},
         {QStringLiteral("R3set-42"), std::nullopt, false},
@@ -267,6 +264,26 @@ TEST_F(SettingsWindowTest, ResetCodeIsTheConfiguredSecretOnly)
         EXPECT_FALSE(model.adminUnlocked);   // a reset never unlocks
         EXPECT_EQ(window->adminLock().matches(QStringLiteral("Kel7o")), c.accepted);
         EXPECT_EQ(window->adminLock().matches(QStringLiteral("forgotten1")), !c.accepted);
+    }
+}
+
+// Without a reset code configured nothing could match: the box says so and
+// where an administrator sets one, instead of asking for a code.
+TEST_F(SettingsWindowTest, ForgotPasswordWithoutAResetCodeSaysHowToSetOne)
+{
+    for (const QString& none : {QString(), QStringLiteral("")}) {
+        setResetCode(none);
+        sql(QStringLiteral("UPDATE t_default_settings SET AdminPassword = ?"), {hashAdminPassword(QStringLiteral("forgotten1"))});
+        window->formActivate();
+        prompter.clear();
+        prompter.expect(PromptAnswer::Ok, QStringLiteral("No reset code has been set up"));
+        QTest::mouseClick(w("lbl_forgotPassword"), Qt::LeftButton);
+        ASSERT_TRUE(prompter.clean()) << prompter.texts().join('\n').toStdString();
+        const PromptRequest& box = prompter.shown().first();
+        EXPECT_EQ(box.kind, PromptRequest::Kind::Message);
+        EXPECT_TRUE(box.text.contains(QStringLiteral("ResetCode")));
+        EXPECT_TRUE(box.text.contains(programSettings()->fileName()));
+        EXPECT_TRUE(window->adminLock().matches(QStringLiteral("forgotten1")));
     }
 }
 
@@ -302,6 +319,32 @@ TEST(ResetCode, EmptySecretOrAnswerNeverMatches)
     EXPECT_FALSE(resetCodeMatches(QString(), QStringLiteral("x")));
     EXPECT_TRUE(resetCodeMatches(QStringLiteral("x"), QStringLiteral("x")));
     EXPECT_FALSE(resetCodeMatches(QStringLiteral("x"), QStringLiteral("X")));
+}
+
+} // namespace
+
+namespace {
+
+// Enter after a wrong password says so where it was typed; OK stays grey and
+// the box stays open for another try.
+TEST_F(SettingsWindowTest, EnterAfterAWrongPasswordSaysSo)
+{
+    EnterPasswordWindow* pw = window->enterPasswordWindow();
+    pw->showCentred();
+    QTest::keyClicks(pw->passwordBox(), QStringLiteral("kel7o"));
+    EXPECT_FALSE(pw->okButton()->isEnabled());
+    prompter.expect(PromptAnswer::Ok);
+    QTest::keyClick(pw->passwordBox(), Qt::Key_Return);
+    ASSERT_TRUE(prompter.clean()) << prompter.texts().join('\n').toStdString();
+    EXPECT_EQ(prompter.shown().first().icon, PromptIcon::Exclamation);
+    EXPECT_FALSE(model.adminUnlocked);
+    EXPECT_TRUE(pw->isVisible());
+
+    pw->passwordBox()->setText(QStringLiteral("Kel7o"));
+    QTest::keyClick(pw->passwordBox(), Qt::Key_Return);
+    EXPECT_TRUE(model.adminUnlocked);
+    EXPECT_FALSE(pw->isVisible());
+    EXPECT_EQ(prompter.shown().size(), 1);
 }
 
 } // namespace

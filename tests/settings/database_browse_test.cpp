@@ -101,3 +101,55 @@ TEST_F(BrowseTest, PathFileThatCannotBeWrittenKeepsTheOldPath)
 }
 
 } // namespace
+
+namespace {
+
+// After Browse the window shows the chosen database's settings; OK then
+// writes only what the operator changed, never the old database's values.
+TEST_F(BrowseTest, OkAfterBrowseKeepsTheChosenDatabasesSettings)
+{
+    const QString other = file(QStringLiteral("site-b.tlv"));
+    QString error;
+    ASSERT_TRUE(createDatabase(other, &error)) << error.toStdString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("site_b"));
+        db.setDatabaseName(other);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral(
+            "UPDATE t_default_settings SET CompanyName = 'Beta Knives', SiteName = 'West', SharpScore = 750, "
+            "VerySharpScore = 880, ExtremelySharpScore = 940, DisplayUnits = 'English/Imperial', "
+            "DashboardUserName = 'b-user', DeviceModel = 'EDG520e', AcceptLimitHigh = NULL")));
+        q = QSqlQuery();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("site_b"));
+
+    unlock();
+    chooser.answer = other;
+    w<QPushButton>("cb_DatabasePath")->click();
+    ASSERT_EQ(store->store.database().path(), other);
+    const struct {
+        const char* box;
+        const char* shows;
+    } shown[] = {{"tb_Company", "Beta Knives"},   {"tb_Site", "West"},         {"tb_SharpScore", "7.50"},
+                 {"tb_VerySharpScore", "8.80"},   {"tb_ExtremelySharpScore", "9.40"},
+                 {"tb_DashboardUsername", "b-user"}, {"tb_AcceptabilityLimit", ""}};
+    for (const auto& s : shown) EXPECT_EQ(box(s.box)->text(), QLatin1String(s.shows)) << s.box;
+    EXPECT_EQ(combo("cbx_DisplayUnits")->currentText(), QStringLiteral("English/Imperial"));
+
+    box("tb_Site")->setText(QStringLiteral("West Annex"));
+    w<QPushButton>("cmdOK")->click();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(prompter.clean()) << prompter.texts().join('\n').toStdString();
+    EXPECT_EQ(stored(QStringLiteral("CompanyName")).toString(), QStringLiteral("Beta Knives"));
+    EXPECT_EQ(stored(QStringLiteral("SiteName")).toString(), QStringLiteral("West Annex"));
+    EXPECT_EQ(stored(QStringLiteral("SharpScore")).toInt(), 750);
+    EXPECT_EQ(stored(QStringLiteral("VerySharpScore")).toInt(), 880);
+    EXPECT_EQ(stored(QStringLiteral("DisplayUnits")).toString(), QStringLiteral("English/Imperial"));
+    EXPECT_EQ(stored(QStringLiteral("DashboardUserName")).toString(), QStringLiteral("b-user"));
+    EXPECT_TRUE(stored(QStringLiteral("AcceptLimitHigh")).isNull());
+    EXPECT_DOUBLE_EQ(model.sharpThreshold, 7.5);
+}
+
+} // namespace

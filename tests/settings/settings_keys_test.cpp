@@ -3,6 +3,8 @@
 
 #include "settings_fixture.h"
 
+#include <QTest>
+
 #include <functional>
 
 using namespace talvo;
@@ -18,7 +20,60 @@ struct TypedCase {
     QVariant stored;   // invalid: the column keeps the value it had
 };
 
-TEST_F(SettingsWindowTest, NumberBoxesSaveAtOnceAndRefuseWhatIsNotTheirs)
+// A number is taken when the operator has finished typing it, never halfway:
+// typing 70000 passes through 7, 70 and 700, none of which may be kept.
+TEST_F(SettingsWindowTest, NumberBoxesTakeWholeNumbersWhenLeftOrEntered)
+{
+    check("chk_griptester")->setChecked(true);   // opens the sample-rate box
+    for (const bool byEnter : {false, true}) {
+        SCOPED_TRACE(byEnter ? "Enter" : "leaving");
+        QLineEdit* rate = box("tb_samplefreq");
+        const QVariant before = stored(QStringLiteral("SampleRate"));
+        host.interval.reset();
+        prompter.clear();
+        rate->clear();
+        QTest::keyClicks(rate, QStringLiteral("70000"));
+        EXPECT_EQ(stored(QStringLiteral("SampleRate")), before);   // nothing while typing
+        EXPECT_FALSE(host.interval.has_value());
+        EXPECT_EQ(model.sampleFreq, before.toString());
+        prompter.expect(PromptAnswer::Ok, QStringLiteral("Sampling Freq. (Hz) takes a whole number from 0 to 1000"));
+        if (byEnter) QTest::keyClick(rate, Qt::Key_Return);
+        else leave(rate);
+        EXPECT_TRUE(prompter.clean()) << prompter.texts().join('\n').toStdString();
+        EXPECT_EQ(stored(QStringLiteral("SampleRate")), before);
+        EXPECT_EQ(rate->text(), before.toString());
+
+        rate->clear();
+        QTest::keyClicks(rate, QStringLiteral("250"));
+        EXPECT_EQ(stored(QStringLiteral("SampleRate")), before);
+        if (byEnter) QTest::keyClick(rate, Qt::Key_Return);
+        else leave(rate);
+        EXPECT_EQ(stored(QStringLiteral("SampleRate")).toInt(), 250);
+        EXPECT_EQ(host.interval, 4);
+        sql(QStringLiteral("UPDATE t_default_settings SET SampleRate = 50"));
+        model.sampleFreq = QStringLiteral("50");
+        window->refreshFromModel();
+    }
+}
+
+// Apply and OK take a number still being typed (keyboard or assistive
+// technology pressing them without moving the focus) or refuse it.
+TEST_F(SettingsWindowTest, ApplyTakesOrRefusesANumberStillBeingTyped)
+{
+    box("tb_griptestduration")->setText(QStringLiteral("35"));
+    EXPECT_TRUE(window->apply());
+    EXPECT_DOUBLE_EQ(stored(QStringLiteral("TestDuration")).toDouble(), 35);
+
+    box("tb_boardnum")->setText(QStringLiteral("99999"));
+    prompter.expect(PromptAnswer::Ok, QStringLiteral("DAQ Board No. takes a whole number from 0 to 32767"));
+    w<QPushButton>("cmdOK")->click();
+    EXPECT_TRUE(prompter.clean()) << prompter.texts().join('\n').toStdString();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(box("tb_boardnum")->text(), QStringLiteral("1"));
+    EXPECT_EQ(stored(QStringLiteral("BrdNumber")).toInt(), 1);
+}
+
+TEST_F(SettingsWindowTest, NumberBoxesSaveWhenLeftAndRefuseWhatIsNotTheirs)
 {
     const QString longText(10000, QLatin1Char('7'));
     const QString nonLatin = QString::fromUtf8("二十五");
@@ -55,7 +110,14 @@ TEST_F(SettingsWindowTest, NumberBoxesSaveAtOnceAndRefuseWhatIsNotTheirs)
         SCOPED_TRACE(std::string(c.box) + " <- " + c.typed.left(12).toStdString());
         const QVariant before = stored(QLatin1String(c.column));
         log.clear();
+        prompter.clear();
         box(c.box)->setText(c.typed);
+        EXPECT_EQ(stored(QLatin1String(c.column)), before);   // not while typing
+        // Refused text is named with the box's caption; an emptied box just
+        // gets the value in force back.
+        const bool refused = !c.stored.isValid() && !c.typed.isEmpty() && c.typed != before.toString();
+        if (refused) prompter.expect(PromptAnswer::Ok, QStringLiteral(" takes "));
+        leave(box(c.box));
         const QVariant after = stored(QLatin1String(c.column));
         if (c.stored.isValid())
             EXPECT_DOUBLE_EQ(after.toDouble(), c.stored.toDouble());
@@ -65,25 +127,30 @@ TEST_F(SettingsWindowTest, NumberBoxesSaveAtOnceAndRefuseWhatIsNotTheirs)
         if (QLatin1String(c.box) == QLatin1String("tb_boardnum")) {
             EXPECT_EQ(log.contains(QStringLiteral("configurePorts")), c.stored.isValid());
         }
-        // Leaving a box that holds refused text puts the value in force back.
-        leave(box(c.box));
         EXPECT_TRUE(typedNumber(box(c.box)->text()).has_value());
+        EXPECT_TRUE(prompter.clean()) << prompter.unexpected().join('\n').toStdString();
+        if (refused) EXPECT_EQ(prompter.shown().first().icon, PromptIcon::Exclamation);
     }
-    EXPECT_TRUE(prompter.clean()) << prompter.unexpected().join('\n').toStdString();
 }
 
 TEST_F(SettingsWindowTest, TakenNumbersReachTheLinkAndTheModel)
 {
-    box("tb_loadcell_gain")->setText(QStringLiteral("1.5"));
-    box("tb_loadcelloffset")->setText(QStringLiteral("-0.25"));
-    box("tb_boardnum")->setText(QStringLiteral("4"));
-    box("tb_griptestduration")->setText(QStringLiteral("30"));
+    const auto type = [this](const char* name, const QString& text) {
+        box(name)->setText(text);
+        leave(box(name));
+    };
+    type("tb_loadcell_gain", QStringLiteral("1.5"));
+    type("tb_loadcelloffset", QStringLiteral("-0.25"));
+    type("tb_boardnum", QStringLiteral("4"));
+    type("tb_griptestduration", QStringLiteral("30"));
     EXPECT_FLOAT_EQ(model.loadCellGainValue, 1.5f);
     EXPECT_FLOAT_EQ(model.loadCellOffsetValue, -0.25f);
     EXPECT_EQ(model.boardNum, 4);
     EXPECT_EQ(model.gripTestDuration, QStringLiteral("30"));
-    box("tb_boardnum")->setText(QStringLiteral("abc"));
-    box("tb_griptestduration")->setText(QStringLiteral("-3"));
+    prompter.allowUnexpected();   // the refusals are told
+    type("tb_boardnum", QStringLiteral("abc"));
+    type("tb_griptestduration", QStringLiteral("-3"));
+    EXPECT_EQ(prompter.shown().size(), 2);
     EXPECT_EQ(model.boardNum, 4);
     EXPECT_EQ(model.boardNumText, QStringLiteral("4"));
     EXPECT_EQ(model.gripTestDuration, QStringLiteral("30"));
@@ -99,7 +166,9 @@ TEST_F(SettingsWindowTest, SampleRateSetsTheAcquisitionInterval)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         host.interval.reset();
+        prompter.allowUnexpected();   // "abc" is refused with a message
         box("tb_samplefreq")->setText(QString::fromLatin1(c.typed));
+        leave(box("tb_samplefreq"));
         EXPECT_EQ(host.interval, c.interval);
         EXPECT_EQ(link.cfg.sampleRateHz, c.rateHz);   // "abc" keeps the 0 before it
     }
@@ -120,7 +189,9 @@ TEST_F(SettingsWindowTest, PortBoxIsTriedStoredAndConfiguredOnLeaving)
     for (const PortCase& c : cases) {
         SCOPED_TRACE(c.typed);
         prompter.clear();
+        const bool refused = QByteArrayList{"abc", "0", "41", "-3"}.contains(QByteArray(c.typed));
         if (c.tried) prompter.expect(PromptAnswer::No, QStringLiteral("No device has been detected on the assigned CommPort."));
+        if (refused) prompter.expect(PromptAnswer::Ok, QStringLiteral("Comm Port (for USB) takes a whole number from 1 to 40"));
         link.opened.clear();
         log.clear();
         const int before = stored(QStringLiteral("COMPortNum")).toInt();
@@ -130,7 +201,6 @@ TEST_F(SettingsWindowTest, PortBoxIsTriedStoredAndConfiguredOnLeaving)
         EXPECT_EQ(stored(QStringLiteral("COMPortNum")).toInt(), c.stored);
         EXPECT_EQ(!link.opened.isEmpty(), c.tried);
         EXPECT_EQ(box("tb_commportnum")->text(), QLatin1String(c.boxAfter));
-        const bool refused = QByteArrayList{"abc", "0", "41", "-3"}.contains(QByteArray(c.typed));
         EXPECT_EQ(log.contains(QStringLiteral("configurePorts")), !refused);
         EXPECT_TRUE(prompter.clean()) << prompter.unexpected().join('\n').toStdString();
     }
@@ -152,13 +222,43 @@ TEST_F(SettingsWindowTest, PortThatDoesNotOpenOffersTheSearch)
     EXPECT_EQ(log, (QStringList{"openCommPort 9", "findCommPort", "configurePorts"}));
     EXPECT_EQ(stored(QStringLiteral("COMPortNum")).toInt(), 9);
 
-    // A port that opens asks nothing.
+    // A port that opens asks nothing; the search the Yes started gives way
+    // to the port the operator typed.
     link.openResult = true;
     log.clear();
     box("tb_commportnum")->setText(QStringLiteral("10"));
     leave(box("tb_commportnum"));
-    EXPECT_EQ(log, (QStringList{"openCommPort 10", "configurePorts"}));
+    EXPECT_EQ(log, (QStringList{"findCommPort", "openCommPort 10", "configurePorts"}));
+    EXPECT_FALSE(link.searching);
     EXPECT_TRUE(prompter.clean());
+}
+
+// A port typed while a search runs is the port stored, whatever port the
+// search was trying while the question was open.
+TEST_F(SettingsWindowTest, PortTypedDuringASearchIsThePortStored)
+{
+    for (const PromptAnswer answer : {PromptAnswer::No, PromptAnswer::Yes}) {
+        SCOPED_TRACE(answer == PromptAnswer::No ? "No" : "Yes");
+        link.searching = true;   // started silently, e.g. by choosing a model
+        prompter.clear();
+        prompter.expect(answer, QStringLiteral("Do you want to search for a device?"));
+        // The search's timer ticks while the question is open, trying port 8.
+        prompter.onShow = [this] {
+            if (link.searching) model.commPortNum = 8;
+        };
+        box("tb_commportnum")->setText(QStringLiteral("5"));
+        leave(box("tb_commportnum"));
+        prompter.onShow = nullptr;
+        EXPECT_TRUE(prompter.clean());
+        EXPECT_EQ(box("tb_commportnum")->text(), QStringLiteral("5"));
+        EXPECT_EQ(stored(QStringLiteral("COMPortNum")).toInt(), 5);
+        EXPECT_EQ(model.commPortNum, 5);
+        EXPECT_EQ(link.searching, answer == PromptAnswer::Yes);   // Yes: a search of its own
+        box("tb_commportnum")->setText(QStringLiteral("6"));
+        link.openResult = true;
+        leave(box("tb_commportnum"));
+        link.openResult = false;
+    }
 }
 
 TEST_F(SettingsWindowTest, BoxesAndCombosWithTheirOwnKeys)
@@ -180,10 +280,7 @@ TEST_F(SettingsWindowTest, BoxesAndCombosWithTheirOwnKeys)
              combo("cbx_defaultchart")->setCurrentIndex(1);
              leave(combo("cbx_defaultchart"));
          }, "DefaultChart", 1},
-        {"language left", [&] {
-             combo("cbx_language")->setCurrentIndex(1);
-             leave(combo("cbx_language"));
-         }, "Lang", QStringLiteral("FR-French")},
+        {"language chosen", [&] { combo("cbx_language")->setCurrentIndex(1); }, "Lang", QStringLiteral("FR-French")},
     };
     for (const ChoiceCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -308,13 +405,30 @@ TEST_F(SettingsWindowTest, ApplyRefusesBoxesItCannotStoreAndSavesNothing)
     }
 }
 
-TEST_F(SettingsWindowTest, LongAndForeignTextIsStoredAsTyped)
+// Each text box takes no more than its column holds, so what it shows is
+// what is stored; foreign text is stored as typed.
+TEST_F(SettingsWindowTest, TextBoxesHoldWhatTheirColumnHolds)
 {
     unlock();
-    box("tb_Company")->setText(QString(10000, QLatin1Char('C')));
+    const struct {
+        const char* box;
+        const char* column;
+        int holds;
+    } cases[] = {{"tb_Company", "CompanyName", 50},
+                 {"tb_Site", "SiteName", 100},
+                 {"tb_DashboardUsername", "DashboardUserName", 50},
+                 {"tb_DashboardPassword", "DashboardPassword", 50}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        box(c.box)->clear();
+        QTest::keyClicks(box(c.box), QString(c.holds + 20, QLatin1Char('C')));
+        EXPECT_EQ(box(c.box)->text().size(), c.holds);
+    }
+    ASSERT_TRUE(window->apply());
+    for (const auto& c : cases)
+        EXPECT_EQ(stored(QLatin1String(c.column)).toString(), QString(c.holds, QLatin1Char('C'))) << c.box;
     box("tb_Site")->setText(QString::fromUtf8("Zürich – Ελλάδα – مصنع"));
     ASSERT_TRUE(window->apply());
-    EXPECT_EQ(stored(QStringLiteral("CompanyName")).toString(), QString(255, QLatin1Char('C')));
     EXPECT_EQ(stored(QStringLiteral("SiteName")).toString(), QString::fromUtf8("Zürich – Ελλάδα – مصنع"));
 }
 
@@ -381,6 +495,32 @@ TEST_F(SettingsWindowTest, DeviceModelThatCannotBeStoredUndoesTheApply)
     EXPECT_EQ(stored(QStringLiteral("DisplayUnits")).toString(), QStringLiteral("Metric"));
     EXPECT_EQ(stored(QStringLiteral("DeviceModel")).toString(), QStringLiteral("EDG520e"));
     EXPECT_FALSE(log.contains(QStringLiteral("updateTestModeLabel")));
+}
+
+} // namespace
+
+namespace {
+
+// Choosing a language applies it at once: by keys (Enter never needed) or by
+// OK pressed without the focus leaving the list.
+TEST_F(SettingsWindowTest, ChoosingALanguageAppliesIt)
+{
+    unlock();
+    QComboBox* language = combo("cbx_language");
+    language->setFocus();
+    log.clear();
+    QTest::keyClick(language, Qt::Key_Down);
+    EXPECT_EQ(language->currentText(), QStringLiteral("FR-French"));
+    EXPECT_EQ(stored(QStringLiteral("Lang")).toString(), QStringLiteral("FR-French"));
+    EXPECT_EQ(log, (QStringList{"applyLanguage", "updateTestListHeaders"}));
+
+    log.clear();
+    language->setCurrentIndex(language->findText(QStringLiteral("ES-Espanol")));
+    w<QPushButton>("cmdOK")->click();
+    EXPECT_EQ(stored(QStringLiteral("Lang")).toString(), QStringLiteral("ES-Espanol"));
+    EXPECT_EQ(model.language, QStringLiteral("ES-Espanol"));
+    EXPECT_EQ(log.count(QStringLiteral("applyLanguage")), 1);
+    EXPECT_TRUE(prompter.clean()) << prompter.texts().join('\n').toStdString();
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "settings_fixture.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QSet>
 #include <QDir>
 #include <QLabel>
 #include <QPixmap>
@@ -82,6 +84,55 @@ TEST_F(SettingsWindowTest, WindowFitsAnOrdinaryScreen)
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Settings"));
     EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+}
+
+} // namespace
+
+namespace {
+
+// A screen reader announces every entry by its own caption, not by its frame;
+// also a caption that stands right of its box.
+TEST_F(SettingsWindowTest, EveryEntryIsNamedByItsCaption)
+{
+    unlock();
+    const struct {
+        const char* entry;
+        const char* caption;
+    } cases[] = {
+        {"cbx_DisplayUnits", "lbl_DisplayUnits"},       {"cbx_defaultchart", "Lbl_defaultchart"},
+        {"cbx_customlegend", "Lbl_customlegend"},       {"tb_cycles_multitest", "lbl_cycles_multitest"},
+        {"tb_griptestduration", "lbl_griptestduration"}, {"tb_samplefreq", "lbl_samplefreq"},
+        {"cbx_ScoreType", "Lbl_ScoreType"},             {"tb_commportnum", "lbl_commportnum"},
+        {"tb_loadcelloffset", "lbl_loadcelloffset"},    {"tb_loadcell_gain", "lbl_loadcell_gain"},
+        {"tb_boardnum", "lbl_boardnum"},                {"cbx_language", "lbl_defaultplant"},
+        {"tb_DatabasePath", "lbl_databaseLocation"},    {"Cbx_defaultdevice", "lbl_defaultdevice"},
+        {"tb_SharpScore", "lbl_SharpScore"},            {"tb_VerySharpScore", "lbl_VerySharpScore"},
+        {"tb_ExtremelySharpScore", "lbl_ExtremelySharpScore"},
+        {"tb_AcceptabilityLimit", "lbl_AcceptabilityLimit"},
+        {"tb_Company", "lbl_CompanyName"},              {"tb_Site", "lbl_SiteName"},
+        {"tb_DashboardUsername", "lbl_DashboardUsername"}, {"tb_DashboardPassword", "lbl_DashboardPassword"},
+    };
+    QSet<QWidget*> covered;
+    for (const auto& c : cases) {
+        QWidget* entry = w(c.entry);
+        covered << entry;
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(entry);
+        ASSERT_NE(a, nullptr) << c.entry;
+        QLabel* caption = w<QLabel>(c.caption);
+        // The caption labels the entry (how a screen reader finds a combo's caption) ...
+        bool labelled = false;
+        for (const auto& [other, relation] : a->relations(QAccessible::Label))
+            labelled = labelled || (other->object() == caption && relation.testFlag(QAccessible::Label));
+        EXPECT_TRUE(labelled) << c.entry;
+        // ... and names a text box.
+        if (qobject_cast<QLineEdit*>(entry)) EXPECT_EQ(a->text(QAccessible::Name), caption->text()) << c.entry;
+    }
+    // No entry of the window is left out.
+    for (QWidget* e : window->findChildren<QWidget*>()) {
+        if (!qobject_cast<QLineEdit*>(e) && !qobject_cast<QComboBox*>(e)) continue;
+        if (qobject_cast<QComboBox*>(e->parentWidget()) || e->window() != window.get()) continue;
+        EXPECT_TRUE(covered.contains(e)) << e->objectName().toStdString();
+    }
 }
 
 } // namespace

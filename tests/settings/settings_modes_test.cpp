@@ -42,8 +42,11 @@ TEST_F(SettingsWindowTest, MultiTestAsksFirstAndNoLeavesItOff)
     for (const char* name : {"tb_cycles_multitest", "lbl_cycles_multitest", "lbl_automediamodelonly"})
         EXPECT_TRUE(w(name)->isEnabled()) << name;
     box("tb_cycles_multitest")->setText(QStringLiteral("25"));
+    leave(box("tb_cycles_multitest"));
     EXPECT_EQ(host.multiTestRemaining, 25);
+    prompter.expect(PromptAnswer::Ok, QStringLiteral("tests per run takes a whole number from 1 to 32767"));
     box("tb_cycles_multitest")->setText(QStringLiteral("-2"));
+    leave(box("tb_cycles_multitest"));
     EXPECT_EQ(host.multiTestRemaining, 25);
 
     multi->setChecked(false);

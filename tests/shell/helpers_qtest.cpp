@@ -8,6 +8,7 @@
 #include "common/prompts.h"
 #include "scripted_prompter.h"
 #include "shell/splash_window.h"
+#include "shell/status_line.h"
 #include "shell/window_style.h"
 #include "store/settings_model.h"
 
@@ -47,6 +48,36 @@ private slots:
         relay.updateStatusBar(QStringLiteral("Checking Database..."));
         relay.setTarget(&w);
         QCOMPARE(label->text(), QStringLiteral(" Checking Database..."));
+    }
+
+    // A message wider than the status line is never cut silently: it ends in
+    // "…" where it is cut, and the line looks just as a label showing that.
+    void statusLineMarksACutMessage_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::newRow("fits") << QStringLiteral("Ready");
+        QTest::newRow("a stop too long") << QStringLiteral("That is not a value the box takes; it keeps 16.");
+        QTest::newRow("far too long") << QStringLiteral("Searching for EDG-MRX520 on every port from 1 to 40, please wait.");
+    }
+    void statusLineMarksACutMessage()
+    {
+        QFETCH(QString, message);
+        testing::BareWindow b;
+        MainWindow& w = b.window;
+        QLabel* line = w.statusLine();
+        w.resize(800, 600);   // a line of 200 pixels
+        QCoreApplication::processEvents();
+        w.updateStatusBar(message);
+        const QString full = QStringLiteral(" ") + message;
+        QCOMPARE(line->text(), full);   // the whole message stays its text
+        QCOMPARE(line->toolTip(), message);
+        const int room = line->contentsRect().width() - line->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2;
+        const bool fits = line->fontMetrics().horizontalAdvance(full) <= room;
+        const QString shown = fits ? full : line->fontMetrics().elidedText(full, Qt::ElideRight, room);
+        if (!fits) QVERIFY(shown.endsWith(QChar(0x2026)));
+        auto* status = qobject_cast<StatusLine*>(line);
+        QVERIFY(status);
+        QCOMPARE(status->shownText(), shown);
     }
 
     void progressBar_data()

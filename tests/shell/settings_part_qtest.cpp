@@ -125,9 +125,13 @@ private slots:
         Started s;
         BoardRun& run = s.program().controller().boardRun();
         run.setAcquisitionInterval(20);
-        s.settings()->findChild<QLineEdit*>(QStringLiteral("tb_samplefreq"))->setText(QStringLiteral("3"));
+        // A rate is taken when the operator has finished typing it (Enter here).
+        auto* rate = s.settings()->findChild<QLineEdit*>(QStringLiteral("tb_samplefreq"));
+        rate->setText(QStringLiteral("3"));
+        emit rate->returnPressed();
         QCOMPARE(run.acquisitionIntervalMs(), 333);
-        s.settings()->findChild<QLineEdit*>(QStringLiteral("tb_samplefreq"))->setText(QStringLiteral("0"));
+        rate->setText(QStringLiteral("0"));
+        emit rate->returnPressed();
         QCOMPARE(run.acquisitionIntervalMs(), 333);
     }
 

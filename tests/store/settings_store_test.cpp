@@ -492,3 +492,45 @@ TEST_F(SettingsStoreTest, AClearPasswordLeftByAnOlderFileStillWorks)
 }
 
 } // namespace
+
+namespace {
+
+// Thresholds are kept as whole hundredths, so a score exactly on a threshold
+// lies on it (not below, as with a 32-bit 9.1 stored as 910.0001); what an
+// older version stored that way reads back as the hundredth it stood for.
+TEST_F(SettingsStoreTest, ThresholdsAreWholeHundredthsAndOlderValuesReadRight)
+{
+    const struct {
+        const char* key;
+        double SettingsModel::*value;
+        QString SettingsModel::*text;
+    } thresholds[] = {{"SharpScore", &SettingsModel::sharpThreshold, &SettingsModel::sharpScoreText},
+                      {"VerySharpScore", &SettingsModel::verySharpThreshold, &SettingsModel::verySharpScoreText},
+                      {"ExtremelySharpScore", &SettingsModel::extremelySharpThreshold,
+                       &SettingsModel::extremelySharpScoreText}};
+    const struct {
+        int hundredths;
+        QVariant olderStored;   // as a 32-bit product was stored
+    } cases[] = {{910, 910.0001}, {750, 750.0}, {815, 814.99994}, {995, 995.00006}, {1, 1.0000001}, {733, 733.00006}};
+    for (const auto& t : thresholds) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(t.key) + " " + std::to_string(c.hundredths));
+            const QString key = QLatin1String(t.key);
+            const double score = c.hundredths / 100.0;   // a score exactly on the threshold
+            model_.*t.value = score;
+            ASSERT_TRUE(settings().saveDefaultSetting(key));
+            EXPECT_EQ(storedType(key), QStringLiteral("integer"));
+            EXPECT_EQ(stored(key).toLongLong(), c.hundredths);
+
+            setStored(key, c.olderStored);
+            model_.*t.value = 0;
+            settings().loadIntoModel(key);
+            EXPECT_GE(score, model_.*t.value);   // on the threshold counts as reaching it
+            EXPECT_EQ(model_.*t.value, score);
+            EXPECT_EQ(model_.*t.text, QString::number(score, 'f', 2));
+            EXPECT_EQ(settings().getDefaultSetting(key), QString::number(score, 'f', 2));
+        }
+    }
+}
+
+} // namespace

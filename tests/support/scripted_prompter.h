@@ -11,6 +11,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 namespace talvo {
 
 class ScriptedPrompter final : public Prompter {
@@ -47,9 +49,13 @@ public:
     // pop-up pass, instead of noting them.
     void allowUnexpected(bool allow = true) { allowUnexpected_ = allow; }
 
+    // Runs whenever a box is shown, before it is answered (what else happens while a box is open).
+    std::function<void()> onShow;
+
     PromptReply show(const PromptRequest& request) override
     {
         shown_.append(request);
+        if (onShow) onShow();
         if (request.kind == PromptRequest::Kind::Popup) {
             popups_.append(request);
             if (!popupSteps_.isEmpty()) {
