@@ -21,6 +21,14 @@ QString limitText(float limit, QChar decimalPoint)
 
 Decision decideAcceptReject(const QString& scoreText, bool acceptanceMode, float acceptLimit, QChar decimalPoint)
 {
+    const auto typed = cLocaleNumber(scoreText);
+    return decideAcceptReject(typed ? csng(*typed) : std::nullopt, scoreText, acceptanceMode, acceptLimit,
+                              decimalPoint);
+}
+
+Decision decideAcceptReject(std::optional<float> score, const QString& scoreText, bool acceptanceMode,
+                            float acceptLimit, QChar decimalPoint)
+{
     Decision d;
     d.peakForceText = QStringLiteral("Peak Force = ") + scoreText + QStringLiteral(" kg");
     if (!acceptanceMode) {
@@ -28,9 +36,7 @@ Decision decideAcceptReject(const QString& scoreText, bool acceptanceMode, float
         d.result = kDecisionNotApplicable;
         return d;
     }
-    const auto typed = cLocaleNumber(scoreText);
-    const auto score = typed ? csng(*typed) : std::nullopt;
-    if (!score)
+    if (!score || !std::isfinite(*score))
         return d;   // NotANumber
     if (!(acceptLimit > 0.0f) || !std::isfinite(acceptLimit)) {
         d.outcome = Decision::Outcome::NoLimit;
@@ -55,8 +61,14 @@ AcceptRejectDecision::AcceptRejectDecision(const SettingsModel& settings, Prompt
 
 bool AcceptRejectDecision::makeAcceptRejectDecision(const QString& scoreText)
 {
+    const auto typed = cLocaleNumber(scoreText);
+    return makeAcceptRejectDecision(typed ? csng(*typed) : std::nullopt, scoreText);
+}
+
+bool AcceptRejectDecision::makeAcceptRejectDecision(std::optional<float> score, const QString& scoreText)
+{
     const Decision d =
-        decideAcceptReject(scoreText, settings_.acceptRejectMode, settings_.acceptLimit, decimalPoint_);
+        decideAcceptReject(score, scoreText, settings_.acceptRejectMode, settings_.acceptLimit, decimalPoint_);
     emit decided(d);
     if (d.outcome == Decision::Outcome::NotANumber)
         return false;
