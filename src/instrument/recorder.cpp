@@ -63,7 +63,6 @@ RecordResult TestRecorder::recordScored(TestKind kind, const RunFlags& flags, co
         return r;
     }
     const NewTestScores scores = storedScores(a, kind);
-    r.storedScore = scores.score;
     // The decision on the score just shown goes into the stored test.
     if (!p_.decision.makeAcceptRejectDecision(shown.number, shown.text)) {
         r.failedStep = RecordStep::Decision;
@@ -138,6 +137,7 @@ NewTestContext TestRecorder::rowContext(TestKind kind) const
 // The row and all its points, in one transaction.
 RecordResult TestRecorder::store(const NewTestRow& row, RecordResult r)
 {
+    r.storedScore = row.Score;
     if (!p_.database.openDBaseConnection()) {
         r.failedStep = RecordStep::Connection;
         r.step = QStringLiteral("Error establishing database connection");

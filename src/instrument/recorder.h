@@ -51,7 +51,7 @@ enum class RecordStep {
 struct RecordResult {
     RecordStep failedStep = RecordStep::None;
     std::optional<qint64> id;   // the TestID of the stored test
-    float storedScore = 0.0f;   // the score stored with the test
+    double storedScore = 0.0;   // the score as the row stores it
     QString shownScore;         // the score as the score box shows it
     QString step;               // what failed and why, for the operator
     QString description;
