@@ -19,11 +19,15 @@ QString limitText(float limit, QChar decimalPoint)
     return t;
 }
 
-Decision decideAcceptReject(const QString& scoreText, bool acceptanceMode, float acceptLimit, QChar decimalPoint)
+std::optional<float> typedScore(const QString& scoreText)
 {
     const auto typed = cLocaleNumber(scoreText);
-    return decideAcceptReject(typed ? csng(*typed) : std::nullopt, scoreText, acceptanceMode, acceptLimit,
-                              decimalPoint);
+    return typed ? csng(*typed) : std::nullopt;
+}
+
+Decision decideAcceptReject(const QString& scoreText, bool acceptanceMode, float acceptLimit, QChar decimalPoint)
+{
+    return decideAcceptReject(typedScore(scoreText), scoreText, acceptanceMode, acceptLimit, decimalPoint);
 }
 
 Decision decideAcceptReject(std::optional<float> score, const QString& scoreText, bool acceptanceMode,
@@ -61,8 +65,7 @@ AcceptRejectDecision::AcceptRejectDecision(const SettingsModel& settings, Prompt
 
 bool AcceptRejectDecision::makeAcceptRejectDecision(const QString& scoreText)
 {
-    const auto typed = cLocaleNumber(scoreText);
-    return makeAcceptRejectDecision(typed ? csng(*typed) : std::nullopt, scoreText);
+    return makeAcceptRejectDecision(typedScore(scoreText), scoreText);
 }
 
 bool AcceptRejectDecision::makeAcceptRejectDecision(std::optional<float> score, const QString& scoreText)

@@ -49,6 +49,9 @@ struct Decision {
 // ("7", "6.5") with the given decimal separator.
 QString limitText(float limit, QChar decimalPoint = QLatin1Char('.'));
 
+// The score typed as scoreText (a number in the C locale); none when it is not one.
+std::optional<float> typedScore(const QString& scoreText);
+
 // The decision on scoreText (a number in the C locale).
 Decision decideAcceptReject(const QString& scoreText, bool acceptanceMode, float acceptLimit,
                             QChar decimalPoint = QLatin1Char('.'));

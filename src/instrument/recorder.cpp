@@ -78,29 +78,19 @@ RecordResult TestRecorder::recordScored(TestKind kind, const RunFlags& flags, co
 // The score shown for the test; a kind that is not scored keeps the score shown.
 TestRecorder::Score TestRecorder::scoreTest(CurveAnalysis& a, TestKind kind, const TestInfoInForce& info)
 {
+    const bool mean = kind == TestKind::Roughness || kind == TestKind::Grip;
+    if (!mean && kind != TestKind::Sharpness && kind != TestKind::Wear)
+        return {info.shownScore, typedScore(info.shownScore)};
+    a.detectPeaks();
+    a.generateScores(kind);
     Score s;
-    switch (kind) {
-    case TestKind::Roughness:
-    case TestKind::Grip: {
-        a.detectPeaks();
-        a.generateScores(kind);
-        const double mean = a.averageScore();
-        s = {QString::number(mean), asShown(mean, 6)};
-        break;
-    }
-    case TestKind::Sharpness:
-    case TestKind::Wear: {
-        a.detectPeaks();
-        a.generateScores(kind);
+    if (mean) {
+        const double average = a.averageScore();
+        s = {QString::number(average), asShown(average, 6)};
+    } else {
         bool ignoreTip = info.info.ignoreTip;
         const float knife = a.calculateKnifeScore(&ignoreTip, p_.settings.curScoreType.toStdString());
         s = {singleToText(knife), asShown(double(knife), 7)};
-        break;
-    }
-    default: {
-        const auto typed = cLocaleNumber(info.shownScore);
-        return {info.shownScore, typed ? csng(*typed) : std::nullopt};
-    }
     }
     emit scoreShown(s.text);
     return s;
