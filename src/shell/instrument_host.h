@@ -1,9 +1,10 @@
 #pragma once
 // The program's side of the run controller: InstrumentHost answers what the
 // controller asks of the program (start a test, translate, store a setting,
-// the test information in force ...), and connectRunController ties the controller's facts to the
-// main window's controls. Functions that are not part of the program yet tell
-// the operator so in a box; none of them does nothing.
+// the test information in force ...), and connectRunController ties the
+// controller's facts to the main window's controls. Functions that are not
+// part of the program yet tell the operator so in a box; none of them does
+// nothing.
 
 #include "instrument/accept_reject.h"
 #include "instrument/recorder.h"
@@ -21,9 +22,8 @@ class Prompter;
 class RunController;
 class NewTestScreen;
 class MainWindow;
-struct SettingsModel;
-
 class NewTestPanel;
+struct SettingsModel;
 
 // The entry fields of the new-test screen as the row takes them.
 NewTestInfo newTestInfoFrom(const NewTestPanel& panel);
