@@ -30,9 +30,9 @@ namespace {
 
 using namespace talvo;
 
-class BenchHost final : public RunHost {
+class BenchHost final : public RunHost, public TestSaving {
 public:
-    bool saveTestData() override
+    bool saveTestData(RunController&) override
     {
         ++saves;
         if (onSave)
@@ -40,8 +40,6 @@ public:
         return true;
     }
     void startTest() override {}
-    void makeAcceptRejectDecision() override {}
-    void showAcceptRejectWindow() override {}
     void writePeakInfoFile(const QString&) override {}
     QString translate(const QString& key) override { return key; }
     bool saveDefaultSetting(const QString&) override { return true; }
@@ -73,7 +71,7 @@ struct Rig {
         settings.minTrav = 30;
         settings.maxTrav = 200;
         settings.loadCellGainValue = 10.0f;
-        controller = std::make_unique<RunController>(board, settings, analysis, services, host);
+        controller = std::make_unique<RunController>(board, settings, analysis, services, host, host);
         controller->configurePorts();
         controller->linkConfig().sampleRateHz = 50;
         run().setAcquisitionInterval(20);

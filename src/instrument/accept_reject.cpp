@@ -19,7 +19,19 @@ QString limitText(float limit, QChar decimalPoint)
     return t;
 }
 
+std::optional<float> typedScore(const QString& scoreText)
+{
+    const auto typed = cLocaleNumber(scoreText);
+    return typed ? csng(*typed) : std::nullopt;
+}
+
 Decision decideAcceptReject(const QString& scoreText, bool acceptanceMode, float acceptLimit, QChar decimalPoint)
+{
+    return decideAcceptReject(typedScore(scoreText), scoreText, acceptanceMode, acceptLimit, decimalPoint);
+}
+
+Decision decideAcceptReject(std::optional<float> score, const QString& scoreText, bool acceptanceMode,
+                            float acceptLimit, QChar decimalPoint)
 {
     Decision d;
     d.peakForceText = QStringLiteral("Peak Force = ") + scoreText + QStringLiteral(" kg");
@@ -28,9 +40,7 @@ Decision decideAcceptReject(const QString& scoreText, bool acceptanceMode, float
         d.result = kDecisionNotApplicable;
         return d;
     }
-    const auto typed = cLocaleNumber(scoreText);
-    const auto score = typed ? csng(*typed) : std::nullopt;
-    if (!score)
+    if (!score || !std::isfinite(*score))
         return d;   // NotANumber
     if (!(acceptLimit > 0.0f) || !std::isfinite(acceptLimit)) {
         d.outcome = Decision::Outcome::NoLimit;
@@ -55,8 +65,13 @@ AcceptRejectDecision::AcceptRejectDecision(const SettingsModel& settings, Prompt
 
 bool AcceptRejectDecision::makeAcceptRejectDecision(const QString& scoreText)
 {
+    return makeAcceptRejectDecision(typedScore(scoreText), scoreText);
+}
+
+bool AcceptRejectDecision::makeAcceptRejectDecision(std::optional<float> score, const QString& scoreText)
+{
     const Decision d =
-        decideAcceptReject(scoreText, settings_.acceptRejectMode, settings_.acceptLimit, decimalPoint_);
+        decideAcceptReject(score, scoreText, settings_.acceptRejectMode, settings_.acceptLimit, decimalPoint_);
     emit decided(d);
     if (d.outcome == Decision::Outcome::NotANumber)
         return false;

@@ -49,9 +49,15 @@ struct Decision {
 // ("7", "6.5") with the given decimal separator.
 QString limitText(float limit, QChar decimalPoint = QLatin1Char('.'));
 
+// The score typed as scoreText (a number in the C locale); none when it is not one.
+std::optional<float> typedScore(const QString& scoreText);
+
 // The decision on scoreText (a number in the C locale).
 Decision decideAcceptReject(const QString& scoreText, bool acceptanceMode, float acceptLimit,
                             QChar decimalPoint = QLatin1Char('.'));
+// The decision on a score (none: not a number); scoreText is how it is shown.
+Decision decideAcceptReject(std::optional<float> score, const QString& scoreText, bool acceptanceMode,
+                            float acceptLimit, QChar decimalPoint = QLatin1Char('.'));
 
 class AcceptRejectDecision : public QObject {
     Q_OBJECT
@@ -63,6 +69,9 @@ public:
     // Acceptance mode without a positive limit warns once, until a positive
     // limit is set again.
     bool makeAcceptRejectDecision(const QString& scoreText);
+    // The same on a score that is a number already (none: not a number),
+    // shown as scoreText.
+    bool makeAcceptRejectDecision(std::optional<float> score, const QString& scoreText);
     // AcceptDecisionResult: "Accept", "Reject", "N-A", or empty before the first decision.
     const QString& acceptDecisionResult() const { return result_; }
     // What a test saved now carries: "N-A" out of acceptance mode or while

@@ -303,12 +303,12 @@ void RunController::offerSave()
 {
     if (settings_.acceptRejectMode) {
         // The decision and its window follow the save, once the test is stored.
-        if (host_.saveTestData())
+        if (saveTestData())
             emit chartTabWanted(0);
         return;
     }
     if (settings_.enableMultitest || settings_.autoSave) {
-        host_.saveTestData();
+        saveTestData();
         return;
     }
     PromptAnswer a;
@@ -317,7 +317,7 @@ void RunController::offerSave()
                                       PromptIcon::None, QStringLiteral("Save Data"));
     } while (a != PromptAnswer::Yes && a != PromptAnswer::No);
     if (a == PromptAnswer::Yes)
-        host_.saveTestData();
+        saveTestData();
 }
 
 } // namespace talvo

@@ -9,6 +9,10 @@
 //                      the settings load and calibration commands
 //   run_buttons.h      the new-test screen's buttons the run control drives
 //   run_host.h         RunHost: what the controller asks of the program above
+//   run_save.h         the save of the test captured: its questions, then the recorder
+//   recorder.h         TestRecorder: scores, decides and stores a captured test;
+//                      TestInfoSource: the test information in force
+//   run_context.h      the analysis context of the run
 //   settings_upload.h  the groups of a settings load
 //   run_numbers.h      checks of the numbers typed for a run
 //   run_flags.h        what the program waits for from the tester
@@ -34,11 +38,14 @@
 #include "motion.h"
 #include "port_map.h"
 #include "protocol.h"
+#include "recorder.h"
 #include "reply_framer.h"
 #include "roughness_scan.h"
 #include "run_buttons.h"
 #include "run_controller.h"
 #include "run_flags.h"
+#include "run_context.h"
 #include "run_host.h"
+#include "run_save.h"
 #include "serial_link.h"
 #include "settings_upload.h"

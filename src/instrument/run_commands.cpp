@@ -3,9 +3,10 @@
 #include "run_controller.h"
 
 #include "board_run.h"
-
+#include "roughness_scan.h"
 #include "run_numbers.h"
 #include "analysis/points.h"
+#include "common/prompts.h"
 #include "common/services.h"
 #include "store/settings_model.h"
 
@@ -58,7 +59,7 @@ void RunController::cbStopClick()
                                                                     PromptButtons::YesNo, PromptIcon::None,
                                                                     QStringLiteral("Save Data"))
                                               == PromptAnswer::Yes)
-                    host_.saveTestData();
+                    saveTestData();
                 flags_.newTestData = false;
             }
             flags_.testEndReached = false;
@@ -187,6 +188,50 @@ void RunController::testStored()
     setButton(RunButton::Save, true);
     setCaption(RunButton::Save, QStringLiteral("Test Saved"));
     setButton(RunButton::Cancel, false);
+}
+
+void RunController::testRecorded()
+{
+    services_.feedback.showDefaultPointer();
+    testStored();
+    emit storedTestLocked();
+    if (settings_.enableMultitest) {
+        clearRxBuffer();   // the sequence goes on from the run control
+    } else if (runKind_ != TestKind::Roughness && !flags_.deviceEndReceived) {
+        PromptAnswer a;
+        do {
+            a = services_.prompter.msgBox(QStringLiteral("Test has been saved.  Would you like to retract the blade now?"),
+                                          PromptButtons::YesNo, PromptIcon::None, QStringLiteral("Retract the blade?"));
+        } while (a != PromptAnswer::Yes && a != PromptAnswer::No);
+        if (a == PromptAnswer::Yes) {
+            clearRxBuffer();
+            cbRetractKnifeClick();
+        } else {
+            finishRun();
+        }
+    } else {
+        services_.prompter.popupMessage(QStringLiteral("Test has been saved."), 1.0, QStringLiteral("Save Successful"));
+        finishRun();
+    }
+    if (settings_.acceptRejectMode)
+        emit acceptRejectWindowWanted();   // the decision was made before the test was stored
+}
+
+void RunController::testInfoIncomplete()
+{
+    services_.feedback.showDefaultPointer();
+    emit saveRefusedForInfo();
+    switch (runKind_) {
+    case TestKind::Sharpness:
+    case TestKind::Wear:
+        emit newTestScreenWanted();
+        break;
+    case TestKind::Roughness:
+        boardRun_->roughness().mnuRoughTestClick();
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace talvo

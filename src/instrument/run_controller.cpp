@@ -11,12 +11,13 @@
 namespace talvo {
 
 RunController::RunController(DaqBoard& board, SettingsModel& settings, AnalysisState& analysis,
-                             Services& services, RunHost& host, QObject* parent)
+                             Services& services, RunHost& host, TestSaving& saving, QObject* parent)
     : QObject(parent),
       settings_(settings),
       analysis_(analysis),
       services_(services),
       host_(host),
+      saving_(saving),
       serial_(flags_),
       boardReader_(board, link_, settings, services.prompter)
 {

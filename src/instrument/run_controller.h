@@ -4,15 +4,17 @@
 // reader and the run timers, and moves through explicit run states. Replies
 // come from the framer through a queued connection and are taken up one at a
 // time, after the serial receive handler has returned; waits are timed calls
-// on the clock, never nested event loops. Facts go out as signals; what only
-// the program above can do (save, start a test, translate ...) goes to the
-// RunHost given at construction.
+// on the clock, never nested event loops. Facts go out as signals; the test
+// captured is saved through the TestSaving given at construction (the run's
+// recorder); what only the program above can do (start a test, translate ...)
+// goes to the RunHost given at construction.
 
 #include "board_reader.h"
 #include "link_config.h"
 #include "run_buttons.h"
 #include "run_flags.h"
 #include "run_host.h"
+#include "run_save.h"
 #include "serial_link.h"
 
 #include <QObject>
@@ -65,7 +67,7 @@ public:
     static constexpr int kSettingsGroupGapMs = 5000;  // ... between two groups
 
     RunController(DaqBoard& board, SettingsModel& settings, AnalysisState& analysis, Services& services,
-                  RunHost& host, QObject* parent = nullptr);
+                  RunHost& host, TestSaving& saving, QObject* parent = nullptr);
     ~RunController() override;
 
     RunState state() const { return state_; }
@@ -139,8 +141,16 @@ public:
     // The new-test screen (the run side of the Test Sharpness menu command):
     // the kind, the link, the buttons.
     void newTestScreen();
+    // Saves the test just captured (savetestdata): true when it was stored.
+    bool saveTestData() { return saving_.saveTestData(*this); }
     // The test just run has been stored.
     void testStored();
+    // After the recording stored the test: it is locked, and the run goes on
+    // (the next test of a sequence, the retract question, or the end of the run).
+    void testRecorded();
+    // The recording was refused for incomplete test information: the screen
+    // of the kind in hand is set up again, the test stays on screen.
+    void testInfoIncomplete();
     // The run is over: Start enabled, captioned "Start Test" and focused.
     void finishRun();
     // The state of a button of the new-test screen as the run control set it.
@@ -218,6 +228,14 @@ signals:
     void testStarted();
     // The new-test screen is to show the given tester tab.
     void testerTabWanted(int tab);
+    // The test just run has been stored: its information may no longer be edited.
+    void storedTestLocked();
+    // A save was refused for incomplete test information (the operator is to be told).
+    void saveRefusedForInfo();
+    // The new-test screen is to be set up again.
+    void newTestScreenWanted();
+    // Acceptance mode: a test was stored, its decision is to be shown.
+    void acceptRejectWindowWanted();
 
 private:
     // A board run drives the run's buttons and states as the serial run does.
@@ -285,6 +303,7 @@ private:
     AnalysisState& analysis_;
     Services& services_;
     RunHost& host_;
+    TestSaving& saving_;
     RunFlags flags_;
     LinkConfig link_;
     SerialLink serial_;

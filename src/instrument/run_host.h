@@ -11,16 +11,10 @@ class RunHost {
 public:
     virtual ~RunHost() = default;
 
-    // Score, check and store the test just run (savetestdata). True when the
-    // test was stored.
-    virtual bool saveTestData() = 0;
     // Start one test (StartTest): the program checks the test information and
     // then starts the run through RunController::startTest, or refuses it
     // through RunController::startRefused.
     virtual void startTest() = 0;
-    // Acceptance mode, after a test was stored: decide accept or reject, then show the window.
-    virtual void makeAcceptRejectDecision() = 0;
-    virtual void showAcceptRejectWindow() = 0;
     // The tester sent its peak list: write the peak-information file.
     virtual void writePeakInfoFile(const QString& text) = 0;
     // A translated text (an LVar_/Lvar_ key of the language file).

@@ -1,9 +1,7 @@
 #include "analysis_bridge.h"
 
-#include "instrument/run_flags.h"
 #include "common/feedback.h"
 #include "common/prompts.h"
-#include "store/settings_model.h"
 
 namespace talvo {
 
@@ -36,24 +34,6 @@ void PromptAnalysisNotifier::busy(bool on)
         services_.feedback.showHourglass();
     else
         services_.feedback.showDefaultPointer();
-}
-
-AnalysisContext analysisContextFor(const SettingsModel& settings, const RunFlags& flags,
-                                   const std::function<QString(const QString&)>& translate,
-                                   bool ignoreTipTicked, bool updatingScores)
-{
-    AnalysisContext c;
-    c.curTestType = testKindFromText(settings.curTestType.toStdString());
-    c.wearMode = settings.wearTestMode;
-    c.updatingScores = updatingScores;
-    c.newTestData = flags.newTestData;
-    c.ignoreTipChecked = ignoreTipTicked;
-    c.defaultDevice = settings.defaultDevice.toStdString();
-    c.multiTestEnabled = settings.enableMultitest;
-    c.preloadOutsideRangeMessage1 = translate(QStringLiteral("Lvar_PreloadOutsideRangeMessage1")).toStdString();
-    c.preloadOutsideRangeMessage2 = translate(QStringLiteral("Lvar_PreloadOutsideRangeMessage2")).toStdString();
-    c.preloadOutsideRangeMessage3 = translate(QStringLiteral("Lvar_PreloadOutsideRangeMessage3")).toStdString();
-    return c;
 }
 
 } // namespace talvo

@@ -8,6 +8,7 @@
 #include "common/prompts.h"
 #include "store/settings_store.h"
 #include "testinfo/new_test_panel.h"
+#include "testinfo/test_info_check.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,6 +17,24 @@
 #include <stdexcept>
 
 namespace talvo {
+
+NewTestInfo newTestInfoFrom(const NewTestPanel& panel)
+{
+    NewTestInfo info;
+    info.date = panel.testDate();
+    info.time = panel.testTime();
+    info.person = panel.fieldText(InfoField::Person);
+    info.blade = panel.fieldText(InfoField::Blade);
+    info.bladeCondition = panel.fieldText(InfoField::BladeCondition);
+    const InfoField custom[] = {InfoField::Custom1, InfoField::Custom2, InfoField::Custom3,
+                                InfoField::Custom4, InfoField::Custom5, InfoField::Custom6,
+                                InfoField::Custom7, InfoField::Custom8, InfoField::Custom9};
+    for (std::size_t i = 0; i < info.custom.size(); ++i)
+        info.custom[i] = panel.fieldText(custom[i]);
+    info.ignoreTip = panel.ignoreTip();
+    info.memo = panel.fieldText(InfoField::Memo);
+    return info;
+}
 
 InstrumentHost::InstrumentHost(Prompter& prompter, const SettingsModel& settings)
     : prompter_(prompter), acceptDecision_(settings, prompter), translation_([](const QString& key) { return builtInEnglishText(key); })
@@ -37,14 +56,6 @@ void InstrumentHost::notReady(const QString& what, const QString& consequence)
     prompter_.msgBox(text, PromptButtons::Ok, PromptIcon::Exclamation, QStringLiteral("Not Ready"));
 }
 
-bool InstrumentHost::saveTestData()
-{
-    if (screen_)
-        return screen_->saveTestData();
-    notReady(QStringLiteral("Saving a test"), QStringLiteral("The test has NOT been saved."));
-    return false;
-}
-
 void InstrumentHost::startTest()
 {
     if (screen_) {
@@ -54,15 +65,14 @@ void InstrumentHost::startTest()
     notReady(QStringLiteral("Starting a test"), QStringLiteral("No test has been started."));
 }
 
-// The result is the score box's text; one that is not a number decides nothing.
-void InstrumentHost::makeAcceptRejectDecision()
+std::optional<TestInfoInForce> InstrumentHost::testInfoInForce()
 {
     const NewTestPanel* panel = window_ ? window_->newTestPanel() : nullptr;
-    const QString score = panel ? panel->scoreBox()->text() : QString();
-    if (!acceptDecision_.makeAcceptRejectDecision(score))
-        prompter_.msgBox(QStringLiteral("The result \"%1\" is not a number, so no accept/reject decision has been "
-                                        "made for this test.").arg(score),
-                         PromptButtons::Ok, PromptIcon::Exclamation, QStringLiteral("Accept/Reject Decision"));
+    if (!screen_ || !panel) {
+        notReady(QStringLiteral("Saving a test"), QStringLiteral("The test has NOT been saved."));
+        return std::nullopt;
+    }
+    return TestInfoInForce{newTestInfoFrom(*panel), checkTestDataValid(*panel), panel->scoreBox()->text()};
 }
 
 // Shown without blocking the main window.

@@ -1,11 +1,13 @@
 #pragma once
 // The program's side of the run controller: InstrumentHost answers what the
-// controller asks of the program (save, start a test, translate, store a
-// setting ...), and connectRunController ties the controller's facts to the
-// main window's controls. Functions that are not part of the program yet tell
-// the operator so in a box; none of them does nothing.
+// controller asks of the program (start a test, translate, store a setting,
+// the test information in force ...), and connectRunController ties the
+// controller's facts to the main window's controls. Functions that are not
+// part of the program yet tell the operator so in a box; none of them does
+// nothing.
 
 #include "instrument/accept_reject.h"
+#include "instrument/recorder.h"
 #include "instrument/run_host.h"
 
 #include <QString>
@@ -20,9 +22,13 @@ class Prompter;
 class RunController;
 class NewTestScreen;
 class MainWindow;
+class NewTestPanel;
 struct SettingsModel;
 
-class InstrumentHost final : public RunHost {
+// The entry fields of the new-test screen as the row takes them.
+NewTestInfo newTestInfoFrom(const NewTestPanel& panel);
+
+class InstrumentHost final : public RunHost, public TestInfoSource {
 public:
     InstrumentHost(Prompter& prompter, const SettingsModel& settings);
 
@@ -37,15 +43,17 @@ public:
     // Where translated texts come from; by default the built-in English captions.
     void setTranslation(std::function<QString(const QString& key)> source);
 
-    bool saveTestData() override;
     void startTest() override;
-    void makeAcceptRejectDecision() override;
-    void showAcceptRejectWindow() override;
     void writePeakInfoFile(const QString& text) override;
     QString translate(const QString& key) override;
     bool saveDefaultSetting(const QString& key) override;
+    // The new-test screen's entries, whether they are complete, and the score shown.
+    std::optional<TestInfoInForce> testInfoInForce() override;
 
-    // The accept/reject decision of acceptance mode; the save stores its
+    // Shows the accept/reject window without blocking the main window.
+    void showAcceptRejectWindow();
+
+    // The accept/reject decision of acceptance mode; the recorder stores its
     // storedDecision() with the test.
     AcceptRejectDecision& acceptDecision() { return acceptDecision_; }
 

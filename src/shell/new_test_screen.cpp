@@ -1,5 +1,7 @@
 #include "shell/new_test_screen.h"
 
+#include "common/prompts.h"
+#include "instrument/recorder.h"
 #include "instrument/run_controller.h"
 #include "shell/main_window.h"
 #include "shell/shell_globals.h"
@@ -17,20 +19,19 @@
 
 namespace talvo {
 
-NewTestScreen::NewTestScreen(MainWindow& window, ShellGlobals& globals, const TestSaver::Parts& saverParts,
-                             StoredTestEditor& editor, QObject* parent)
+NewTestScreen::NewTestScreen(MainWindow& window, ShellGlobals& globals, const Parts& parts, QObject* parent)
     : QObject(parent),
       window_(window),
       globals_(globals),
-      controller_(saverParts.controller),
-      services_(saverParts.services),
-      panel_(saverParts.panel),
-      editor_(editor),
-      saver_(saverParts)
+      controller_(parts.controller),
+      services_(parts.services),
+      panel_(parts.panel),
+      editor_(parts.editor)
 {
-    saver_.setNewTestScreen([this] { newTestClicked(); });
     connectButtons();
     connectController();
+    connect(&parts.recorder, &TestRecorder::scoreShown, this,
+            [this](const QString& score) { panel_.scoreBox()->setText(score); });
 }
 
 QPushButton* NewTestScreen::button(RunButton b) const
@@ -81,6 +82,12 @@ void NewTestScreen::connectController()
         panel_.timeEdit()->setTime(services_.clock.now().time());
         panel_.scoreBox()->setText(QStringLiteral("0"));
     });
+    connect(&c, &RunController::storedTestLocked, this, [this] { panel_.disableTestInfoEntry(); });
+    connect(&c, &RunController::saveRefusedForInfo, this, [this] {
+        services_.prompter.msgBox(incompleteInfoMessage(IncompleteInfoCase::Saving), PromptButtons::Ok,
+                                  PromptIcon::Information, incompleteInfoTitle(IncompleteInfoCase::Saving));
+    });
+    connect(&c, &RunController::newTestScreenWanted, this, [this] { newTestClicked(); });
 }
 
 void NewTestScreen::newTestClicked()
@@ -114,7 +121,7 @@ void NewTestScreen::cbSavedataClick()
         editor_.saveClicked();
         return;
     }
-    saver_.saveTestData();
+    controller_.saveTestData();
 }
 
 void NewTestScreen::cbCancelTestClick()

@@ -1,12 +1,11 @@
 #pragma once
 // The new-test screen at work: its buttons (Start, Stop, Save, Cancel,
 // Retract, Get Test Data, Self Test, the calibration buttons) reach the run
-// controller and the save; the controller's button states reach the widgets;
-// a start is checked against the test information before the tester is
-// started; the Test Sharpness menu command sets the screen up.
+// controller and the save; the controller's button states and the recorder's
+// score reach the widgets; a start is checked against the test information
+// before the tester is started; the Test Sharpness menu command sets the screen up.
 
-#include "shell/test_saver.h"
-
+#include "common/services.h"
 #include "instrument/run_buttons.h"
 
 #include <QObject>
@@ -16,7 +15,10 @@ class QPushButton;
 namespace talvo {
 
 class MainWindow;
+class NewTestPanel;
+class RunController;
 class StoredTestEditor;
+class TestRecorder;
 struct ShellGlobals;
 
 class NewTestScreen : public QObject {
@@ -24,20 +26,22 @@ class NewTestScreen : public QObject {
 public:
     // editor: where the save and cancel buttons go while a stored test's
     // information is being edited.
-    NewTestScreen(MainWindow& window, ShellGlobals& globals, const TestSaver::Parts& saverParts,
-                  StoredTestEditor& editor, QObject* parent = nullptr);
+    struct Parts {
+        Services& services;
+        RunController& controller;
+        TestRecorder& recorder;
+        NewTestPanel& panel;
+        StoredTestEditor& editor;
+    };
+    NewTestScreen(MainWindow& window, ShellGlobals& globals, const Parts& parts, QObject* parent = nullptr);
 
     // mnu_new_test_Click: the new-test screen set up.
     void newTestClicked();
     // StartTest as the program does it: the information is checked first.
     void startTest();
-    // savetestdata.
-    bool saveTestData() { return saver_.saveTestData(); }
     // cb_savedata_Click.
     void cbSavedataClick();
     void cbCancelTestClick();
-
-    TestSaver& saver() { return saver_; }
 
 private:
     void connectButtons();
@@ -50,7 +54,6 @@ private:
     Services& services_;
     NewTestPanel& panel_;
     StoredTestEditor& editor_;
-    TestSaver saver_;
 };
 
 } // namespace talvo

@@ -5,7 +5,9 @@
 #include "instrument/board_run.h"
 #include "instrument/board_run.h"
 #include "instrument/roughness_scan.h"
+#include "instrument/recorder.h"
 #include "instrument/run_controller.h"
+#include "instrument/run_save.h"
 #include "results/chart_controller.h"
 #include "results/chart_store.h"
 #include "shell/analysis_bridge.h"
@@ -66,10 +68,15 @@ Program::Program(Options options)
       analysis_(std::make_unique<AnalysisState>()),
       board_(options_.makeBoard ? options_.makeBoard() : std::make_unique<NoBoard>()),
       instrumentHost_(std::make_unique<InstrumentHost>(services_.prompter, *settings_)),
-      controller_(std::make_unique<RunController>(*board_, *settings_, *analysis_, services_, *instrumentHost_)),
       notifier_(std::make_unique<PromptAnalysisNotifier>(services_)),
       storeHost_(std::make_unique<ShellStoreHost>(*this)),
       store_(std::make_unique<Store>(*settings_, services_, *storeHost_)),
+      recorder_(std::make_unique<TestRecorder>(TestRecorder::Parts{
+          *settings_, *analysis_, *notifier_, store_->database(), instrumentHost_->acceptDecision(),
+          [this](const QString& key) { return instrumentHost_->translate(key); }})),
+      runSave_(std::make_unique<RunSave>(services_, *settings_, *analysis_, *recorder_, *instrumentHost_)),
+      controller_(std::make_unique<RunController>(*board_, *settings_, *analysis_, services_, *instrumentHost_,
+                                                  *runSave_)),
       programFolder_(options_.programFolder.isEmpty() ? QCoreApplication::applicationDirPath()
                                                       : options_.programFolder),
       localisation_(std::make_unique<Localisation>(services_.prompter, programFolder_))
@@ -196,11 +203,10 @@ void Program::wireHooks()
     w->testInfoHost().setTextSource([this](const QString& key) { return instrumentHost_->translate(key); });
     newTestScreen_ = std::make_unique<NewTestScreen>(
         *w, *globals_,
-        TestSaver::Parts{services_, *settings_, *analysis_, *notifier_, *controller_, *instrumentHost_,
-                         store_->database(), *w->newTestPanel(), controller_->boardRun(),
-                         instrumentHost_->acceptDecision()},
-        editing_->editor());
+        NewTestScreen::Parts{services_, *controller_, *recorder_, *w->newTestPanel(), editing_->editor()});
     instrumentHost_->setNewTestScreen(newTestScreen_.get());
+    connect(controller_.get(), &RunController::acceptRejectWindowWanted, w,
+            [this] { instrumentHost_->showAcceptRejectWindow(); });
 
     if (!options_.desktop && !systemDesktop_)
         systemDesktop_ = std::make_unique<SystemDesktop>();

@@ -65,9 +65,9 @@ private:
 
 // A host that records every request of the controller. Settings are stored in
 // the database when the test has one (settingsStore).
-class RecordingHost final : public RunHost {
+class RecordingHost final : public RunHost, public TestSaving {
 public:
-    bool saveTestData() override
+    bool saveTestData(RunController&) override
     {
         calls << QStringLiteral("saveTestData");
         if (onSave)
@@ -80,8 +80,6 @@ public:
         if (onStart)
             onStart();
     }
-    void makeAcceptRejectDecision() override { calls << QStringLiteral("decide"); }
-    void showAcceptRejectWindow() override { calls << QStringLiteral("acceptWindow"); }
     void writePeakInfoFile(const QString& text) override { calls << QStringLiteral("peak:") + text; }
     QString translate(const QString& key) override { return QStringLiteral("<") + key + QStringLiteral(">"); }
     bool saveDefaultSetting(const QString& key) override
@@ -138,7 +136,7 @@ protected:
     SettingsModel settings = testSettings();
     AnalysisState analysis;
     RecordingHost host;
-    RunController controller{board, settings, analysis, services, host};
+    RunController controller{board, settings, analysis, services, host, host};
     RunFlags& flags = controller.flags();
     LinkConfig& link = controller.linkConfig();
     QTemporaryDir dbDir;

@@ -125,7 +125,7 @@ private slots:
         QLineEdit* score = b.w->newTestPanel()->scoreBox();
         // A decision repaints the window while it is hidden.
         score->setText(QStringLiteral("6.99"));
-        host.makeAcceptRejectDecision();
+        host.acceptDecision().makeAcceptRejectDecision(score->text());
         QVERIFY(!win->isVisible());
         QCOMPARE(win->windowTitle(), QStringLiteral("Accept"));
         QCOMPARE(win->peakForceLabel()->text(), QStringLiteral("Peak Force = 6.99 kg"));
@@ -145,7 +145,7 @@ private slots:
 
         // At the limit: rejected, on red, in the open window.
         score->setText(QStringLiteral("7"));
-        host.makeAcceptRejectDecision();
+        host.acceptDecision().makeAcceptRejectDecision(score->text());
         QCOMPARE(host.acceptDecision().acceptDecisionResult(), QStringLiteral("Reject"));
         QCOMPARE(win->windowTitle(), QStringLiteral("Reject"));
         QCOMPARE(win->decisionLabel()->text(), QStringLiteral("REJECT"));
@@ -157,7 +157,7 @@ private slots:
         // Out of acceptance mode: "N-A", the window keeps its last look.
         s.acceptRejectMode = false;
         score->setText(QStringLiteral("3.2"));
-        host.makeAcceptRejectDecision();
+        host.acceptDecision().makeAcceptRejectDecision(score->text());
         QCOMPARE(host.acceptDecision().acceptDecisionResult(), QStringLiteral("N-A"));
         QCOMPARE(win->peakForceLabel()->text(), QStringLiteral("Peak Force = 3.2 kg"));
         QCOMPARE(win->decisionLabel()->text(), QStringLiteral("REJECT"));

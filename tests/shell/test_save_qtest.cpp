@@ -54,7 +54,7 @@ struct SaveBench {
         f.deviceEndReceived = false;
     }
     // The save of the test held; true when it was stored.
-    bool save() { return program->instrumentHost().saveTestData(); }
+    bool save() { return program->controller().saveTestData(); }
 
     QString db() const { return folder.file(QStringLiteral("knifedata.tlv")); }
     QVariant value(const QString& sql) const { return valueOn(db(), sql); }

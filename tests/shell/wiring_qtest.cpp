@@ -82,7 +82,7 @@ private slots:
         InstrumentHost& host = program.instrumentHost();
         // Before the main window exists there is no new-test screen to start or save a test.
         for (const auto& [consequence, call] : QList<std::pair<QString, std::function<void()>>>{
-                 {QStringLiteral("The test has NOT been saved."), [&] { QVERIFY(!host.saveTestData()); }},
+                 {QStringLiteral("The test has NOT been saved."), [&] { QVERIFY(!program.controller().saveTestData()); }},
                  {QStringLiteral("No test has been started."), [&] { host.startTest(); }}}) {
             prompter.clear();
             prompter.allowUnexpected(false);
@@ -94,7 +94,7 @@ private slots:
         program.start();
         // The accept/reject decision is there: out of acceptance mode it is "N-A", without a box.
         prompter.clear();
-        host.makeAcceptRejectDecision();
+        host.acceptDecision().makeAcceptRejectDecision(program.mainWindow()->newTestPanel()->scoreBox()->text());
         QVERIFY(prompter.shown().isEmpty());
         QCOMPARE(host.acceptDecision().acceptDecisionResult(), QStringLiteral("N-A"));
         // The accept/reject window is there: it is shown.
