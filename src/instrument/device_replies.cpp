@@ -180,8 +180,7 @@ void RunController::processDeviceReply(QString& text, ReplyKind kind)
 void RunController::identificationTail()
 {
     host_.saveDefaultSetting(QStringLiteral("commport"));
-    settings_.commPortText = QString::number(settings_.commPortNum);
-    emit commPortNumTextChanged(settings_.commPortText);
+    settings_.setCommPortText(QString::number(settings_.commPortNum));
     configurePorts();
     services_.feedback.statusBarReady();
     services_.feedback.resetProgressBar();

@@ -30,8 +30,7 @@ void RunController::boardNumberPrompt()
         QStringLiteral("Enter the correct Board Number for the PCMCIA Card.\r\n\r\n"
                        "You will need to restart the program for the changes to take effect."));
     const QString text = answer.value_or(QString());
-    settings_.boardNumText = text;
-    emit boardNumTextEntered(text);
+    settings_.setBoardNumText(text);
 }
 
 // Configures digital port A for output; false when the configuration is to end.
@@ -155,8 +154,7 @@ void RunController::cbxDefltDevValidate()
             return fail();
         const ModelRow* current = findModelRow(settings_.curDeviceModel);
         const bool grip = current && current->appliedGripTester;
-        settings_.gripTester = grip;
-        emit gripTesterBoxChanged(grip);
+        settings_.setGripTester(grip);
         const ModelRow* listed = findModelRow(settings_.defaultDevice);
         link_.strokeLength = listed ? listed->appliedStrokeLength : 220;
     } catch (const std::exception&) {

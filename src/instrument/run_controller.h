@@ -209,10 +209,6 @@ signals:
     void chartTabWanted(int tab);
     void startCaptionChanged(const QString& caption);                  // cb_Start
     void findCommPortCaptionChanged(const QString& caption);          // cb_findCommPort
-    void commPortNumTextChanged(const QString& text);                 // tb_commportnum
-    // The operator typed a board number (tb_boardnum, with its change handling).
-    void boardNumTextEntered(const QString& text);
-    void gripTesterBoxChanged(bool ticked);                           // chk_griptester
     void preloadButtonEnabledChanged(bool enabled);                   // cb_preload
     void linkControlsChanged(talvo::LinkControls controls);
     void acquisitionStopWanted();                                     // tmrConvert off

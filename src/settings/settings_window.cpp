@@ -63,6 +63,7 @@ SettingsWindow::SettingsWindow(Services& services, SettingsModel& model, Setting
     connectDeviceControls();
     connectAdminControls();
     connectAdminButtons();
+    connectModelChanges();
 
     enterPassword_ = new EnterPasswordWindow(lock_, this);
     changePassword_ = new ChangePasswordWindow(lock_, this);
@@ -231,19 +232,23 @@ void SettingsWindow::refreshDeviceAndAdminControls()
     chk_AutoSave_->setChecked(model_.autoSave);
 }
 
-void SettingsWindow::setGripTesterBox(bool ticked)
+void SettingsWindow::connectModelChanges()
+{
+    const SettingsChanges& changes = model_.changes();
+    connect(&changes, &SettingsChanges::gripTesterChanged, this, &SettingsWindow::showGripTester);
+    connect(&changes, &SettingsChanges::commPortTextChanged, this, &SettingsWindow::showCommPortText);
+    connect(&changes, &SettingsChanges::boardNumTextChanged, this, &SettingsWindow::showBoardNumText);
+}
+
+// The box's own handling runs only when the box changes.
+void SettingsWindow::showGripTester(bool ticked)
 {
     if (chk_griptester_->isChecked() != ticked) chk_griptester_->setChecked(ticked);
-    model_.gripTester = ticked;
 }
 
-void SettingsWindow::setCommPortNumText(const QString& text)
-{
-    model_.commPortText = text;
-    setTextQuietly(tb_commportnum_, text);
-}
+void SettingsWindow::showCommPortText(const QString& text) { setTextQuietly(tb_commportnum_, text); }
 
-void SettingsWindow::setBoardNumText(const QString& text)
+void SettingsWindow::showBoardNumText(const QString& text)
 {
     if (tb_boardnum_->text() == text) return;
     setTextQuietly(tb_boardnum_, text);

@@ -102,10 +102,7 @@ public:
     // The loader's settings file gets the port of tb_commportnum.
     void updateLoaderIniPort();
 
-    // ---- controls the tester link and the store write ----
-    void setGripTesterBox(bool ticked);             // with its click handling
-    void setCommPortNumText(const QString& text);   // the port found
-    void setBoardNumText(const QString& text);      // with its change handling
+    // ---- controls the tester link writes ----
     void setFindCommPortCaption(const QString& caption);
     // The port controls of the serial link (true) or the board (false).
     void showLinkControls(bool serial);
@@ -147,6 +144,12 @@ private:
     void buildLoadSettingsMenu();
     void refreshDisplayAndTestControls();
     void refreshDeviceAndAdminControls();
+    // Settings set elsewhere in the program (the tester link, the store)
+    // shown as the model tells them.
+    void connectModelChanges();
+    void showGripTester(bool ticked);             // with its click handling
+    void showCommPortText(const QString& text);   // the port found
+    void showBoardNumText(const QString& text);   // with its change handling
 
     // handlers (settings_window_handlers.cpp)
     void defaultChartLeave();

@@ -252,7 +252,6 @@ void SettingsWindow::multiTestToggled(bool ticked)
 
 void SettingsWindow::gripToggled(bool ticked)
 {
-    model_.gripTester = ticked;
     runGripHandling();
     if (!ticked) applyModeEnabling(chk_griptester_, enabling_.grip);
 }
@@ -260,7 +259,7 @@ void SettingsWindow::gripToggled(bool ticked)
 void SettingsWindow::runGripHandling()
 {
     const bool ticked = chk_griptester_->isChecked();
-    model_.gripTester = ticked;
+    model_.setGripTester(ticked);
     setGripControlsEnabled(ticked);
     if (!ticked) return;
     // The duration in force is the box's last accepted text (model_.gripTestDuration).

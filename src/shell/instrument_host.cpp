@@ -118,10 +118,6 @@ void connectRunController(RunController& c, MainWindow& w)
             w.showDaqControls();
         w.parts().showSettingsLinkControls(serial);
     });
-    QObject::connect(&c, &RunController::commPortNumTextChanged, &w,
-                     [&w](const QString& text) { w.parts().setCommPortNumText(text); });
-    QObject::connect(&c, &RunController::boardNumTextEntered, &w,
-                     [&w](const QString& text) { w.parts().setBoardNumText(text); });
     QObject::connect(&c, &RunController::findCommPortCaptionChanged, &w,
                      [&w](const QString& caption) { w.parts().setFindCommPortCaption(caption); });
     QObject::connect(&c, &RunController::preloadButtonEnabledChanged, &w,
@@ -149,8 +145,6 @@ void connectRunController(RunController& c, MainWindow& w)
             p->cancelButton()->setEnabled(true);
         }
     });
-    QObject::connect(&c, &RunController::gripTesterBoxChanged, &w,
-                     [&w](bool ticked) { w.parts().setGripTesterBox(ticked); });
 }
 
 } // namespace talvo

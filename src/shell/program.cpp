@@ -244,12 +244,6 @@ void Program::makeCharts()
     connectCharts(*charts_, *controller_, *main_);
 }
 
-void Program::setGripTesterBox(bool ticked)
-{
-    settings_->gripTester = ticked;
-    parts_->setGripTesterBox(ticked);
-}
-
 void Program::unwireHooks()
 {
     if (instrumentHost_) {

@@ -137,8 +137,6 @@ private:
     void makeCharts();
     void unwireHooks();
     void requestEnd();
-    // chk_griptester with its click handling.
-    void setGripTesterBox(bool ticked);
 
     Options options_;
     FeedbackRelay feedback_;

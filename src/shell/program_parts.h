@@ -44,15 +44,10 @@ public:
     // The tester tab just shown is prepared; false: nothing is built for it yet
     // (the main window then only refreshes the test-mode label).
     virtual bool tabSpecificTasks() = 0;
-    // The settings window's grip-tester box set, with its click handling.
-    virtual void setGripTesterBox(bool ticked) = 0;
     // The settings window's controls that the tester link writes: the port
-    // search button's caption, the port found, the board number (with its
-    // change handling) and the port controls of the serial link (true) or the
-    // board (false).
+    // search button's caption and the port controls of the serial link (true)
+    // or the board (false).
     virtual void setFindCommPortCaption(const QString& caption) = 0;
-    virtual void setCommPortNumText(const QString& text) = 0;
-    virtual void setBoardNumText(const QString& text) = 0;
     virtual void showSettingsLinkControls(bool serial) = 0;
     // The settings window's "Browse": another test database chosen.
     virtual void browseDatabasePath() = 0;

@@ -72,26 +72,9 @@ void ShellParts::disableListEdit()
         settingsHost_->setListEditLinksEnabled(false);
 }
 
-void ShellParts::setGripTesterBox(bool ticked)
-{
-    program_.settings().gripTester = ticked;
-    if (options_) options_->setGripTesterBox(ticked);
-}
-
 void ShellParts::setFindCommPortCaption(const QString& caption)
 {
     if (options_) options_->setFindCommPortCaption(caption);
-}
-
-void ShellParts::setCommPortNumText(const QString& text)
-{
-    program_.settings().commPortText = text;
-    if (options_) options_->setCommPortNumText(text);
-}
-
-void ShellParts::setBoardNumText(const QString& text)
-{
-    if (options_) options_->setBoardNumText(text);
 }
 
 void ShellParts::showSettingsLinkControls(bool serial)

@@ -42,10 +42,7 @@ public:
     void newTestClicked() override;
     void roughTestClicked() override;
     bool tabSpecificTasks() override;
-    void setGripTesterBox(bool ticked) override;
     void setFindCommPortCaption(const QString& caption) override;
-    void setCommPortNumText(const QString& text) override;
-    void setBoardNumText(const QString& text) override;
     void showSettingsLinkControls(bool serial) override;
     void browseDatabasePath() override;
 

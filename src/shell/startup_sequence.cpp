@@ -288,8 +288,7 @@ void StartupSequence::enterDefaultData()
         if (row && row->startupStrokeLength)
             controller_.linkConfig().strokeLength = *row->startupStrokeLength;
         const bool grip = row && row->startupGripTester;
-        m.gripTester = grip;
-        parts_.setGripTesterBox(grip);
+        m.setGripTester(grip);
         if (row && row->startupPreloadVisible)
             view_.setPreloadControlsVisible(*row->startupPreloadVisible);
     });

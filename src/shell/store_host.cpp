@@ -60,7 +60,6 @@ void ShellStoreHost::hideSplash()
         w->splash()->hide();
 }
 
-void ShellStoreHost::tickGripTester() { program_.setGripTesterBox(true); }
 
 void ShellStoreHost::updateTestList()
 {

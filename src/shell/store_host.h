@@ -1,7 +1,7 @@
 #pragma once
 // What the store asks of the program, answered by the program and its main
 // window: ending the program, the database browse action, the link set-up, the
-// splash window, the grip-tester box and the results list.
+// splash window and the results list.
 
 #include "store/store_host.h"
 
@@ -20,7 +20,6 @@ public:
     void showSplash() override;
     void updateSplashProgress(const QString& name, int step) override;
     void hideSplash() override;
-    void tickGripTester() override;
     void updateTestList() override;
 
 private:

@@ -6,13 +6,29 @@
 // are bools; the few process-wide values (current device model, port, board,
 // thresholds, travel limits, calibration) sit beside them. Every key of the
 // settings table (settings_table.h) fills one or more of these members.
+// The values that parts below the settings window change while the program
+// runs (the grip-tester mode, the port found, the board number entered) are
+// set through setters that tell the model's listeners, so the window that
+// shows them follows without being called.
 
+#include <QObject>
 #include <QString>
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 namespace talvo {
+
+// What a settings model tells its listeners. Every set is told, also of the
+// value already held, so that a view showing something else follows the model.
+class SettingsChanges : public QObject {
+    Q_OBJECT
+signals:
+    void gripTesterChanged(bool ticked);               // chk_griptester
+    void commPortTextChanged(const QString& text);     // tb_commportnum
+    void boardNumTextChanged(const QString& text);     // tb_boardnum
+};
 
 struct SettingsModel {
     // Display settings
@@ -81,6 +97,23 @@ struct SettingsModel {
     bool adminUnlocked = false;                            // AdminUnlocked
     QString curTestType = QStringLiteral("Sharpness");     // CurTestType (test kind of the run / filter)
     std::int16_t defaultChartTab = 2;                      // DefaultChartTab: the chart tab "chart" names
+
+    // The value set, then told to the listeners of changes().
+    void setGripTester(bool ticked);
+    void setCommPortText(const QString& text);
+    void setBoardNumText(const QString& text);
+    SettingsChanges& changes() const { return *changes_.changes; }
+
+private:
+    // A model copied or assigned takes the values only: its listeners stay
+    // with the model they listen to.
+    struct Listeners {
+        Listeners() = default;
+        Listeners(const Listeners&) {}
+        Listeners& operator=(const Listeners&) { return *this; }
+        std::unique_ptr<SettingsChanges> changes = std::make_unique<SettingsChanges>();
+    };
+    Listeners changes_;
 };
 
 // The entries of cbx_defaultchart, in the order of the stored "chart" index.

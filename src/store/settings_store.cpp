@@ -40,7 +40,7 @@ QString SettingsStore::getDefaultSetting(const QString& key)
                                                  "is used.")
                                       .arg(key, stored.value.toString()),
                                   PromptButtons::Ok, PromptIcon::Exclamation);
-    if (result == kGripTesterModel) host_.tickGripTester();
+    if (result == kGripTesterModel) model_.setGripTester(true);
     return result;
 }
 

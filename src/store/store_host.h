@@ -1,9 +1,10 @@
 #pragma once
 // What the store asks of the parts of the program above it: ending the
 // program, the database browse action, the link set-up after the device model
-// was saved, the splash window during an upgrade, the grip-tester box and the
-// results list. The program implements it and hands it to the store at
-// construction, so none of these can go unanswered.
+// was saved, the splash window during an upgrade and the results list. The
+// program implements it and hands it to the store at construction, so none of
+// these can go unanswered. Settings the store sets (the grip-tester mode of the
+// model read back) are told through the settings model.
 
 #include <QString>
 
@@ -30,9 +31,6 @@ public:
     virtual void showSplash() = 0;
     virtual void updateSplashProgress(const QString& name, int step) = 0;
     virtual void hideSplash() = 0;
-    // Tick the settings window's chk_griptester (with its click handling): a
-    // setting read back named the grip tester.
-    virtual void tickGripTester() = 0;
     // Rebuild the results list after every test was deleted.
     virtual void updateTestList() = 0;
 };

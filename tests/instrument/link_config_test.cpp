@@ -211,7 +211,8 @@ TEST_F(ConfigurePortsTest, NoGivesTheBoardNumberPromptThenTheRestOfTheRow)
     settings.curDeviceModel = QStringLiteral("EDG410");
     board.scriptStatus("cbDConfigPort", 1);
     QStringList written;
-    QObject::connect(&controller, &RunController::boardNumTextEntered, [&](const QString& t) { written << t; });
+    QObject::connect(&settings.changes(), &SettingsChanges::boardNumTextChanged,
+                     [&](const QString& t) { written << t; });
     prompts.expect(PromptAnswer::No, QStringLiteral("PCMCIA"))
         .expectInput(QStringLiteral("2"), QStringLiteral("Enter the correct Board Number for the PCMCIA Card."));
     mark();
@@ -321,7 +322,7 @@ TEST_F(ConfigurePortsTest, ApplyingAModelSetsGripBoxAndStroke)
 {
     useDatabase();
     std::optional<bool> grip;
-    QObject::connect(&controller, &RunController::gripTesterBoxChanged, [&](bool on) { grip = on; });
+    QObject::connect(&settings.changes(), &SettingsChanges::gripTesterChanged, [&](bool on) { grip = on; });
     struct Case {
         const char* model;
         bool grip;

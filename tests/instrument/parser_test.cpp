@@ -19,7 +19,8 @@ protected:
                          [this](int t) { calls << QStringLiteral("chartTab%1").arg(t); });
         QObject::connect(&controller, &RunController::startCaptionChanged,
                          [this](const QString& c) { calls << QStringLiteral("caption:") + c; });
-        QObject::connect(&controller, &RunController::commPortNumTextChanged,
+        // The port found is told through the settings.
+        QObject::connect(&settings.changes(), &SettingsChanges::commPortTextChanged,
                          [this](const QString& t) { calls << QStringLiteral("tb_commportnum:") + t; });
     }
     void reply(const char* text, ReplyKind kind = ReplyKind::Line)

@@ -60,7 +60,7 @@ TEST_F(SettingsWindowTest, FirmwareUpdateWritesThePortAndFreesTheLinkFirst)
     placeProgram(QStringLiteral("Moxel Loader v2.exe"));
     const QString ini = QDir::current().filePath(QStringLiteral("Moxel Loader.ini"));
     ASSERT_TRUE(writeFile(ini, "[Loader]\r\nPortDelay=5\r\nPort=COM3\r\n"));
-    window->setCommPortNumText(QStringLiteral("12"));
+    model.setCommPortText(QStringLiteral("12"));
     link.searching = true;
     log.clear();
     w<QPushButton>("cb_UpdateFirmware")->click();
@@ -97,7 +97,7 @@ TEST_F(SettingsWindowTest, LoaderSettingsFileCases)
         if (c.before) {
             ASSERT_TRUE(writeFile(ini, *c.before));
         }
-        window->setCommPortNumText(QLatin1String(c.port));
+        model.setCommPortText(QLatin1String(c.port));
         window->updateLoaderIniPort();
         EXPECT_EQ(QFile::exists(ini), c.after.has_value());
         if (c.after) {
@@ -114,7 +114,7 @@ TEST_F(SettingsWindowTest, ReadOnlyLoaderSettingsFileIsToldAndTheLoaderStillStar
     const QString ini = QDir::current().filePath(QStringLiteral("Moxel Loader.ini"));
     ASSERT_TRUE(writeFile(ini, "Port=COM3\r\n"));
     ASSERT_TRUE(makeReadOnly(ini));
-    window->setCommPortNumText(QStringLiteral("8"));
+    model.setCommPortText(QStringLiteral("8"));
     prompter.expect(PromptAnswer::Ok, QStringLiteral("The port could not be written to the firmware loader's settings file"));
     w<QPushButton>("cb_UpdateFirmware")->click();
     EXPECT_TRUE(prompter.clean()) << prompter.texts().join('\n').toStdString();

@@ -128,11 +128,40 @@ TEST_F(SettingsWindowTest, GripBoxOnTheBoardAndDuringStartUp)
         link.serial = c.serial;
         host.startup = c.startup;
         log.clear();
-        window->setGripTesterBox(true);
+        model.setGripTester(true);
         EXPECT_TRUE(check("chk_griptester")->isChecked());
         EXPECT_TRUE(model.gripTester);
         EXPECT_EQ(log, c.log);
     }
+}
+
+TEST_F(SettingsWindowTest, GripModeSetElsewhereRunsTheBoxHandlingOnlyWhenTheBoxChanges)
+{
+    model.curDeviceModel = QStringLiteral("EDG520e");
+    link.serial = false;
+    check("chk_roughnesstester")->setChecked(true);
+    struct Step {
+        const char* what;
+        bool ticked;
+        QStringList log;
+        bool roughness;   // chk_roughnesstester afterwards
+    } steps[] = {
+        {"ticked: roughness mode off, sharpness task", true, {"setSharpnessTaskText", "tabSpecificTasks"}, false},
+        {"ticked again: nothing runs", true, {}, false},
+        {"unticked", false, {}, false},
+        {"unticked again", false, {}, false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        log.clear();
+        model.setGripTester(s.ticked);
+        EXPECT_EQ(check("chk_griptester")->isChecked(), s.ticked);
+        EXPECT_EQ(model.gripTester, s.ticked);
+        EXPECT_EQ(check("chk_roughnesstester")->isChecked(), s.roughness);
+        EXPECT_EQ(box("tb_griptestduration")->isEnabled(), s.ticked);
+        EXPECT_EQ(log, s.log);
+    }
+    EXPECT_TRUE(prompter.clean());
 }
 
 TEST_F(SettingsWindowTest, TemvixTypedTicksTheGripBoxButSavesNothing)
@@ -294,15 +323,15 @@ TEST_F(SettingsWindowTest, ControlsTheTesterLinkWrites)
 {
     window->setFindCommPortCaption(QStringLiteral("Stop Search"));
     EXPECT_EQ(w<QPushButton>("cb_findCommPort")->text(), QStringLiteral("Stop Search"));
-    window->setCommPortNumText(QStringLiteral("12"));
+    model.setCommPortText(QStringLiteral("12"));
     EXPECT_EQ(box("tb_commportnum")->text(), QStringLiteral("12"));
     EXPECT_EQ(model.commPortText, QStringLiteral("12"));
     EXPECT_TRUE(link.opened.isEmpty());
 
-    window->setBoardNumText(QStringLiteral("3"));
+    model.setBoardNumText(QStringLiteral("3"));
     EXPECT_EQ(stored(QStringLiteral("BrdNumber")).toInt(), 3);
     EXPECT_EQ(log, QStringList{"configurePorts"});
-    window->setBoardNumText(QString());   // a cancelled board-number prompt
+    model.setBoardNumText(QString());   // a cancelled board-number prompt
     EXPECT_EQ(model.boardNum, 3);
     EXPECT_EQ(log, QStringList{"configurePorts"});
 

@@ -89,18 +89,34 @@ private slots:
         Started s;
         SettingsWindow* options = s.settings();
         RunController& c = s.program().controller();
-        emit c.commPortNumTextChanged(QStringLiteral("9"));
+        // The port found and the grip-tester mode come through the settings.
+        s.program().settings().setCommPortText(QStringLiteral("9"));
         QCOMPARE(options->findChild<QLineEdit*>(QStringLiteral("tb_commportnum"))->text(), QStringLiteral("9"));
-        QCOMPARE(s.program().settings().commPortText, QStringLiteral("9"));
         emit c.findCommPortCaptionChanged(QStringLiteral("Stop Search"));
         QCOMPARE(options->findChild<QPushButton*>(QStringLiteral("cb_findCommPort"))->text(), QStringLiteral("Stop Search"));
         emit c.linkControlsChanged(LinkControls::Board);
         QVERIFY(options->findChild<QPushButton*>(QStringLiteral("cb_findCommPort"))->isHidden());
         emit c.linkControlsChanged(LinkControls::Serial);
         QVERIFY(!options->findChild<QPushButton*>(QStringLiteral("cb_findCommPort"))->isHidden());
-        emit c.gripTesterBoxChanged(true);
+        s.program().settings().setGripTester(true);
         QVERIFY(options->findChild<QCheckBox*>(QStringLiteral("chk_griptester"))->isChecked());
+    }
+
+    void aSettingTheStoreReadsBackShowsInTheWindow()
+    {
+        Started s;
+        auto* grip = s.settings()->findChild<QCheckBox*>(QStringLiteral("chk_griptester"));
+        QVERIFY(grip && !grip->isChecked());
+        QString error;
+        QVERIFY2(execOn(workDb(), {QStringLiteral("UPDATE t_default_settings SET DeviceModel = 'GRV-62'")}, &error),
+                 qPrintable(error));
+        // The grip tester's model read back ticks the window's box, with its handling.
+        QCOMPARE(s.program().store().settings().getDefaultSetting(QStringLiteral("devicemodel")),
+                 QStringLiteral("GRV-62"));
+        QVERIFY(grip->isChecked());
+        QVERIFY(s.settings()->findChild<QLineEdit*>(QStringLiteral("tb_griptestduration"))->isEnabled());
         QVERIFY(s.program().settings().gripTester);
+        QVERIFY2(s.prompter.clean(), qPrintable(s.prompter.unexpected().join('\n')));
     }
 
     void listEditingSwitchesTheMainWindowsLinks()

@@ -257,7 +257,6 @@ public:
     struct Calls {
         std::function<void()> applyLanguage, updateTestListHeaders, setColumnPositions, saveColumnPositions,
             setTestSettingsEnablingForDevice, disableListEdit, configurePorts, tabSpecificTasks;
-        std::function<void(bool)> setGripTesterBox;
         std::function<QWidget*(QWidget*)> makeOptionsWindow;
         std::function<bool(const QString&, const QStringList&)> startProgram;
     };
@@ -285,12 +284,6 @@ public:
             return ShellParts::tabSpecificTasks();
         c_.tabSpecificTasks();
         return true;
-    }
-    void setGripTesterBox(bool ticked) override
-    {
-        ShellParts::setGripTesterBox(ticked);
-        if (c_.setGripTesterBox)
-            c_.setGripTesterBox(ticked);
     }
     QWidget* makeOptionsWindow(QWidget* parent) override
     {
@@ -332,10 +325,7 @@ public:
     void newTestClicked() override {}
     void roughTestClicked() override {}
     bool tabSpecificTasks() override { return false; }
-    void setGripTesterBox(bool) override {}
     void setFindCommPortCaption(const QString&) override {}
-    void setCommPortNumText(const QString&) override {}
-    void setBoardNumText(const QString&) override {}
     void showSettingsLinkControls(bool) override {}
     void browseDatabasePath() override {}
     QWidget* makeOptionsWindow(QWidget*) override { return nullptr; }

@@ -206,8 +206,6 @@ private slots:
             ++tabTasks;
             tabSeen = self->mainWindow()->testerTabs()->currentIndex();
         };
-        bool gripBox = !grip;
-        calls.setGripTesterBox = [&](bool ticked) { gripBox = ticked; };
         // The stroke length a model leaves alone keeps what the link had.
         const std::int16_t strokeBefore = LinkConfig{}.strokeLength;
         o.makeParts = scriptedParts(calls);
@@ -227,7 +225,11 @@ private slots:
         QCOMPARE(tabSeen, tab);
         QCOMPARE(int(program->controller().linkConfig().strokeLength), stroke ? stroke : int(strokeBefore));
         QCOMPARE(program->settings().gripTester, grip);
-        QCOMPARE(gripBox, grip);
+        // The settings window shows the mode the start-up set.
+        auto* gripBox = w->secondaryWindow(QStringLiteral("frmOptions"))
+                            ->findChild<QCheckBox*>(QStringLiteral("chk_griptester"));
+        QVERIFY(gripBox);
+        QCOMPARE(gripBox->isChecked(), grip);
         auto* preloadButton = w->findChild<QPushButton*>(QStringLiteral("cb_preload"));
         auto* preloadBox = w->findChild<QLineEdit*>(QStringLiteral("tb_preload"));
         QVERIFY(preloadButton && preloadBox);

@@ -355,15 +355,19 @@ TEST_F(SettingsStoreTest, AFailedReadChecksTheDatabaseOnceThenReports)
 
 TEST_F(SettingsStoreTest, TheGripTesterModelTicksTheGripTesterBox)
 {
+    QList<bool> told;
+    QObject::connect(&model_.changes(), &SettingsChanges::gripTesterChanged, [&](bool on) { told << on; });
     model_.defaultDevice = QStringLiteral("GRV-62");
     ASSERT_TRUE(settings().saveDefaultSetting(QStringLiteral("devicemodel")));
-    EXPECT_EQ(host_.gripTicked, 0);
+    EXPECT_TRUE(told.isEmpty());
+    EXPECT_FALSE(model_.gripTester);
     EXPECT_EQ(settings().getDefaultSetting(QStringLiteral("devicemodel")), QStringLiteral("GRV-62"));
-    EXPECT_EQ(host_.gripTicked, 1);
+    EXPECT_EQ(told, QList<bool>{true});
+    EXPECT_TRUE(model_.gripTester);
     model_.defaultDevice = QStringLiteral("EDG520e");
     ASSERT_TRUE(settings().saveDefaultSetting(QStringLiteral("devicemodel")));
     settings().getDefaultSetting(QStringLiteral("devicemodel"));
-    EXPECT_EQ(host_.gripTicked, 1);
+    EXPECT_EQ(told, QList<bool>{true});
 }
 
 TEST_F(SettingsStoreTest, TextWhereANumberBelongsGivesTheDefaultAndAClearMessage)

@@ -48,7 +48,6 @@ public:
         log_ << QStringLiteral("progress %1 %2").arg(name).arg(step);
     }
     void hideSplash() override { log_ << QStringLiteral("hideSplash"); }
-    void tickGripTester() override { log_ << QStringLiteral("tickGripTester"); }
     void updateTestList() override { log_ << QStringLiteral("updateTestList"); }
 
 private:
@@ -57,6 +56,13 @@ private:
 
 class StoreHostTest : public StoreTest {
 public:
+    // What the store sets in the settings for the windows to show goes into the log too.
+    StoreHostTest()
+    {
+        QObject::connect(&model_.changes(), &SettingsChanges::gripTesterChanged, [this](bool on) {
+            log << (on ? QStringLiteral("grip ticked") : QStringLiteral("grip unticked"));
+        });
+    }
     // A store whose boxes and requests go into the log.
     void renew(int index)
     {
@@ -189,7 +195,7 @@ TEST_F(StoreHostTest, EveryRequestComesAtItsPlace)
              t.store().settings().getDefaultSetting(QStringLiteral("CompanyName"));
          },
          {},
-         {"configurePorts", "tickGripTester"}},
+         {"configurePorts", "grip ticked"}},
         {"deleting all tests rebuilds the list after the confirmation, never after Cancel",
          [](StoreHostTest& t) {
              t.useDatabase(QStringLiteral("current.tlv"));

@@ -23,19 +23,17 @@ public:
         calls << QStringLiteral("updateSplashProgress(%1, %2)").arg(name).arg(step);
     }
     void hideSplash() override { note(splashHide, QStringLiteral("hideSplash")); }
-    void tickGripTester() override { note(gripTicked, QStringLiteral("tickGripTester")); }
     void updateTestList() override { note(testListUpdated, QStringLiteral("updateTestList")); }
 
     // Forgets everything recorded so far.
     void clear()
     {
-        quit = exitNow = browse = configurePortsCalls = splashShow = splashHide = gripTicked = testListUpdated = 0;
+        quit = exitNow = browse = configurePortsCalls = splashShow = splashHide = testListUpdated = 0;
         splashSteps.clear();
         calls.clear();
     }
 
-    int quit = 0, exitNow = 0, browse = 0, configurePortsCalls = 0, splashShow = 0, splashHide = 0, gripTicked = 0,
-        testListUpdated = 0;
+    int quit = 0, exitNow = 0, browse = 0, configurePortsCalls = 0, splashShow = 0, splashHide = 0, testListUpdated = 0;
     QList<QPair<QString, int>> splashSteps;
     QStringList calls;  // every request, in order
 
