@@ -8,6 +8,7 @@
 #include "common/prompts.h"
 #include "store/settings_store.h"
 #include "testinfo/new_test_panel.h"
+#include "testinfo/new_test_page.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -99,13 +100,13 @@ bool InstrumentHost::saveDefaultSetting(const QString& key)
 
 void connectRunController(RunController& c, MainWindow& w)
 {
-    QObject::connect(w.versionButton(), &QPushButton::clicked, &c, [&c] { c.cbGetVersionClick(); });
+    QObject::connect(w.newTestPage()->versionButton(), &QPushButton::clicked, &c, [&c] { c.cbGetVersionClick(); });
     QObject::connect(&c, &RunController::linkControlsChanged, &w, [&w](LinkControls controls) {
         const bool serial = controls == LinkControls::Serial;
         if (serial)
-            w.showSerialControls();
+            w.newTestPage()->showSerialControls();
         else
-            w.showDaqControls();
+            w.newTestPage()->showDaqControls();
         w.parts().showSettingsLinkControls(serial);
     });
     QObject::connect(&c, &RunController::commPortNumTextChanged, &w,
@@ -115,7 +116,7 @@ void connectRunController(RunController& c, MainWindow& w)
     QObject::connect(&c, &RunController::findCommPortCaptionChanged, &w,
                      [&w](const QString& caption) { w.parts().setFindCommPortCaption(caption); });
     QObject::connect(&c, &RunController::preloadButtonEnabledChanged, &w,
-                     [&w](bool enabled) { w.preloadButton()->setEnabled(enabled); });
+                     [&w](bool enabled) { w.newTestPage()->preloadButton()->setEnabled(enabled); });
     QObject::connect(&c, &RunController::chartTabWanted, &w, [&w](int tab) { w.chartTabs()->setCurrentIndex(tab); });
     QObject::connect(&c, &RunController::startCaptionChanged, &w, [&w](const QString& caption) {
         if (NewTestPanel* p = w.newTestPanel())

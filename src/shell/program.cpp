@@ -35,6 +35,9 @@
 #include "store/settings_model.h"
 #include "store/store.h"
 #include "testinfo/new_test_panel.h"
+#include "export/export_page.h"
+#include "results/list_pages.h"
+#include "shell/manual_controls_page.h"
 
 #include <QCoreApplication>
 #include <QPushButton>
@@ -109,7 +112,7 @@ MainWindow* Program::start()
     feedback_.setTarget(main_.get());
     editing_ = std::make_unique<TestInfoEditing>(*this, *main_);
     testList_ = std::make_unique<TestList>(services_, *settings_, *analysis_, *store_, *editing_,
-                                           *main_->testList(), *main_->listFilters(), *main_->listSqlPanel());
+                                           *main_->testList(), *main_->selectionPage()->filters(), *main_->sqlPage()->panel());
     connect(main_.get(), &MainWindow::programEnded, this, [this] {
         ended_ = true;
         emit finished();
@@ -159,11 +162,11 @@ void Program::makeExportTab()
                                             : std::make_unique<DialogPrintTarget>(main_.get());
     exportTab_ = std::make_unique<ExportTab>(
         services_, charts_->chartState(), *store_,
-        ExportTabParts{*main_->exportPanel(), *testList_, *exportHost_, *printableCharts_, *printTarget_});
-    connect(main_->exportPeaksButton(), &QPushButton::clicked, &exportTab_->analysisExporter(),
+        ExportTabParts{*main_->exportPage()->panel(), *testList_, *exportHost_, *printableCharts_, *printTarget_});
+    connect(main_->manualControlsPage()->exportPeaksButton(), &QPushButton::clicked, &exportTab_->analysisExporter(),
             &AnalysisExporter::cbExportPeaksClick);
     // The score chart shown takes the zones box at once.
-    connect(main_->exportPanel(), &ExportPanel::suppressScoreZonesChanged, charts_.get(), [this] {
+    connect(main_->exportPage()->panel(), &ExportPanel::suppressScoreZonesChanged, charts_.get(), [this] {
         if (charts_->tabShown() == ChartTab::Score)
             charts_->redrawChartOverlays();
     });
@@ -206,13 +209,13 @@ void Program::wireHooks()
         systemDesktop_ = std::make_unique<SystemDesktop>();
     menus_ = std::make_unique<MenuCommands>(*this, *w, options_.desktop ? *options_.desktop : *systemDesktop_);
     OtherTabWidgets others;
-    others.selfTestCount = w->selfTestCountBox();
+    others.selfTestCount = w->manualControlsPage()->selfTestCountBox();
     others.liveForce = motion->liveForceButton();
-    others.calib2kg = w->calib2kgButton();
-    others.calibZero = w->calibZeroButton();
-    others.calibrationLabel = w->calibrationLabel();
-    others.calibrationFrame = w->calibrationFrame();
-    others.bestResults = w->bestResultOptions();
+    others.calib2kg = w->manualControlsPage()->calib2kgButton();
+    others.calibZero = w->manualControlsPage()->calibZeroButton();
+    others.calibrationLabel = w->manualControlsPage()->calibrationLabel();
+    others.calibrationFrame = w->manualControlsPage()->calibrationFrame();
+    others.bestResults = w->selectionPage()->bestResultOptions();
     others.graphsShown = [this] {
         if (charts_)
             charts_->viewGraphsShown();
@@ -233,7 +236,7 @@ void Program::makeCharts()
     chartStore_ = std::make_unique<ChartStore>(store_->database());
     chartHost_ = std::make_unique<ShellChartHost>(*this);
     ChartParts parts{services_, *settings_, *analysis_, *notifier_, *chartHost_, *chartStore_,
-                     parts_->tickedTestSource(), *main_->bestResultOptions()};
+                     parts_->tickedTestSource(), *main_->selectionPage()->bestResultOptions()};
     charts_ = std::make_unique<ChartController>(parts, *main_->chart(), *main_->chartTabs());
     connectCharts(*charts_, *controller_, *main_);
 }

@@ -8,6 +8,8 @@
 #include "shell/main_window.h"
 #include "shell/program.h"
 #include "testinfo/new_test_panel.h"
+#include "export/export_page.h"
+#include "results/list_pages.h"
 
 #include <QPushButton>
 #include <QTabWidget>
@@ -27,7 +29,7 @@ AnalysisContext ShellChartHost::analysisContext()
 bool ShellChartHost::suppressScoreZones()
 {
     const MainWindow* w = program_.mainWindow();
-    return w && w->exportPanel() && w->exportPanel()->suppressScoreZones();
+    return w && w->exportPage() && w->exportPage()->panel()->suppressScoreZones();
 }
 
 int ShellChartHost::strokeLength() { return program_.controller().linkConfig().strokeLength; }
@@ -42,7 +44,7 @@ void ShellChartHost::showViewGraphsTab()
 
 void connectCharts(ChartController& charts, RunController& controller, MainWindow& window)
 {
-    for (QPushButton* b : {window.chartitButton(), window.updateGraphButton(), window.updateGraphBottomButton()})
+    for (QPushButton* b : {window.chartitButton(), window.selectionPage()->updateGraphButton(), window.selectionPage()->updateGraphBottomButton()})
         QObject::connect(b, &QPushButton::clicked, &charts, [&charts] { charts.cbChartitClick(); });
     QObject::connect(&controller, &RunController::chartRedrawWanted, &charts, [&charts] { charts.showNewTest(); });
 }

@@ -10,6 +10,7 @@
 #include "store/pick_lists.h"
 #include "store/settings_model.h"
 #include "testinfo/new_test_panel.h"
+#include "results/list_pages.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -82,7 +83,7 @@ void TabTasks::newTestTab()
 void TabTasks::listTab()
 {
     const NewTestPanel* panel = window_.newTestPanel();
-    TestListFilterPanel* filters = window_.listFilters();
+    TestListFilterPanel* filters = window_.selectionPage()->filters();
     auto caption = [panel](InfoField f) {
         if (f == InfoField::IgnoreTip)
             return panel->ignoreTipBox()->text();

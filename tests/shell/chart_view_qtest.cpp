@@ -9,6 +9,7 @@
 #include "shell_fixture.h"
 
 #include "results/chart_controller.h"
+#include "results/list_pages.h"
 #include "results/test_list_view.h"
 #include "shell/split_handle.h"
 #include "shell/main_window.h"
@@ -109,7 +110,7 @@ private slots:
                 program.settings().curTestType = kind;
                 QVERIFY(testing::tickStoredTest(program, id, kind, true));
                 prompter.clear();
-                w->updateGraphButton()->click();
+                w->selectionPage()->updateGraphButton()->click();
                 for (int tab = 0; tab < 3; ++tab) {
                     w->chartTabs()->setCurrentIndex(tab);
                     QCoreApplication::processEvents();
@@ -169,7 +170,7 @@ private slots:
                 QVERIFY(testing::tickStoredTest(program, ids.at(i), QStringLiteral("Sharpness")));
             prompter.clear();
             prompter.allowUnexpected();
-            w->updateGraphButton()->click();
+            w->selectionPage()->updateGraphButton()->click();
             for (int tab = 0; tab < 3; ++tab) {
                 w->chartTabs()->setCurrentIndex(tab);
                 QCoreApplication::processEvents();
@@ -228,7 +229,7 @@ private slots:
         QVERIFY(testing::tickStoredTest(program, a, QStringLiteral("Sharpness"), true));
         w->testerTabs()->setCurrentIndex(5);
         w->chartTabs()->setCurrentIndex(2);
-        w->updateGraphButton()->click();
+        w->selectionPage()->updateGraphButton()->click();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QCoreApplication::processEvents();
         ChartAdapter& chart = program.charts()->chart();

@@ -12,6 +12,7 @@
 #include "results/best_result_options.h"
 #include "results/filter_controls.h"
 #include "results/filter_panel.h"
+#include "results/list_pages.h"
 #include "results/ticked_tests.h"
 #include "results/chart_controller.h"
 #include "shell/main_window.h"
@@ -91,7 +92,7 @@ private slots:
 
         // Ticked tests charted, zoomed, reset, the score tab shown.
         prompter.allowUnexpected();
-        w->updateGraphButton()->click();
+        w->selectionPage()->updateGraphButton()->click();
         QCOMPARE(charts.chart().seriesCount(), 2);
         // In list order: the newer test (700 points) first.
         QCOMPARE(charts.chart().pointCount(0), 700);
@@ -122,7 +123,7 @@ private slots:
         Program& program = started.program();
         MainWindow* w = started.window();
         ScriptedPrompter& prompter = started.prompter;
-        for (QPushButton* button : {w->updateGraphButton(), w->updateGraphBottomButton(), w->chartitButton()}) {
+        for (QPushButton* button : {w->selectionPage()->updateGraphButton(), w->selectionPage()->updateGraphBottomButton(), w->chartitButton()}) {
             prompter.clear();
             prompter.allowUnexpected(false);
             prompter.expect(PromptAnswer::Ok, QStringLiteral("There are no tests ticked.  "));
@@ -133,11 +134,11 @@ private slots:
         QVERIFY(testing::tickStoredTest(program, a, QStringLiteral("Sharpness")));
         w->testerTabs()->setCurrentIndex(1);
         prompter.clear();
-        w->updateGraphBottomButton()->click();
+        w->selectionPage()->updateGraphBottomButton()->click();
         QVERIFY2(prompter.clean(), qPrintable(prompter.unexpected().join('\n')));
         QCOMPARE(program.charts()->chart().seriesCount(), 1);
         QCOMPARE(w->testerTabs()->currentIndex(), 5);
-        QCOMPARE(w->bestResultOptions()->objectName(), QStringLiteral("fme_chartoptions"));
+        QCOMPARE(w->selectionPage()->bestResultOptions()->objectName(), QStringLiteral("fme_chartoptions"));
     }
 
     void theBestResultOptionsFollowTheEntryLabels()
@@ -148,11 +149,11 @@ private slots:
         w->newTestPanel()->label(InfoField::Custom4)->setText(QStringLiteral("Site"));
         w->testerTabs()->setCurrentIndex(0);
         w->testerTabs()->setCurrentIndex(1);
-        QCOMPARE(w->bestResultOptions()->findChild<QRadioButton*>(QStringLiteral("opt_psn_best"))->text(),
+        QCOMPARE(w->selectionPage()->bestResultOptions()->findChild<QRadioButton*>(QStringLiteral("opt_psn_best"))->text(),
                  QStringLiteral("Operator"));
-        QCOMPARE(w->bestResultOptions()->findChild<QRadioButton*>(QStringLiteral("opt_plant_best"))->text(),
+        QCOMPARE(w->selectionPage()->bestResultOptions()->findChild<QRadioButton*>(QStringLiteral("opt_plant_best"))->text(),
                  QStringLiteral("Site"));
-        QCOMPARE(w->bestResultOptions()->findChild<QRadioButton*>(QStringLiteral("opt_none_best"))->text(),
+        QCOMPARE(w->selectionPage()->bestResultOptions()->findChild<QRadioButton*>(QStringLiteral("opt_none_best"))->text(),
                  QStringLiteral("None"));
     }
 
@@ -163,7 +164,7 @@ private slots:
         StartedProgram started;
         Program& program = started.program();
         MainWindow* w = started.window();
-        TestListFilterPanel* filters = w->listFilters();
+        TestListFilterPanel* filters = w->selectionPage()->filters();
         filters->combo(ListFilter::Person)->setFilterText(QStringLiteral(" Ann "));
         filters->combo(ListFilter::Custom1)->setFilterText(QStringLiteral("Boning"));
         filters->combo(ListFilter::Custom3)->setFilterText(QStringLiteral("Pork"));
@@ -199,7 +200,7 @@ private slots:
         QStringList first;
         for (int charting = 0; charting < 2; ++charting) {
             prompter.clear();
-            w->updateGraphButton()->click();
+            w->selectionPage()->updateGraphButton()->click();
             for (int tab : {1, 2, 0, 2})
                 w->chartTabs()->setCurrentIndex(tab);
             program.charts()->resetChartZoom();

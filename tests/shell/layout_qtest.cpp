@@ -1,6 +1,7 @@
 // The main window's layout on resize, measured on the real widgets.
 
 #include "results/filter_panel.h"
+#include "results/list_pages.h"
 #include "results/test_list_view.h"
 #include "shell/main_window.h"
 #include "shell_fixture.h"
@@ -151,7 +152,7 @@ private slots:
         ShownWindow s(inner, 1);
         MainWindow& w = s.window;
         QCoreApplication::processEvents();
-        TestListFilterPanel* panel = w.listFilters();
+        TestListFilterPanel* panel = w.selectionPage()->filters();
         auto* scroll = panel->findChild<QScrollArea*>(QStringLiteral("TestListFilterPanel_scroll"));
         QVERIFY(scroll);
         QWidget* page = panel->parentWidget();

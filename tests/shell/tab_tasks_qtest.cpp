@@ -13,11 +13,14 @@
 #include "results/best_result_options.h"
 #include "results/filter_controls.h"
 #include "results/filter_panel.h"
+#include "results/list_pages.h"
 #include "shell/main_window.h"
+#include "shell/manual_controls_page.h"
 #include "shell/shell_globals.h"
 #include "shell/tab_tasks.h"
 #include "store/settings_model.h"
 #include "store/store.h"
+#include "testinfo/new_test_page.h"
 #include "testinfo/new_test_panel.h"
 
 #include <QCheckBox>
@@ -125,7 +128,7 @@ private slots:
         s.program().settings().wearTestMode = true;
         s.show(0);
         QCOMPARE(s.preloadOn, runs);
-        QVERIFY(s.window()->testModeLabel()->text().startsWith(QStringLiteral("Wear mode = ON")));
+        QVERIFY(s.window()->newTestPage()->testModeLabel()->text().startsWith(QStringLiteral("Wear mode = ON")));
     }
 
     void listTabCopiesTheEntryCaptions()
@@ -138,9 +141,9 @@ private slots:
         p->label(InfoField::Custom5)->setText(QStringLiteral("Sent by"));
         p->label(InfoField::Person)->setText(QStringLiteral("Operator"));
         p->ignoreTipBox()->setText(QStringLiteral("No tip"));
-        s.window()->listFilters()->startDate()->checkBox()->hide();
+        s.window()->selectionPage()->filters()->startDate()->checkBox()->hide();
         s.show(1);
-        TestListFilterPanel* f = s.window()->listFilters();
+        TestListFilterPanel* f = s.window()->selectionPage()->filters();
         QCOMPARE(f->label(ListFilter::Custom1)->objectName(), QStringLiteral("lbl_v1"));
         QCOMPARE(f->label(ListFilter::Custom1)->text(), QStringLiteral("Line"));
         QCOMPARE(f->label(ListFilter::Custom5)->text(), QStringLiteral("Sent by"));
@@ -190,17 +193,17 @@ private slots:
         s.window()->newTestPanel()->label(InfoField::Custom2)->setText(QStringLiteral("Species kind"));
         s.window()->newTestPanel()->label(InfoField::Custom4)->setText(QStringLiteral("Works"));
         s.window()->testerTabs()->setCurrentIndex(1);
-        QCOMPARE(s.window()->listFilters()->label(ListFilter::Custom2)->text(), QStringLiteral("Species kind"));
+        QCOMPARE(s.window()->selectionPage()->filters()->label(ListFilter::Custom2)->text(), QStringLiteral("Species kind"));
         QCOMPARE(s.window()->findChild<QRadioButton*>(QStringLiteral("opt_plant_best"))->text(),
                  QStringLiteral("Works"));
         // The manual controls of the program's own window.
         s.program().settings().curDeviceModel = QStringLiteral("Temvix");
-        s.window()->selfTestCountBox()->setText(QStringLiteral("4"));
+        s.window()->manualControlsPage()->selfTestCountBox()->setText(QStringLiteral("4"));
         s.window()->testerTabs()->setCurrentIndex(3);
-        QVERIFY(s.window()->calibrationFrame()->isEnabled());
-        QVERIFY(s.window()->calib2kgButton()->isEnabled());
+        QVERIFY(s.window()->manualControlsPage()->calibrationFrame()->isEnabled());
+        QVERIFY(s.window()->manualControlsPage()->calib2kgButton()->isEnabled());
         s.window()->testerTabs()->setCurrentIndex(4);
-        QCOMPARE(s.window()->selfTestCountBox()->text(), QStringLiteral("1"));
+        QCOMPARE(s.window()->manualControlsPage()->selfTestCountBox()->text(), QStringLiteral("1"));
         s.program().settings().curTestType = QStringLiteral("Roughness");
         s.window()->testerTabs()->setCurrentIndex(0);
         QVERIFY(s.program().controller().boardRun().roughness().preloadTimerActive());

@@ -3,12 +3,14 @@
 // pseudo-terminal, and the curve analysis shows its boxes and busy pointer
 // through the prompt layer and the main window.
 
+#include "export/export_page.h"
 #include "instrument/board_run.h"
 #include "fake_clock.h"
 #include "shell_fixture.h"
 
 #include "analysis/analysis_context.h"
 #include "results/chart_controller.h"
+#include "results/list_pages.h"
 #include "results/test_list_model.h"
 #include "results/test_list.h"
 #include "results/filter_panel.h"
@@ -20,6 +22,7 @@
 #include "shell/program.h"
 #include "store/settings_model.h"
 #include "store/settings_store.h"
+#include "testinfo/new_test_page.h"
 #include "testinfo/new_test_panel.h"
 #include "sample_curves.h"
 #include "tester_sim.h"
@@ -118,7 +121,7 @@ private slots:
                  QByteArray("\r\nP 1 2\r\n\r\n"));
 
         // A folder that does not exist: reported once the reply has been handled.
-        program.mainWindow()->exportPanel()->setDestination(folder.file(QStringLiteral("missing")) + '/');
+        program.mainWindow()->exportPage()->panel()->setDestination(folder.file(QStringLiteral("missing")) + '/');
         prompter.expect(PromptAnswer::Ok, QStringLiteral("Error writing the peak information file."));
         program.instrumentHost().writePeakInfoFile(QStringLiteral("\r\nP 3 4\r\n"));
         QVERIFY(prompter.shown().isEmpty());
@@ -141,7 +144,7 @@ private slots:
         const qint64 wear = storeTest(program, makeSharpnessCurve(400, 2), QStringLiteral("Wear"), 7.0);
         QVERIFY(testing::tickStoredTest(program, sharp, QStringLiteral("Sharpness"), true));
         prompter.allowUnexpected();
-        program.mainWindow()->updateGraphButton()->click();   // test `sharp` charted
+        program.mainWindow()->selectionPage()->updateGraphButton()->click();   // test `sharp` charted
         TestList& list = program.testList();
         list.filters().combo(ListFilter::TestType)->setCurrentText(QString());
         list.filters().viewAllBox()->setChecked(true);
@@ -155,7 +158,7 @@ private slots:
         }
         QCOMPARE(model.rowCount(), 2);
         prompter.clear();
-        program.mainWindow()->updateGraphButton()->click();
+        program.mainWindow()->selectionPage()->updateGraphButton()->click();
         QVERIFY(prompter.texts().join('\n').contains(QStringLiteral("incompatible test types")));
         program.exportTab().panel().setDestination(folder.file(QStringLiteral("out/")));
         QDir().mkpath(folder.file(QStringLiteral("out")));
@@ -327,12 +330,12 @@ private slots:
         emit c.startCaptionChanged(QStringLiteral("Connecting..."));
         QCOMPARE(panel->startButton()->text(), QStringLiteral("Connecting..."));
         emit c.linkControlsChanged(LinkControls::Board);
-        QVERIFY(w->versionButton()->isHidden());
+        QVERIFY(w->newTestPage()->versionButton()->isHidden());
         emit c.linkControlsChanged(LinkControls::Serial);
-        QVERIFY(!w->versionButton()->isHidden());
-        QVERIFY(w->preloadButton()->isHidden());
+        QVERIFY(!w->newTestPage()->versionButton()->isHidden());
+        QVERIFY(w->newTestPage()->preloadButton()->isHidden());
         emit c.preloadButtonEnabledChanged(false);
-        QVERIFY(!w->preloadButton()->isEnabled());
+        QVERIFY(!w->newTestPage()->preloadButton()->isEnabled());
         emit c.chartTabWanted(0);
         QCOMPARE(w->chartTabs()->currentIndex(), 0);
         c.boardRun().acquisitionTimer().setInterval(1000);
