@@ -53,8 +53,9 @@ MotionPanel* connectManualControls(BoardRun& run, MainWindow& w)
     QObject::connect(&run, &BoardRun::liveForceRead, w.newTestPage()->preloadBox(),
                      [&w](double kg) { w.newTestPage()->preloadBox()->setText(QString::number(kg, 'f', 3)); });
     // The self-test restart of a tick reads the count the operator typed.
-    run.setSelfTestCountText(w.manualControlsPage()->selfTestCountBox()->text());
-    QObject::connect(w.manualControlsPage()->selfTestCountBox(), &QLineEdit::textChanged, &run, &BoardRun::setSelfTestCountText);
+    QLineEdit* selfTestCount = w.manualControlsPage()->selfTestCountBox();
+    run.setSelfTestCountText(selfTestCount->text());
+    QObject::connect(selfTestCount, &QLineEdit::textChanged, &run, &BoardRun::setSelfTestCountText);
     QObject::connect(panel->checkMotionButton(), &QPushButton::clicked, &run,
                      [&run, panel] { run.cbChkMotionClick(panel->selectedMotion()); });
     QObject::connect(&run, &BoardRun::liveForceCaptionChanged, panel->liveForceButton(), &QPushButton::setText);

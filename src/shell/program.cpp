@@ -111,8 +111,8 @@ MainWindow* Program::start()
     main_ = std::make_unique<MainWindow>(services_, *settings_, *globals_, *parts_);
     feedback_.setTarget(main_.get());
     editing_ = std::make_unique<TestInfoEditing>(*this, *main_);
-    testList_ = std::make_unique<TestList>(services_, *settings_, *analysis_, *store_, *editing_,
-                                           *main_->testList(), *main_->selectionPage()->filters(), *main_->sqlPage()->panel());
+    testList_ = std::make_unique<TestList>(services_, *settings_, *analysis_, *store_, *editing_, *main_->testList(),
+                                           *main_->selectionPage()->filters(), *main_->sqlPage()->panel());
     connect(main_.get(), &MainWindow::programEnded, this, [this] {
         ended_ = true;
         emit finished();

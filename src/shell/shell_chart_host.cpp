@@ -44,7 +44,8 @@ void ShellChartHost::showViewGraphsTab()
 
 void connectCharts(ChartController& charts, RunController& controller, MainWindow& window)
 {
-    for (QPushButton* b : {window.chartitButton(), window.selectionPage()->updateGraphButton(), window.selectionPage()->updateGraphBottomButton()})
+    const TestSelectionPage& selection = *window.selectionPage();
+    for (QPushButton* b : {window.chartitButton(), selection.updateGraphButton(), selection.updateGraphBottomButton()})
         QObject::connect(b, &QPushButton::clicked, &charts, [&charts] { charts.cbChartitClick(); });
     QObject::connect(&controller, &RunController::chartRedrawWanted, &charts, [&charts] { charts.showNewTest(); });
 }

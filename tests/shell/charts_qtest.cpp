@@ -123,7 +123,8 @@ private slots:
         Program& program = started.program();
         MainWindow* w = started.window();
         ScriptedPrompter& prompter = started.prompter;
-        for (QPushButton* button : {w->selectionPage()->updateGraphButton(), w->selectionPage()->updateGraphBottomButton(), w->chartitButton()}) {
+        TestSelectionPage* selection = w->selectionPage();
+        for (QPushButton* button : {selection->updateGraphButton(), selection->updateGraphBottomButton(), w->chartitButton()}) {
             prompter.clear();
             prompter.allowUnexpected(false);
             prompter.expect(PromptAnswer::Ok, QStringLiteral("There are no tests ticked.  "));
@@ -134,11 +135,11 @@ private slots:
         QVERIFY(testing::tickStoredTest(program, a, QStringLiteral("Sharpness")));
         w->testerTabs()->setCurrentIndex(1);
         prompter.clear();
-        w->selectionPage()->updateGraphBottomButton()->click();
+        selection->updateGraphBottomButton()->click();
         QVERIFY2(prompter.clean(), qPrintable(prompter.unexpected().join('\n')));
         QCOMPARE(program.charts()->chart().seriesCount(), 1);
         QCOMPARE(w->testerTabs()->currentIndex(), 5);
-        QCOMPARE(w->selectionPage()->bestResultOptions()->objectName(), QStringLiteral("fme_chartoptions"));
+        QCOMPARE(selection->bestResultOptions()->objectName(), QStringLiteral("fme_chartoptions"));
     }
 
     void theBestResultOptionsFollowTheEntryLabels()
@@ -149,11 +150,12 @@ private slots:
         w->newTestPanel()->label(InfoField::Custom4)->setText(QStringLiteral("Site"));
         w->testerTabs()->setCurrentIndex(0);
         w->testerTabs()->setCurrentIndex(1);
-        QCOMPARE(w->selectionPage()->bestResultOptions()->findChild<QRadioButton*>(QStringLiteral("opt_psn_best"))->text(),
+        const BestResultOptions* options = w->selectionPage()->bestResultOptions();
+        QCOMPARE(options->findChild<QRadioButton*>(QStringLiteral("opt_psn_best"))->text(),
                  QStringLiteral("Operator"));
-        QCOMPARE(w->selectionPage()->bestResultOptions()->findChild<QRadioButton*>(QStringLiteral("opt_plant_best"))->text(),
+        QCOMPARE(options->findChild<QRadioButton*>(QStringLiteral("opt_plant_best"))->text(),
                  QStringLiteral("Site"));
-        QCOMPARE(w->selectionPage()->bestResultOptions()->findChild<QRadioButton*>(QStringLiteral("opt_none_best"))->text(),
+        QCOMPARE(options->findChild<QRadioButton*>(QStringLiteral("opt_none_best"))->text(),
                  QStringLiteral("None"));
     }
 

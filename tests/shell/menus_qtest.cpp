@@ -135,7 +135,8 @@ private slots:
         Started s;
         s.program->settings().curTestType = QStringLiteral("Wear");
         s.trigger(QStringLiteral("mnu_search_tests"));
-        QCOMPARE(s.main()->selectionPage()->filters()->combo(ListFilter::TestType)->currentText(), QStringLiteral("Wear"));
+        const FilterCombo* kind = s.main()->selectionPage()->filters()->combo(ListFilter::TestType);
+        QCOMPARE(kind->currentText(), QStringLiteral("Wear"));
     }
 
     void outsideProgramsStartByAbsolutePath_data()

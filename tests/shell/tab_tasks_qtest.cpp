@@ -193,7 +193,8 @@ private slots:
         s.window()->newTestPanel()->label(InfoField::Custom2)->setText(QStringLiteral("Species kind"));
         s.window()->newTestPanel()->label(InfoField::Custom4)->setText(QStringLiteral("Works"));
         s.window()->testerTabs()->setCurrentIndex(1);
-        QCOMPARE(s.window()->selectionPage()->filters()->label(ListFilter::Custom2)->text(), QStringLiteral("Species kind"));
+        const TestListFilterPanel* filters = s.window()->selectionPage()->filters();
+        QCOMPARE(filters->label(ListFilter::Custom2)->text(), QStringLiteral("Species kind"));
         QCOMPARE(s.window()->findChild<QRadioButton*>(QStringLiteral("opt_plant_best"))->text(),
                  QStringLiteral("Works"));
         // The manual controls of the program's own window.
