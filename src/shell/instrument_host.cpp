@@ -2,6 +2,7 @@
 
 #include "export/analysis_exporter.h"
 #include "instrument/run_controller.h"
+#include "results/chart_view_page.h"
 #include "shell/builtin_texts.h"
 #include "shell/main_window.h"
 #include "shell/new_test_screen.h"
@@ -117,7 +118,7 @@ void connectRunController(RunController& c, MainWindow& w)
                      [&w](const QString& caption) { w.parts().setFindCommPortCaption(caption); });
     QObject::connect(&c, &RunController::preloadButtonEnabledChanged, &w,
                      [&w](bool enabled) { w.newTestPage()->preloadButton()->setEnabled(enabled); });
-    QObject::connect(&c, &RunController::chartTabWanted, &w, [&w](int tab) { w.chartTabs()->setCurrentIndex(tab); });
+    QObject::connect(&c, &RunController::chartTabWanted, &w, [&w](int tab) { w.showChartTab(tab); });
     QObject::connect(&c, &RunController::startCaptionChanged, &w, [&w](const QString& caption) {
         if (NewTestPanel* p = w.newTestPanel())
             p->startButton()->setText(caption);

@@ -6,6 +6,7 @@
 #include "shell/main_layout.h"
 #include "common/prompts.h"
 #include "export/export_page.h"
+#include "results/chart_view_page.h"
 #include "results/list_pages.h"
 #include "results/test_list_view.h"
 #include "shell/manual_controls_page.h"
@@ -36,7 +37,6 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <qcustomplot.h>
 
 #include <cmath>
 
@@ -166,8 +166,7 @@ void MainWindow::buildTesterTabs()
     sqlPage_ = new ListSqlPage;
     exportPage_ = new ExportPage(QDir::currentPath() + QLatin1Char('/'));
     manualPage_ = new ManualControlsPage;
-    auto* chartPage = new QWidget;
-    buildChartView(chartPage);
+    chartPage_ = new ChartViewPage(SSTab_tester_);
 
     const QList<std::pair<QWidget*, QString>> pages = {
         {newTestPage_, QStringLiteral("New Test")},
@@ -175,42 +174,19 @@ void MainWindow::buildTesterTabs()
         {sqlPage_, QStringLiteral("Options")},
         {manualPage_, QStringLiteral("Manual Controls")},
         {exportPage_, QStringLiteral("Print / Export")},
-        {chartPage, QStringLiteral("View Graphs")},
+        {chartPage_, QStringLiteral("View Graphs")},
         {new QWidget, QStringLiteral("Roughness Analysis")}};
     for (int i = 0; i < pages.size(); ++i) {
         pages[i].first->setObjectName(QStringLiteral("SSTab_tester_page%1").arg(i));
         SSTab_tester_->addTab(pages[i].first, pages[i].second);
     }
     fitCaptions();
+    layoutChartView();
 
     connect(SSTab_tester_, &QTabWidget::currentChanged, this, [this](int) { tabSpecificTasks(); });
 }
 
 QAction* MainWindow::menuAction(const QString& name) const { return findChild<QAction*>(name); }
-
-void MainWindow::buildChartView(QWidget* page)
-{
-    SSTab_chart_ = new QTabWidget(page);
-    SSTab_chart_->setObjectName(QStringLiteral("SSTab_chart"));
-    SSTab_chart_->addTab(new QWidget, QStringLiteral("Ra&w Test Data"));
-    SSTab_chart_->addTab(new QWidget, QStringLiteral(" C&lean Test Data"));
-    SSTab_chart_->addTab(new QWidget, QStringLiteral("&Score"));
-
-    // One chart serves all three chart tabs: it sits above the tab pages.
-    fme_charts_ = new QGroupBox(SSTab_chart_);
-    fme_charts_->setObjectName(QStringLiteral("fme_charts"));
-    fme_charts_->setFlat(false);
-    cht_eddata_ = new QCustomPlot(fme_charts_);
-    cht_eddata_->setObjectName(QStringLiteral("cht_eddata"));
-    cht_eddata_->xAxis->setLabel(QStringLiteral("Distance (mm)"));
-    cht_eddata_->yAxis->setLabel(QStringLiteral("Force (kg)"));
-    cht_eddata_->setBackground(palette().base());
-    cb_chartit_ = new QPushButton(QStringLiteral("&Update Graph"), fme_charts_);
-    cb_chartit_->setObjectName(QStringLiteral("cb_chartit"));
-    cb_chartit_->hide();
-    fme_charts_->raise();
-    page->installEventFilter(this);
-}
 
 // ---------------------------------------------------------------- feedback
 
@@ -327,31 +303,22 @@ void MainWindow::moveChartListSplit(int tabsBottom)
 
 void MainWindow::layoutChartView()
 {
-    // The chart view inside the tester tabs, sized by the same rules. Those
-    // heights count from the tester tabs' own top, while the chart's page
-    // starts lower (below the tester tabs' bar): the heights lose that offset.
-    // Each part keeps a margin inside its holder, so the frame is seen whole.
+    // The chart view inside the tester tabs, sized by the same rules.
     const double dpi = dotsPerInch();
     auto px = [dpi](double twips) { return twipsToPixels(twips, dpi); };
-    auto nonNeg = [](int v) { return v < 0 ? 0 : v; };
     const MainFormLayout& l = layout_;
-    QWidget* page = SSTab_chart_->parentWidget();
-    const int offset = qMax(0, page->mapTo(SSTab_tester_, QPoint(0, 0)).y());
-    const int margin = px(kLayoutMargin);
-    const int tabsW = nonNeg(qMin(px(l.chartTabWidth), page->width() - 2));
-    const int tabsH = nonNeg(qMin(px(l.chartTabHeight) - offset, page->height() - 2));
-    SSTab_chart_->setGeometry(1, 1, tabsW, tabsH);
-    const int barH = SSTab_chart_->tabBar()->sizeHint().height();
-    const int frameX = px(3 * kLayoutMargin);
-    const int frameY = barH + margin;
-    const int frameW = nonNeg(qMin(px(l.chartFrameWidth), tabsW - frameX - margin));
-    const int frameH = nonNeg(qMin(px(l.chartFrameHeight) - offset, tabsH - frameY - margin));
-    fme_charts_->setGeometry(frameX, frameY, frameW, frameH);
-    const int chartX = px(4 * kLayoutMargin);
-    const int chartY = margin;
-    cht_eddata_->setGeometry(chartX, chartY, nonNeg(qMin(px(l.chartWidth), frameW - chartX - margin)),
-                             nonNeg(qMin(px(l.chartHeight) - offset, frameH - chartY - margin)));
-    cb_chartit_->move(px(l.chartitLeft), chartY);
+    ChartViewSizes sizes;
+    sizes.tabsWidth = px(l.chartTabWidth);
+    sizes.tabsHeight = px(l.chartTabHeight);
+    sizes.frameLeft = px(3 * kLayoutMargin);
+    sizes.frameWidth = px(l.chartFrameWidth);
+    sizes.frameHeight = px(l.chartFrameHeight);
+    sizes.chartLeft = px(4 * kLayoutMargin);
+    sizes.chartWidth = px(l.chartWidth);
+    sizes.chartHeight = px(l.chartHeight);
+    sizes.chartitLeft = px(l.chartitLeft);
+    sizes.margin = px(kLayoutMargin);
+    chartPage_->setSizes(sizes);
 }
 
 // ---------------------------------------------------------------- events
@@ -362,11 +329,6 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         // Not while minimised (no inner height).
         if (client_->height() > 0 && !isMinimized())
             scaleMainForm();
-        return false;
-    }
-    if (SSTab_chart_ && watched == SSTab_chart_->parentWidget() && event->type() == QEvent::Resize) {
-        // The chart's page gets its size when it is first shown.
-        layoutChartView();
         return false;
     }
     if (event->type() == QEvent::Close && !unloading_) {

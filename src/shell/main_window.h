@@ -18,11 +18,8 @@
 #include <functional>
 #include <memory>
 
-class QCustomPlot;
-class QGroupBox;
 class QLabel;
 class QProgressBar;
-class QPushButton;
 class QTabWidget;
 class QAction;
 
@@ -30,6 +27,7 @@ namespace talvo {
 
 struct SettingsModel;
 struct ShellGlobals;
+class ChartViewPage;
 class ExportPage;
 class ListSqlPage;
 class ManualControlsPage;
@@ -102,16 +100,13 @@ public:
     TestListView* testList() const { return lbx_tests_; }
     QLabel* statusLine() const { return lbl_statusbar_; }
     QProgressBar* progressBar() const { return ProgBar_export_; }
-    QTabWidget* chartTabs() const { return SSTab_chart_; }
-    QGroupBox* chartFrame() const { return fme_charts_; }
-    QCustomPlot* chart() const { return cht_eddata_; }
-    QPushButton* chartitButton() const { return cb_chartit_; }                       // cb_chartit
     // The pages of the tester tabs, each with its own controls.
     NewTestPage* newTestPage() const { return newTestPage_; }
     TestSelectionPage* selectionPage() const { return selectionPage_; }
     ListSqlPage* sqlPage() const { return sqlPage_; }
     ManualControlsPage* manualControlsPage() const { return manualPage_; }
     ExportPage* exportPage() const { return exportPage_; }
+    ChartViewPage* chartPage() const { return chartPage_; }
     // A menu-bar or menu action by its control name (mnu_new_test ...).
     QAction* menuAction(const QString& name) const;
     NewTestPanel* newTestPanel() const;
@@ -140,7 +135,6 @@ protected:
 private:
     void buildMenus();
     void buildTesterTabs();
-    void buildChartView(QWidget* page);
     QWidget* addSecondary(QWidget* w);
     void layoutChartView();
     void moveChartListSplit(int tabsBottom);
@@ -163,10 +157,7 @@ private:
     ListSqlPage* sqlPage_ = nullptr;
     ManualControlsPage* manualPage_ = nullptr;
     ExportPage* exportPage_ = nullptr;
-    QTabWidget* SSTab_chart_ = nullptr;
-    QGroupBox* fme_charts_ = nullptr;
-    QCustomPlot* cht_eddata_ = nullptr;
-    QPushButton* cb_chartit_ = nullptr;
+    ChartViewPage* chartPage_ = nullptr;
     SplitHandle* spl_chartlist_ = nullptr;
     double chosenTabsShare_ = 0;   // the operator's split; 0: the usual one
 

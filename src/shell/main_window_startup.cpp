@@ -6,6 +6,7 @@
 #include "common/prompts.h"
 #include "export/export_page.h"
 #include "export/export_panel.h"
+#include "results/chart_view_page.h"
 #include "results/filter_panel.h"
 #include "results/list_pages.h"
 #include "shell/splash_window.h"
@@ -46,7 +47,7 @@ void MainWindow::setNewTestDateTime(const QDateTime& when) { newTestPanel()->set
 
 void MainWindow::clearListStartDate() { selectionPage_->filters()->clearStartDate(); }
 
-void MainWindow::showChartTab(int tab) { SSTab_chart_->setCurrentIndex(tab); }
+void MainWindow::showChartTab(int tab) { chartPage_->chartTabs()->setCurrentIndex(tab); }
 
 void MainWindow::setPreloadControlsVisible(bool visible)
 {

@@ -8,6 +8,7 @@
 #include "instrument/run_controller.h"
 #include "results/chart_controller.h"
 #include "results/chart_store.h"
+#include "results/chart_view_page.h"
 #include "shell/analysis_bridge.h"
 #include "shell/board_run_wiring.h"
 #include "shell/export_host.h"
@@ -237,7 +238,7 @@ void Program::makeCharts()
     chartHost_ = std::make_unique<ShellChartHost>(*this);
     ChartParts parts{services_, *settings_, *analysis_, *notifier_, *chartHost_, *chartStore_,
                      parts_->tickedTestSource(), *main_->selectionPage()->bestResultOptions()};
-    charts_ = std::make_unique<ChartController>(parts, *main_->chart(), *main_->chartTabs());
+    charts_ = std::make_unique<ChartController>(parts, *main_->chartPage()->chart(), *main_->chartPage()->chartTabs());
     connectCharts(*charts_, *controller_, *main_);
 }
 

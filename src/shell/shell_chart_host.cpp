@@ -3,6 +3,7 @@
 #include "export/export_panel.h"
 #include "instrument/run_controller.h"
 #include "results/chart_controller.h"
+#include "results/chart_view_page.h"
 #include "shell/analysis_bridge.h"
 #include "shell/instrument_host.h"
 #include "shell/main_window.h"
@@ -45,7 +46,8 @@ void ShellChartHost::showViewGraphsTab()
 void connectCharts(ChartController& charts, RunController& controller, MainWindow& window)
 {
     const TestSelectionPage& selection = *window.selectionPage();
-    for (QPushButton* b : {window.chartitButton(), selection.updateGraphButton(), selection.updateGraphBottomButton()})
+    QPushButton* chartit = window.chartPage()->chartitButton();
+    for (QPushButton* b : {chartit, selection.updateGraphButton(), selection.updateGraphBottomButton()})
         QObject::connect(b, &QPushButton::clicked, &charts, [&charts] { charts.cbChartitClick(); });
     QObject::connect(&controller, &RunController::chartRedrawWanted, &charts, [&charts] { charts.showNewTest(); });
 }

@@ -1,3 +1,4 @@
+#include "results/chart_view_page.h"
 #include "shell/tab_tasks.h"
 
 #include "results/best_result_options.h"
@@ -54,7 +55,7 @@ void TabTasks::run()
     flags_.suppressCapture = false;
     if (others_.selfTestCount)
         others_.selfTestCount->setText(QStringLiteral("1"));
-    window_.chartitButton()->hide();
+    window_.chartPage()->chartitButton()->hide();
     if (others_.preloadSampling)
         others_.preloadSampling(false);
 

@@ -10,6 +10,7 @@
 #include "instrument/run_controller.h"
 #include "results/best_result.h"
 #include "results/best_result_options.h"
+#include "results/chart_view_page.h"
 #include "results/filter_controls.h"
 #include "results/filter_panel.h"
 #include "results/list_pages.h"
@@ -72,7 +73,7 @@ private slots:
         const qint64 b = storeTest(program, makeSharpnessCurve(700, 2), QStringLiteral("Sharpness"), 9.0);
         QVERIFY(testing::tickStoredTest(program, a, QStringLiteral("Sharpness")));
         QVERIFY(testing::tickStoredTest(program, b, QStringLiteral("Sharpness")));
-        w->chartTabs()->setCurrentIndex(0);
+        w->chartPage()->chartTabs()->setCurrentIndex(0);
 
         // The test is run; the operator answers No to saving it.
         prompter.clear();
@@ -99,7 +100,7 @@ private slots:
         QCOMPARE(charts.chart().pointCount(1), 500);
         charts.chart().zoomTo(5, 40, 1, 6);
         charts.resetChartZoom();
-        w->chartTabs()->setCurrentIndex(2);
+        w->chartPage()->chartTabs()->setCurrentIndex(2);
         QCOMPARE(charts.chart().seriesCount(), 2);
 
         // The save stores what the program holds: the dump's points, not the ticked tests'.
@@ -124,7 +125,8 @@ private slots:
         MainWindow* w = started.window();
         ScriptedPrompter& prompter = started.prompter;
         TestSelectionPage* selection = w->selectionPage();
-        for (QPushButton* button : {selection->updateGraphButton(), selection->updateGraphBottomButton(), w->chartitButton()}) {
+        QPushButton* chartit = w->chartPage()->chartitButton();
+        for (QPushButton* button : {selection->updateGraphButton(), selection->updateGraphBottomButton(), chartit}) {
             prompter.clear();
             prompter.allowUnexpected(false);
             prompter.expect(PromptAnswer::Ok, QStringLiteral("There are no tests ticked.  "));
@@ -197,14 +199,14 @@ private slots:
             out.sort();
             return out;
         };
-        w->chartTabs()->setCurrentIndex(0);
+        w->chartPage()->chartTabs()->setCurrentIndex(0);
         prompter.allowUnexpected();
         QStringList first;
         for (int charting = 0; charting < 2; ++charting) {
             prompter.clear();
             w->selectionPage()->updateGraphButton()->click();
             for (int tab : {1, 2, 0, 2})
-                w->chartTabs()->setCurrentIndex(tab);
+                w->chartPage()->chartTabs()->setCurrentIndex(tab);
             program.charts()->resetChartZoom();
             const QStringList told = warnings();
             QCOMPARE(told.size(), 2);   // one per test
@@ -220,7 +222,7 @@ private slots:
         StartedProgram started;
         Program& program = started.program();
         MainWindow* w = started.window();
-        QCOMPARE(w->chartTabs()->currentIndex(), 2);   // the default chart
+        QCOMPARE(w->chartPage()->chartTabs()->currentIndex(), 2);   // the default chart
         QCOMPARE(program.charts()->chart().minimum(ChartAxis::Y), 5.0);
         emit program.controller().chartTabWanted(0);
         QCOMPARE(program.charts()->tabShown(), ChartTab::Raw);

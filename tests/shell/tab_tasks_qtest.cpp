@@ -11,6 +11,7 @@
 #include "instrument/run_controller.h"
 
 #include "results/best_result_options.h"
+#include "results/chart_view_page.h"
 #include "results/filter_controls.h"
 #include "results/filter_panel.h"
 #include "results/list_pages.h"
@@ -97,12 +98,12 @@ private slots:
         Started s;
         s.program().controller().flags().suppressCapture = true;
         s.selfTestCount.setText(QStringLiteral("7"));
-        s.window()->chartitButton()->show();
+        s.window()->chartPage()->chartitButton()->show();
         s.preloadOn = true;
         s.show(tab);
         QVERIFY(!s.program().controller().flags().suppressCapture);
         QCOMPARE(s.selfTestCount.text(), QStringLiteral("1"));
-        QVERIFY(s.window()->chartitButton()->isHidden());
+        QVERIFY(s.window()->chartPage()->chartitButton()->isHidden());
         QVERIFY(!s.preloadOn);   // switched off on every tab (a sharpness test is set)
         QVERIFY(s.preloadSwitches.contains(false));
         QCOMPARE(s.graphsShown, tab == 5 ? 1 : 0);

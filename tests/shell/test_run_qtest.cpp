@@ -13,6 +13,7 @@
 
 #include "analysis/analysis.h"
 #include "instrument/run_controller.h"
+#include "results/chart_view_page.h"
 #include "shell/main_window.h"
 #include "shell/manual_controls_page.h"
 #include "shell/motion_panel.h"
@@ -526,7 +527,7 @@ private slots:
         QWidget* window = b.window().secondaryWindow(QStringLiteral("frm_AcceptDecision"));
         QVERIFY(window->isVisible());
         QCOMPARE(window->windowTitle(), decision);
-        QCOMPARE(b.window().chartTabs()->currentIndex(), 0);
+        QCOMPARE(b.window().chartPage()->chartTabs()->currentIndex(), 0);
 
         // Without a positive limit nothing is judged: "N-A", and one warning.
         b.program->settings().acceptLimit = 0.0f;

@@ -10,6 +10,7 @@
 
 #include "analysis/analysis_context.h"
 #include "results/chart_controller.h"
+#include "results/chart_view_page.h"
 #include "results/list_pages.h"
 #include "results/test_list_model.h"
 #include "results/test_list.h"
@@ -236,8 +237,8 @@ private slots:
         // A test just run, charted.
         program.analysis().rawPoints = asDumpPoints(makeSharpnessCurve(600));
         program.charts()->showNewTest();
-        w->chart()->resize(900, 520);
-        w->chartTabs()->setCurrentIndex(1);
+        w->chartPage()->chart()->resize(900, 520);
+        w->chartPage()->chartTabs()->setCurrentIndex(1);
         QVERIFY2(prompter.shown().isEmpty(), qPrintable(prompter.texts().join('\n')));
 
         ExportPanel& panel = program.exportTab().panel();
@@ -249,14 +250,14 @@ private slots:
         const QByteArray bytes = fileBytes(pdf);
         QVERIFY(bytes.startsWith("%PDF"));
         QCOMPARE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r"), 3);
-        QCOMPARE(w->chartTabs()->currentIndex(), 1);
+        QCOMPARE(w->chartPage()->chartTabs()->currentIndex(), 1);
         if (const QByteArray keep = qgetenv("TALVO_KEEP_PDF"); !keep.isEmpty()) {
             QFile::remove(QString::fromLocal8Bit(keep));
             QFile::copy(pdf, QString::fromLocal8Bit(keep));
         }
 
         // "Suppress coloured score zones": the score chart (and so its page) without bands.
-        auto greenPixels = [chart = w->chart()] {
+        auto greenPixels = [chart = w->chartPage()->chart()] {
             const QImage img = chart->toPixmap(600, 400).toImage();
             int n = 0;
             for (int y = 0; y < img.height(); y += 2)
@@ -266,7 +267,7 @@ private slots:
                 }
             return n;
         };
-        w->chartTabs()->setCurrentIndex(2);
+        w->chartPage()->chartTabs()->setCurrentIndex(2);
         QVERIFY(greenPixels() > 1000);
         panel.suppressScoreZonesBox()->setChecked(true);
         QCOMPARE(greenPixels(), 0);
@@ -283,7 +284,7 @@ private slots:
         WorkFolder& folder = started.folder;
         // The dump is charted first: on the raw-data tab, since the score tab
         // would also report that two points give no knife score.
-        program.mainWindow()->chartTabs()->setCurrentIndex(0);
+        program.mainWindow()->chartPage()->chartTabs()->setCurrentIndex(0);
         for (PromptAnswer answer : {PromptAnswer::Yes, PromptAnswer::No}) {
             prompter.clear();
             prompter.allowUnexpected(false);
@@ -337,7 +338,7 @@ private slots:
         emit c.preloadButtonEnabledChanged(false);
         QVERIFY(!w->newTestPage()->preloadButton()->isEnabled());
         emit c.chartTabWanted(0);
-        QCOMPARE(w->chartTabs()->currentIndex(), 0);
+        QCOMPARE(w->chartPage()->chartTabs()->currentIndex(), 0);
         c.boardRun().acquisitionTimer().setInterval(1000);
         c.boardRun().acquisitionTimer().start();
         emit c.acquisitionStopWanted();
