@@ -1,9 +1,11 @@
 #pragma once
-// The main window MainWindow: the tester tabs, the results list, the status line
-// and the progress bar, with the chart view inside the tester tabs. It is the
-// program's feedback sink (status line, busy pointer, progress bar), carries
-// out the widget work of the start-up sequence, runs the shutdown, owns the
-// secondary windows and lays itself out on resize (scaleMainForm).
+// The main window MainWindow: the menus, the tester tabs, the results list, the
+// status line and the progress bar. Each tester tab is a page class of its own
+// module (the new test, the list's selection and SQL, the manual controls, the
+// export, the chart view); the window composes them and lays them out on
+// resize (scaleMainForm). It is the program's feedback sink (status line, busy
+// pointer, progress bar), carries out the widget work of the start-up
+// sequence, runs the shutdown and owns the secondary windows.
 
 #include "shell/main_layout.h"
 #include "common/feedback.h"
