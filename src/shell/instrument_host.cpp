@@ -2,7 +2,6 @@
 
 #include "export/analysis_exporter.h"
 #include "instrument/run_controller.h"
-#include "results/chart_view_page.h"
 #include "shell/builtin_texts.h"
 #include "shell/main_window.h"
 #include "shell/new_test_screen.h"

@@ -210,12 +210,13 @@ void Program::wireHooks()
         systemDesktop_ = std::make_unique<SystemDesktop>();
     menus_ = std::make_unique<MenuCommands>(*this, *w, options_.desktop ? *options_.desktop : *systemDesktop_);
     OtherTabWidgets others;
-    others.selfTestCount = w->manualControlsPage()->selfTestCountBox();
+    const ManualControlsPage& manual = *w->manualControlsPage();
+    others.selfTestCount = manual.selfTestCountBox();
     others.liveForce = motion->liveForceButton();
-    others.calib2kg = w->manualControlsPage()->calib2kgButton();
-    others.calibZero = w->manualControlsPage()->calibZeroButton();
-    others.calibrationLabel = w->manualControlsPage()->calibrationLabel();
-    others.calibrationFrame = w->manualControlsPage()->calibrationFrame();
+    others.calib2kg = manual.calib2kgButton();
+    others.calibZero = manual.calibZeroButton();
+    others.calibrationLabel = manual.calibrationLabel();
+    others.calibrationFrame = manual.calibrationFrame();
     others.bestResults = w->selectionPage()->bestResultOptions();
     others.graphsShown = [this] {
         if (charts_)
