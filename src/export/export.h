@@ -4,8 +4,8 @@
 // dashboard utility imports), the analysis behind a chart as chart-data, peak
 // and peak-info files, and the charts as printed pages.
 //
-// The main window places an ExportPanel (the controls of the "Print / Export"
-// tab) and the program makes one ExportTab over it, which answers the panel's
+// The "Print / Export" tab's page (ExportPage) places an ExportPanel and the
+// program makes one ExportTab over it, which answers the panel's
 // buttons. Formats: export_text.h; names: export_names.h; database access:
 // export_store.h; printing: print_target.h and chart_printer.h.
 

@@ -7,8 +7,9 @@
 // commands (ignore or not the initial peak, delete a test); and the ticked
 // tests with their points for the charts.
 //
-// The main window makes the widgets (TestListView, TestListFilterPanel,
-// CustomSqlPanel); the program makes one TestList over them and its store. All
+// The main window makes the list (TestListView) and its pages make the filters
+// and the SQL (TestListFilterPanel, CustomSqlPanel); the program makes one
+// TestList over them and its store. All
 // database work goes through TestListStore.
 
 #include "common/services.h"

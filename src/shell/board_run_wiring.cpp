@@ -9,6 +9,8 @@
 #include "shell/program.h"
 #include "store/settings_model.h"
 #include "testinfo/new_test_panel.h"
+#include "shell/manual_controls_page.h"
+#include "testinfo/new_test_page.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -47,12 +49,13 @@ MotionPanel* connectManualControls(BoardRun& run, MainWindow& w)
     addToPage(w.testerTabs()->widget(kManualControlsTab), panel);
     QObject::connect(panel->liveForceButton(), &QPushButton::clicked, &run, [&run] { run.cbPreloadingClick(); });
     // PreLoad switches the same live force (both links); its box shows the force.
-    QObject::connect(w.preloadButton(), &QPushButton::clicked, &run, [&run] { run.cbPreloadClick(); });
-    QObject::connect(&run, &BoardRun::liveForceRead, w.preloadBox(),
-                     [&w](double kg) { w.preloadBox()->setText(QString::number(kg, 'f', 3)); });
+    QObject::connect(w.newTestPage()->preloadButton(), &QPushButton::clicked, &run, [&run] { run.cbPreloadClick(); });
+    QObject::connect(&run, &BoardRun::liveForceRead, w.newTestPage()->preloadBox(),
+                     [&w](double kg) { w.newTestPage()->preloadBox()->setText(QString::number(kg, 'f', 3)); });
     // The self-test restart of a tick reads the count the operator typed.
-    run.setSelfTestCountText(w.selfTestCountBox()->text());
-    QObject::connect(w.selfTestCountBox(), &QLineEdit::textChanged, &run, &BoardRun::setSelfTestCountText);
+    QLineEdit* selfTestCount = w.manualControlsPage()->selfTestCountBox();
+    run.setSelfTestCountText(selfTestCount->text());
+    QObject::connect(selfTestCount, &QLineEdit::textChanged, &run, &BoardRun::setSelfTestCountText);
     QObject::connect(panel->checkMotionButton(), &QPushButton::clicked, &run,
                      [&run, panel] { run.cbChkMotionClick(panel->selectedMotion()); });
     QObject::connect(&run, &BoardRun::liveForceCaptionChanged, panel->liveForceButton(), &QPushButton::setText);

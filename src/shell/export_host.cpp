@@ -1,3 +1,4 @@
+#include "results/chart_view_page.h"
 #include "shell/export_host.h"
 
 #include "instrument/run_controller.h"
@@ -37,14 +38,14 @@ AnalysisContext ShellExportHost::analysisContext()
 
 AnalysisNotifier& ShellExportHost::analysisNotifier() { return program_.analysisNotifier(); }
 
-int ShellCharts::currentChartTab() { return window_.chartTabs()->currentIndex(); }
+int ShellCharts::currentChartTab() { return window_.chartPage()->chartTabs()->currentIndex(); }
 
 QCustomPlot& ShellCharts::showChartTab(int tab)
 {
-    window_.chartTabs()->setCurrentIndex(tab);
-    return *window_.chart();
+    window_.chartPage()->chartTabs()->setCurrentIndex(tab);
+    return *window_.chartPage()->chart();
 }
 
-QCustomPlot& ShellCharts::visibleChart() { return *window_.chart(); }
+QCustomPlot& ShellCharts::visibleChart() { return *window_.chartPage()->chart(); }
 
 } // namespace talvo

@@ -9,6 +9,7 @@
 #include "store/settings_store.h"
 #include "testinfo/new_test_panel.h"
 #include "testinfo/test_info_check.h"
+#include "testinfo/new_test_page.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -109,20 +110,20 @@ bool InstrumentHost::saveDefaultSetting(const QString& key)
 
 void connectRunController(RunController& c, MainWindow& w)
 {
-    QObject::connect(w.versionButton(), &QPushButton::clicked, &c, [&c] { c.cbGetVersionClick(); });
+    QObject::connect(w.newTestPage()->versionButton(), &QPushButton::clicked, &c, [&c] { c.cbGetVersionClick(); });
     QObject::connect(&c, &RunController::linkControlsChanged, &w, [&w](LinkControls controls) {
         const bool serial = controls == LinkControls::Serial;
         if (serial)
-            w.showSerialControls();
+            w.newTestPage()->showSerialControls();
         else
-            w.showDaqControls();
+            w.newTestPage()->showDaqControls();
         w.parts().showSettingsLinkControls(serial);
     });
     QObject::connect(&c, &RunController::findCommPortCaptionChanged, &w,
                      [&w](const QString& caption) { w.parts().setFindCommPortCaption(caption); });
     QObject::connect(&c, &RunController::preloadButtonEnabledChanged, &w,
-                     [&w](bool enabled) { w.preloadButton()->setEnabled(enabled); });
-    QObject::connect(&c, &RunController::chartTabWanted, &w, [&w](int tab) { w.chartTabs()->setCurrentIndex(tab); });
+                     [&w](bool enabled) { w.newTestPage()->preloadButton()->setEnabled(enabled); });
+    QObject::connect(&c, &RunController::chartTabWanted, &w, [&w](int tab) { w.showChartTab(tab); });
     QObject::connect(&c, &RunController::startCaptionChanged, &w, [&w](const QString& caption) {
         if (NewTestPanel* p = w.newTestPanel())
             p->startButton()->setText(caption);

@@ -5,18 +5,18 @@
 
 #include "shell/main_layout.h"
 #include "common/prompts.h"
-#include "export/export_panel.h"
-#include "results/filter_panel.h"
-#include "results/sql_panel.h"
+#include "export/export_page.h"
+#include "results/chart_view_page.h"
+#include "results/list_pages.h"
 #include "results/test_list_view.h"
-#include "results/best_result_options.h"
+#include "shell/manual_controls_page.h"
 #include "shell/shell_globals.h"
 #include "shell/splash_window.h"
 #include "shell/split_handle.h"
 #include "shell/testinfo_host.h"
 #include "shell/window_style.h"
 #include "store/settings_model.h"
-#include "testinfo/new_test_panel.h"
+#include "testinfo/new_test_page.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -37,7 +37,6 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <qcustomplot.h>
 
 #include <cmath>
 
@@ -162,189 +161,32 @@ void MainWindow::buildTesterTabs()
     SSTab_tester_->setObjectName(QStringLiteral("SSTab_tester"));
     SSTab_tester_->setDocumentMode(false);
 
-    const QStringList captions = {
-        QStringLiteral("New Test"), QStringLiteral("Select Tests to View"), QStringLiteral("Options"),
-        QStringLiteral("Manual Controls"), QStringLiteral("Print / Export"), QStringLiteral("View Graphs"),
-        QStringLiteral("Roughness Analysis")};
-    QList<QWidget*> pages;
-    for (int i = 0; i < captions.size(); ++i) {
-        auto* page = new QWidget;
-        page->setObjectName(QStringLiteral("SSTab_tester_page%1").arg(i));
-        SSTab_tester_->addTab(page, captions[i]);
-        pages << page;
+    newTestPage_ = new NewTestPage(services_, *testInfoHost_);
+    selectionPage_ = new TestSelectionPage;
+    sqlPage_ = new ListSqlPage;
+    exportPage_ = new ExportPage(QDir::currentPath() + QLatin1Char('/'));
+    manualPage_ = new ManualControlsPage;
+    chartPage_ = new ChartViewPage(SSTab_tester_);
+
+    const QList<std::pair<QWidget*, QString>> pages = {
+        {newTestPage_, QStringLiteral("New Test")},
+        {selectionPage_, QStringLiteral("Select Tests to View")},
+        {sqlPage_, QStringLiteral("Options")},
+        {manualPage_, QStringLiteral("Manual Controls")},
+        {exportPage_, QStringLiteral("Print / Export")},
+        {chartPage_, QStringLiteral("View Graphs")},
+        {new QWidget, QStringLiteral("Roughness Analysis")}};
+    for (int i = 0; i < pages.size(); ++i) {
+        pages[i].first->setObjectName(QStringLiteral("SSTab_tester_page%1").arg(i));
+        SSTab_tester_->addTab(pages[i].first, pages[i].second);
     }
-
-    // Tab 0: the test-mode label, the test information and the test buttons.
-    {
-        // The tab can be lower than its content (the tester tabs keep to their
-        // minimum height on a low window): the content then scrolls instead of
-        // being squeezed.
-        auto* pageBox = new QVBoxLayout(pages[0]);
-        pageBox->setContentsMargins(0, 0, 0, 0);
-        auto* scroll = new QScrollArea(pages[0]);
-        scroll->setObjectName(QStringLiteral("SSTab_tester_page0_scroll"));
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        pageBox->addWidget(scroll);
-        auto* content = new QWidget;
-        content->setObjectName(QStringLiteral("SSTab_tester_page0_content"));
-        scroll->setWidget(content);
-        // The tab page's own background shows through.
-        scroll->viewport()->setAutoFillBackground(false);
-        content->setAutoFillBackground(false);
-        auto* box = new QVBoxLayout(content);
-        box->setContentsMargins(8, 4, 8, 4);
-        box->setSpacing(4);
-        lbl_testmode_ = new QLabel(content);
-        lbl_testmode_->setObjectName(QStringLiteral("lbl_testmode"));
-        lbl_testmode_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        QFont f = lbl_testmode_->font();
-        f.setBold(true);
-        lbl_testmode_->setFont(f);
-        // The blade length the tester is told at the start, beside the test mode.
-        cbx_TestLength_ = new QComboBox(content);
-        cbx_TestLength_->setObjectName(QStringLiteral("cbx_TestLength"));
-        cbx_TestLength_->addItems({QStringLiteral("Default length"), QStringLiteral("(1) Short blade"),
-                                   QStringLiteral("(2) Medium blade"), QStringLiteral("(3) Long blade!")});
-        cbx_TestLength_->setPlaceholderText(QStringLiteral("Default test length"));
-        cbx_TestLength_->setCurrentIndex(-1);
-        cbx_TestLength_->setToolTip(QStringLiteral("Are you testing a Long, Medium or Short blade?"));
-        cbx_TestLength_->setMinimumContentsLength(16);
-        auto* topRow = new QHBoxLayout;
-        topRow->setContentsMargins(0, 0, 0, 0);
-        topRow->addWidget(cbx_TestLength_);
-        topRow->addWidget(lbl_testmode_, 1);
-        box->addLayout(topRow);
-
-        newTestPanel_ = new NewTestPanel(services_, *testInfoHost_, content);
-        newTestPanel_->setObjectName(QStringLiteral("NewTestPanel"));
-        box->addWidget(newTestPanel_, 1);
-
-        cb_preload_ = new QPushButton(QStringLiteral("PreLoad"), content);
-        cb_preload_->setObjectName(QStringLiteral("cb_preload"));
-        tb_preload_ = new QLineEdit(content);
-        tb_preload_->setObjectName(QStringLiteral("tb_preload"));
-        tb_preload_->setReadOnly(true);
-        tb_preload_->setMaximumWidth(80);
-        cb_get_test_data_ = new QPushButton(QStringLiteral("Get Test Data"), content);
-        cb_get_test_data_->setObjectName(QStringLiteral("cb_get_test_data"));
-        cb_get_version_ = new QPushButton(QStringLiteral("Device Version"), content);
-        cb_get_version_->setObjectName(QStringLiteral("cb_get_version"));
-        if (QHBoxLayout* row = newTestPanel_->buttonRow()) {
-            row->addWidget(cb_preload_);
-            row->addWidget(tb_preload_);
-            row->addWidget(cb_get_test_data_);
-            row->addWidget(cb_get_version_);
-        }
-    }
-
-    // Tab 1: the buttons that chart the ticked tests, and the list's filters
-    // beside them.
-    {
-        cb_updategraph_ = new QPushButton(QStringLiteral("Graph Ticked Tests"), pages[1]);
-        cb_updategraph_->setObjectName(QStringLiteral("cb_updategraph"));
-        cb_updategraph_->move(8, 8);
-        cb_updategraph_bottom_ = new QPushButton(QStringLiteral("&Update Graph"), pages[1]);
-        cb_updategraph_bottom_->setObjectName(QStringLiteral("cb_updategraph_bottom"));
-        listFilters_ = new TestListFilterPanel(pages[1]);
-        // The best result charted beside the ticked tests, under the buttons
-        // (placed with them by fitCaptions).
-        fme_chartoptions_ = new BestResultOptions(pages[1]);
-    }
-
     fitCaptions();
-
-    // Tab 2: the list's SQL.
-    {
-        auto* box = new QVBoxLayout(pages[2]);
-        listSqlPanel_ = new CustomSqlPanel(pages[2]);
-        box->addWidget(listSqlPanel_);
-    }
-
-    // Tab 4: the export and print controls.
-    {
-        auto* box = new QVBoxLayout(pages[4]);
-        box->setContentsMargins(0, 0, 0, 0);
-        exportPanel_ = new ExportPanel(pages[4]);
-        exportPanel_->setDefaultFolder(QDir::currentPath() + QLatin1Char('/'));
-        box->addWidget(exportPanel_);
-        box->addStretch(1);
-    }
-
-    // Tab 3: the manual controls of the run (self test, calibration).
-    buildManualControls(pages[3]);
-
-    // Tab 5: the chart view.
-    buildChartView(pages[5]);
+    layoutChartView();
 
     connect(SSTab_tester_, &QTabWidget::currentChanged, this, [this](int) { tabSpecificTasks(); });
 }
 
-void MainWindow::buildManualControls(QWidget* page)
-{
-    auto* box = new QVBoxLayout(page);
-    box->setContentsMargins(12, 12, 12, 12);
-    auto* selfTestRow = new QHBoxLayout;
-    cb_selftest_ = new QPushButton(QStringLiteral("Self Test"), page);
-    cb_selftest_->setObjectName(QStringLiteral("cb_selftest"));
-    tb_num_self_test_ = new QLineEdit(QStringLiteral("1"), page);
-    tb_num_self_test_->setObjectName(QStringLiteral("tb_num_self_test"));
-    tb_num_self_test_->setMaximumWidth(60);
-    selfTestRow->addWidget(cb_selftest_);
-    selfTestRow->addWidget(tb_num_self_test_);
-    selfTestRow->addStretch(1);
-    box->addLayout(selfTestRow);
-
-    fme_calibration_ = new QGroupBox(QStringLiteral("Calibration"), page);
-    fme_calibration_->setObjectName(QStringLiteral("fme_calibration"));
-    auto* cal = new QHBoxLayout(fme_calibration_);
-    lbl_calibration_ = new QLabel(QStringLiteral("Load cell:"), fme_calibration_);
-    lbl_calibration_->setObjectName(QStringLiteral("lbl_calibration"));
-    cb_calib_zero_ = new QPushButton(QStringLiteral("Zero"), fme_calibration_);
-    cb_calib_zero_->setObjectName(QStringLiteral("cb_calib_zero"));
-    cb_calib_2kg_ = new QPushButton(QStringLiteral("2 kg"), fme_calibration_);
-    cb_calib_2kg_->setObjectName(QStringLiteral("cb_calib_2kg"));
-    cal->addWidget(lbl_calibration_);
-    cal->addWidget(cb_calib_zero_);
-    cal->addWidget(cb_calib_2kg_);
-    cal->addStretch(1);
-    box->addWidget(fme_calibration_);
-
-    // The peak table of the last analysis.
-    auto* peaksRow = new QHBoxLayout;
-    cb_export_peaks_ = new QPushButton(QStringLiteral("export peaks"), page);
-    cb_export_peaks_->setObjectName(QStringLiteral("cb_export_peaks"));
-    peaksRow->addWidget(cb_export_peaks_);
-    peaksRow->addStretch(1);
-    box->addLayout(peaksRow);
-    box->addStretch(1);
-}
-
 QAction* MainWindow::menuAction(const QString& name) const { return findChild<QAction*>(name); }
-
-void MainWindow::buildChartView(QWidget* page)
-{
-    SSTab_chart_ = new QTabWidget(page);
-    SSTab_chart_->setObjectName(QStringLiteral("SSTab_chart"));
-    SSTab_chart_->addTab(new QWidget, QStringLiteral("Ra&w Test Data"));
-    SSTab_chart_->addTab(new QWidget, QStringLiteral(" C&lean Test Data"));
-    SSTab_chart_->addTab(new QWidget, QStringLiteral("&Score"));
-
-    // One chart serves all three chart tabs: it sits above the tab pages.
-    fme_charts_ = new QGroupBox(SSTab_chart_);
-    fme_charts_->setObjectName(QStringLiteral("fme_charts"));
-    fme_charts_->setFlat(false);
-    cht_eddata_ = new QCustomPlot(fme_charts_);
-    cht_eddata_->setObjectName(QStringLiteral("cht_eddata"));
-    cht_eddata_->xAxis->setLabel(QStringLiteral("Distance (mm)"));
-    cht_eddata_->yAxis->setLabel(QStringLiteral("Force (kg)"));
-    cht_eddata_->setBackground(palette().base());
-    cb_chartit_ = new QPushButton(QStringLiteral("&Update Graph"), fme_charts_);
-    cb_chartit_->setObjectName(QStringLiteral("cb_chartit"));
-    cb_chartit_->hide();
-    fme_charts_->raise();
-    page->installEventFilter(this);
-}
 
 // ---------------------------------------------------------------- feedback
 
@@ -383,13 +225,11 @@ double MainWindow::progressFraction() const
     return double(ProgBar_export_->value()) / double(ProgBar_export_->maximum());
 }
 
+NewTestPanel* MainWindow::newTestPanel() const { return newTestPage_->panel(); }
+
 void MainWindow::updateTestModeLabel()
 {
-    QString text = settings_.wearTestMode ? QStringLiteral("Wear mode = ON   |   ")
-                                          : QStringLiteral("Wear mode = OFF   |   ");
-    text += QStringLiteral("Multi-test (") + settings_.cyclesMultitest
-          + (settings_.enableMultitest ? QStringLiteral(") = ON") : QStringLiteral(") = OFF"));
-    lbl_testmode_->setText(text);
+    newTestPage_->showTestMode(settings_.wearTestMode, settings_.cyclesMultitest, settings_.enableMultitest);
 }
 
 void MainWindow::tabSpecificTasks()
@@ -401,34 +241,9 @@ void MainWindow::tabSpecificTasks()
 
 void MainWindow::fitCaptions()
 {
-    // The list tab's left column: the two buttons and the best-result options
-    // under them, as wide as the widest needs (the options' layout is brought
-    // up to date with their captions first).
-    if (QLayout* l = fme_chartoptions_->layout())
-        l->activate();
-    const int widest = qMax(qMax(130, cb_updategraph_->sizeHint().width()),
-                            qMax(cb_updategraph_bottom_->sizeHint().width(), fme_chartoptions_->sizeHint().width()));
-    cb_updategraph_->resize(widest, qMax(24, cb_updategraph_->sizeHint().height()));
-    cb_updategraph_bottom_->resize(widest, qMax(21, cb_updategraph_bottom_->sizeHint().height()));
-    fme_chartoptions_->resize(widest, fme_chartoptions_->sizeHint().height());
-    fme_chartoptions_->move(cb_updategraph_->x(), cb_updategraph_->geometry().bottom() + 12);
-    listFilters_->setLeft(cb_updategraph_->x() + widest + 8);
+    selectionPage_->fitCaptions();
     if (isVisible())
         scaleMainForm();
-}
-
-void MainWindow::showSerialControls()
-{
-    cb_get_test_data_->setVisible(true);
-    cb_get_version_->setVisible(true);
-    cb_preload_->setVisible(false);
-    tb_preload_->setVisible(false);
-}
-
-void MainWindow::showDaqControls()
-{
-    cb_get_test_data_->setVisible(false);
-    cb_get_version_->setVisible(false);
 }
 
 // ---------------------------------------------------------------- layout
@@ -451,7 +266,7 @@ void MainWindow::scaleMainForm()
     in.H = tw(client_->height());
     in.statusHeight = tw(lbl_statusbar_->height());
     in.statusLeft = tw(lbl_statusbar_->x());
-    in.updateGraphWidth = tw(cb_updategraph_->width());
+    in.updateGraphWidth = tw(selectionPage_->updateGraphButton()->width());
     in.listHeight = tw(lbx_tests_->height());
     in.chosenTabsShare = chosenTabsShare_;
     const MainFormLayout l = computeMainFormLayout(in);
@@ -471,12 +286,7 @@ void MainWindow::scaleMainForm()
     layoutChartView();
 
     // The second "Update Graph" button: relative to the tester tabs' own top.
-    if (QWidget* p = cb_updategraph_bottom_->parentWidget()) {
-        const int offset = p->mapTo(SSTab_tester_, QPoint(0, 0)).y();
-        cb_updategraph_bottom_->setGeometry(cb_updategraph_->x(), px(l.updateGraphBottomTop) - offset,
-                                            cb_updategraph_bottom_->width(),
-                                            px(l.updateGraphBottomHeight));
-    }
+    selectionPage_->placeBottomButton(px(l.updateGraphBottomTop), px(l.updateGraphBottomHeight), SSTab_tester_);
 }
 
 // The operator moved the split to tabsBottom (px): the share is kept as laid
@@ -493,31 +303,22 @@ void MainWindow::moveChartListSplit(int tabsBottom)
 
 void MainWindow::layoutChartView()
 {
-    // The chart view inside the tester tabs, sized by the same rules. Those
-    // heights count from the tester tabs' own top, while the chart's page
-    // starts lower (below the tester tabs' bar): the heights lose that offset.
-    // Each part keeps a margin inside its holder, so the frame is seen whole.
+    // The chart view inside the tester tabs, sized by the same rules.
     const double dpi = dotsPerInch();
     auto px = [dpi](double twips) { return twipsToPixels(twips, dpi); };
-    auto nonNeg = [](int v) { return v < 0 ? 0 : v; };
     const MainFormLayout& l = layout_;
-    QWidget* page = SSTab_chart_->parentWidget();
-    const int offset = qMax(0, page->mapTo(SSTab_tester_, QPoint(0, 0)).y());
-    const int margin = px(kLayoutMargin);
-    const int tabsW = nonNeg(qMin(px(l.chartTabWidth), page->width() - 2));
-    const int tabsH = nonNeg(qMin(px(l.chartTabHeight) - offset, page->height() - 2));
-    SSTab_chart_->setGeometry(1, 1, tabsW, tabsH);
-    const int barH = SSTab_chart_->tabBar()->sizeHint().height();
-    const int frameX = px(3 * kLayoutMargin);
-    const int frameY = barH + margin;
-    const int frameW = nonNeg(qMin(px(l.chartFrameWidth), tabsW - frameX - margin));
-    const int frameH = nonNeg(qMin(px(l.chartFrameHeight) - offset, tabsH - frameY - margin));
-    fme_charts_->setGeometry(frameX, frameY, frameW, frameH);
-    const int chartX = px(4 * kLayoutMargin);
-    const int chartY = margin;
-    cht_eddata_->setGeometry(chartX, chartY, nonNeg(qMin(px(l.chartWidth), frameW - chartX - margin)),
-                             nonNeg(qMin(px(l.chartHeight) - offset, frameH - chartY - margin)));
-    cb_chartit_->move(px(l.chartitLeft), chartY);
+    ChartViewSizes sizes;
+    sizes.tabsWidth = px(l.chartTabWidth);
+    sizes.tabsHeight = px(l.chartTabHeight);
+    sizes.frameLeft = px(3 * kLayoutMargin);
+    sizes.frameWidth = px(l.chartFrameWidth);
+    sizes.frameHeight = px(l.chartFrameHeight);
+    sizes.chartLeft = px(4 * kLayoutMargin);
+    sizes.chartWidth = px(l.chartWidth);
+    sizes.chartHeight = px(l.chartHeight);
+    sizes.chartitLeft = px(l.chartitLeft);
+    sizes.margin = px(kLayoutMargin);
+    chartPage_->setSizes(sizes);
 }
 
 // ---------------------------------------------------------------- events
@@ -528,11 +329,6 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         // Not while minimised (no inner height).
         if (client_->height() > 0 && !isMinimized())
             scaleMainForm();
-        return false;
-    }
-    if (SSTab_chart_ && watched == SSTab_chart_->parentWidget() && event->type() == QEvent::Resize) {
-        // The chart's page gets its size when it is first shown.
-        layoutChartView();
         return false;
     }
     if (event->type() == QEvent::Close && !unloading_) {

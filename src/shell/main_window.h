@@ -1,9 +1,11 @@
 #pragma once
-// The main window MainWindow: the tester tabs, the results list, the status line
-// and the progress bar, with the chart view inside the tester tabs. It is the
-// program's feedback sink (status line, busy pointer, progress bar), carries
-// out the widget work of the start-up sequence, runs the shutdown, owns the
-// secondary windows and lays itself out on resize (scaleMainForm).
+// The main window MainWindow: the menus, the tester tabs, the results list, the
+// status line and the progress bar. Each tester tab is a page class of its own
+// module (the new test, the list's selection and SQL, the manual controls, the
+// export, the chart view); the window composes them and lays them out on
+// resize (scaleMainForm). It is the program's feedback sink (status line, busy
+// pointer, progress bar), carries out the widget work of the start-up
+// sequence, runs the shutdown and owns the secondary windows.
 
 #include "shell/main_layout.h"
 #include "common/feedback.h"
@@ -18,13 +20,8 @@
 #include <functional>
 #include <memory>
 
-class QComboBox;
-class QCustomPlot;
-class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QProgressBar;
-class QPushButton;
 class QTabWidget;
 class QAction;
 
@@ -32,14 +29,16 @@ namespace talvo {
 
 struct SettingsModel;
 struct ShellGlobals;
-class CustomSqlPanel;
-class BestResultOptions;
-class ExportPanel;
-class WindowStyleHost;
+class ChartViewPage;
+class ExportPage;
+class ListSqlPage;
+class ManualControlsPage;
+class NewTestPage;
 class NewTestPanel;
 class ShellTestInfoHost;
-class TestListFilterPanel;
 class TestListView;
+class TestSelectionPage;
+class WindowStyleHost;
 class SplashWindow;
 class SplitHandle;
 
@@ -101,34 +100,18 @@ public:
     // ---- controls ----
     QTabWidget* testerTabs() const { return SSTab_tester_; }
     TestListView* testList() const { return lbx_tests_; }
-    TestListFilterPanel* listFilters() const { return listFilters_; }
-    CustomSqlPanel* listSqlPanel() const { return listSqlPanel_; }
     QLabel* statusLine() const { return lbl_statusbar_; }
     QProgressBar* progressBar() const { return ProgBar_export_; }
-    QLabel* testModeLabel() const { return lbl_testmode_; }
-    QTabWidget* chartTabs() const { return SSTab_chart_; }
-    QGroupBox* chartFrame() const { return fme_charts_; }
-    QCustomPlot* chart() const { return cht_eddata_; }
-    QPushButton* chartitButton() const { return cb_chartit_; }                       // cb_chartit
-    QPushButton* updateGraphButton() const { return cb_updategraph_; }               // cb_updategraph
-    QPushButton* updateGraphBottomButton() const { return cb_updategraph_bottom_; }  // cb_updategraph_bottom
-    BestResultOptions* bestResultOptions() const { return fme_chartoptions_; }       // fme_chartoptions
-    QPushButton* preloadButton() const { return cb_preload_; }         // cb_preload
-    QPushButton* versionButton() const { return cb_get_version_; }     // cb_get_version
-    QPushButton* getTestDataButton() const { return cb_get_test_data_; } // cb_get_test_data
-    QComboBox* testLengthList() const { return cbx_TestLength_; }       // cbx_TestLength
-    QPushButton* selfTestButton() const { return cb_selftest_; }       // cb_selftest
-    QLineEdit* selfTestCountBox() const { return tb_num_self_test_; }  // tb_num_self_test
-    QPushButton* calibZeroButton() const { return cb_calib_zero_; }    // cb_calib_zero
-    QPushButton* calib2kgButton() const { return cb_calib_2kg_; }      // cb_calib_2kg
-    QLabel* calibrationLabel() const { return lbl_calibration_; }      // lbl_calibration
-    QGroupBox* calibrationFrame() const { return fme_calibration_; }   // fme_calibration
-    QLineEdit* preloadBox() const { return tb_preload_; }              // tb_preload
+    // The pages of the tester tabs, each with its own controls.
+    NewTestPage* newTestPage() const { return newTestPage_; }
+    TestSelectionPage* selectionPage() const { return selectionPage_; }
+    ListSqlPage* sqlPage() const { return sqlPage_; }
+    ManualControlsPage* manualControlsPage() const { return manualPage_; }
+    ExportPage* exportPage() const { return exportPage_; }
+    ChartViewPage* chartPage() const { return chartPage_; }
     // A menu-bar or menu action by its control name (mnu_new_test ...).
     QAction* menuAction(const QString& name) const;
-    NewTestPanel* newTestPanel() const { return newTestPanel_; }
-    ExportPanel* exportPanel() const { return exportPanel_; }
-    QPushButton* exportPeaksButton() const { return cb_export_peaks_; }   // cb_export_peaks
+    NewTestPanel* newTestPanel() const;
     QWidget* clientArea() const { return client_; }
     // The bar between the tester tabs (with the chart) and the list.
     SplitHandle* chartListSplit() const { return spl_chartlist_; }   // spl_chartlist
@@ -139,10 +122,6 @@ public:
     // The captions were set again (a language applied): the buttons placed by
     // hand take the width their captions need, and what sits beside them moves.
     void fitCaptions();
-
-    // Link-specific controls of the new-test tab (per-model configuration).
-    void showSerialControls();
-    void showDaqControls();
 
 signals:
     // The main window has been unloaded: the program ends.
@@ -158,8 +137,6 @@ protected:
 private:
     void buildMenus();
     void buildTesterTabs();
-    void buildChartView(QWidget* page);
-    void buildManualControls(QWidget* page);
     QWidget* addSecondary(QWidget* w);
     void layoutChartView();
     void moveChartListSplit(int tabsBottom);
@@ -175,32 +152,14 @@ private:
     QWidget* client_ = nullptr;
     QTabWidget* SSTab_tester_ = nullptr;
     TestListView* lbx_tests_ = nullptr;
-    TestListFilterPanel* listFilters_ = nullptr;
-    CustomSqlPanel* listSqlPanel_ = nullptr;
     QLabel* lbl_statusbar_ = nullptr;
     QProgressBar* ProgBar_export_ = nullptr;
-    QLabel* lbl_testmode_ = nullptr;
-    NewTestPanel* newTestPanel_ = nullptr;
-    QPushButton* cb_preload_ = nullptr;
-    QLineEdit* tb_preload_ = nullptr;
-    QPushButton* cb_get_test_data_ = nullptr;
-    QPushButton* cb_get_version_ = nullptr;
-    QComboBox* cbx_TestLength_ = nullptr;
-    QPushButton* cb_selftest_ = nullptr;
-    QLineEdit* tb_num_self_test_ = nullptr;
-    QGroupBox* fme_calibration_ = nullptr;
-    QLabel* lbl_calibration_ = nullptr;
-    QPushButton* cb_calib_zero_ = nullptr;
-    QPushButton* cb_calib_2kg_ = nullptr;
-    QPushButton* cb_updategraph_ = nullptr;
-    QPushButton* cb_updategraph_bottom_ = nullptr;
-    ExportPanel* exportPanel_ = nullptr;
-    QPushButton* cb_export_peaks_ = nullptr;
-    QTabWidget* SSTab_chart_ = nullptr;
-    QGroupBox* fme_charts_ = nullptr;
-    QCustomPlot* cht_eddata_ = nullptr;
-    QPushButton* cb_chartit_ = nullptr;
-    BestResultOptions* fme_chartoptions_ = nullptr;
+    NewTestPage* newTestPage_ = nullptr;
+    TestSelectionPage* selectionPage_ = nullptr;
+    ListSqlPage* sqlPage_ = nullptr;
+    ManualControlsPage* manualPage_ = nullptr;
+    ExportPage* exportPage_ = nullptr;
+    ChartViewPage* chartPage_ = nullptr;
     SplitHandle* spl_chartlist_ = nullptr;
     double chosenTabsShare_ = 0;   // the operator's split; 0: the usual one
 

@@ -4,10 +4,14 @@
 #include "main_window.h"
 
 #include "common/prompts.h"
+#include "export/export_page.h"
 #include "export/export_panel.h"
+#include "results/chart_view_page.h"
 #include "results/filter_panel.h"
+#include "results/list_pages.h"
 #include "shell/splash_window.h"
 #include "shell/window_style.h"
+#include "testinfo/new_test_page.h"
 #include "testinfo/new_test_panel.h"
 
 #include <QLineEdit>
@@ -26,29 +30,28 @@ void MainWindow::hideMinimizeButton()
     borderHost_->showMinimizeButton(false);
 }
 
-void MainWindow::bindPickLists() { newTestPanel_->bindPickLists(); }
+void MainWindow::bindPickLists() { newTestPanel()->bindPickLists(); }
 
-void MainWindow::applyCustomLabels() { newTestPanel_->applyCustomLabels(); }
+void MainWindow::applyCustomLabels() { newTestPanel()->applyCustomLabels(); }
 
-void MainWindow::setInfoFieldTooltips() { newTestPanel_->setInfoFieldTooltips(this); }
+void MainWindow::setInfoFieldTooltips() { newTestPanel()->setInfoFieldTooltips(this); }
 
 void MainWindow::setExportRange(const QDateTime& start, const QDateTime& stop)
 {
-    exportPanel_->setExportRange(start, stop);
+    exportPage_->panel()->setExportRange(start, stop);
 }
 
 void MainWindow::setAcquisitionInterval(int ms) { emit acquisitionIntervalSet(ms); }
 
-void MainWindow::setNewTestDateTime(const QDateTime& when) { newTestPanel_->setTestDateTime(when); }
+void MainWindow::setNewTestDateTime(const QDateTime& when) { newTestPanel()->setTestDateTime(when); }
 
-void MainWindow::clearListStartDate() { listFilters_->clearStartDate(); }
+void MainWindow::clearListStartDate() { selectionPage_->filters()->clearStartDate(); }
 
-void MainWindow::showChartTab(int tab) { SSTab_chart_->setCurrentIndex(tab); }
+void MainWindow::showChartTab(int tab) { chartPage_->chartTabs()->setCurrentIndex(tab); }
 
 void MainWindow::setPreloadControlsVisible(bool visible)
 {
-    cb_preload_->setVisible(visible);
-    tb_preload_->setVisible(visible);
+    newTestPage_->setPreloadControlsVisible(visible);
 }
 
 void MainWindow::showOpeningTab(int tab)

@@ -17,6 +17,7 @@
 #include "store/settings_model.h"
 #include "store/store.h"
 #include "testinfo/new_test_panel.h"
+#include "results/list_pages.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -131,7 +132,7 @@ void MenuCommands::mnuRoughTestClick() { program_.parts().roughTestClicked(); }
 void MenuCommands::mnuSearchTestsClick()
 {
     showTesterTab(ListTab);
-    if (FilterCombo* kind = window_.listFilters()->combo(ListFilter::TestType))
+    if (FilterCombo* kind = window_.selectionPage()->filters()->combo(ListFilter::TestType))
         kind->setFilterText(program_.settings().curTestType);
 }
 

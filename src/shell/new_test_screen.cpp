@@ -8,6 +8,8 @@
 #include "testinfo/new_test_panel.h"
 #include "testinfo/stored_test_editor.h"
 #include "testinfo/test_info_check.h"
+#include "shell/manual_controls_page.h"
+#include "testinfo/new_test_page.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -42,7 +44,7 @@ QPushButton* NewTestScreen::button(RunButton b) const
     case RunButton::Save: return panel_.saveButton();
     case RunButton::Cancel: return panel_.cancelButton();
     case RunButton::Retract: return panel_.retractButton();
-    case RunButton::Preload: return window_.preloadButton();
+    case RunButton::Preload: return window_.newTestPage()->preloadButton();
     }
     return nullptr;
 }
@@ -55,11 +57,11 @@ void NewTestScreen::connectButtons()
     connect(panel_.retractButton(), &QPushButton::clicked, &c, [&c] { c.cbRetractKnifeClick(); });
     connect(panel_.saveButton(), &QPushButton::clicked, this, [this] { cbSavedataClick(); });
     connect(panel_.cancelButton(), &QPushButton::clicked, this, [this] { cbCancelTestClick(); });
-    connect(window_.getTestDataButton(), &QPushButton::clicked, &c, [&c] { c.cbGetTestDataClick(); });
-    connect(window_.selfTestButton(), &QPushButton::clicked, &c,
-            [this, &c] { c.cbSelfTestClick(window_.selfTestCountBox()->text()); });
-    connect(window_.calibZeroButton(), &QPushButton::clicked, &c, [&c] { c.cbCalibZeroClick(); });
-    connect(window_.calib2kgButton(), &QPushButton::clicked, &c, [&c] { c.cbCalib2kgClick(); });
+    connect(window_.newTestPage()->getTestDataButton(), &QPushButton::clicked, &c, [&c] { c.cbGetTestDataClick(); });
+    connect(window_.manualControlsPage()->selfTestButton(), &QPushButton::clicked, &c,
+            [this, &c] { c.cbSelfTestClick(window_.manualControlsPage()->selfTestCountBox()->text()); });
+    connect(window_.manualControlsPage()->calibZeroButton(), &QPushButton::clicked, &c, [&c] { c.cbCalibZeroClick(); });
+    connect(window_.manualControlsPage()->calib2kgButton(), &QPushButton::clicked, &c, [&c] { c.cbCalib2kgClick(); });
     if (QAction* a = window_.menuAction(QStringLiteral("mnu_new_test")))
         connect(a, &QAction::triggered, this, [this] { newTestClicked(); });
 
@@ -111,7 +113,7 @@ void NewTestScreen::startTest()
         return;
     }
     StartRequest request;
-    request.testLength = window_.testLengthList()->currentIndex();
+    request.testLength = window_.newTestPage()->testLengthList()->currentIndex();
     controller_.startTest(request);
 }
 

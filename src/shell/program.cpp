@@ -10,6 +10,7 @@
 #include "instrument/run_save.h"
 #include "results/chart_controller.h"
 #include "results/chart_store.h"
+#include "results/chart_view_page.h"
 #include "shell/analysis_bridge.h"
 #include "shell/board_run_wiring.h"
 #include "shell/export_host.h"
@@ -37,6 +38,9 @@
 #include "store/settings_model.h"
 #include "store/store.h"
 #include "testinfo/new_test_panel.h"
+#include "export/export_page.h"
+#include "results/list_pages.h"
+#include "shell/manual_controls_page.h"
 
 #include <QCoreApplication>
 #include <QPushButton>
@@ -115,8 +119,8 @@ MainWindow* Program::start()
     main_ = std::make_unique<MainWindow>(services_, *settings_, *globals_, *parts_);
     feedback_.setTarget(main_.get());
     editing_ = std::make_unique<TestInfoEditing>(*this, *main_);
-    testList_ = std::make_unique<TestList>(services_, *settings_, *analysis_, *store_, *editing_,
-                                           *main_->testList(), *main_->listFilters(), *main_->listSqlPanel());
+    testList_ = std::make_unique<TestList>(services_, *settings_, *analysis_, *store_, *editing_, *main_->testList(),
+                                           *main_->selectionPage()->filters(), *main_->sqlPage()->panel());
     connect(main_.get(), &MainWindow::programEnded, this, [this] {
         ended_ = true;
         emit finished();
@@ -166,11 +170,11 @@ void Program::makeExportTab()
                                             : std::make_unique<DialogPrintTarget>(main_.get());
     exportTab_ = std::make_unique<ExportTab>(
         services_, charts_->chartState(), *store_,
-        ExportTabParts{*main_->exportPanel(), *testList_, *exportHost_, *printableCharts_, *printTarget_});
-    connect(main_->exportPeaksButton(), &QPushButton::clicked, &exportTab_->analysisExporter(),
+        ExportTabParts{*main_->exportPage()->panel(), *testList_, *exportHost_, *printableCharts_, *printTarget_});
+    connect(main_->manualControlsPage()->exportPeaksButton(), &QPushButton::clicked, &exportTab_->analysisExporter(),
             &AnalysisExporter::cbExportPeaksClick);
     // The score chart shown takes the zones box at once.
-    connect(main_->exportPanel(), &ExportPanel::suppressScoreZonesChanged, charts_.get(), [this] {
+    connect(main_->exportPage()->panel(), &ExportPanel::suppressScoreZonesChanged, charts_.get(), [this] {
         if (charts_->tabShown() == ChartTab::Score)
             charts_->redrawChartOverlays();
     });
@@ -212,13 +216,14 @@ void Program::wireHooks()
         systemDesktop_ = std::make_unique<SystemDesktop>();
     menus_ = std::make_unique<MenuCommands>(*this, *w, options_.desktop ? *options_.desktop : *systemDesktop_);
     OtherTabWidgets others;
-    others.selfTestCount = w->selfTestCountBox();
+    const ManualControlsPage& manual = *w->manualControlsPage();
+    others.selfTestCount = manual.selfTestCountBox();
     others.liveForce = motion->liveForceButton();
-    others.calib2kg = w->calib2kgButton();
-    others.calibZero = w->calibZeroButton();
-    others.calibrationLabel = w->calibrationLabel();
-    others.calibrationFrame = w->calibrationFrame();
-    others.bestResults = w->bestResultOptions();
+    others.calib2kg = manual.calib2kgButton();
+    others.calibZero = manual.calibZeroButton();
+    others.calibrationLabel = manual.calibrationLabel();
+    others.calibrationFrame = manual.calibrationFrame();
+    others.bestResults = w->selectionPage()->bestResultOptions();
     others.graphsShown = [this] {
         if (charts_)
             charts_->viewGraphsShown();
@@ -239,8 +244,8 @@ void Program::makeCharts()
     chartStore_ = std::make_unique<ChartStore>(store_->database());
     chartHost_ = std::make_unique<ShellChartHost>(*this);
     ChartParts parts{services_, *settings_, *analysis_, *notifier_, *chartHost_, *chartStore_,
-                     parts_->tickedTestSource(), *main_->bestResultOptions()};
-    charts_ = std::make_unique<ChartController>(parts, *main_->chart(), *main_->chartTabs());
+                     parts_->tickedTestSource(), *main_->selectionPage()->bestResultOptions()};
+    charts_ = std::make_unique<ChartController>(parts, *main_->chartPage()->chart(), *main_->chartPage()->chartTabs());
     connectCharts(*charts_, *controller_, *main_);
 }
 

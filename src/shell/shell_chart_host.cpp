@@ -3,11 +3,14 @@
 #include "export/export_panel.h"
 #include "instrument/run_controller.h"
 #include "results/chart_controller.h"
+#include "results/chart_view_page.h"
 #include "shell/analysis_bridge.h"
 #include "shell/instrument_host.h"
 #include "shell/main_window.h"
 #include "shell/program.h"
 #include "testinfo/new_test_panel.h"
+#include "export/export_page.h"
+#include "results/list_pages.h"
 
 #include <QPushButton>
 #include <QTabWidget>
@@ -27,7 +30,7 @@ AnalysisContext ShellChartHost::analysisContext()
 bool ShellChartHost::suppressScoreZones()
 {
     const MainWindow* w = program_.mainWindow();
-    return w && w->exportPanel() && w->exportPanel()->suppressScoreZones();
+    return w && w->exportPage() && w->exportPage()->panel()->suppressScoreZones();
 }
 
 int ShellChartHost::strokeLength() { return program_.controller().linkConfig().strokeLength; }
@@ -42,7 +45,9 @@ void ShellChartHost::showViewGraphsTab()
 
 void connectCharts(ChartController& charts, RunController& controller, MainWindow& window)
 {
-    for (QPushButton* b : {window.chartitButton(), window.updateGraphButton(), window.updateGraphBottomButton()})
+    const TestSelectionPage& selection = *window.selectionPage();
+    QPushButton* chartit = window.chartPage()->chartitButton();
+    for (QPushButton* b : {chartit, selection.updateGraphButton(), selection.updateGraphBottomButton()})
         QObject::connect(b, &QPushButton::clicked, &charts, [&charts] { charts.cbChartitClick(); });
     QObject::connect(&controller, &RunController::chartRedrawWanted, &charts, [&charts] { charts.showNewTest(); });
 }

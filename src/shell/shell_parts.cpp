@@ -27,6 +27,7 @@
 #include "store/settings_model.h"
 #include "store/store.h"
 #include "testinfo/new_test_panel.h"
+#include "results/list_pages.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -185,7 +186,7 @@ QString ShellParts::bestResultValue(BestCurveMode mode) const
     const std::optional<ListFilter> filter = bestCurveSource(mode);
     if (!w || !filter)
         return {};
-    return w->listFilters()->values()[*filter].trimmed();
+    return w->selectionPage()->filters()->values()[*filter].trimmed();
 }
 
 bool ShellParts::startProgram(const QString& program, const QStringList& args)

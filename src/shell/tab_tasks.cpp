@@ -1,3 +1,4 @@
+#include "results/chart_view_page.h"
 #include "shell/tab_tasks.h"
 
 #include "results/best_result_options.h"
@@ -10,6 +11,7 @@
 #include "store/pick_lists.h"
 #include "store/settings_model.h"
 #include "testinfo/new_test_panel.h"
+#include "results/list_pages.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -53,7 +55,7 @@ void TabTasks::run()
     flags_.suppressCapture = false;
     if (others_.selfTestCount)
         others_.selfTestCount->setText(QStringLiteral("1"));
-    window_.chartitButton()->hide();
+    window_.chartPage()->chartitButton()->hide();
     if (others_.preloadSampling)
         others_.preloadSampling(false);
 
@@ -82,7 +84,7 @@ void TabTasks::newTestTab()
 void TabTasks::listTab()
 {
     const NewTestPanel* panel = window_.newTestPanel();
-    TestListFilterPanel* filters = window_.listFilters();
+    TestListFilterPanel* filters = window_.selectionPage()->filters();
     auto caption = [panel](InfoField f) {
         if (f == InfoField::IgnoreTip)
             return panel->ignoreTipBox()->text();

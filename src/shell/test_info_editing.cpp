@@ -15,6 +15,7 @@
 #include "testinfo/new_test_panel.h"
 #include "testinfo/pick_list_editor.h"
 #include "testinfo/test_info_database.h"
+#include "results/list_pages.h"
 
 #include <QPushButton>
 #include <QTabWidget>
@@ -42,7 +43,7 @@ ClickLabel* TestInfoEditing::deleteLink(InfoField f) const { return deleteLinks_
 
 void TestInfoEditing::makeDeleteLinks()
 {
-    TestListFilterPanel* filters = window_.listFilters();
+    TestListFilterPanel* filters = window_.selectionPage()->filters();
     for (InfoField f : listComboFields()) {
         const auto filter = listFilterWithControl(filterControlOf(f));
         if (!filter)
@@ -67,7 +68,7 @@ void TestInfoEditing::connectLinks()
         const auto filter = listFilterWithControl(filterControlOf(f));
         if (!del || !filter)
             continue;
-        FilterCombo* combo = window_.listFilters()->combo(*filter);
+        FilterCombo* combo = window_.selectionPage()->filters()->combo(*filter);
         connect(del, &ClickLabel::clicked, this, [&lists, f, combo] {
             if (lists.deleteValueClicked(f, combo->currentText()))
                 combo->setFilterText(QString());

@@ -2,9 +2,10 @@
 // The new-test screen's test information: the "Test Information" frame
 // (fme_testinfo) with the entry controls and labels of every field of the field
 // table, and the row of test buttons below it (cb_newtest, cb_Start, cb_stop,
-// cb_retractknife, cb_canceltest, cb_savedata). The main window places one
-// NewTestPanel on tab 0 of its tester tabs and connects the test buttons
-// (except cb_newtest, handled here) to the run control.
+// cb_retractknife, cb_canceltest, cb_savedata). The new-test page
+// (NewTestPage) places one NewTestPanel on tab 0 of the tester tabs; the
+// program connects the test buttons (except cb_newtest, handled here) to the
+// run control.
 //
 // Beside each list combo sits its add link (lbl_add_person, lbl_add_blade,
 // lbl_add_custom01..09); the custom fields' labels report clicks (renaming);

@@ -18,6 +18,7 @@
 #include "shell/motion_panel.h"
 #include "shell/preload_gauge.h"
 #include "store/settings_model.h"
+#include "testinfo/new_test_page.h"
 #include "testinfo/new_test_panel.h"
 
 #include <QAction>
@@ -220,7 +221,7 @@ private slots:
         QCOMPARE(p->newTestButton()->text(), QStringLiteral("Enable Info Boxes"));
         QVERIFY(p->retractButton()->isHidden());
         QVERIFY(p->ignoreTipBox()->isHidden());
-        QVERIFY(b.w->preloadButton()->isHidden());
+        QVERIFY(b.w->newTestPage()->preloadButton()->isHidden());
         auto* gauge = b.w->findChild<PreloadGauge*>();
         QVERIFY(gauge && !gauge->isHidden());
         QCOMPARE(gauge->lowKg(), 6.8);
@@ -432,7 +433,7 @@ private slots:
         panel->motionChoices()->setCurrentIndex(1);   // "Blade Right/Down"
         QTest::mouseClick(panel->checkMotionButton(), Qt::LeftButton);
         QCOMPARE(b.board->portWrites().back().value, std::int16_t(12));
-        QVERIFY(!b.w->preloadButton()->isEnabled());
+        QVERIFY(!b.w->newTestPage()->preloadButton()->isEnabled());
         saveShot(b.w, QStringLiteral("manual-controls.png"));
         // Without its ticks the motion has no guard: it stops with them.
         QTest::mouseClick(panel->liveForceButton(), Qt::LeftButton);

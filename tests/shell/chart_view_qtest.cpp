@@ -9,6 +9,8 @@
 #include "shell_fixture.h"
 
 #include "results/chart_controller.h"
+#include "results/chart_view_page.h"
+#include "results/list_pages.h"
 #include "results/test_list_view.h"
 #include "shell/split_handle.h"
 #include "shell/main_window.h"
@@ -46,9 +48,9 @@ std::vector<DataPoint> roughnessScan()
 // the chart leaves the frame's border visible on every side.
 bool wholeFrame(MainWindow* w, QString* why)
 {
-    QWidget* tabs = w->chartTabs();
-    QWidget* frame = w->chartFrame();
-    QWidget* chart = w->chart();
+    QWidget* tabs = w->chartPage()->chartTabs();
+    QWidget* frame = w->chartPage()->frame();
+    QWidget* chart = w->chartPage()->chart();
     QWidget* page = tabs->parentWidget();
     const QRect frameInWindow(frame->mapTo(w, QPoint(0, 0)), frame->size());
     const QRect pageInWindow(page->mapTo(w, QPoint(0, 0)), page->size());
@@ -109,9 +111,9 @@ private slots:
                 program.settings().curTestType = kind;
                 QVERIFY(testing::tickStoredTest(program, id, kind, true));
                 prompter.clear();
-                w->updateGraphButton()->click();
+                w->selectionPage()->updateGraphButton()->click();
                 for (int tab = 0; tab < 3; ++tab) {
-                    w->chartTabs()->setCurrentIndex(tab);
+                    w->chartPage()->chartTabs()->setCurrentIndex(tab);
                     QCoreApplication::processEvents();
                     const QString name = QStringLiteral("chart-%1x%2-%3-tab%4")
                                              .arg(size.width())
@@ -162,16 +164,16 @@ private slots:
         w->resize(1024, 768);
         w->testerTabs()->setCurrentIndex(5);
         QCoreApplication::processEvents();
-        QCustomPlot* plot = w->chart();
+        QCustomPlot* plot = w->chartPage()->chart();
         const int usualHeight = plot->height();
         for (int count : {1, 5, 20}) {
             for (int i = 0; i < count; ++i)
                 QVERIFY(testing::tickStoredTest(program, ids.at(i), QStringLiteral("Sharpness")));
             prompter.clear();
             prompter.allowUnexpected();
-            w->updateGraphButton()->click();
+            w->selectionPage()->updateGraphButton()->click();
             for (int tab = 0; tab < 3; ++tab) {
-                w->chartTabs()->setCurrentIndex(tab);
+                w->chartPage()->chartTabs()->setCurrentIndex(tab);
                 QCoreApplication::processEvents();
                 const QString name = QStringLiteral("chart-1024x768-%1-%2tests-tab%3")
                                          .arg(language.left(2).toLower())
@@ -227,14 +229,14 @@ private slots:
         const qint64 a = storeTest(program, makeSharpnessCurve(2000, 3), QStringLiteral("Sharpness"), 8.4);
         QVERIFY(testing::tickStoredTest(program, a, QStringLiteral("Sharpness"), true));
         w->testerTabs()->setCurrentIndex(5);
-        w->chartTabs()->setCurrentIndex(2);
-        w->updateGraphButton()->click();
+        w->chartPage()->chartTabs()->setCurrentIndex(2);
+        w->selectionPage()->updateGraphButton()->click();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QCoreApplication::processEvents();
         ChartAdapter& chart = program.charts()->chart();
         const int overlays = chart.overlayCount();
 
-        QCustomPlot* plot = w->chart();
+        QCustomPlot* plot = w->chartPage()->chart();
         const QRect area = plot->axisRect()->rect();
         // Over the curve: the right part, since the distance runs from right to left.
         const QPoint from = area.topLeft() + QPoint(area.width() * 7 / 10, area.height() / 10);

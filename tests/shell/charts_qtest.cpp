@@ -10,8 +10,10 @@
 #include "instrument/run_controller.h"
 #include "results/best_result.h"
 #include "results/best_result_options.h"
+#include "results/chart_view_page.h"
 #include "results/filter_controls.h"
 #include "results/filter_panel.h"
+#include "results/list_pages.h"
 #include "results/ticked_tests.h"
 #include "results/chart_controller.h"
 #include "shell/main_window.h"
@@ -71,7 +73,7 @@ private slots:
         const qint64 b = storeTest(program, makeSharpnessCurve(700, 2), QStringLiteral("Sharpness"), 9.0);
         QVERIFY(testing::tickStoredTest(program, a, QStringLiteral("Sharpness")));
         QVERIFY(testing::tickStoredTest(program, b, QStringLiteral("Sharpness")));
-        w->chartTabs()->setCurrentIndex(0);
+        w->chartPage()->chartTabs()->setCurrentIndex(0);
 
         // The test is run; the operator answers No to saving it.
         prompter.clear();
@@ -91,14 +93,14 @@ private slots:
 
         // Ticked tests charted, zoomed, reset, the score tab shown.
         prompter.allowUnexpected();
-        w->updateGraphButton()->click();
+        w->selectionPage()->updateGraphButton()->click();
         QCOMPARE(charts.chart().seriesCount(), 2);
         // In list order: the newer test (700 points) first.
         QCOMPARE(charts.chart().pointCount(0), 700);
         QCOMPARE(charts.chart().pointCount(1), 500);
         charts.chart().zoomTo(5, 40, 1, 6);
         charts.resetChartZoom();
-        w->chartTabs()->setCurrentIndex(2);
+        w->chartPage()->chartTabs()->setCurrentIndex(2);
         QCOMPARE(charts.chart().seriesCount(), 2);
 
         // The save stores what the program holds: the dump's points, not the ticked tests'.
@@ -122,7 +124,9 @@ private slots:
         Program& program = started.program();
         MainWindow* w = started.window();
         ScriptedPrompter& prompter = started.prompter;
-        for (QPushButton* button : {w->updateGraphButton(), w->updateGraphBottomButton(), w->chartitButton()}) {
+        TestSelectionPage* selection = w->selectionPage();
+        QPushButton* chartit = w->chartPage()->chartitButton();
+        for (QPushButton* button : {selection->updateGraphButton(), selection->updateGraphBottomButton(), chartit}) {
             prompter.clear();
             prompter.allowUnexpected(false);
             prompter.expect(PromptAnswer::Ok, QStringLiteral("There are no tests ticked.  "));
@@ -133,11 +137,11 @@ private slots:
         QVERIFY(testing::tickStoredTest(program, a, QStringLiteral("Sharpness")));
         w->testerTabs()->setCurrentIndex(1);
         prompter.clear();
-        w->updateGraphBottomButton()->click();
+        selection->updateGraphBottomButton()->click();
         QVERIFY2(prompter.clean(), qPrintable(prompter.unexpected().join('\n')));
         QCOMPARE(program.charts()->chart().seriesCount(), 1);
         QCOMPARE(w->testerTabs()->currentIndex(), 5);
-        QCOMPARE(w->bestResultOptions()->objectName(), QStringLiteral("fme_chartoptions"));
+        QCOMPARE(selection->bestResultOptions()->objectName(), QStringLiteral("fme_chartoptions"));
     }
 
     void theBestResultOptionsFollowTheEntryLabels()
@@ -148,11 +152,12 @@ private slots:
         w->newTestPanel()->label(InfoField::Custom4)->setText(QStringLiteral("Site"));
         w->testerTabs()->setCurrentIndex(0);
         w->testerTabs()->setCurrentIndex(1);
-        QCOMPARE(w->bestResultOptions()->findChild<QRadioButton*>(QStringLiteral("opt_psn_best"))->text(),
+        const BestResultOptions* options = w->selectionPage()->bestResultOptions();
+        QCOMPARE(options->findChild<QRadioButton*>(QStringLiteral("opt_psn_best"))->text(),
                  QStringLiteral("Operator"));
-        QCOMPARE(w->bestResultOptions()->findChild<QRadioButton*>(QStringLiteral("opt_plant_best"))->text(),
+        QCOMPARE(options->findChild<QRadioButton*>(QStringLiteral("opt_plant_best"))->text(),
                  QStringLiteral("Site"));
-        QCOMPARE(w->bestResultOptions()->findChild<QRadioButton*>(QStringLiteral("opt_none_best"))->text(),
+        QCOMPARE(options->findChild<QRadioButton*>(QStringLiteral("opt_none_best"))->text(),
                  QStringLiteral("None"));
     }
 
@@ -163,7 +168,7 @@ private slots:
         StartedProgram started;
         Program& program = started.program();
         MainWindow* w = started.window();
-        TestListFilterPanel* filters = w->listFilters();
+        TestListFilterPanel* filters = w->selectionPage()->filters();
         filters->combo(ListFilter::Person)->setFilterText(QStringLiteral(" Ann "));
         filters->combo(ListFilter::Custom1)->setFilterText(QStringLiteral("Boning"));
         filters->combo(ListFilter::Custom3)->setFilterText(QStringLiteral("Pork"));
@@ -194,14 +199,14 @@ private slots:
             out.sort();
             return out;
         };
-        w->chartTabs()->setCurrentIndex(0);
+        w->chartPage()->chartTabs()->setCurrentIndex(0);
         prompter.allowUnexpected();
         QStringList first;
         for (int charting = 0; charting < 2; ++charting) {
             prompter.clear();
-            w->updateGraphButton()->click();
+            w->selectionPage()->updateGraphButton()->click();
             for (int tab : {1, 2, 0, 2})
-                w->chartTabs()->setCurrentIndex(tab);
+                w->chartPage()->chartTabs()->setCurrentIndex(tab);
             program.charts()->resetChartZoom();
             const QStringList told = warnings();
             QCOMPARE(told.size(), 2);   // one per test
@@ -217,7 +222,7 @@ private slots:
         StartedProgram started;
         Program& program = started.program();
         MainWindow* w = started.window();
-        QCOMPARE(w->chartTabs()->currentIndex(), 2);   // the default chart
+        QCOMPARE(w->chartPage()->chartTabs()->currentIndex(), 2);   // the default chart
         QCOMPARE(program.charts()->chart().minimum(ChartAxis::Y), 5.0);
         emit program.controller().chartTabWanted(0);
         QCOMPARE(program.charts()->tabShown(), ChartTab::Raw);

@@ -12,6 +12,7 @@
 #include "instrument/run_controller.h"
 #include "results/filter_controls.h"
 #include "results/filter_panel.h"
+#include "results/list_pages.h"
 #include "results/test_list.h"
 #include "results/test_list_model.h"
 #include "results/test_list_view.h"
@@ -163,7 +164,7 @@ private slots:
         emit s.panel()->addLink(InfoField::Custom2)->clicked();
         QCOMPARE(s.sql(QStringLiteral("SELECT custom2_value FROM t_custom2")), QStringLiteral("Hake"));
 
-        FilterCombo* filter = s.window()->listFilters()->combo(ListFilter::Custom2);
+        FilterCombo* filter = s.window()->selectionPage()->filters()->combo(ListFilter::Custom2);
         QCOMPARE(editing.deleteLink(InfoField::Custom2)->objectName(), QStringLiteral("lbl_2_delVal"));
         filter->setFilterText(QStringLiteral("Hake"));
         s.prompter.expect(PromptAnswer::Yes).expect(PromptAnswer::Ok, QStringLiteral("deleted"));

@@ -7,6 +7,7 @@
 
 #include "shell_fixture.h"
 
+#include "results/chart_view_page.h"
 #include "results/list_filters.h"
 #include "shell/builtin_texts.h"
 #include "shell/language_file.h"
@@ -118,8 +119,8 @@ QList<QPair<QString, QString>> translatedControls(MainWindow& main, QWidget& opt
     listed(options, Localisation::optionsList());
     listed(options, Localisation::optionsFrameList());
     listed(about, Localisation::aboutList());
-    for (int i = 0; i < main.chartTabs()->count(); ++i)
-        out.append({QStringLiteral("SSTab_chart_%1").arg(i), main.chartTabs()->tabText(i)});
+    for (int i = 0; i < main.chartPage()->chartTabs()->count(); ++i)
+        out.append({QStringLiteral("SSTab_chart_%1").arg(i), main.chartPage()->chartTabs()->tabText(i)});
     // The motion choices, once the window has them.
     if (auto* motion = main.findChild<QComboBox*>(QStringLiteral("cbx_motion_choices"))) {
         QStringList items;

@@ -1,6 +1,8 @@
 // The main window's layout on resize, measured on the real widgets.
 
+#include "results/chart_view_page.h"
 #include "results/filter_panel.h"
+#include "results/list_pages.h"
 #include "results/test_list_view.h"
 #include "shell/main_window.h"
 #include "shell_fixture.h"
@@ -151,7 +153,7 @@ private slots:
         ShownWindow s(inner, 1);
         MainWindow& w = s.window;
         QCoreApplication::processEvents();
-        TestListFilterPanel* panel = w.listFilters();
+        TestListFilterPanel* panel = w.selectionPage()->filters();
         auto* scroll = panel->findChild<QScrollArea*>(QStringLiteral("TestListFilterPanel_scroll"));
         QVERIFY(scroll);
         QWidget* page = panel->parentWidget();
@@ -176,9 +178,9 @@ private slots:
     {
         ShownWindow s(QSize(1000, 800), 5);
         MainWindow& w = s.window;
-        auto* chartTabs = w.chartTabs();
-        auto* frame = w.chartFrame();
-        auto* chart = w.chart();
+        auto* chartTabs = w.chartPage()->chartTabs();
+        auto* frame = w.chartPage()->frame();
+        auto* chart = w.chartPage()->chart();
         QVERIFY(chartTabs->isVisible() && frame->isVisible() && chart->isVisible());
         // Everything stays inside its holder.
         QWidget* page = chartTabs->parentWidget();
@@ -202,10 +204,11 @@ private slots:
         for (const QSize& s : sizes) {
             w.resize(s);
             QCoreApplication::processEvents();
+            const ChartViewPage& charts = *w.chartPage();
             for (QWidget* c : {static_cast<QWidget*>(w.testerTabs()), static_cast<QWidget*>(w.testList()),
                                static_cast<QWidget*>(w.statusLine()), static_cast<QWidget*>(w.progressBar()),
-                               static_cast<QWidget*>(w.chartTabs()), static_cast<QWidget*>(w.chartFrame()),
-                               static_cast<QWidget*>(w.chart())}) {
+                               static_cast<QWidget*>(charts.chartTabs()), static_cast<QWidget*>(charts.frame()),
+                               static_cast<QWidget*>(charts.chart())}) {
                 QVERIFY2(c->width() >= 0 && c->height() >= 0, qPrintable(c->objectName()));
             }
         }

@@ -14,6 +14,7 @@
 #include "instrument/run_controller.h"
 #include "results/filter_controls.h"
 #include "results/filter_panel.h"
+#include "results/list_pages.h"
 #include "shell/desktop.h"
 #include "shell/main_window.h"
 #include "shell/menu_commands.h"
@@ -134,7 +135,8 @@ private slots:
         Started s;
         s.program->settings().curTestType = QStringLiteral("Wear");
         s.trigger(QStringLiteral("mnu_search_tests"));
-        QCOMPARE(s.main()->listFilters()->combo(ListFilter::TestType)->currentText(), QStringLiteral("Wear"));
+        const FilterCombo* kind = s.main()->selectionPage()->filters()->combo(ListFilter::TestType);
+        QCOMPARE(kind->currentText(), QStringLiteral("Wear"));
     }
 
     void outsideProgramsStartByAbsolutePath_data()

@@ -11,13 +11,17 @@
 #include "instrument/run_controller.h"
 
 #include "results/best_result_options.h"
+#include "results/chart_view_page.h"
 #include "results/filter_controls.h"
 #include "results/filter_panel.h"
+#include "results/list_pages.h"
 #include "shell/main_window.h"
+#include "shell/manual_controls_page.h"
 #include "shell/shell_globals.h"
 #include "shell/tab_tasks.h"
 #include "store/settings_model.h"
 #include "store/store.h"
+#include "testinfo/new_test_page.h"
 #include "testinfo/new_test_panel.h"
 
 #include <QCheckBox>
@@ -94,12 +98,12 @@ private slots:
         Started s;
         s.program().controller().flags().suppressCapture = true;
         s.selfTestCount.setText(QStringLiteral("7"));
-        s.window()->chartitButton()->show();
+        s.window()->chartPage()->chartitButton()->show();
         s.preloadOn = true;
         s.show(tab);
         QVERIFY(!s.program().controller().flags().suppressCapture);
         QCOMPARE(s.selfTestCount.text(), QStringLiteral("1"));
-        QVERIFY(s.window()->chartitButton()->isHidden());
+        QVERIFY(s.window()->chartPage()->chartitButton()->isHidden());
         QVERIFY(!s.preloadOn);   // switched off on every tab (a sharpness test is set)
         QVERIFY(s.preloadSwitches.contains(false));
         QCOMPARE(s.graphsShown, tab == 5 ? 1 : 0);
@@ -125,7 +129,7 @@ private slots:
         s.program().settings().wearTestMode = true;
         s.show(0);
         QCOMPARE(s.preloadOn, runs);
-        QVERIFY(s.window()->testModeLabel()->text().startsWith(QStringLiteral("Wear mode = ON")));
+        QVERIFY(s.window()->newTestPage()->testModeLabel()->text().startsWith(QStringLiteral("Wear mode = ON")));
     }
 
     void listTabCopiesTheEntryCaptions()
@@ -138,9 +142,9 @@ private slots:
         p->label(InfoField::Custom5)->setText(QStringLiteral("Sent by"));
         p->label(InfoField::Person)->setText(QStringLiteral("Operator"));
         p->ignoreTipBox()->setText(QStringLiteral("No tip"));
-        s.window()->listFilters()->startDate()->checkBox()->hide();
+        s.window()->selectionPage()->filters()->startDate()->checkBox()->hide();
         s.show(1);
-        TestListFilterPanel* f = s.window()->listFilters();
+        TestListFilterPanel* f = s.window()->selectionPage()->filters();
         QCOMPARE(f->label(ListFilter::Custom1)->objectName(), QStringLiteral("lbl_v1"));
         QCOMPARE(f->label(ListFilter::Custom1)->text(), QStringLiteral("Line"));
         QCOMPARE(f->label(ListFilter::Custom5)->text(), QStringLiteral("Sent by"));
@@ -190,17 +194,18 @@ private slots:
         s.window()->newTestPanel()->label(InfoField::Custom2)->setText(QStringLiteral("Species kind"));
         s.window()->newTestPanel()->label(InfoField::Custom4)->setText(QStringLiteral("Works"));
         s.window()->testerTabs()->setCurrentIndex(1);
-        QCOMPARE(s.window()->listFilters()->label(ListFilter::Custom2)->text(), QStringLiteral("Species kind"));
+        const TestListFilterPanel* filters = s.window()->selectionPage()->filters();
+        QCOMPARE(filters->label(ListFilter::Custom2)->text(), QStringLiteral("Species kind"));
         QCOMPARE(s.window()->findChild<QRadioButton*>(QStringLiteral("opt_plant_best"))->text(),
                  QStringLiteral("Works"));
         // The manual controls of the program's own window.
         s.program().settings().curDeviceModel = QStringLiteral("Temvix");
-        s.window()->selfTestCountBox()->setText(QStringLiteral("4"));
+        s.window()->manualControlsPage()->selfTestCountBox()->setText(QStringLiteral("4"));
         s.window()->testerTabs()->setCurrentIndex(3);
-        QVERIFY(s.window()->calibrationFrame()->isEnabled());
-        QVERIFY(s.window()->calib2kgButton()->isEnabled());
+        QVERIFY(s.window()->manualControlsPage()->calibrationFrame()->isEnabled());
+        QVERIFY(s.window()->manualControlsPage()->calib2kgButton()->isEnabled());
         s.window()->testerTabs()->setCurrentIndex(4);
-        QCOMPARE(s.window()->selfTestCountBox()->text(), QStringLiteral("1"));
+        QCOMPARE(s.window()->manualControlsPage()->selfTestCountBox()->text(), QStringLiteral("1"));
         s.program().settings().curTestType = QStringLiteral("Roughness");
         s.window()->testerTabs()->setCurrentIndex(0);
         QVERIFY(s.program().controller().boardRun().roughness().preloadTimerActive());

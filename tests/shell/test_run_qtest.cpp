@@ -13,7 +13,9 @@
 
 #include "analysis/analysis.h"
 #include "instrument/run_controller.h"
+#include "results/chart_view_page.h"
 #include "shell/main_window.h"
+#include "shell/manual_controls_page.h"
 #include "shell/motion_panel.h"
 #include "shell/new_test_screen.h"
 #include "shell/settings_host.h"
@@ -22,6 +24,7 @@
 #include "store/new_test_record.h"
 #include "store/settings_model.h"
 #include "store/store.h"
+#include "testinfo/new_test_page.h"
 #include "testinfo/new_test_panel.h"
 
 #include <QAction>
@@ -155,8 +158,8 @@ private slots:
         QVERIFY(!p.saveButton()->isEnabled());
         QCOMPARE(p.startButton()->text(), QStringLiteral("Start &Test "));
         QCOMPARE(b.window().testerTabs()->currentIndex(), 0);
-        QCOMPARE(b.window().testLengthList()->placeholderText(), QStringLiteral("Default test length"));
-        QCOMPARE(b.window().testLengthList()->currentIndex(), -1);   // "T": no entry chosen
+        QCOMPARE(b.window().newTestPage()->testLengthList()->placeholderText(), QStringLiteral("Default test length"));
+        QCOMPARE(b.window().newTestPage()->testLengthList()->currentIndex(), -1);   // "T": no entry chosen
     }
 
     void oneSharpnessTestFromStartToTheStoredRow()
@@ -167,7 +170,7 @@ private slots:
         pr.expect(PromptAnswer::Yes, QStringLiteral("Do you want to save this test?"));
         pr.expect(PromptAnswer::Yes, QStringLiteral("Test has been saved.  Would you like to retract the blade now?"));
         pr.expect(PromptAnswer::Ok, QStringLiteral("CLEAR OF THE BLADE"));
-        b.window().testLengthList()->setCurrentIndex(2);
+        b.window().newTestPage()->testLengthList()->setCurrentIndex(2);
         b.panel().startButton()->click();
         QCOMPARE(b.panel().startButton()->text(), QStringLiteral("Connecting..."));
         QVERIFY(!b.panel().startButton()->isEnabled());
@@ -524,7 +527,7 @@ private slots:
         QWidget* window = b.window().secondaryWindow(QStringLiteral("frm_AcceptDecision"));
         QVERIFY(window->isVisible());
         QCOMPARE(window->windowTitle(), decision);
-        QCOMPARE(b.window().chartTabs()->currentIndex(), 0);
+        QCOMPARE(b.window().chartPage()->chartTabs()->currentIndex(), 0);
 
         // Without a positive limit nothing is judged: "N-A", and one warning.
         b.program->settings().acceptLimit = 0.0f;
@@ -566,7 +569,7 @@ private slots:
 
         // Get Test Data: the dump and the save question.
         pr.expect(PromptAnswer::No, QStringLiteral("Do you want to save this test?"));
-        w.getTestDataButton()->click();
+        w.newTestPage()->getTestDataButton()->click();
         QVERIFY(b.runUntil([&] { return pr.remaining() == 0 && b.idle(); }));
         QCOMPARE(received(), QStringLiteral("D"));
 
@@ -576,8 +579,8 @@ private slots:
         QVERIFY(b.runUntil([&] { return received() == QStringLiteral("DRR") && b.runOver(); }));
 
         // Self Test with the count box.
-        w.selfTestCountBox()->setText(QStringLiteral("1"));
-        w.selfTestButton()->click();
+        w.manualControlsPage()->selfTestCountBox()->setText(QStringLiteral("1"));
+        w.manualControlsPage()->selfTestButton()->click();
         QCOMPARE(w.statusLine()->text(), QStringLiteral(" Self Testing...  Test 1 of 1"));
         QVERIFY(b.runUntil([&] { return received() == QStringLiteral("DRRF"); }));
 
@@ -593,18 +596,18 @@ private slots:
 
         // The calibration buttons.
         pr.expect(PromptAnswer::Ok, QStringLiteral("Calibration Zero complete"));
-        w.calibZeroButton()->click();
+        w.manualControlsPage()->calibZeroButton()->click();
         QVERIFY(b.runUntil([&] { return pr.remaining() == 0; }));
         pr.expect(PromptAnswer::Ok, QStringLiteral("Calibration 2 kg complete"));
-        w.calib2kgButton()->click();
+        w.manualControlsPage()->calib2kgButton()->click();
         QVERIFY(b.runUntil([&] { return pr.remaining() == 0; }));
         QVERIFY(received().endsWith(QStringLiteral("02")));
 
         // PreLoad on a serial tester: live force, shown in the preload box.
         BoardRun& run = b.controller().boardRun();
         run.setAcquisitionInterval(20);
-        w.preloadButton()->setEnabled(true);
-        w.preloadButton()->click();
+        w.newTestPage()->preloadButton()->setEnabled(true);
+        w.newTestPage()->preloadButton()->click();
         QVERIFY(run.acquisitionActive());
         QVERIFY(b.controller().flags().liveForceOn);
         // The acquisition timer ticks on the program's clock, moved on here
@@ -617,10 +620,10 @@ private slots:
                 b.clock.advance(0.02);
                 sinceTick.restart();
             }
-            return !w.preloadBox()->text().isEmpty();
+            return !w.newTestPage()->preloadBox()->text().isEmpty();
         }));
         QVERIFY(received().contains(QLatin1Char('G')));
-        w.preloadButton()->click();
+        w.newTestPage()->preloadButton()->click();
         QVERIFY(!run.acquisitionActive());
         QVERIFY(!b.controller().flags().liveForceOn);
         QVERIFY2(pr.clean(), qPrintable(b.unexpected()));
@@ -710,8 +713,8 @@ private slots:
         const Case cases[] = {
             {"Self Test",
              [](RunBench& b) {
-                 b.window().selfTestCountBox()->setText(QStringLiteral("1"));
-                 b.window().selfTestButton()->click();
+                 b.window().manualControlsPage()->selfTestCountBox()->setText(QStringLiteral("1"));
+                 b.window().manualControlsPage()->selfTestButton()->click();
              }},
             {"a test's start", [](RunBench& b) { b.program->newTestScreen()->startTest(); }},
             {"the settings window before the firmware loader",

@@ -12,6 +12,7 @@
 #include "shell/main_window.h"
 #include "shell/new_test_screen.h"
 #include "store/new_test_record.h"
+#include "testinfo/new_test_page.h"
 #include "testinfo/new_test_panel.h"
 
 #include <QCheckBox>
@@ -220,8 +221,8 @@ private slots:
         SaveBench b;
         BoardRun& run = b.controller().boardRun();
         MainWindow& w = *b.program->mainWindow();
-        w.preloadButton()->setEnabled(true);
-        w.preloadButton()->click();
+        w.newTestPage()->preloadButton()->setEnabled(true);
+        w.newTestPage()->preloadButton()->click();
         QVERIFY(run.acquisitionActive());
         b.holdTest(TestKind::Sharpness, asDumpPoints(makeSharpnessCurve(300)));
         bool tickingWhileAsked = true;

@@ -3,12 +3,15 @@
 // pseudo-terminal, and the curve analysis shows its boxes and busy pointer
 // through the prompt layer and the main window.
 
+#include "export/export_page.h"
 #include "instrument/board_run.h"
 #include "fake_clock.h"
 #include "shell_fixture.h"
 
 #include "analysis/analysis_context.h"
 #include "results/chart_controller.h"
+#include "results/chart_view_page.h"
+#include "results/list_pages.h"
 #include "results/test_list_model.h"
 #include "results/test_list.h"
 #include "results/filter_panel.h"
@@ -20,6 +23,7 @@
 #include "shell/program.h"
 #include "store/settings_model.h"
 #include "store/settings_store.h"
+#include "testinfo/new_test_page.h"
 #include "testinfo/new_test_panel.h"
 #include "sample_curves.h"
 #include "tester_sim.h"
@@ -118,7 +122,7 @@ private slots:
                  QByteArray("\r\nP 1 2\r\n\r\n"));
 
         // A folder that does not exist: reported once the reply has been handled.
-        program.mainWindow()->exportPanel()->setDestination(folder.file(QStringLiteral("missing")) + '/');
+        program.mainWindow()->exportPage()->panel()->setDestination(folder.file(QStringLiteral("missing")) + '/');
         prompter.expect(PromptAnswer::Ok, QStringLiteral("Error writing the peak information file."));
         program.instrumentHost().writePeakInfoFile(QStringLiteral("\r\nP 3 4\r\n"));
         QVERIFY(prompter.shown().isEmpty());
@@ -141,7 +145,7 @@ private slots:
         const qint64 wear = storeTest(program, makeSharpnessCurve(400, 2), QStringLiteral("Wear"), 7.0);
         QVERIFY(testing::tickStoredTest(program, sharp, QStringLiteral("Sharpness"), true));
         prompter.allowUnexpected();
-        program.mainWindow()->updateGraphButton()->click();   // test `sharp` charted
+        program.mainWindow()->selectionPage()->updateGraphButton()->click();   // test `sharp` charted
         TestList& list = program.testList();
         list.filters().combo(ListFilter::TestType)->setCurrentText(QString());
         list.filters().viewAllBox()->setChecked(true);
@@ -155,7 +159,7 @@ private slots:
         }
         QCOMPARE(model.rowCount(), 2);
         prompter.clear();
-        program.mainWindow()->updateGraphButton()->click();
+        program.mainWindow()->selectionPage()->updateGraphButton()->click();
         QVERIFY(prompter.texts().join('\n').contains(QStringLiteral("incompatible test types")));
         program.exportTab().panel().setDestination(folder.file(QStringLiteral("out/")));
         QDir().mkpath(folder.file(QStringLiteral("out")));
@@ -233,8 +237,8 @@ private slots:
         // A test just run, charted.
         program.analysis().rawPoints = asDumpPoints(makeSharpnessCurve(600));
         program.charts()->showNewTest();
-        w->chart()->resize(900, 520);
-        w->chartTabs()->setCurrentIndex(1);
+        w->chartPage()->chart()->resize(900, 520);
+        w->chartPage()->chartTabs()->setCurrentIndex(1);
         QVERIFY2(prompter.shown().isEmpty(), qPrintable(prompter.texts().join('\n')));
 
         ExportPanel& panel = program.exportTab().panel();
@@ -246,14 +250,14 @@ private slots:
         const QByteArray bytes = fileBytes(pdf);
         QVERIFY(bytes.startsWith("%PDF"));
         QCOMPARE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r"), 3);
-        QCOMPARE(w->chartTabs()->currentIndex(), 1);
+        QCOMPARE(w->chartPage()->chartTabs()->currentIndex(), 1);
         if (const QByteArray keep = qgetenv("TALVO_KEEP_PDF"); !keep.isEmpty()) {
             QFile::remove(QString::fromLocal8Bit(keep));
             QFile::copy(pdf, QString::fromLocal8Bit(keep));
         }
 
         // "Suppress coloured score zones": the score chart (and so its page) without bands.
-        auto greenPixels = [chart = w->chart()] {
+        auto greenPixels = [chart = w->chartPage()->chart()] {
             const QImage img = chart->toPixmap(600, 400).toImage();
             int n = 0;
             for (int y = 0; y < img.height(); y += 2)
@@ -263,7 +267,7 @@ private slots:
                 }
             return n;
         };
-        w->chartTabs()->setCurrentIndex(2);
+        w->chartPage()->chartTabs()->setCurrentIndex(2);
         QVERIFY(greenPixels() > 1000);
         panel.suppressScoreZonesBox()->setChecked(true);
         QCOMPARE(greenPixels(), 0);
@@ -280,7 +284,7 @@ private slots:
         WorkFolder& folder = started.folder;
         // The dump is charted first: on the raw-data tab, since the score tab
         // would also report that two points give no knife score.
-        program.mainWindow()->chartTabs()->setCurrentIndex(0);
+        program.mainWindow()->chartPage()->chartTabs()->setCurrentIndex(0);
         for (PromptAnswer answer : {PromptAnswer::Yes, PromptAnswer::No}) {
             prompter.clear();
             prompter.allowUnexpected(false);
@@ -327,14 +331,14 @@ private slots:
         emit c.startCaptionChanged(QStringLiteral("Connecting..."));
         QCOMPARE(panel->startButton()->text(), QStringLiteral("Connecting..."));
         emit c.linkControlsChanged(LinkControls::Board);
-        QVERIFY(w->versionButton()->isHidden());
+        QVERIFY(w->newTestPage()->versionButton()->isHidden());
         emit c.linkControlsChanged(LinkControls::Serial);
-        QVERIFY(!w->versionButton()->isHidden());
-        QVERIFY(w->preloadButton()->isHidden());
+        QVERIFY(!w->newTestPage()->versionButton()->isHidden());
+        QVERIFY(w->newTestPage()->preloadButton()->isHidden());
         emit c.preloadButtonEnabledChanged(false);
-        QVERIFY(!w->preloadButton()->isEnabled());
+        QVERIFY(!w->newTestPage()->preloadButton()->isEnabled());
         emit c.chartTabWanted(0);
-        QCOMPARE(w->chartTabs()->currentIndex(), 0);
+        QCOMPARE(w->chartPage()->chartTabs()->currentIndex(), 0);
         c.boardRun().acquisitionTimer().setInterval(1000);
         c.boardRun().acquisitionTimer().start();
         emit c.acquisitionStopWanted();
