@@ -16,7 +16,7 @@
 
 #include "analysis_context.h"
 #include "points.h"
-#include "test_kind.h"
+#include "knife_test_kind.h"
 
 #include <cstdint>
 #include <optional>

@@ -4,7 +4,7 @@
 // The shell fills the context and implements the notifier; tests use
 // RecordingNotifier (recording_notifier.h).
 
-#include "test_kind.h"
+#include "knife_test_kind.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #include "export/list_tests.h"
 
 #include "results/filter_panel.h"
-#include "results/test_list.h"
-#include "results/test_list_model.h"
+#include "results/results_list.h"
+#include "results/results_list_model.h"
 
 #include <QCheckBox>
 

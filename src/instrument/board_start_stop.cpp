@@ -4,7 +4,7 @@
 
 #include "roughness_scan.h"
 #include "run_controller.h"
-#include "analysis/test_kind.h"
+#include "analysis/knife_test_kind.h"
 #include "common/number_text.h"
 #include "common/numeric.h"
 #include "common/services.h"

@@ -5,7 +5,7 @@
 // the run controller's configurePorts applies the row of the current model and
 // test kind to its LinkConfig.
 
-#include "analysis/test_kind.h"
+#include "analysis/knife_test_kind.h"
 
 #include <QString>
 #include <QStringList>

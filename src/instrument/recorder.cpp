@@ -7,7 +7,7 @@
 #include "instrument/run_context.h"
 #include "store/database.h"
 #include "store/settings_model.h"
-#include "store/test_writer.h"
+#include "store/knife_test_writer.h"
 
 #include <cmath>
 #include <exception>

@@ -4,7 +4,7 @@
 #include "common/numeric.h"
 #include "run_controller.h"
 #include "analysis/points.h"
-#include "analysis/test_kind.h"
+#include "analysis/knife_test_kind.h"
 #include "common/services.h"
 #include "store/settings_model.h"
 

@@ -114,7 +114,7 @@ public:
     // A test's start command: from now on the finished report and the dump are awaited.
     void sendStartCommand(const QString& cmd);
 
-    // ---- the run of a test (test_run.cpp, run_commands.cpp, multi_test.cpp) ----
+    // ---- the run of a test (serial_run_start.cpp, run_commands.cpp, multi_test.cpp) ----
     // The kind of test the run control runs (kept apart from the results
     // list's kind filter, which may hold any kind).
     TestKind runKind() const { return runKind_; }
@@ -264,7 +264,7 @@ private:
     // port_search.cpp
     void portSearchFound();
     void portSearchGaveUp();
-    // test_run.cpp
+    // serial_run_start.cpp
     void setButton(RunButton b, bool enabled);
     void setCaption(RunButton b, const QString& caption);
     bool typedNumbersValid();

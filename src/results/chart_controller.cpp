@@ -1,6 +1,6 @@
 #include "chart_controller.h"
 
-#include "analysis/test_kind.h"
+#include "analysis/knife_test_kind.h"
 #include "analysis/analysis.h"
 #include "results/best_result.h"
 #include "results/best_result_options.h"

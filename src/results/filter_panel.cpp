@@ -1,7 +1,7 @@
 #include "results/filter_panel.h"
 
 #include "results/filter_controls.h"
-#include "results/test_list_columns.h"
+#include "results/results_list_columns.h"
 #include "store/pick_lists.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "results/list_filters.h"
 
-#include "results/test_list_columns.h"
+#include "results/results_list_columns.h"
 
 #include <QLocale>
 #include <QStringList>

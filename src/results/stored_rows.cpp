@@ -1,7 +1,7 @@
 #include "results/stored_rows.h"
 
-#include "results/test_list_columns.h"
-#include "results/test_list_store.h"
+#include "results/results_list_columns.h"
+#include "results/results_list_store.h"
 
 #include <algorithm>
 #include <numeric>

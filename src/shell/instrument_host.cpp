@@ -8,7 +8,7 @@
 #include "common/prompts.h"
 #include "store/settings_store.h"
 #include "testinfo/new_test_panel.h"
-#include "testinfo/test_info_check.h"
+#include "testinfo/testinfo_check.h"
 #include "testinfo/new_test_page.h"
 
 #include <QLineEdit>

@@ -8,7 +8,7 @@
 #include "export/export_page.h"
 #include "results/chart_view_page.h"
 #include "results/list_pages.h"
-#include "results/test_list_view.h"
+#include "results/results_list_view.h"
 #include "shell/manual_controls_page.h"
 #include "shell/shell_globals.h"
 #include "shell/splash_window.h"

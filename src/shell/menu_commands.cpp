@@ -4,7 +4,7 @@
 #include "instrument/run_controller.h"
 #include "results/filter_controls.h"
 #include "results/filter_panel.h"
-#include "results/test_list.h"
+#include "results/results_list.h"
 #include "shell/analysis_bridge.h"
 #include "shell/desktop.h"
 #include "shell/localisation.h"

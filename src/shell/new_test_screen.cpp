@@ -7,7 +7,7 @@
 #include "shell/shell_globals.h"
 #include "testinfo/new_test_panel.h"
 #include "testinfo/stored_test_editor.h"
-#include "testinfo/test_info_check.h"
+#include "testinfo/testinfo_check.h"
 #include "shell/manual_controls_page.h"
 #include "testinfo/new_test_page.h"
 

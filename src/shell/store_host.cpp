@@ -1,6 +1,6 @@
 #include "shell/store_host.h"
 
-#include "results/test_list.h"
+#include "results/results_list.h"
 #include "shell/main_window.h"
 #include "shell/program.h"
 #include "shell/splash_window.h"

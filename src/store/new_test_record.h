@@ -2,11 +2,11 @@
 // The t_KnifeTests row of a test that has just been run: built from the test
 // information the operator entered, what the run and the settings say about
 // the test, and what the curve analysis left behind. Stored with its points by
-// insertTestWithPoints (test_writer.h) in one transaction.
+// insertTestWithPoints (knife_test_writer.h) in one transaction.
 
 #include "analysis/points.h"
-#include "analysis/test_kind.h"
-#include "store/test_writer.h"
+#include "analysis/knife_test_kind.h"
+#include "store/knife_test_writer.h"
 
 #include <QDate>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "rescore.h"
 
 #include "analysis/analysis.h"
-#include "analysis/test_kind.h"
+#include "analysis/knife_test_kind.h"
 #include "common/numeric.h"
 
 #include <QSqlQuery>

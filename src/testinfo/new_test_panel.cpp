@@ -5,7 +5,7 @@
 #include "store/settings_store.h"
 #include "testinfo/click_label.h"
 #include "testinfo/pick_list_combo.h"
-#include "testinfo/test_info_store.h"
+#include "testinfo/testinfo_store.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 #include "store/pick_lists.h"
 #include "store/settings_store.h"
 #include "testinfo/new_test_panel.h"
-#include "testinfo/test_info_database.h"
+#include "testinfo/testinfo_database.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -2,8 +2,8 @@
 
 #include "store/stored_values.h"
 #include "testinfo/new_test_panel.h"
-#include "testinfo/test_info_check.h"
-#include "testinfo/test_info_database.h"
+#include "testinfo/testinfo_check.h"
+#include "testinfo/testinfo_database.h"
 
 #include <QGroupBox>
 #include <QPushButton>

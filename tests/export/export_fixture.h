@@ -14,7 +14,7 @@
 #include "analysis/points.h"
 #include "export/export.h"
 #include "recording_notifier.h"
-#include "store/test_writer.h"
+#include "store/knife_test_writer.h"
 #include "store_folder_test.h"
 
 #include <QAction>

@@ -18,10 +18,10 @@
 #include "results/filter_controls.h"
 #include "results/filter_panel.h"
 #include "results/sql_panel.h"
-#include "results/test_list.h"
-#include "results/test_list_model.h"
-#include "results/test_list_view.h"
-#include "store/test_writer.h"
+#include "results/results_list.h"
+#include "results/results_list_model.h"
+#include "results/results_list_view.h"
+#include "store/knife_test_writer.h"
 #include "store_folder_test.h"
 
 #include <QApplication>

@@ -11,13 +11,13 @@
 #include "results/chart_controller.h"
 #include "results/chart_view_page.h"
 #include "results/list_pages.h"
-#include "results/test_list_view.h"
+#include "results/results_list_view.h"
 #include "shell/split_handle.h"
 #include "shell/main_window.h"
 #include "shell/program.h"
 #include "store/settings_model.h"
 #include "store/store.h"
-#include "store/test_writer.h"
+#include "store/knife_test_writer.h"
 
 #include <QGroupBox>
 #include <QPushButton>

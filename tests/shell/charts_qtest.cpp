@@ -20,7 +20,7 @@
 #include "shell/program_parts.h"
 #include "shell/program.h"
 #include "store/store.h"
-#include "store/test_writer.h"
+#include "store/knife_test_writer.h"
 #include "testinfo/new_test_panel.h"
 
 #include <QLabel>

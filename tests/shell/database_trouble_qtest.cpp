@@ -12,7 +12,7 @@
 #include "shell/main_window.h"
 #include "store/schema.h"
 #include "store/store.h"
-#include "store/test_writer.h"
+#include "store/knife_test_writer.h"
 
 using namespace talvo;
 using namespace talvo::testing;

@@ -3,7 +3,7 @@
 #include "results/chart_view_page.h"
 #include "results/filter_panel.h"
 #include "results/list_pages.h"
-#include "results/test_list_view.h"
+#include "results/results_list_view.h"
 #include "shell/main_window.h"
 #include "shell_fixture.h"
 #include "testinfo/new_test_panel.h"

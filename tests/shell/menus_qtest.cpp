@@ -20,7 +20,7 @@
 #include "shell/menu_commands.h"
 #include "shell/shell_globals.h"
 #include "store/settings_model.h"
-#include "store/test_writer.h"
+#include "store/knife_test_writer.h"
 #include "analysis/points.h"
 #include "store/store.h"
 #include "testinfo/new_test_panel.h"

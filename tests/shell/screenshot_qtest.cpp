@@ -5,14 +5,14 @@
 
 #include "analysis/points.h"
 #include "results/filter_panel.h"
-#include "results/test_list.h"
-#include "results/test_list_model.h"
-#include "results/test_list_view.h"
+#include "results/results_list.h"
+#include "results/results_list_model.h"
+#include "results/results_list_view.h"
 #include "shell/main_window.h"
 #include "shell/program.h"
 #include "shell/splash_window.h"
 #include "store/store.h"
-#include "store/test_writer.h"
+#include "store/knife_test_writer.h"
 
 #include <QCheckBox>
 #include <QScreen>

@@ -13,15 +13,15 @@
 #include "results/filter_controls.h"
 #include "results/filter_panel.h"
 #include "results/list_filters.h"
-#include "results/test_list.h"
-#include "results/test_list_model.h"
+#include "results/results_list.h"
+#include "results/results_list_model.h"
 #include "shell/main_window.h"
 #include "shell/shell_parts.h"
 #include "shell/program.h"
 #include "shell/shell_globals.h"
 #include "store/settings_model.h"
 #include "store/store.h"
-#include "store/test_writer.h"
+#include "store/knife_test_writer.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "analysis/points.h"
 #include "store/pick_lists.h"
-#include "store/test_writer.h"
+#include "store/knife_test_writer.h"
 
 using namespace talvo;
 using namespace talvo::test;

@@ -8,7 +8,7 @@
 #include "sample_curves.h"
 #include "store/pick_lists.h"
 #include "store/rescore.h"
-#include "store/test_writer.h"
+#include "store/knife_test_writer.h"
 
 #include <functional>
 

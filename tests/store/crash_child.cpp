@@ -16,7 +16,7 @@
 #include "recording_store_host.h"
 #include "scripted_prompter.h"
 #include "store/store.h"
-#include "store/test_writer.h"
+#include "store/knife_test_writer.h"
 
 #include <QCoreApplication>
 #include <QDir>

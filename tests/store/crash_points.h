@@ -3,7 +3,7 @@
 // test's number alone, so that the parent can tell a whole test from a part.
 
 #include "analysis/points.h"
-#include "store/test_writer.h"
+#include "store/knife_test_writer.h"
 
 #include <QString>
 

@@ -5,7 +5,7 @@
 #include "recording_notifier.h"
 #include "sample_curves.h"
 #include "store/rescore.h"
-#include "store/test_writer.h"
+#include "store/knife_test_writer.h"
 
 #include <cmath>
 

@@ -11,7 +11,7 @@
 #include "test_files.h"
 #include "store/pick_lists.h"
 #include "store/store.h"
-#include "store/test_writer.h"
+#include "store/knife_test_writer.h"
 
 #include <QDir>
 #include <QFile>

@@ -8,8 +8,8 @@
 #include "analysis/points.h"
 #include "store/database.h"
 #include "store/new_database.h"
-#include "store/test_writer.h"
-#include "testinfo/test_info_database.h"
+#include "store/knife_test_writer.h"
+#include "testinfo/testinfo_database.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

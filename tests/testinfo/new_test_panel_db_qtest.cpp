@@ -8,9 +8,9 @@
 #include "store/pick_lists.h"
 #include "store/schema.h"
 #include "store/settings_store.h"
-#include "store/test_writer.h"
+#include "store/knife_test_writer.h"
 #include "testinfo/new_test_panel.h"
-#include "testinfo/test_info_store.h"
+#include "testinfo/testinfo_store.h"
 
 #include <QCheckBox>
 #include <QComboBox>

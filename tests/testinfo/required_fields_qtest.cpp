@@ -3,7 +3,7 @@
 // callers show.
 
 #include "testinfo_fixture.h"
-#include "testinfo/test_info_check.h"
+#include "testinfo/testinfo_check.h"
 
 #include <QCheckBox>
 #include <QComboBox>

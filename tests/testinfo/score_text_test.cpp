@@ -1,7 +1,7 @@
 // How a stored score shows in the score box: as the 32-bit number it was
 // saved as, not with the digits a double adds.
 
-#include "testinfo/test_info_store.h"
+#include "testinfo/testinfo_store.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // (list_rows.h); the model adds the ticks, the captions and the sort.
 
 #include "results/list_rows.h"
-#include "results/test_list_columns.h"
+#include "results/results_list_columns.h"
 
 #include <QAbstractTableModel>
 #include <QSet>

@@ -239,4 +239,4 @@ private slots:
 };
 
 QTEST_MAIN(TestSaveTest)
-#include "test_save_qtest.moc"
+#include "run_save_qtest.moc"

@@ -1,4 +1,4 @@
-#include "shell/test_info_editing.h"
+#include "shell/testinfo_editing.h"
 
 #include "common/prompts.h"
 #include "instrument/run_controller.h"
@@ -14,7 +14,7 @@
 #include "testinfo/click_label.h"
 #include "testinfo/new_test_panel.h"
 #include "testinfo/pick_list_editor.h"
-#include "testinfo/test_info_database.h"
+#include "testinfo/testinfo_database.h"
 #include "results/list_pages.h"
 
 #include <QPushButton>

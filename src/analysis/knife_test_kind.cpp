@@ -1,4 +1,4 @@
-#include "test_kind.h"
+#include "knife_test_kind.h"
 
 #include <array>
 #include <utility>

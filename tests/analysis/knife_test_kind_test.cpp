@@ -1,5 +1,5 @@
 #include "analysis/analysis.h"
-#include "analysis/test_kind.h"
+#include "analysis/knife_test_kind.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "results/test_list_store.h"
+#include "results/results_list_store.h"
 
 #include "analysis/points.h"
 #include "common/numeric.h"
 #include "store/sql_connection.h"
 #include "store/store.h"
-#include "store/test_writer.h"
+#include "store/knife_test_writer.h"
 
 #include <QAtomicInt>
 #include <QCollator>

@@ -1,6 +1,6 @@
-#include "results/test_list_view.h"
+#include "results/results_list_view.h"
 
-#include "results/test_list_model.h"
+#include "results/results_list_model.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>

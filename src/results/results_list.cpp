@@ -1,13 +1,13 @@
-#include "results/test_list.h"
+#include "results/results_list.h"
 
 #include "results/column_order.h"
 #include "results/filter_panel.h"
 #include "results/list_rows.h"
 #include "results/stored_rows.h"
 #include "results/sql_panel.h"
-#include "results/test_list_columns.h"
-#include "results/test_list_model.h"
-#include "results/test_list_view.h"
+#include "results/results_list_columns.h"
+#include "results/results_list_model.h"
+#include "results/results_list_view.h"
 #include "store/settings_model.h"
 #include "store/store.h"
 

@@ -1,4 +1,4 @@
-#include "results/test_list_model.h"
+#include "results/results_list_model.h"
 
 namespace talvo {
 

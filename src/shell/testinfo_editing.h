@@ -7,7 +7,7 @@
 // editor while a test is edited). It is also what the results list asks of
 // the program (label captions, "Edit Test Info").
 
-#include "results/test_list.h"
+#include "results/results_list.h"
 #include "testinfo/stored_test_editor.h"
 #include "testinfo/testinfo_fields.h"
 

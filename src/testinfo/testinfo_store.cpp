@@ -1,4 +1,4 @@
-#include "testinfo/test_info_store.h"
+#include "testinfo/testinfo_store.h"
 
 #include "common/numeric.h"
 #include "store/database.h"

@@ -1,4 +1,4 @@
-#include "testinfo/test_info_check.h"
+#include "testinfo/testinfo_check.h"
 
 #include "common/prompts.h"
 #include "testinfo/new_test_panel.h"

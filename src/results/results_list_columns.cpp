@@ -1,4 +1,4 @@
-#include "results/test_list_columns.h"
+#include "results/results_list_columns.h"
 
 namespace talvo {
 

@@ -15,7 +15,7 @@
 #include "common/services.h"
 #include "results/list_filters.h"
 #include "results/ticked_tests.h"
-#include "results/test_list_store.h"
+#include "results/results_list_store.h"
 
 #include <QObject>
 #include <QSet>

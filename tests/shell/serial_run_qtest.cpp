@@ -769,4 +769,4 @@ private slots:
 };
 
 QTEST_MAIN(TestRunTest)
-#include "test_run_qtest.moc"
+#include "serial_run_qtest.moc"

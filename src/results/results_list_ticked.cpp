@@ -1,11 +1,11 @@
 // The ticked tests of the list: their records, their legend labels and their
 // points for the charts.
 
-#include "results/test_list.h"
+#include "results/results_list.h"
 
 #include "analysis/points.h"
-#include "results/test_list_columns.h"
-#include "results/test_list_model.h"
+#include "results/results_list_columns.h"
+#include "results/results_list_model.h"
 #include "results/ticked_tests.h"
 #include "store/settings_model.h"
 

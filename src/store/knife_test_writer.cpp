@@ -1,4 +1,4 @@
-#include "test_writer.h"
+#include "knife_test_writer.h"
 
 #include "analysis/points.h"
 #include "common/numeric.h"

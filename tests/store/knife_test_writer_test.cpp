@@ -2,7 +2,7 @@
 
 #include "analysis/points.h"
 #include "store/new_test_record.h"
-#include "store/test_writer.h"
+#include "store/knife_test_writer.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "testinfo/test_info_database.h"
+#include "testinfo/testinfo_database.h"
 
 #include "store/database.h"
 #include "store/pick_list_table.h"
