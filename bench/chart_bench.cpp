@@ -12,7 +12,7 @@
 #include "results/best_result_options.h"
 #include "results/chart_controller.h"
 #include "results/chart_store.h"
-#include "store/test_writer.h"
+#include "store/knife_test_writer.h"
 
 #include <QApplication>
 #include <QTabWidget>

@@ -9,9 +9,9 @@
 #include "results/filter_controls.h"
 #include "results/filter_panel.h"
 #include "results/sql_panel.h"
-#include "results/test_list.h"
-#include "results/test_list_model.h"
-#include "results/test_list_view.h"
+#include "results/results_list.h"
+#include "results/results_list_model.h"
+#include "results/results_list_view.h"
 #include "store_folder.h"
 
 #include <QApplication>

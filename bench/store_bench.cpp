@@ -15,7 +15,7 @@
 #include "scripted_prompter.h"
 #include "store/rescore.h"
 #include "store/store.h"
-#include "store/test_writer.h"
+#include "store/knife_test_writer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
