@@ -11,8 +11,8 @@
 #include "simulated_daq_board.h"
 #include "analysis/points.h"
 #include "common/services.h"
-#include "instrument/board_run.h"
-#include "instrument/run_controller.h"
+#include "instrument/board/board_run.h"
+#include "instrument/run/run_controller.h"
 #include "store/settings_model.h"
 
 #include <QElapsedTimer>

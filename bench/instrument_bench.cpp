@@ -2,8 +2,8 @@
 // case of the serial receive event), many replies that arrive in one chunk, and
 // one endless identification line. The work per chunk must not grow with the
 // buffer, nor with the number of replies a chunk holds.
-#include "instrument/protocol.h"
-#include "instrument/reply_framer.h"
+#include "instrument/link/protocol.h"
+#include "instrument/link/reply_framer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,7 +9,7 @@
 
 #include "analysis/points.h"
 #include "common/clock.h"
-#include "instrument/run_controller.h"
+#include "instrument/run/run_controller.h"
 #include "shell/main_window.h"
 #include "shell/program.h"
 #include "store/database.h"

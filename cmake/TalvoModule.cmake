@@ -1,9 +1,16 @@
-# talvo_module(<name> [QT <Qt components...>] [DEPS <targets...>])
-# One static library per folder, built from every .cpp in it.
+# talvo_module(<name> [QT <Qt components...>] [DEPS <targets...>] [PARTS <folders...>])
+# One static library per folder, built from every .cpp in it and in its part folders.
 function(talvo_module name)
-  cmake_parse_arguments(M "" "" "QT;DEPS" ${ARGN})
+  cmake_parse_arguments(M "" "" "QT;DEPS;PARTS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  # A module split into folders of its own parts lists them.
+  foreach(part IN LISTS M_PARTS)
+    file(GLOB part_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${part}/*.cpp)
+    file(GLOB part_headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${part}/*.h)
+    list(APPEND sources ${part_sources})
+    list(APPEND headers ${part_headers})
+  endforeach()
   set(target talvo_${name})
   if(sources)
     add_library(${target} STATIC ${sources} ${headers})

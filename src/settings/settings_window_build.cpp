@@ -5,7 +5,7 @@
 
 #include "password_windows.h"
 
-#include "instrument/link_config.h"
+#include "instrument/link/link_config.h"
 #include "store/settings_table.h"
 
 #include <QCheckBox>

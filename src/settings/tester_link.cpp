@@ -1,6 +1,6 @@
 #include "tester_link.h"
 
-#include "instrument/run_controller.h"
+#include "instrument/run/run_controller.h"
 
 namespace talvo {
 

@@ -3,7 +3,7 @@
 // search, the per-model configuration, and the values of the link it sets.
 // InstrumentTesterLink is the program's; tests may record calls instead.
 
-#include "instrument/link_config.h"
+#include "instrument/link/link_config.h"
 
 #include <QString>
 

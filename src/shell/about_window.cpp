@@ -1,7 +1,7 @@
 #include "shell/about_window.h"
 
 #include "common/prompts.h"
-#include "instrument/run_controller.h"
+#include "instrument/run/run_controller.h"
 #include "shell/localisation.h"
 #include "store/schema.h"
 #include "store/settings_store.h"

@@ -4,7 +4,7 @@
 // repaints on every decision of the AcceptRejectDecision it is given, shown or
 // not, and never blocks the main window; OK hides it.
 
-#include "instrument/accept_reject.h"
+#include "instrument/run/accept_reject.h"
 
 #include <QWidget>
 

@@ -6,7 +6,7 @@
 
 #include "analysis/analysis_context.h"
 #include "common/services.h"
-#include "instrument/run_context.h"
+#include "instrument/run/run_context.h"
 
 #include <QString>
 

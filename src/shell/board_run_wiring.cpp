@@ -1,8 +1,8 @@
 #include "board_run_wiring.h"
 
-#include "instrument/board_run.h"
-#include "instrument/roughness_scan.h"
-#include "instrument/run_controller.h"
+#include "instrument/board/board_run.h"
+#include "instrument/board/roughness_scan.h"
+#include "instrument/run/run_controller.h"
 #include "shell/main_window.h"
 #include "shell/motion_panel.h"
 #include "shell/preload_gauge.h"

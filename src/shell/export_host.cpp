@@ -1,7 +1,7 @@
 #include "results/chart_view_page.h"
 #include "shell/export_host.h"
 
-#include "instrument/run_controller.h"
+#include "instrument/run/run_controller.h"
 #include "results/chart_controller.h"
 #include "shell/analysis_bridge.h"
 #include "shell/instrument_host.h"

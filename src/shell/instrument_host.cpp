@@ -1,7 +1,7 @@
 #include "instrument_host.h"
 
 #include "export/analysis_exporter.h"
-#include "instrument/run_controller.h"
+#include "instrument/run/run_controller.h"
 #include "shell/builtin_texts.h"
 #include "shell/main_window.h"
 #include "shell/new_test_screen.h"

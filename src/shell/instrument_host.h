@@ -6,9 +6,9 @@
 // part of the program yet tell the operator so in a box; none of them does
 // nothing.
 
-#include "instrument/accept_reject.h"
-#include "instrument/recorder.h"
-#include "instrument/run_host.h"
+#include "instrument/run/accept_reject.h"
+#include "instrument/run/recorder.h"
+#include "instrument/run/run_host.h"
 
 #include <QString>
 #include <functional>

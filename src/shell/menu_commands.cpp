@@ -1,7 +1,7 @@
 #include "shell/menu_commands.h"
 
 #include "common/prompts.h"
-#include "instrument/run_controller.h"
+#include "instrument/run/run_controller.h"
 #include "results/filter_controls.h"
 #include "results/filter_panel.h"
 #include "results/results_list.h"

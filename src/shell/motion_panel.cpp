@@ -1,6 +1,6 @@
 #include "motion_panel.h"
 
-#include "instrument/board_run.h"
+#include "instrument/board/board_run.h"
 
 #include <QComboBox>
 #include <QFontMetrics>

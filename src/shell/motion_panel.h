@@ -4,7 +4,7 @@
 // cbx_motion_choices and its "Check Motion" button cb_chkmotion, and the live
 // labels lbl_force and lbl_position.
 
-#include "instrument/motion.h"
+#include "instrument/board/motion.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
 #include "shell/new_test_screen.h"
 
 #include "common/prompts.h"
-#include "instrument/recorder.h"
-#include "instrument/run_controller.h"
+#include "instrument/run/recorder.h"
+#include "instrument/run/run_controller.h"
 #include "shell/main_window.h"
 #include "shell/shell_globals.h"
 #include "testinfo/new_test_panel.h"

@@ -6,7 +6,7 @@
 // before the tester is started; the Test Sharpness menu command sets the screen up.
 
 #include "common/services.h"
-#include "instrument/run_buttons.h"
+#include "instrument/run/run_buttons.h"
 
 #include <QObject>
 

@@ -1,9 +1,9 @@
 #include "settings_host.h"
 
-#include "instrument/board_run.h"
-#include "instrument/run_controller.h"
+#include "instrument/board/board_run.h"
+#include "instrument/run/run_controller.h"
 #include "shell/instrument_host.h"
-#include "instrument/run_flags.h"
+#include "instrument/run/run_flags.h"
 #include "shell/main_window.h"
 #include "shell/program.h"
 #include "shell/shell_globals.h"

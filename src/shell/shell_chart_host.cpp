@@ -1,7 +1,7 @@
 #include "shell_chart_host.h"
 
 #include "export/export_panel.h"
-#include "instrument/run_controller.h"
+#include "instrument/run/run_controller.h"
 #include "results/chart_controller.h"
 #include "results/chart_view_page.h"
 #include "shell/analysis_bridge.h"

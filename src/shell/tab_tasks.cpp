@@ -5,7 +5,7 @@
 #include "results/filter_controls.h"
 #include "results/filter_panel.h"
 #include "results/list_filters.h"
-#include "instrument/run_flags.h"
+#include "instrument/run/run_flags.h"
 #include "shell/main_window.h"
 #include "shell/shell_globals.h"
 #include "store/pick_lists.h"

@@ -1,7 +1,7 @@
 #include "shell/testinfo_editing.h"
 
 #include "common/prompts.h"
-#include "instrument/run_controller.h"
+#include "instrument/run/run_controller.h"
 #include "results/filter_controls.h"
 #include "results/filter_panel.h"
 #include "shell/localisation.h"

@@ -1,6 +1,6 @@
 // The reply framer: its rules in order, one complete reply at a time, the dump
 // requested once per finished test, and chunk sizes that change nothing.
-#include "instrument/reply_framer.h"
+#include "instrument/link/reply_framer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The pure pieces of the tester protocol: number fields, prefixes, dump
 // records, dumps and the way commands go on the line.
-#include "instrument/protocol.h"
+#include "instrument/link/protocol.h"
 
 #include <gtest/gtest.h>
 

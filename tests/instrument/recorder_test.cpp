@@ -3,9 +3,9 @@
 #include "store_folder_test.h"
 
 #include "analysis/points.h"
-#include "instrument/accept_reject.h"
-#include "instrument/recorder.h"
-#include "instrument/run_flags.h"
+#include "instrument/run/accept_reject.h"
+#include "instrument/run/recorder.h"
+#include "instrument/run/run_flags.h"
 #include "recording_notifier.h"
 #include "sample_curves.h"
 

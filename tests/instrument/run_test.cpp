@@ -8,7 +8,7 @@
 // RunController::startTest and its save reports the test stored.
 #include "run_until.h"
 #include "serial_link_fixture.h"
-#include "instrument/run_numbers.h"
+#include "instrument/run/run_numbers.h"
 
 
 using namespace talvo;

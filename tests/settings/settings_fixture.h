@@ -12,8 +12,8 @@
 #include "test_files.h"
 
 #include "common/services.h"
-#include "instrument/link_config.h"
-#include "instrument/run_flags.h"
+#include "instrument/link/link_config.h"
+#include "instrument/run/run_flags.h"
 #include "settings/settings.h"
 #include "store/database.h"
 #include "store/schema.h"

@@ -7,7 +7,7 @@
 #include "shell_fixture.h"
 
 #include "analysis/points.h"
-#include "instrument/run_controller.h"
+#include "instrument/run/run_controller.h"
 #include "results/best_result.h"
 #include "results/best_result_options.h"
 #include "results/chart_view_page.h"

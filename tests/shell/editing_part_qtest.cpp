@@ -9,7 +9,7 @@
 #include "shell_fixture.h"
 
 #include "analysis/points.h"
-#include "instrument/run_controller.h"
+#include "instrument/run/run_controller.h"
 #include "results/filter_controls.h"
 #include "results/filter_panel.h"
 #include "results/list_pages.h"

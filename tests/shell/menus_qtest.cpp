@@ -7,11 +7,11 @@
 
 #include "fake_clock.h"
 #include "shell_fixture.h"
-#include "instrument/board_run.h"
-#include "instrument/roughness_scan.h"
-#include "instrument/run_controller.h"
+#include "instrument/board/board_run.h"
+#include "instrument/board/roughness_scan.h"
+#include "instrument/run/run_controller.h"
 
-#include "instrument/run_controller.h"
+#include "instrument/run/run_controller.h"
 #include "results/filter_controls.h"
 #include "results/filter_panel.h"
 #include "results/list_pages.h"

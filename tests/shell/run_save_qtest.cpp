@@ -6,8 +6,8 @@
 #include "shell_fixture.h"
 
 #include "analysis/analysis.h"
-#include "instrument/board_run.h"
-#include "instrument/run_controller.h"
+#include "instrument/board/board_run.h"
+#include "instrument/run/run_controller.h"
 #include "shell/instrument_host.h"
 #include "shell/main_window.h"
 #include "shell/new_test_screen.h"

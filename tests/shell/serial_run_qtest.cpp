@@ -8,11 +8,11 @@
 #include "run_until.h"
 #include "shell_fixture.h"
 
-#include "instrument/board_run.h"
+#include "instrument/board/board_run.h"
 #include "tester_sim.h"
 
 #include "analysis/analysis.h"
-#include "instrument/run_controller.h"
+#include "instrument/run/run_controller.h"
 #include "results/chart_view_page.h"
 #include "shell/main_window.h"
 #include "shell/manual_controls_page.h"

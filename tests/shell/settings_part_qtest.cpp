@@ -3,11 +3,11 @@
 // hooks, switching the main window's list-editing links and acquisition timer,
 // and starting outside programs in the working folder.
 
-#include "instrument/board_run.h"
+#include "instrument/board/board_run.h"
 #include "fake_clock.h"
 #include "shell_fixture.h"
 
-#include "instrument/run_controller.h"
+#include "instrument/run/run_controller.h"
 #include "settings/settings_host.h"
 #include "settings/settings_window.h"
 #include "shell/main_window.h"

@@ -1,12 +1,12 @@
 // Start-up of the real main window on a fresh and on an existing database,
 // the settings it reads, failing steps, bad input and the command-line switch.
 
-#include "instrument/board_run.h"
+#include "instrument/board/board_run.h"
 #include "fake_clock.h"
 #include "shell_fixture.h"
 
-#include "instrument/link_config.h"
-#include "instrument/run_controller.h"
+#include "instrument/link/link_config.h"
+#include "instrument/run/run_controller.h"
 #include "shell/main_window.h"
 #include "shell/program.h"
 #include "shell/shell_globals.h"

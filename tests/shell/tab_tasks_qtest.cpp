@@ -6,9 +6,9 @@
 
 #include "fake_clock.h"
 #include "shell_fixture.h"
-#include "instrument/board_run.h"
-#include "instrument/roughness_scan.h"
-#include "instrument/run_controller.h"
+#include "instrument/board/board_run.h"
+#include "instrument/board/roughness_scan.h"
+#include "instrument/run/run_controller.h"
 
 #include "results/best_result_options.h"
 #include "results/chart_view_page.h"

@@ -4,7 +4,7 @@
 // through the prompt layer and the main window.
 
 #include "export/export_page.h"
-#include "instrument/board_run.h"
+#include "instrument/board/board_run.h"
 #include "fake_clock.h"
 #include "shell_fixture.h"
 
@@ -16,7 +16,7 @@
 #include "results/results_list.h"
 #include "results/filter_panel.h"
 #include "export/export.h"
-#include "instrument/run_controller.h"
+#include "instrument/run/run_controller.h"
 #include "shell/analysis_bridge.h"
 #include "shell/instrument_host.h"
 #include "shell/main_window.h"

@@ -3,7 +3,7 @@
 // simulator on a pseudo-terminal) while our side runs on the fake clock.
 
 #include "fake_clock.h"
-#include "instrument/run_controller.h"
+#include "instrument/run/run_controller.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

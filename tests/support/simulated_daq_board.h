@@ -6,8 +6,8 @@
 // for every library call.
 
 #include "common/clock.h"
-#include "instrument/daq_board.h"
-#include "instrument/link_config.h"
+#include "instrument/board/daq_board.h"
+#include "instrument/link/link_config.h"
 
 #include <deque>
 #include <functional>

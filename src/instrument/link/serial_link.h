@@ -1,0 +1,74 @@
+#pragma once
+// The serial line to the tester: one QSerialPort (115200 8N1, no handshaking),
+// closed and reopened for every command. What arrives goes to the receive
+// buffer and the reply framer inside the receive handler, which does nothing
+// else: the framer's findings leave through framed(), which the run controller
+// takes up with a queued connection, after the handler has returned. The dump
+// watchdog gives up a dump that stops arriving.
+
+#include "instrument/link/port_map.h"
+#include "instrument/link/reply_framer.h"
+
+#include <QObject>
+#include <QSerialPort>
+#include <QTimer>
+
+namespace talvo {
+
+class SerialLink : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kBaudRate = 115200;
+    static constexpr int kDefaultDumpTimeoutMs = 5000;
+
+    explicit SerialLink(RunFlags& flags, QObject* parent = nullptr);
+    ~SerialLink() override;
+
+    // (Re)opens port number port with the fixed line settings; true when open.
+    bool openCommPort(int port);
+    bool isOpen() const { return port_.isOpen(); }
+    int openPortNumber() const { return openPort_; }
+    // Writes text as it is and waits until it has left; throws std::runtime_error
+    // with the description of the failure.
+    void writeText(const QString& text);
+
+    void clearRxBuffer() { framer_.clear(); }
+    QString rxStr() const { return framer_.rxStr(); }
+    ReplyFramer& framer() { return framer_; }
+
+    PortMap& portMap() { return portMap_; }
+    void setPortMap(PortMap m) { portMap_ = std::move(m); }
+    QSerialPort& port() { return port_; }
+
+    // A dump that stops arriving for this long is given up (cut off).
+    void setDumpTimeoutMs(int ms) { dumpTimeoutMs_ = ms; }
+    void armDumpWatchdog();
+    void stopDumpWatchdog() { dumpWatchdog_.stop(); }
+    bool dumpWatchdogActive() const { return dumpWatchdog_.isActive(); }
+
+    // True while the serial receive handler runs.
+    bool inReceiveHandler() const { return inReceiveHandler_; }
+    // The receive handler: reads everything that has arrived and runs the framer.
+    void onReadyRead();
+
+signals:
+    // The framer found something; connect with Qt::QueuedConnection.
+    void framed(const talvo::FramerEvent& event);
+    // The awaited dump stopped arriving.
+    void dumpStalled();
+    // The device went away (unplugged, or the other side closed).
+    void portLost();
+
+private:
+    void onError(QSerialPort::SerialPortError e);
+
+    QSerialPort port_;
+    PortMap portMap_;
+    ReplyFramer framer_;
+    QTimer dumpWatchdog_;
+    int openPort_ = 0;
+    int dumpTimeoutMs_ = kDefaultDumpTimeoutMs;
+    bool inReceiveHandler_ = false;
+};
+
+} // namespace talvo

@@ -1,0 +1,83 @@
+// The multi-test sequence: after a retract ended (or a dump followed the
+// tester's end report) the next test starts 2 s later, until none remain.
+// The gap is a timed call: Stop or Cancel during it drop the pending start.
+#include "instrument/run/run_controller.h"
+
+#include "instrument/run/run_numbers.h"
+#include "common/services.h"
+#include "store/settings_model.h"
+
+namespace talvo {
+
+void RunController::multiTestSettingsChanged()
+{
+    flags_.multiTestRemaining = std::int16_t(typedWholeNumber(settings_.cyclesMultitest, 0, 32767).value_or(0));
+}
+
+// Whether a multi-test check is to follow the dump being handled: the framer
+// hands one over after a dump when the tester sent its end report.
+bool RunController::multiTestCheckDue() const
+{
+    return flags_.deviceEndReceived;
+}
+
+// A tester that reports the end of a test without its end report has not
+// retracted the blade: the sequence goes on from the end of a retract, which
+// the operator is asked for. The last test of a sequence ends it at once.
+void RunController::multiTestAwaitsRetract()
+{
+    if (flags_.multiTestRemaining < 1) {
+        multiTestCheck();
+        return;
+    }
+    const int cycles = typedWholeNumber(settings_.cyclesMultitest, 0, 32767).value_or(0);
+    const int done = cycles - flags_.multiTestRemaining;
+    const QString total = settings_.cyclesMultitest.trimmed();
+    setButton(RunButton::Stop, true);   // Stop ends the sequence here
+    services_.feedback.updateStatusBar(
+        QStringLiteral("Test %1 of %2 done: retract the blade to go on...").arg(done).arg(total));
+    services_.prompter.msgBox(
+        QStringLiteral("The tester ended test %1 of %2 without retracting the blade, so the next test cannot start "
+                       "by itself.\r\n\r\nPlease retract the blade (Retract Blade): test %3 of %2 starts when the "
+                       "retract has ended. Stop ends the multi-test sequence.")
+            .arg(done)
+            .arg(total)
+            .arg(done + 1),
+        PromptButtons::Ok, PromptIcon::Information, QStringLiteral("Multi-Test"));
+}
+
+void RunController::multiTestCheck()
+{
+    flags_.retractInProgress = false;
+    if (settings_.enableMultitest && flags_.multiTestActive) {
+        flags_.multiTestActive = false;
+        if (flags_.multiTestRemaining < 1) {
+            services_.feedback.updateStatusBar(QStringLiteral("Multi-tests complete. Ready..."));
+            finishRun();
+            setButton(RunButton::Stop, false);
+            services_.feedback.statusBarReady();
+            clearRxBuffer();
+            setState(RunState::Idle);
+            services_.prompter.showMessage(QStringLiteral("justmessage"), QStringLiteral("Multi-Testing Complete"));
+            return;
+        }
+        clearRxBuffer();
+        setState(RunState::MultiTestWait);
+        setButton(RunButton::Stop, true);   // the operator may end the sequence during the gap
+        const quint64 generation = ++multiGeneration_;
+        services_.clock.callAfter(kMultiTestGapMs, this, [this, generation] {
+            if (generation != multiGeneration_ || state_ != RunState::MultiTestWait)
+                return;   // stopped or cancelled meanwhile
+            setState(RunState::Idle);
+            host_.startTest();
+        });
+        return;
+    }
+    finishRun();
+    setButton(RunButton::Stop, false);
+    services_.feedback.statusBarReady();
+    clearRxBuffer();
+    setState(RunState::Idle);
+}
+
+} // namespace talvo

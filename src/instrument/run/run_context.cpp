@@ -1,0 +1,26 @@
+#include "instrument/run/run_context.h"
+
+#include "instrument/run/run_flags.h"
+#include "store/settings_model.h"
+
+namespace talvo {
+
+AnalysisContext analysisContextFor(const SettingsModel& settings, const RunFlags& flags,
+                                   const std::function<QString(const QString&)>& translate,
+                                   bool ignoreTipTicked, bool updatingScores)
+{
+    AnalysisContext c;
+    c.curTestType = testKindFromText(settings.curTestType.toStdString());
+    c.wearMode = settings.wearTestMode;
+    c.updatingScores = updatingScores;
+    c.newTestData = flags.newTestData;
+    c.ignoreTipChecked = ignoreTipTicked;
+    c.defaultDevice = settings.defaultDevice.toStdString();
+    c.multiTestEnabled = settings.enableMultitest;
+    c.preloadOutsideRangeMessage1 = translate(QStringLiteral("Lvar_PreloadOutsideRangeMessage1")).toStdString();
+    c.preloadOutsideRangeMessage2 = translate(QStringLiteral("Lvar_PreloadOutsideRangeMessage2")).toStdString();
+    c.preloadOutsideRangeMessage3 = translate(QStringLiteral("Lvar_PreloadOutsideRangeMessage3")).toStdString();
+    return c;
+}
+
+} // namespace talvo
