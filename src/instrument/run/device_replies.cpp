@@ -130,6 +130,14 @@ void RunController::portLost()
 
 // ---- the test just captured ----------------------------------------------------------
 
+void RunController::resetForStartup()
+{
+    flags_.suppressCapture = false;
+    flags_.selfTestStroke = false;
+    flags_.newTestData = false;
+    flags_.awaitingTestData = false;
+}
+
 void RunController::beginCapture()
 {
     flags_.newTestData = true;
