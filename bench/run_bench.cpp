@@ -102,9 +102,10 @@ void BM_LastDumpByteToStoredTest(benchmark::State& state)
         f.newTestData = true;
         f.testSaved = false;
         b.program->analysis().rawPoints.assign(1, DataPoint{});
-        c.serialLink().framer().append(body);
+        c.serialLink().framer().append(body, c.flags());
         state.ResumeTiming();
-        for (const FramerEvent& e : c.serialLink().framer().append(last)) {
+        for (const FramerEvent& e : c.serialLink().framer().append(last, c.flags())) {
+            applyFramerEvent(e, f);
             if (e.kind != FramerEvent::Kind::Dump)
                 continue;
             QString text = e.text;
