@@ -14,6 +14,7 @@
 #include "instrument/board/board_run.h"
 #include "instrument/run/run_controller.h"
 #include "store/settings_model.h"
+#include "run_flags_probe.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -97,7 +98,7 @@ std::unique_ptr<Rig> captureRig(Clock& clock)
     auto rig = std::make_unique<Rig>(clock);
     rig->run().cbChkMotionClick(MotionEntry::BladeDown);   // the motor stands still (speed 0)
     rig->run().stopAcquisition();
-    RunFlags& f = rig->controller->flags();
+    RunFlags& f = RunFlagsProbe::of(*rig->controller);
     f.captureActive = true;
     f.newTestData = true;
     return rig;
@@ -139,7 +140,7 @@ void BM_HourAt50Hz(benchmark::State& state)
         Rig rig(clock);
         clock.advance(1.0);
         rig.run().cbPreloadingClick();
-        rig.controller->flags().captureActive = capture;
+        RunFlagsProbe::of(*rig.controller).captureActive = capture;
         clock.advance(60.0);   // warm up
         const long before = residentKb();
         clock.advance(3600.0);

@@ -32,10 +32,10 @@ void BM_DumpOneByteChunks(benchmark::State& state)
     for (auto _ : state) {
         talvo::RunFlags flags;
         flags.awaitingTestData = true;
-        talvo::ReplyFramer framer(flags);
+        talvo::ReplyFramer framer;
         framer.commandSent(QStringLiteral("D"));
         for (qsizetype i = 0; i < dump.size(); ++i) {
-            for (const talvo::FramerEvent& e : framer.append(QStringView(dump).mid(i, 1))) {
+            for (const talvo::FramerEvent& e : framer.append(QStringView(dump).mid(i, 1), flags)) {
                 if (e.kind == talvo::FramerEvent::Kind::Dump)
                     points = talvo::parseSerialDump(e.text, false).points.size();
             }
@@ -57,8 +57,8 @@ void BM_ManyRepliesInOneChunk(benchmark::State& state)
     for (auto _ : state) {
         talvo::RunFlags flags;
         flags.liveForceOn = true;
-        talvo::ReplyFramer framer(flags);
-        replies = framer.append(chunk).size();
+        talvo::ReplyFramer framer;
+        replies = framer.append(chunk, flags).size();
         benchmark::DoNotOptimize(replies);
     }
     if (replies != std::size_t(n))
@@ -77,10 +77,10 @@ void BM_LongIdentificationInChunks(benchmark::State& state)
     for (auto _ : state) {
         talvo::RunFlags flags;
         flags.identAwaited = true;
-        talvo::ReplyFramer framer(flags);
+        talvo::ReplyFramer framer;
         replies = 0;
         for (qsizetype i = 0; i < line.size(); i += 4096)
-            replies += framer.append(QStringView(line).mid(i, 4096)).size();
+            replies += framer.append(QStringView(line).mid(i, 4096), flags).size();
         benchmark::DoNotOptimize(replies);
     }
     if (replies != 1)

@@ -16,6 +16,7 @@
 #include "store/settings_model.h"
 #include "store/store.h"
 #include "testinfo/new_test_panel.h"
+#include "run_flags_probe.h"
 
 #include <QApplication>
 #include <QDir>
@@ -96,13 +97,15 @@ void BM_LastDumpByteToStoredTest(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         c.clearRxBuffer();
-        c.flags().awaitingTestData = true;
-        c.flags().newTestData = true;
-        c.flags().testSaved = false;
+        RunFlags& f = RunFlagsProbe::of(c);
+        f.awaitingTestData = true;
+        f.newTestData = true;
+        f.testSaved = false;
         b.program->analysis().rawPoints.assign(1, DataPoint{});
-        c.serialLink().framer().append(body);
+        c.serialLink().framer().append(body, c.flags());
         state.ResumeTiming();
-        for (const FramerEvent& e : c.serialLink().framer().append(last)) {
+        for (const FramerEvent& e : c.serialLink().framer().append(last, c.flags())) {
+            applyFramerEvent(e, f);
             if (e.kind != FramerEvent::Kind::Dump)
                 continue;
             QString text = e.text;

@@ -36,7 +36,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, bool w
 
 void ImmediateSettingsLoad::loadEdgSettings(bool withSerialNumber)
 {
-    controller_.flags().loadSerialNumber = withSerialNumber;
+    controller_.sendSerialNumberWithSettings(withSerialNumber);
     controller_.loadEdgSettings();
 }
 

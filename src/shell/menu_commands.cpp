@@ -153,7 +153,7 @@ void MenuCommands::mnuCheckDbaseClick()
 
 void MenuCommands::mnuUpdateScoresClick()
 {
-    RunFlags& flags = program_.controller().flags();
+    const RunFlags& flags = program_.controller().flags();
     const NewTestPanel* panel = window_.newTestPanel();
     Localisation& texts = program_.localisation();
     AnalysisContext context = analysisContextFor(

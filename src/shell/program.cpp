@@ -236,7 +236,7 @@ void Program::wireHooks()
             scan.stopPreloadTimer();
     };
     others.acquisitionActive = [this] { return controller_->boardRun().acquisitionActive(); };
-    tabTasks_ = std::make_unique<TabTasks>(*w, *globals_, controller_->flags(), *settings_, store_->pickLists(), std::move(others));
+    tabTasks_ = std::make_unique<TabTasks>(*w, *globals_, *controller_, *settings_, store_->pickLists(), std::move(others));
 }
 
 void Program::makeCharts()

@@ -28,7 +28,7 @@ void ShellSettingsHost::showDefaultChartTab()
 
 void ShellSettingsHost::setMultiTestRemaining(int count)
 {
-    program_.controller().flags().multiTestRemaining = std::int16_t(count);
+    program_.controller().setMultiTestRemaining(count);
 }
 
 void ShellSettingsHost::setAcquisitionInterval(int ms) { program_.controller().boardRun().setAcquisitionInterval(ms); }
@@ -87,7 +87,7 @@ QString ShellSettingsHost::translatedText(const QString& key) { return program_.
 void ShellSettingsHost::loadEdgSettings(bool withSerialNumber)
 {
     RunController& c = program_.controller();
-    c.flags().loadSerialNumber = withSerialNumber;
+    c.sendSerialNumberWithSettings(withSerialNumber);
     c.prepareForLoadSettings();
 }
 

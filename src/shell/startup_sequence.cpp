@@ -216,7 +216,7 @@ void StartupSequence::configuringPorts()
     });
     for (const char* key : {"maxtrav", "mintrav", "calibration_const_m", "calibration_const_C"})
         load(QString::fromLatin1(key));
-    statement([this] { controller_.flags().multiTestRemaining = 1; });
+    statement([this] { controller_.setMultiTestRemaining(1); });
     statement([this] {
         analysis_.tickedTests.clear();
         analysis_.tickedCount = 0;
@@ -264,15 +264,8 @@ void StartupSequence::enterDefaultData()
     });
 
     // Run state back to rest.
-    defaultDataStatement([&] {
-        controller_.flags().suppressCapture = false;
-        controller_.flags().selfTestStroke = false;
-    });
+    defaultDataStatement([this] { controller_.resetForStartup(); });
     defaultDataStatement([this] { parts_.disableExportOptions(); });
-    defaultDataStatement([this] {
-        controller_.flags().newTestData = false;
-        controller_.flags().awaitingTestData = false;
-    });
     defaultDataStatement([this] {
         analysis_.rawPoints.assign(2, DataPoint{});
         analysis_.tickedTests.assign(2, TestRecord{});

@@ -1,5 +1,6 @@
 #include "results/chart_view_page.h"
 #include "shell/tab_tasks.h"
+#include "instrument/run/run_controller.h"
 
 #include "results/best_result_options.h"
 #include "results/filter_controls.h"
@@ -44,15 +45,15 @@ std::optional<ListFilter> listFilterWithControl(const QString& control)
     return std::nullopt;
 }
 
-TabTasks::TabTasks(MainWindow& window, ShellGlobals& globals, RunFlags& flags, SettingsModel& settings,
+TabTasks::TabTasks(MainWindow& window, ShellGlobals& globals, RunController& run, SettingsModel& settings,
                    PickLists& lists, OtherTabWidgets others)
-    : window_(window), globals_(globals), flags_(flags), settings_(settings), lists_(lists), others_(std::move(others))
+    : window_(window), globals_(globals), run_(run), settings_(settings), lists_(lists), others_(std::move(others))
 {
 }
 
 void TabTasks::run()
 {
-    flags_.suppressCapture = false;
+    run_.suppressCapture(false);
     if (others_.selfTestCount)
         others_.selfTestCount->setText(QStringLiteral("1"));
     window_.chartPage()->chartitButton()->hide();
@@ -107,7 +108,7 @@ void TabTasks::listTab()
 
 void TabTasks::manualControlsTab()
 {
-    flags_.suppressCapture = true;
+    run_.suppressCapture(true);
     if (others_.liveForce)
         others_.liveForce->setText(others_.acquisitionActive && others_.acquisitionActive() ? QStringLiteral("Stop Measuring")
                                                                           : QStringLiteral("Measure Preload"));

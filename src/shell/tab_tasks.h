@@ -26,7 +26,7 @@ namespace talvo {
 class BestResultOptions;
 class PickLists;
 class MainWindow;
-struct RunFlags;
+class RunController;
 struct SettingsModel;
 struct ShellGlobals;
 enum class ListFilter;
@@ -52,7 +52,7 @@ class TabTasks {
 public:
     static constexpr int kPreloadIntervalMs = 100;
 
-    TabTasks(MainWindow& window, ShellGlobals& globals, RunFlags& flags, SettingsModel& settings, PickLists& lists,
+    TabTasks(MainWindow& window, ShellGlobals& globals, RunController& run, SettingsModel& settings, PickLists& lists,
              OtherTabWidgets others = {});
 
     // TabSpecificTasks for the tab the tester tabs show now.
@@ -65,7 +65,7 @@ private:
 
     MainWindow& window_;
     ShellGlobals& globals_;
-    RunFlags& flags_;
+    RunController& run_;
     SettingsModel& settings_;
     PickLists& lists_;
     OtherTabWidgets others_;

@@ -12,18 +12,20 @@ using namespace talvo;
 
 namespace {
 
-// Feeds a framer and writes down what it found, in order. onRequest runs when
+// Feeds a framer and writes down what it found, in order, applying each
+// finding to what is awaited as the run controller does. onRequest runs when
 // a dump request is found (as the controller's timed "D" would, later).
 struct Recorder {
     QStringList events;
     RunFlags flags;
-    ReplyFramer framer{flags};
+    ReplyFramer framer;
     std::function<void()> onRequest;
 
     void take(const std::vector<FramerEvent>& found)
     {
         using K = FramerEvent::Kind;
         for (const FramerEvent& e : found) {
+            applyFramerEvent(e, flags);
             switch (e.kind) {
             case K::Reply: events << QStringLiteral("reply:") + e.text; break;
             case K::Dump: events << QStringLiteral("dump:") + e.text; break;
@@ -37,13 +39,14 @@ struct Recorder {
                 events << QStringLiteral("overflow:%1:%2").arg(e.size).arg(e.dumpLost ? "lost" : "kept");
                 break;
             case K::Error: events << QStringLiteral("error"); break;
+            case K::EndReport: break;   // seen through the flags
             }
         }
     }
-    void feed(const QString& s) { take(framer.append(s)); }
+    void feed(const QString& s) { take(framer.append(s, flags)); }
     void feedBytes(const QString& s)
     {
-        for (QChar c : s) take(framer.append(QStringView(&c, 1)));
+        for (QChar c : s) take(framer.append(QStringView(&c, 1), flags));
     }
 };
 
@@ -312,7 +315,7 @@ TEST(ReplyFramer, WorkGrowsWithTheCharactersNotTheRepliesInAChunk)
         Recorder live;
         live.flags.liveForceOn = true;
         for (qsizetype i = 0; i < readings.size(); i += chunk)
-            live.take(live.framer.append(QStringView(readings).mid(i, chunk)));
+            live.take(live.framer.append(QStringView(readings).mid(i, chunk), live.flags));
         EXPECT_EQ(live.events.size(), 40000) << chunk;
         EXPECT_LE(live.framer.charsExamined(), quint64(8 * readings.size())) << chunk;
 
@@ -320,7 +323,7 @@ TEST(ReplyFramer, WorkGrowsWithTheCharactersNotTheRepliesInAChunk)
         d.flags.awaitingTestData = true;
         d.onRequest = [&] { d.framer.commandSent(QStringLiteral("D")); };
         for (qsizetype i = 0; i < dump.size(); i += chunk)
-            d.take(d.framer.append(QStringView(dump).mid(i, chunk)));
+            d.take(d.framer.append(QStringView(dump).mid(i, chunk), d.flags));
         EXPECT_EQ(d.events.size(), 2) << chunk;
         EXPECT_LE(d.framer.charsExamined(), quint64(8 * dump.size())) << chunk;
     }
@@ -367,7 +370,7 @@ TEST(ReplyFramer, AnyChunkingOfALongStreamGivesTheSameReplies)
         std::mt19937 cut(seed);
         for (qsizetype i = 0; i < stream.size();) {
             const qsizetype n = 1 + qsizetype(cut() % (seed == 1 ? 64 : 6000));
-            r.take(r.framer.append(QStringView(stream).mid(i, n)));
+            r.take(r.framer.append(QStringView(stream).mid(i, n), r.flags));
             i += n;
         }
         EXPECT_EQ(r.events, expected) << seed;

@@ -15,6 +15,7 @@
 #include "store/settings_model.h"
 #include "store/settings_store.h"
 #include "registered_test_store.h"
+#include "run_flags_probe.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -137,7 +138,7 @@ protected:
     AnalysisState analysis;
     RecordingHost host;
     RunController controller{board, settings, analysis, services, host, host};
-    RunFlags& flags = controller.flags();
+    RunFlags& flags = RunFlagsProbe::of(controller);
     LinkConfig& link = controller.linkConfig();
     QTemporaryDir dbDir;
     std::unique_ptr<RegisteredTestStore> store;

@@ -4,6 +4,7 @@
 // case looks at the stored row, the score box and the boxes shown.
 
 #include "shell_fixture.h"
+#include "run_flags_probe.h"
 
 #include "analysis/analysis.h"
 #include "instrument/board/board_run.h"
@@ -48,7 +49,7 @@ struct SaveBench {
     {
         controller().setRunKind(kind);
         program->analysis().rawPoints = points;
-        RunFlags& f = controller().flags();
+        RunFlags& f = RunFlagsProbe::of(controller());
         f.newTestData = true;
         f.testSaved = false;
         f.lastDumpBad = false;

@@ -69,7 +69,7 @@ struct Started : StartedProgram {
             preloadSwitches << on;
         };
         others.acquisitionActive = [this] { return measuring; };
-        tasks = std::make_unique<TabTasks>(*window(), program().globals(), program().controller().flags(),
+        tasks = std::make_unique<TabTasks>(*window(), program().globals(), program().controller(),
                                            program().settings(), program().store().pickLists(), others);
     }
     void show(int tab)
@@ -96,7 +96,7 @@ private slots:
     {
         QFETCH(int, tab);
         Started s;
-        s.program().controller().flags().suppressCapture = true;
+        s.program().controller().suppressCapture(true);
         s.selfTestCount.setText(QStringLiteral("7"));
         s.window()->chartPage()->chartitButton()->show();
         s.preloadOn = true;

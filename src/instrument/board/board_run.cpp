@@ -107,7 +107,7 @@ BoardRun::BoardRun(RunController& controller, SettingsModel& settings, AnalysisS
 BoardRun::~BoardRun() = default;
 
 LinkConfig& BoardRun::link() { return controller_.linkConfig(); }
-RunFlags& BoardRun::flags() { return controller_.flags(); }
+RunFlags& BoardRun::flags() { return controller_.flags_; }
 
 // ---- the timer -------------------------------------------------------------------
 

@@ -157,7 +157,7 @@ void RoughnessScan::runRoughnessTest()
         controller_.setButton(b, false);
     emit testControlsEnabledChanged(false);
     services_.feedback.showHourglass();
-    controller_.flags().testEndReached = true;
+    controller_.flags_.testEndReached = true;
     services_.feedback.updateStatusBar(QStringLiteral("Testing... Please wait approximately %1 seconds")
                                            .arg(kScanSamples / kScanRate));
     services_.clock.callAfter(kSettleMs, this, [this, run] { beginScan(run); });
@@ -266,7 +266,7 @@ void RoughnessScan::failScan(const QString& reason)
     }
     freeBuffer();
     stage_ = Stage::Idle;
-    RunFlags& f = controller_.flags();
+    RunFlags& f = controller_.flags_;
     f.testEndReached = false;
     f.newTestData = false;
     f.lastDumpBad = true;   // what was read so far is no test that can be saved

@@ -127,29 +127,58 @@ qsizetype ReplyFramer::lineEndAfter(qsizetype pos)
 
 // ---- the rules ----------------------------------------------------------------------
 
-std::vector<FramerEvent> ReplyFramer::append(QStringView chunk)
+void applyFramerEvent(const FramerEvent& event, RunFlags& awaited)
+{
+    using K = FramerEvent::Kind;
+    switch (event.kind) {
+    case K::Dump:
+        awaited.awaitingTestData = false;
+        break;
+    case K::Overflow:
+        if (event.dumpLost) {
+            awaited.awaitingTestData = false;
+            awaited.lastDumpBad = true;
+        }
+        break;
+    case K::EndReport:
+        awaited.retractInProgress = false;
+        awaited.deviceEndReceived = true;
+        break;
+    case K::Reply:
+        awaited.deviceEndReceived = false;
+        break;
+    default:
+        break;
+    }
+}
+
+void ReplyFramer::found(std::vector<FramerEvent>& out, FramerEvent e)
+{
+    applyFramerEvent(e, flags_);
+    out.push_back(std::move(e));
+}
+
+std::vector<FramerEvent> ReplyFramer::append(QStringView chunk, const RunFlags& awaited)
 {
     if (chunk.isEmpty())
         return {};
     buf_.append(chunk);
-    std::vector<FramerEvent> out = checkRxStr();
+    std::vector<FramerEvent> out = checkRxStr(awaited);
     if (size() > limit_) {
         FramerEvent e = event(FramerEvent::Kind::Overflow);
         e.size = size();
         e.dumpLost = flags_.awaitingTestData && dumpRequested();
         clear();
-        if (e.dumpLost) {
+        if (e.dumpLost)
             abandonDump();
-            flags_.awaitingTestData = false;
-            flags_.lastDumpBad = true;
-        }
-        out.push_back(std::move(e));
+        found(out, std::move(e));
     }
     return out;
 }
 
-std::vector<FramerEvent> ReplyFramer::checkRxStr()
+std::vector<FramerEvent> ReplyFramer::checkRxStr(const RunFlags& awaited)
 {
+    flags_ = awaited;
     std::vector<FramerEvent> out;
     try {
         while (frameOne(out)) {
@@ -192,8 +221,7 @@ bool ReplyFramer::takeEndReport(std::vector<FramerEvent>& out)
 {
     if (flags_.retractInProgress && !flags_.awaitingTestData && !flags_.identAwaited)
         out.push_back(event(FramerEvent::Kind::MultiTestCheck));
-    flags_.retractInProgress = false;
-    flags_.deviceEndReceived = true;
+    found(out, event(FramerEvent::Kind::EndReport));
     qsizetype n = 0;
     while (n < size() && at(n) == QLatin1Char('E'))
         ++n;
@@ -260,8 +288,7 @@ bool ReplyFramer::takeDump(std::vector<FramerEvent>& out)
     const qsizetype end = dumpEnd();
     if (end < 0)
         return false;
-    out.push_back(event(FramerEvent::Kind::Dump, take(end + kDumpEnd.size())));
-    flags_.awaitingTestData = false;
+    found(out, event(FramerEvent::Kind::Dump, take(end + kDumpEnd.size())));
     dumpRequested_ = false;
     dumpRequestPending_ = false;
     if (flags_.deviceEndReceived)
@@ -280,8 +307,7 @@ bool ReplyFramer::takeLine(std::vector<FramerEvent>& out)
         end = find(crlf2_, kCrLf, head_ + 2);
     if (end < 0)
         return false;
-    out.push_back(event(FramerEvent::Kind::Reply, take(end - head_ + 2)));
-    flags_.deviceEndReceived = false;
+    found(out, event(FramerEvent::Kind::Reply, take(end - head_ + 2)));
     return true;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The reply framer (checkRxStr): cuts the receive buffer RxStr into complete
-// replies. It runs inside the serial receive handler, so it only decides and
-// updates the run flags; everything that follows (parsing, boxes, the dump
-// request, the save) is returned as events for the run controller, which takes
-// them up after the handler has returned. It takes one complete reply at a time
+// replies. It runs inside the serial receive handler, so it only decides: it
+// is told what the run awaits and returns what it found as events. The run
+// controller applies each event to what it awaits (applyFramerEvent) at once,
+// and takes up everything else (parsing, boxes, the dump request, the save)
+// after the handler has returned. It takes one complete reply at a time
 // and then looks again at what is left, so two replies in one chunk are both
 // seen. A reply taken only moves the start of the waiting text, and every search
 // goes on from where the last one stopped: each character is looked at a few
@@ -28,6 +29,7 @@ struct FramerEvent {
         MultiTestCheck,  // a retract ended ("F" or an end report), or a dump followed an end report
         Overflow,        // the buffer went over its limit and was emptied
         Error,           // the framer failed ("Error analysing retrieved data.")
+        EndReport,       // a reply beginning with "E": any retract is over
     };
     Kind kind = Kind::Reply;
     QString text;               // Reply, Dump
@@ -36,19 +38,23 @@ struct FramerEvent {
     bool dumpLost = false;      // Overflow: an awaited dump went with them
 };
 
+// What an event changes in what the run awaits: a dump taken (or lost) is no
+// longer awaited, an end report ends a retract, a line reply follows any end
+// report.
+void applyFramerEvent(const FramerEvent& event, RunFlags& awaited);
+
 class ReplyFramer {
 public:
     static constexpr qsizetype kDefaultLimit = 4 * 1024 * 1024;
 
-    explicit ReplyFramer(RunFlags& flags) : flags_(flags) {}
-
     void setLimit(qsizetype chars) { limit_ = chars; }
     qsizetype limit() const { return limit_; }
 
-    // Appends received text to RxStr and runs the framer; returns what it found.
-    std::vector<FramerEvent> append(QStringView chunk);
+    // Appends received text to RxStr and runs the framer on what the run
+    // awaits; returns what it found.
+    std::vector<FramerEvent> append(QStringView chunk, const RunFlags& awaited);
     // Runs the framing rules until no complete reply is left.
-    std::vector<FramerEvent> checkRxStr();
+    std::vector<FramerEvent> checkRxStr(const RunFlags& awaited);
     // Empties RxStr.
     void clear();
     // The text waiting in RxStr.
@@ -80,6 +86,8 @@ private:
     void resetMarks();
 
     bool frameOne(std::vector<FramerEvent>& out);
+    // An event found: out, and applied to what the pass awaits.
+    void found(std::vector<FramerEvent>& out, FramerEvent e);
     bool takeEndReport(std::vector<FramerEvent>& out);
     bool takeCalibration(std::vector<FramerEvent>& out);
     bool takeFinishedReport(std::vector<FramerEvent>& out);
@@ -95,7 +103,7 @@ private:
     void consume(qsizetype n);
     qsizetype lineEndAfter(qsizetype pos);
 
-    RunFlags& flags_;
+    RunFlags flags_;   // what the run awaits, as the current pass has changed it
     QString buf_;
     qsizetype head_ = 0;
     qsizetype limit_ = kDefaultLimit;

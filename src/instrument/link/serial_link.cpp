@@ -4,7 +4,7 @@
 
 namespace talvo {
 
-SerialLink::SerialLink(RunFlags& flags, QObject* parent) : QObject(parent), framer_(flags)
+SerialLink::SerialLink(const RunFlags& awaited, QObject* parent) : QObject(parent), awaited_(awaited)
 {
     dumpWatchdog_.setSingleShot(true);
     connect(&dumpWatchdog_, &QTimer::timeout, this, [this] {
@@ -72,7 +72,7 @@ void SerialLink::onReadyRead()
     inReceiveHandler_ = true;
     if (dumpWatchdog_.isActive())
         dumpWatchdog_.start(dumpTimeoutMs_);
-    const std::vector<FramerEvent> events = framer_.append(QString::fromLatin1(data));
+    const std::vector<FramerEvent> events = framer_.append(QString::fromLatin1(data), awaited_);
     for (const FramerEvent& e : events) {
         if (e.kind == FramerEvent::Kind::Dump || (e.kind == FramerEvent::Kind::Overflow && e.dumpLost))
             dumpWatchdog_.stop();   // complete (or lost): nothing more to wait for

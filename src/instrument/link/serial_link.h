@@ -21,7 +21,8 @@ public:
     static constexpr int kBaudRate = 115200;
     static constexpr int kDefaultDumpTimeoutMs = 5000;
 
-    explicit SerialLink(RunFlags& flags, QObject* parent = nullptr);
+    // awaited: what the run awaits, which the framer is told on every chunk.
+    explicit SerialLink(const RunFlags& awaited, QObject* parent = nullptr);
     ~SerialLink() override;
 
     // (Re)opens port number port with the fixed line settings; true when open.
@@ -52,7 +53,8 @@ public:
     void onReadyRead();
 
 signals:
-    // The framer found something; connect with Qt::QueuedConnection.
+    // The framer found something: what the run awaits follows it at once
+    // (applyFramerEvent, direct connection), the rest with Qt::QueuedConnection.
     void framed(const talvo::FramerEvent& event);
     // The awaited dump stopped arriving.
     void dumpStalled();
@@ -64,6 +66,7 @@ private:
 
     QSerialPort port_;
     PortMap portMap_;
+    const RunFlags& awaited_;
     ReplyFramer framer_;
     QTimer dumpWatchdog_;
     int openPort_ = 0;

@@ -55,6 +55,8 @@ void RunController::handleFramerEvent(const FramerEvent& event)
     case K::RequestDump:
         requestDump();
         break;
+    case K::EndReport:   // already applied to what the run awaits
+        break;
     case K::Calibration:
         emit calibrationCompleted(event.zero);
         services_.prompter.msgBox(event.zero ? QStringLiteral("Calibration Zero complete")
@@ -129,6 +131,14 @@ void RunController::portLost()
 }
 
 // ---- the test just captured ----------------------------------------------------------
+
+void RunController::resetForStartup()
+{
+    flags_.suppressCapture = false;
+    flags_.selfTestStroke = false;
+    flags_.newTestData = false;
+    flags_.awaitingTestData = false;
+}
 
 void RunController::beginCapture()
 {

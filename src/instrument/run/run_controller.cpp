@@ -25,6 +25,9 @@ RunController::RunController(DaqBoard& board, SettingsModel& settings, AnalysisS
     searchTimer_.setInterval(kSearchIntervalMs);
     connect(&searchTimer_, &QTimer::timeout, this, &RunController::tmrCheckCommPortsTimer);
     // Nothing that the framer finds is taken up inside the receive handler.
+    // What the run awaits changes with each finding, before the next chunk is framed.
+    connect(&serial_, &SerialLink::framed, this, [this](const FramerEvent& e) { applyFramerEvent(e, flags_); },
+            Qt::DirectConnection);
     connect(&serial_, &SerialLink::framed, this, &RunController::onFramed, Qt::QueuedConnection);
     connect(&serial_, &SerialLink::dumpStalled, this, [this] {
         if (flags_.awaitingTestData)

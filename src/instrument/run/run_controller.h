@@ -71,7 +71,8 @@ public:
     ~RunController() override;
 
     RunState state() const { return state_; }
-    RunFlags& flags() { return flags_; }
+    // What the run waits for and holds, to read; only the run writes it.
+    const RunFlags& flags() const { return flags_; }
     LinkConfig& linkConfig() { return link_; }
     SerialLink& serialLink() { return serial_; }
     BoardReader& boardReader() { return boardReader_; }
@@ -93,6 +94,16 @@ public:
     bool canSaveNewTest() const { return !flags_.lastDumpBad; }
     // True while the serial receive handler runs.
     bool inReceiveHandler() const { return serial_.inReceiveHandler(); }
+
+    // ---- what the shell asks of the run ----
+    // Live readings are not recorded while this is on (the manual controls).
+    void suppressCapture(bool on) { flags_.suppressCapture = on; }
+    // Tests left in the sequence after the one running.
+    void setMultiTestRemaining(int count) { flags_.multiTestRemaining = std::int16_t(count); }
+    // The next settings load also sends the serial number.
+    void sendSerialNumberWithSettings(bool on) { flags_.loadSerialNumber = on; }
+    // Start-up: no capture suppressed, no self-test stroke, no new test held or awaited.
+    void resetForStartup();
 
     // ---- commands (run_controller.cpp) ----
     // Sends a command over the link in use (serial text or board byte). A
@@ -237,6 +248,8 @@ private:
     // A board run drives the run's buttons and states as the serial run does.
     friend class BoardRun;
     friend class RoughnessScan;
+    // Tests set up the state a run would have reached.
+    friend struct RunFlagsProbe;
 
     // run_controller.cpp
     void setState(RunState s);
