@@ -58,6 +58,7 @@ MotionPanel* connectManualControls(BoardRun& run, MainWindow& w)
     QObject::connect(selfTestCount, &QLineEdit::textChanged, &run, &BoardRun::setSelfTestCountText);
     QObject::connect(panel->checkMotionButton(), &QPushButton::clicked, &run,
                      [&run, panel] { run.cbChkMotionClick(panel->selectedMotion()); });
+    panel->liveForceButton()->setText(run.liveForceCaption());
     QObject::connect(&run, &BoardRun::liveForceCaptionChanged, panel->liveForceButton(), &QPushButton::setText);
     QObject::connect(&run, &BoardRun::liveReadingsChanged, panel, [panel](const QString& f, const QString& p) {
         panel->forceLabel()->setText(f);

@@ -108,9 +108,8 @@ void TabTasks::listTab()
 void TabTasks::manualControlsTab()
 {
     flags_.suppressCapture = true;
-    if (others_.liveForce)
-        others_.liveForce->setText(others_.acquisitionActive && others_.acquisitionActive() ? QStringLiteral("Stop Measuring")
-                                                                          : QStringLiteral("Measure Preload"));
+    if (others_.manualControlsShown)
+        others_.manualControlsShown();
     // The tester calibrates itself on command; only the cadence tester offers it here.
     const bool temvix = settings_.curDeviceModel == QLatin1String("Temvix");
     for (QWidget* b : {static_cast<QWidget*>(others_.calib2kg), static_cast<QWidget*>(others_.calibZero)})

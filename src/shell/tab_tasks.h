@@ -35,7 +35,6 @@ enum class ListFilter;
 // empty) where the window has none yet.
 struct OtherTabWidgets {
     QLineEdit* selfTestCount = nullptr;      // tb_num_self_test
-    QPushButton* liveForce = nullptr;        // cb_preloading
     QPushButton* calib2kg = nullptr;         // cb_calib_2kg
     QPushButton* calibZero = nullptr;        // cb_calib_zero
     QLabel* calibrationLabel = nullptr;      // lbl_calibration
@@ -45,7 +44,8 @@ struct OtherTabWidgets {
     std::function<void()> graphsShown;
     // The roughness preload sampling switched on or off; the acquisition timer's state.
     std::function<void(bool on)> preloadSampling;
-    std::function<bool()> acquisitionActive;
+    // The manual-controls tab came up (the live-force button's caption is the board run's).
+    std::function<void()> manualControlsShown;
 };
 
 class TabTasks {
