@@ -79,7 +79,6 @@ void connectRoughness(RoughnessScan& scan, MainWindow& w)
     QObject::connect(&scan, &RoughnessScan::testerTabWanted, w.testerTabs(), &QTabWidget::setCurrentIndex);
     QObject::connect(&scan, &RoughnessScan::roughnessScreenWanted, p, [p, &w](const RoughnessScreen& s) {
         p->frame()->setTitle(s.frameCaption);
-        p->startButton()->setText(s.startCaption);
         p->retractButton()->hide();
         p->newTestButton()->setText(s.newTestCaption);
         p->ignoreTipBox()->hide();

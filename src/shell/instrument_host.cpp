@@ -122,10 +122,6 @@ void connectRunController(RunController& c, MainWindow& w)
     QObject::connect(&c, &RunController::findCommPortCaptionChanged, &w,
                      [&w](const QString& caption) { w.parts().setFindCommPortCaption(caption); });
     QObject::connect(&c, &RunController::chartTabWanted, &w, [&w](int tab) { w.showChartTab(tab); });
-    QObject::connect(&c, &RunController::startCaptionChanged, &w, [&w](const QString& caption) {
-        if (NewTestPanel* p = w.newTestPanel())
-            p->startButton()->setText(caption);
-    });
     // The buttons of a good or dropped dump are the controller's (buttonEnabledChanged).
     QObject::connect(&c, &RunController::newTestDataReady, &w, [&w] { w.testerTabs()->setCurrentIndex(5); });
 }

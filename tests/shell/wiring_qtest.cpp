@@ -315,7 +315,7 @@ private slots:
         emit c.newTestDataReady();
         QCOMPARE(w->testerTabs()->currentIndex(), 5);
 
-        emit c.startCaptionChanged(QStringLiteral("Connecting..."));
+        emit c.buttonCaptionChanged(RunButton::Start, QStringLiteral("Connecting..."));
         QCOMPARE(panel->startButton()->text(), QStringLiteral("Connecting..."));
         emit c.linkControlsChanged(LinkControls::Board);
         QVERIFY(w->newTestPage()->versionButton()->isHidden());
