@@ -366,7 +366,10 @@ private slots:
             for (const auto& [b, widget] : buttons)
                 QVERIFY2(widget->isEnabled() == c.buttonEnabled(b),
                          qPrintable(QStringLiteral("%1: %2").arg(QString::fromLatin1(when), widget->objectName())));
-            QCOMPARE(panel->startButton()->text(), c.buttonCaption(RunButton::Start));
+            for (const auto& [b, widget] : buttons)
+                if (!c.buttonCaption(b).isEmpty())   // a caption the run has not set yet is the window's first
+                    QVERIFY2(widget->text() == c.buttonCaption(b),
+                             qPrintable(QStringLiteral("%1: %2").arg(QString::fromLatin1(when), widget->objectName())));
         };
         agree("start-up");
         for (const Case& k : cases) {
@@ -378,6 +381,11 @@ private slots:
             QCOMPARE(c.buttonEnabled(RunButton::Save), k.saveOn);
             agree(k.name);
         }
+        // A new test: every button of the row is captioned and set by the run.
+        w->menuAction(QStringLiteral("mnu_new_test"))->trigger();
+        for (RunButton b : {RunButton::Start, RunButton::Stop, RunButton::Save, RunButton::Cancel})
+            QVERIFY(!c.buttonCaption(b).isEmpty());
+        agree("new test");
     }
 
     void analysisBoxesAndPointerReachTheOperator()
