@@ -58,6 +58,7 @@ MotionPanel* connectManualControls(BoardRun& run, MainWindow& w)
     QObject::connect(selfTestCount, &QLineEdit::textChanged, &run, &BoardRun::setSelfTestCountText);
     QObject::connect(panel->checkMotionButton(), &QPushButton::clicked, &run,
                      [&run, panel] { run.cbChkMotionClick(panel->selectedMotion()); });
+    panel->liveForceButton()->setText(run.liveForceCaption());
     QObject::connect(&run, &BoardRun::liveForceCaptionChanged, panel->liveForceButton(), &QPushButton::setText);
     QObject::connect(&run, &BoardRun::liveReadingsChanged, panel, [panel](const QString& f, const QString& p) {
         panel->forceLabel()->setText(f);
@@ -78,7 +79,6 @@ void connectRoughness(RoughnessScan& scan, MainWindow& w)
     QObject::connect(&scan, &RoughnessScan::testerTabWanted, w.testerTabs(), &QTabWidget::setCurrentIndex);
     QObject::connect(&scan, &RoughnessScan::roughnessScreenWanted, p, [p, &w](const RoughnessScreen& s) {
         p->frame()->setTitle(s.frameCaption);
-        p->startButton()->setText(s.startCaption);
         p->retractButton()->hide();
         p->newTestButton()->setText(s.newTestCaption);
         p->ignoreTipBox()->hide();

@@ -121,31 +121,9 @@ void connectRunController(RunController& c, MainWindow& w)
     });
     QObject::connect(&c, &RunController::findCommPortCaptionChanged, &w,
                      [&w](const QString& caption) { w.parts().setFindCommPortCaption(caption); });
-    QObject::connect(&c, &RunController::preloadButtonEnabledChanged, &w,
-                     [&w](bool enabled) { w.newTestPage()->preloadButton()->setEnabled(enabled); });
     QObject::connect(&c, &RunController::chartTabWanted, &w, [&w](int tab) { w.showChartTab(tab); });
-    QObject::connect(&c, &RunController::startCaptionChanged, &w, [&w](const QString& caption) {
-        if (NewTestPanel* p = w.newTestPanel())
-            p->startButton()->setText(caption);
-    });
-    QObject::connect(&c, &RunController::newTestDataReady, &w, [&w] {
-        if (NewTestPanel* p = w.newTestPanel()) {
-            p->stopButton()->setEnabled(false);
-            p->saveButton()->setEnabled(true);
-            p->saveButton()->setFocus();
-        }
-        w.testerTabs()->setCurrentIndex(5);
-    });
-    // A run that ended without a test that can be saved leaves nothing to
-    // save or stop; the operator may start again.
-    QObject::connect(&c, &RunController::newTestDataDropped, &w, [&w] {
-        if (NewTestPanel* p = w.newTestPanel()) {
-            p->saveButton()->setEnabled(false);
-            p->stopButton()->setEnabled(false);
-            p->startButton()->setEnabled(true);
-            p->cancelButton()->setEnabled(true);
-        }
-    });
+    // The buttons of a good or dropped dump are the controller's (buttonEnabledChanged).
+    QObject::connect(&c, &RunController::newTestDataReady, &w, [&w] { w.testerTabs()->setCurrentIndex(5); });
 }
 
 } // namespace talvo

@@ -1,6 +1,5 @@
 #include "motion_panel.h"
 
-#include "instrument/board/board_run.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -21,7 +20,7 @@ MotionPanel::MotionPanel(QWidget* parent) : QWidget(parent)
     auto* live = new QGroupBox(QStringLiteral("Live Force"), this);
     live->setObjectName(QStringLiteral("fme_liveforce"));
     auto* liveRow = new QHBoxLayout(live);
-    cb_preloading_ = new QPushButton(BoardRun::kLiveForceFirstCaption, live);
+    cb_preloading_ = new QPushButton(live);   // the board run gives its caption
     cb_preloading_->setObjectName(QStringLiteral("cb_preloading"));
     lbl_force_ = new QLabel(QStringLiteral("Force: --- kgF"), live);
     lbl_force_->setObjectName(QStringLiteral("lbl_force"));

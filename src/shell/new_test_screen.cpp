@@ -73,10 +73,8 @@ void NewTestScreen::connectController()
     RunController& c = controller_;
     connect(&c, &RunController::buttonEnabledChanged, this,
             [this](RunButton b, bool enabled) { button(b)->setEnabled(enabled); });
-    connect(&c, &RunController::buttonCaptionChanged, this, [this](RunButton b, const QString& caption) {
-        if (b != RunButton::Start)   // the start caption has its own signal
-            button(b)->setText(caption);
-    });
+    connect(&c, &RunController::buttonCaptionChanged, this,
+            [this](RunButton b, const QString& caption) { button(b)->setText(caption); });
     connect(&c, &RunController::buttonFocusWanted, this, [this](RunButton b) { button(b)->setFocus(); });
     connect(&c, &RunController::testerTabWanted, this, [this](int tab) { window_.testerTabs()->setCurrentIndex(tab); });
     connect(&c, &RunController::testStarted, this, [this] {

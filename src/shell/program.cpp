@@ -203,7 +203,7 @@ void Program::wireHooks()
     instrumentHost_->setPeakInfoWriter(&exportTab_->analysisExporter());
     connectRunController(*controller_, *w);
     w->testInfoHost().setStore(store_.get());
-    MotionPanel* motion = connectBoardRun(*this, *w);
+    connectBoardRun(*this, *w);
     w->testInfoHost().setTextSource([this](const QString& key) { return instrumentHost_->translate(key); });
     newTestScreen_ = std::make_unique<NewTestScreen>(
         *w, *globals_,
@@ -218,7 +218,6 @@ void Program::wireHooks()
     OtherTabWidgets others;
     const ManualControlsPage& manual = *w->manualControlsPage();
     others.selfTestCount = manual.selfTestCountBox();
-    others.liveForce = motion->liveForceButton();
     others.calib2kg = manual.calib2kgButton();
     others.calibZero = manual.calibZeroButton();
     others.calibrationLabel = manual.calibrationLabel();
@@ -235,7 +234,6 @@ void Program::wireHooks()
         else
             scan.stopPreloadTimer();
     };
-    others.acquisitionActive = [this] { return controller_->boardRun().acquisitionActive(); };
     tabTasks_ = std::make_unique<TabTasks>(*w, *globals_, *controller_, *settings_, store_->pickLists(), std::move(others));
 }
 

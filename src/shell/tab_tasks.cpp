@@ -1,5 +1,6 @@
 #include "results/chart_view_page.h"
 #include "shell/tab_tasks.h"
+#include "instrument/board/board_run.h"
 #include "instrument/run/run_controller.h"
 
 #include "results/best_result_options.h"
@@ -109,9 +110,8 @@ void TabTasks::listTab()
 void TabTasks::manualControlsTab()
 {
     run_.suppressCapture(true);
-    if (others_.liveForce)
-        others_.liveForce->setText(others_.acquisitionActive && others_.acquisitionActive() ? QStringLiteral("Stop Measuring")
-                                                                          : QStringLiteral("Measure Preload"));
+    // The live-force button's caption is the board run's.
+    run_.boardRun().manualControlsShown();
     // The tester calibrates itself on command; only the cadence tester offers it here.
     const bool temvix = settings_.curDeviceModel == QLatin1String("Temvix");
     for (QWidget* b : {static_cast<QWidget*>(others_.calib2kg), static_cast<QWidget*>(others_.calibZero)})

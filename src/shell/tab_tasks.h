@@ -35,7 +35,6 @@ enum class ListFilter;
 // empty) where the window has none yet.
 struct OtherTabWidgets {
     QLineEdit* selfTestCount = nullptr;      // tb_num_self_test
-    QPushButton* liveForce = nullptr;        // cb_preloading
     QPushButton* calib2kg = nullptr;         // cb_calib_2kg
     QPushButton* calibZero = nullptr;        // cb_calib_zero
     QLabel* calibrationLabel = nullptr;      // lbl_calibration
@@ -43,9 +42,8 @@ struct OtherTabWidgets {
     BestResultOptions* bestResults = nullptr;   // fme_chartoptions (opt_psn_best ...)
     // The chart's view call when the graphs tab is shown.
     std::function<void()> graphsShown;
-    // The roughness preload sampling switched on or off; the acquisition timer's state.
+    // The roughness preload sampling switched on or off.
     std::function<void(bool on)> preloadSampling;
-    std::function<bool()> acquisitionActive;
 };
 
 class TabTasks {

@@ -17,6 +17,7 @@
 #include "results/list_pages.h"
 #include "shell/main_window.h"
 #include "shell/manual_controls_page.h"
+#include "shell/motion_panel.h"
 #include "shell/shell_globals.h"
 #include "shell/tab_tasks.h"
 #include "store/settings_model.h"
@@ -42,14 +43,13 @@ struct Started : StartedProgram {
     // The controls other parts put on the tabs.
     QWidget page;
     QLineEdit selfTestCount{&page};
-    QPushButton liveForce{&page}, calib2kg{&page}, calibZero{&page};
+    QPushButton calib2kg{&page}, calibZero{&page};
     QLabel calibrationLabel{&page};
     QGroupBox calibrationFrame{&page};
     BestResultOptions bestResults{&page};
     int graphsShown = 0;
     bool preloadOn = false;           // the roughness preload sampling as the tasks left it
     QList<bool> preloadSwitches;
-    bool measuring = false;           // the acquisition timer runs
     std::unique_ptr<TabTasks> tasks;
 
     Started()
@@ -57,7 +57,6 @@ struct Started : StartedProgram {
         prompter.clear();
         OtherTabWidgets others;
         others.selfTestCount = &selfTestCount;
-        others.liveForce = &liveForce;
         others.calib2kg = &calib2kg;
         others.calibZero = &calibZero;
         others.calibrationLabel = &calibrationLabel;
@@ -68,7 +67,6 @@ struct Started : StartedProgram {
             preloadOn = on;
             preloadSwitches << on;
         };
-        others.acquisitionActive = [this] { return measuring; };
         tasks = std::make_unique<TabTasks>(*window(), program().globals(), program().controller(),
                                            program().settings(), program().store().pickLists(), others);
     }
@@ -177,11 +175,18 @@ private slots:
         QFETCH(QString, caption);
         Started s;
         s.program().settings().curDeviceModel = model;
-        s.measuring = measuring;
+        BoardRun& run = s.program().controller().boardRun();
+        if (measuring)
+            run.acquisitionTimer().start(60000);
         s.calib2kg.hide();
         s.show(3);
+        run.acquisitionTimer().stop();
         QVERIFY(s.program().controller().flags().suppressCapture);
-        QCOMPARE(s.liveForce.text(), caption);
+        // The board run holds the caption and the button shows it.
+        QCOMPARE(run.liveForceCaption(), caption);
+        auto* motion = s.window()->findChild<MotionPanel*>();
+        QVERIFY(motion);
+        QCOMPARE(motion->liveForceButton()->text(), caption);
         QVERIFY(!s.calib2kg.isHidden());
         for (QWidget* w : std::initializer_list<QWidget*>{&s.calib2kg, &s.calibZero, &s.calibrationLabel,
                                                           &s.calibrationFrame})

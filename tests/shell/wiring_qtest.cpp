@@ -312,30 +312,17 @@ private slots:
         NewTestPanel* panel = w->newTestPanel();
         QVERIFY(panel);
 
-        panel->stopButton()->setEnabled(true);
-        panel->saveButton()->setEnabled(false);
         emit c.newTestDataReady();
-        QVERIFY(!panel->stopButton()->isEnabled());
-        QVERIFY(panel->saveButton()->isEnabled());
         QCOMPARE(w->testerTabs()->currentIndex(), 5);
 
-        panel->stopButton()->setEnabled(true);
-        panel->startButton()->setEnabled(false);
-        panel->cancelButton()->setEnabled(false);
-        emit c.newTestDataDropped();
-        QVERIFY(!panel->saveButton()->isEnabled());
-        QVERIFY(!panel->stopButton()->isEnabled());
-        QVERIFY(panel->startButton()->isEnabled());
-        QVERIFY(panel->cancelButton()->isEnabled());
-
-        emit c.startCaptionChanged(QStringLiteral("Connecting..."));
+        emit c.buttonCaptionChanged(RunButton::Start, QStringLiteral("Connecting..."));
         QCOMPARE(panel->startButton()->text(), QStringLiteral("Connecting..."));
         emit c.linkControlsChanged(LinkControls::Board);
         QVERIFY(w->newTestPage()->versionButton()->isHidden());
         emit c.linkControlsChanged(LinkControls::Serial);
         QVERIFY(!w->newTestPage()->versionButton()->isHidden());
         QVERIFY(w->newTestPage()->preloadButton()->isHidden());
-        emit c.preloadButtonEnabledChanged(false);
+        emit c.buttonEnabledChanged(RunButton::Preload, false);
         QVERIFY(!w->newTestPage()->preloadButton()->isEnabled());
         emit c.chartTabWanted(0);
         QCOMPARE(w->chartPage()->chartTabs()->currentIndex(), 0);
@@ -343,6 +330,62 @@ private slots:
         c.boardRun().acquisitionTimer().start();
         emit c.acquisitionStopWanted();
         QVERIFY(!c.boardRun().acquisitionActive());
+    }
+
+    // The run controller owns the buttons of the new-test screen: after a
+    // good dump and after a dropped one, each widget shows what it holds.
+    void newTestButtonsShowTheControllersValue()
+    {
+        StartedProgram started;
+        Program& program = started.program();
+        ScriptedPrompter& prompter = started.prompter;
+        MainWindow* w = program.mainWindow();
+        RunController& c = program.controller();
+        NewTestPanel* panel = w->newTestPanel();
+        QVERIFY(panel);
+        const std::pair<RunButton, QPushButton*> buttons[] = {
+            {RunButton::Start, panel->startButton()},   {RunButton::Stop, panel->stopButton()},
+            {RunButton::Save, panel->saveButton()},     {RunButton::Cancel, panel->cancelButton()},
+            {RunButton::Retract, panel->retractButton()}, {RunButton::Preload, w->newTestPage()->preloadButton()},
+        };
+        struct Case {
+            const char* name;
+            QString dump;
+            const char* box;   // the one message box the dump brings
+            PromptAnswer answer;
+            bool saveOn;
+        };
+        const Case cases[] = {
+            {"good", QStringLiteral("00100,02000\r\n00200,02500\r\nZ\r\n"), "Do you want to save this test?",
+             PromptAnswer::No, true},
+            {"dropped", QStringLiteral("01000,02000\r\n0110,02100\r\n01200,02200\r\nZ\r\n"), "damaged",
+             PromptAnswer::Ok, false},
+        };
+        program.mainWindow()->chartPage()->chartTabs()->setCurrentIndex(0);
+        auto agree = [&](const char* when) {
+            for (const auto& [b, widget] : buttons)
+                QVERIFY2(widget->isEnabled() == c.buttonEnabled(b),
+                         qPrintable(QStringLiteral("%1: %2").arg(QString::fromLatin1(when), widget->objectName())));
+            for (const auto& [b, widget] : buttons)
+                if (!c.buttonCaption(b).isEmpty())   // a caption the run has not set yet is the window's first
+                    QVERIFY2(widget->text() == c.buttonCaption(b),
+                             qPrintable(QStringLiteral("%1: %2").arg(QString::fromLatin1(when), widget->objectName())));
+        };
+        agree("start-up");
+        for (const Case& k : cases) {
+            prompter.clear();
+            prompter.expect(k.answer, QString::fromLatin1(k.box));
+            QString dump = k.dump;
+            c.processDeviceReply(dump, ReplyKind::Dump);
+            QVERIFY2(prompter.clean(), qPrintable(QString::fromLatin1(k.name) + prompter.unexpected().join('\n')));
+            QCOMPARE(c.buttonEnabled(RunButton::Save), k.saveOn);
+            agree(k.name);
+        }
+        // A new test: every button of the row is captioned and set by the run.
+        w->menuAction(QStringLiteral("mnu_new_test"))->trigger();
+        for (RunButton b : {RunButton::Start, RunButton::Stop, RunButton::Save, RunButton::Cancel})
+            QVERIFY(!c.buttonCaption(b).isEmpty());
+        agree("new test");
     }
 
     void analysisBoxesAndPointerReachTheOperator()

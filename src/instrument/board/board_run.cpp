@@ -410,6 +410,11 @@ void BoardRun::switchLiveForceOff()
         setLiveForceCaption(kLiveForceOffCaption);
 }
 
+void BoardRun::manualControlsShown()
+{
+    setLiveForceCaption(acquisition_.isActive() ? kManualMeasuringCaption : kManualMeasureCaption);
+}
+
 void BoardRun::setLiveForceCaption(const QString& caption)
 {
     liveForceCaption_ = caption;

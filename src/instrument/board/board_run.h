@@ -47,6 +47,9 @@ public:
     static inline const QString kLiveForceFirstCaption = QStringLiteral("Start LiveForce");
     static inline const QString kLiveForceOnCaption = QStringLiteral("Stop LiveForce");
     static inline const QString kLiveForceOffCaption = QStringLiteral("Measure LiveForce");
+    // What it offers when the manual-controls tab comes up.
+    static inline const QString kManualMeasuringCaption = QStringLiteral("Stop Measuring");
+    static inline const QString kManualMeasureCaption = QStringLiteral("Measure Preload");
 
     BoardRun(RunController& controller, SettingsModel& settings, AnalysisState& analysis, Services& services,
              QObject* parent = nullptr);
@@ -85,6 +88,9 @@ public:
     // that ends the live force (a test, Self Test, the firmware loader) goes
     // through here, so the button never says the opposite of what runs.
     void switchLiveForceOff();
+    // The manual-controls tab came up: the button offers to stop what is
+    // measured or to measure the preload.
+    void manualControlsShown();
 
     // ---- manual motion ----
     // cb_chkmotion_Click with the selected entry of cbx_motion_choices

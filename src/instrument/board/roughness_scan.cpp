@@ -65,7 +65,9 @@ void RoughnessScan::mnuRoughTestClick()
     controller_.setRunKind(TestKind::Roughness);
     emit testerTabWanted(0);
     controller_.linkConfig().serialLinkInUse = false;
-    emit roughnessScreenWanted(screen());
+    const RoughnessScreen shown = screen();
+    controller_.setCaption(RunButton::Start, shown.startCaption);
+    emit roughnessScreenWanted(shown);
     emit preloadGaugeShown(kGaugeLowKg, kGaugeHighKg);
     // The warning comes before the sampling, so that a failing first sample
     // does not put its box on top of it.

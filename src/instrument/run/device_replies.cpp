@@ -153,7 +153,12 @@ void RunController::dropNewTest()
 {
     flags_.newTestData = false;
     flags_.lastDumpBad = true;
-    emit startCaptionChanged(host_.translate(QStringLiteral("LVar_cb_start_sharp")));
+    setCaption(RunButton::Start, host_.translate(QStringLiteral("LVar_cb_start_sharp")));
+    // Nothing is left to save or stop; the operator may start again or cancel.
+    setButton(RunButton::Save, false);
+    setButton(RunButton::Stop, false);
+    setButton(RunButton::Start, true);
+    setButton(RunButton::Cancel, true);
     emit newTestDataDropped();
 }
 

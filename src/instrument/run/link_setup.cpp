@@ -72,7 +72,7 @@ bool RunController::configurePortA(BoardQuestion question)
 void RunController::setPreloadButton(const ModelRow& row)
 {
     if (row.preloadEnabled)
-        emit preloadButtonEnabledChanged(*row.preloadEnabled);
+        setButton(RunButton::Preload, *row.preloadEnabled);
 }
 
 // Applies one row of the table; false when the configuration ended early.

@@ -169,6 +169,9 @@ void RunController::newTestScreen()
     configurePorts();
     emit preloadTimerStopWanted();
     setCaption(RunButton::Start, host_.translate(QStringLiteral("LVar_cb_start_sharp")));
+    setCaption(RunButton::Stop, host_.translate(QStringLiteral("LVar_cb_stop")));
+    setCaption(RunButton::Cancel, host_.translate(QStringLiteral("LVar_cb_canceltest")));
+    setCaption(RunButton::Save, host_.translate(QStringLiteral("LVar_cb_savedata")));
     if (state_ == RunState::Idle)
         setButton(RunButton::Stop, false);   // nothing runs that could be stopped
     setButton(RunButton::Cancel, false);

@@ -23,6 +23,8 @@ void RunController::setButton(RunButton b, bool enabled)
 {
     enabled_[std::size_t(b)] = enabled;
     emit buttonEnabledChanged(b, enabled);
+    if (b == RunButton::Preload)
+        emit preloadButtonEnabledChanged(enabled);
 }
 
 void RunController::setCaption(RunButton b, const QString& caption)
