@@ -54,6 +54,7 @@ struct BenchProgram {
         prompter.allowUnexpected();
         Program::Options o;
         o.prompter = &prompter;
+        o.clock = &clock;
         o.showMainWindow = false;
         program = std::make_unique<Program>(std::move(o));
         program->start();
@@ -67,6 +68,7 @@ struct BenchProgram {
     }
     QTemporaryDir dir;
     ScriptedPrompter prompter;
+    SystemClock clock;
     std::unique_ptr<Program> program;
 };
 
