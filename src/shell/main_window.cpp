@@ -13,7 +13,7 @@
 #include "shell/shell_globals.h"
 #include "shell/splash_window.h"
 #include "shell/split_handle.h"
-#include "shell/testinfo_host.h"
+#include "shell/shell_testinfo_host.h"
 #include "shell/window_style.h"
 #include "store/settings_model.h"
 #include "testinfo/new_test_page.h"

@@ -13,8 +13,8 @@
 #include "results/chart_view_page.h"
 #include "shell/analysis_bridge.h"
 #include "shell/board_run_wiring.h"
-#include "shell/export_host.h"
-#include "shell/instrument_host.h"
+#include "shell/shell_export_host.h"
+#include "shell/shell_instrument_host.h"
 #include "shell/main_window.h"
 #include "shell/new_test_screen.h"
 #include "common/feedback.h"
@@ -33,8 +33,8 @@
 #include "shell/startup_sequence.h"
 #include "shell/shell_globals.h"
 #include "shell/splash_window.h"
-#include "shell/store_host.h"
-#include "shell/testinfo_host.h"
+#include "shell/shell_store_host.h"
+#include "shell/shell_testinfo_host.h"
 #include "store/settings_model.h"
 #include "store/store.h"
 #include "testinfo/new_test_panel.h"
@@ -71,7 +71,7 @@ Program::Program(Options options)
       globals_(std::make_unique<ShellGlobals>()),
       analysis_(std::make_unique<AnalysisState>()),
       board_(options_.makeBoard ? options_.makeBoard() : std::make_unique<NoBoard>()),
-      instrumentHost_(std::make_unique<InstrumentHost>(services_.prompter, *settings_)),
+      instrumentHost_(std::make_unique<ShellInstrumentHost>(services_.prompter, *settings_)),
       notifier_(std::make_unique<PromptAnalysisNotifier>(services_)),
       storeHost_(std::make_unique<ShellStoreHost>(*this)),
       store_(std::make_unique<Store>(*settings_, services_, *storeHost_)),

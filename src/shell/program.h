@@ -27,7 +27,7 @@ struct SettingsModel;
 struct ShellGlobals;
 struct AnalysisState;
 class DaqBoard;
-class InstrumentHost;
+class ShellInstrumentHost;
 class NewTestScreen;
 class RunController;
 class RunSave;
@@ -97,7 +97,7 @@ public:
     ShellGlobals& globals() { return *globals_; }
     AnalysisState& analysis() { return *analysis_; }
     RunController& controller() { return *controller_; }
-    InstrumentHost& instrumentHost() { return *instrumentHost_; }
+    ShellInstrumentHost& instrumentHost() { return *instrumentHost_; }
     // The new-test screen at work (exists once the main window does).
     NewTestScreen* newTestScreen() const { return newTestScreen_.get(); }
     // Where the curve analysis shows its boxes and busy pointer.
@@ -147,7 +147,7 @@ private:
     std::unique_ptr<ShellGlobals> globals_;
     std::unique_ptr<AnalysisState> analysis_;
     std::unique_ptr<DaqBoard> board_;
-    std::unique_ptr<InstrumentHost> instrumentHost_;
+    std::unique_ptr<ShellInstrumentHost> instrumentHost_;
     std::unique_ptr<PromptAnalysisNotifier> notifier_;
     std::unique_ptr<ShellStoreHost> storeHost_;
     std::unique_ptr<Store> store_;

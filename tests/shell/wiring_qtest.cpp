@@ -18,7 +18,7 @@
 #include "export/export.h"
 #include "instrument/run/run_controller.h"
 #include "shell/analysis_bridge.h"
-#include "shell/instrument_host.h"
+#include "shell/shell_instrument_host.h"
 #include "shell/main_window.h"
 #include "shell/program.h"
 #include "store/settings_model.h"
@@ -83,7 +83,7 @@ private slots:
         ScriptedPrompter prompter;
         prompter.allowUnexpected();
         Program program(testing::testOptions());
-        InstrumentHost& host = program.instrumentHost();
+        ShellInstrumentHost& host = program.instrumentHost();
         // Before the main window exists there is no new-test screen to start or save a test.
         for (const auto& [consequence, call] : QList<std::pair<QString, std::function<void()>>>{
                  {QStringLiteral("The test has NOT been saved."), [&] { QVERIFY(!program.controller().saveTestData()); }},

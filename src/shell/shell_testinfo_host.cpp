@@ -1,4 +1,4 @@
-#include "shell/testinfo_host.h"
+#include "shell/shell_testinfo_host.h"
 
 #include "shell/builtin_texts.h"
 #include "shell/shell_globals.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The program's side of the run controller: InstrumentHost answers what the
+// The program's side of the run controller: ShellInstrumentHost answers what the
 // controller asks of the program (start a test, translate, store a setting,
 // the test information in force ...), and connectRunController ties the
 // controller's facts to the main window's controls. Functions that are not
@@ -28,9 +28,9 @@ struct SettingsModel;
 // The entry fields of the new-test screen as the row takes them.
 NewTestInfo newTestInfoFrom(const NewTestPanel& panel);
 
-class InstrumentHost final : public RunHost, public TestInfoSource {
+class ShellInstrumentHost final : public RunHost, public TestInfoSource {
 public:
-    InstrumentHost(Prompter& prompter, const SettingsModel& settings);
+    ShellInstrumentHost(Prompter& prompter, const SettingsModel& settings);
 
     // The main window, once it exists (the accept/reject window lives there).
     void setMainWindow(MainWindow* window) { window_ = window; }
