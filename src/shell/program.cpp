@@ -62,6 +62,26 @@ T& required(T* p)
     return *p;
 }
 
+// The tab tasks' calls into the chart and the board run.
+class ProgramTabCalls final : public TabTaskCalls {
+public:
+    ProgramTabCalls(ChartController& charts, BoardRun& run) : charts_(charts), run_(run) {}
+
+    void graphsShown() override { charts_.viewGraphsShown(); }
+    void preloadSampling(bool on) override
+    {
+        if (on)
+            run_.roughness().startPreloadTimer();
+        else
+            run_.roughness().stopPreloadTimer();
+    }
+    bool acquisitionActive() const override { return run_.acquisitionActive(); }
+
+private:
+    ChartController& charts_;
+    BoardRun& run_;
+};
+
 } // namespace
 
 Program::Program(Options options)
@@ -97,6 +117,7 @@ Program::~Program()
     newTestScreen_.reset();
     feedback_.setTarget(nullptr);
     tabTasks_.reset();
+    tabCalls_.reset();
     menus_.reset();
     exportTab_.reset();
     charts_.reset();
@@ -224,19 +245,9 @@ void Program::wireHooks()
     others.calibrationLabel = manual.calibrationLabel();
     others.calibrationFrame = manual.calibrationFrame();
     others.bestResults = w->selectionPage()->bestResultOptions();
-    others.graphsShown = [this] {
-        if (charts_)
-            charts_->viewGraphsShown();
-    };
-    others.preloadSampling = [this](bool on) {
-        RoughnessScan& scan = controller_->boardRun().roughness();
-        if (on)
-            scan.startPreloadTimer();
-        else
-            scan.stopPreloadTimer();
-    };
-    others.acquisitionActive = [this] { return controller_->boardRun().acquisitionActive(); };
-    tabTasks_ = std::make_unique<TabTasks>(*w, *globals_, controller_->flags(), *settings_, store_->pickLists(), std::move(others));
+    tabCalls_ = std::make_unique<ProgramTabCalls>(*charts_, controller_->boardRun());
+    tabTasks_ = std::make_unique<TabTasks>(*w, *globals_, controller_->flags(), *settings_, store_->pickLists(), *tabCalls_,
+                                           std::move(others));
 }
 
 void Program::makeCharts()

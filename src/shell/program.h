@@ -21,6 +21,7 @@ class MainWindow;
 class Desktop;
 class Localisation;
 class MenuCommands;
+class TabTaskCalls;
 class TabTasks;
 class TestInfoEditing;
 struct SettingsModel;
@@ -165,6 +166,7 @@ private:
     std::unique_ptr<ShellChartHost> chartHost_;
     std::unique_ptr<ChartController> charts_;   // before main_ goes (it draws on its chart)
     std::unique_ptr<MenuCommands> menus_;
+    std::unique_ptr<TabTaskCalls> tabCalls_;
     std::unique_ptr<TabTasks> tabTasks_;
     std::unique_ptr<ExportHost> exportHost_;
     std::unique_ptr<PrintableCharts> printableCharts_;

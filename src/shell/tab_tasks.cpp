@@ -45,8 +45,9 @@ std::optional<ListFilter> listFilterWithControl(const QString& control)
 }
 
 TabTasks::TabTasks(MainWindow& window, ShellGlobals& globals, RunFlags& flags, SettingsModel& settings,
-                   PickLists& lists, OtherTabWidgets others)
-    : window_(window), globals_(globals), flags_(flags), settings_(settings), lists_(lists), others_(std::move(others))
+                   PickLists& lists, TabTaskCalls& calls, OtherTabWidgets others)
+    : window_(window), globals_(globals), flags_(flags), settings_(settings), lists_(lists), calls_(calls),
+      others_(std::move(others))
 {
 }
 
@@ -56,16 +57,14 @@ void TabTasks::run()
     if (others_.selfTestCount)
         others_.selfTestCount->setText(QStringLiteral("1"));
     window_.chartPage()->chartitButton()->hide();
-    if (others_.preloadSampling)
-        others_.preloadSampling(false);
+    calls_.preloadSampling(false);
 
     switch (window_.testerTabs()->currentIndex()) {
     case NewTestTab: newTestTab(); break;
     case ListTab: listTab(); break;
     case ManualTab: manualControlsTab(); break;
     case GraphsTab:
-        if (others_.graphsShown)
-            others_.graphsShown();
+        calls_.graphsShown();
         break;
     default: break;   // the chart button stays hidden
     }
@@ -74,8 +73,7 @@ void TabTasks::run()
 void TabTasks::newTestTab()
 {
     if (settings_.curTestType == QLatin1String("Roughness") && !globals_.editMode) {
-        if (others_.preloadSampling)
-            others_.preloadSampling(true);
+        calls_.preloadSampling(true);
     }
     window_.updateTestModeLabel();
     lists_.refreshListTables();
@@ -109,8 +107,8 @@ void TabTasks::manualControlsTab()
 {
     flags_.suppressCapture = true;
     if (others_.liveForce)
-        others_.liveForce->setText(others_.acquisitionActive && others_.acquisitionActive() ? QStringLiteral("Stop Measuring")
-                                                                          : QStringLiteral("Measure Preload"));
+        others_.liveForce->setText(calls_.acquisitionActive() ? QStringLiteral("Stop Measuring")
+                                                              : QStringLiteral("Measure Preload"));
     // The tester calibrates itself on command; only the cadence tester offers it here.
     const bool temvix = settings_.curDeviceModel == QLatin1String("Temvix");
     for (QWidget* b : {static_cast<QWidget*>(others_.calib2kg), static_cast<QWidget*>(others_.calibZero)})

@@ -12,7 +12,6 @@
 
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 class QGroupBox;
@@ -31,8 +30,8 @@ struct SettingsModel;
 struct ShellGlobals;
 enum class ListFilter;
 
-// Controls of the tabs that other parts of the program build; nullptr (or
-// empty) where the window has none yet.
+// Controls of the tabs that other parts of the program build; nullptr where
+// the window has none yet.
 struct OtherTabWidgets {
     QLineEdit* selfTestCount = nullptr;      // tb_num_self_test
     QPushButton* liveForce = nullptr;        // cb_preloading
@@ -41,11 +40,18 @@ struct OtherTabWidgets {
     QLabel* calibrationLabel = nullptr;      // lbl_calibration
     QGroupBox* calibrationFrame = nullptr;   // fme_calibration
     BestResultOptions* bestResults = nullptr;   // fme_chartoptions (opt_psn_best ...)
+};
+
+// What the tab tasks switch or read elsewhere in the program.
+class TabTaskCalls {
+public:
+    virtual ~TabTaskCalls() = default;
     // The chart's view call when the graphs tab is shown.
-    std::function<void()> graphsShown;
-    // The roughness preload sampling switched on or off; the acquisition timer's state.
-    std::function<void(bool on)> preloadSampling;
-    std::function<bool()> acquisitionActive;
+    virtual void graphsShown() = 0;
+    // The roughness preload sampling switched on or off.
+    virtual void preloadSampling(bool on) = 0;
+    // The acquisition timer's state.
+    virtual bool acquisitionActive() const = 0;
 };
 
 class TabTasks {
@@ -53,7 +59,7 @@ public:
     static constexpr int kPreloadIntervalMs = 100;
 
     TabTasks(MainWindow& window, ShellGlobals& globals, RunFlags& flags, SettingsModel& settings, PickLists& lists,
-             OtherTabWidgets others = {});
+             TabTaskCalls& calls, OtherTabWidgets others = {});
 
     // TabSpecificTasks for the tab the tester tabs show now.
     void run();
@@ -68,6 +74,7 @@ private:
     RunFlags& flags_;
     SettingsModel& settings_;
     PickLists& lists_;
+    TabTaskCalls& calls_;
     OtherTabWidgets others_;
 };
 
