@@ -91,10 +91,10 @@ Program::Program(Options options)
       globals_(std::make_unique<ShellGlobals>()),
       analysis_(std::make_unique<AnalysisState>()),
       board_(options_.makeBoard ? options_.makeBoard() : std::make_unique<NoBoard>()),
-      instrumentHost_(std::make_unique<ShellInstrumentHost>(services_.prompter, *settings_)),
       notifier_(std::make_unique<PromptAnalysisNotifier>(services_)),
       storeHost_(std::make_unique<ShellStoreHost>(*this)),
       store_(std::make_unique<Store>(*settings_, services_, *storeHost_)),
+      instrumentHost_(std::make_unique<ShellInstrumentHost>(services_.prompter, *settings_, store_->settings())),
       recorder_(std::make_unique<TestRecorder>(TestRecorder::Parts{
           *settings_, *analysis_, *notifier_, store_->database(), instrumentHost_->acceptDecision(),
           [this](const QString& key) { return instrumentHost_->translate(key); }})),
@@ -105,7 +105,6 @@ Program::Program(Options options)
                                                       : options_.programFolder),
       localisation_(std::make_unique<Localisation>(services_.prompter, programFolder_))
 {
-    instrumentHost_->setSettingsStore(&store_->settings());
     // The program's one source of translated texts.
     instrumentHost_->setTranslation([this](const QString& key) { return localisation_->text(key); });
     parts_ = options_.makeParts ? options_.makeParts(*this) : std::make_unique<ShellParts>(*this);

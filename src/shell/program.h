@@ -148,10 +148,10 @@ private:
     std::unique_ptr<ShellGlobals> globals_;
     std::unique_ptr<AnalysisState> analysis_;
     std::unique_ptr<DaqBoard> board_;
-    std::unique_ptr<ShellInstrumentHost> instrumentHost_;
     std::unique_ptr<PromptAnalysisNotifier> notifier_;
     std::unique_ptr<ShellStoreHost> storeHost_;
     std::unique_ptr<Store> store_;
+    std::unique_ptr<ShellInstrumentHost> instrumentHost_;
     std::unique_ptr<TestRecorder> recorder_;
     std::unique_ptr<RunSave> runSave_;
     std::unique_ptr<RunController> controller_;

@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include <stdexcept>
 
 namespace talvo {
 
@@ -37,8 +36,9 @@ NewTestInfo newTestInfoFrom(const NewTestPanel& panel)
     return info;
 }
 
-ShellInstrumentHost::ShellInstrumentHost(Prompter& prompter, const SettingsModel& settings)
-    : prompter_(prompter), acceptDecision_(settings, prompter), translation_([](const QString& key) { return builtInEnglishText(key); })
+ShellInstrumentHost::ShellInstrumentHost(Prompter& prompter, const SettingsModel& settings,
+                                         SettingsStore& settingsStore)
+    : prompter_(prompter), acceptDecision_(settings, prompter), settingsStore_(settingsStore), translation_([](const QString& key) { return builtInEnglishText(key); })
 {
 }
 
@@ -103,9 +103,7 @@ QString ShellInstrumentHost::translate(const QString& key) { return translation_
 
 bool ShellInstrumentHost::saveDefaultSetting(const QString& key)
 {
-    if (!settingsStore_)
-        throw std::logic_error("a setting is saved before the program handed its store over");
-    return settingsStore_->saveDefaultSetting(key);
+    return settingsStore_.saveDefaultSetting(key);
 }
 
 void connectRunController(RunController& c, MainWindow& w)

@@ -30,14 +30,13 @@ NewTestInfo newTestInfoFrom(const NewTestPanel& panel);
 
 class ShellInstrumentHost final : public RunHost, public TestInfoSource {
 public:
-    ShellInstrumentHost(Prompter& prompter, const SettingsModel& settings);
+    // Settings the controller stores go to the given store.
+    ShellInstrumentHost(Prompter& prompter, const SettingsModel& settings, SettingsStore& settingsStore);
 
     // The main window, once it exists (the accept/reject window lives there).
     void setMainWindow(MainWindow* window) { window_ = window; }
     // The new-test screen that starts and saves tests, once it exists.
     void setNewTestScreen(NewTestScreen* screen) { screen_ = screen; }
-    // Where settings the controller stores go.
-    void setSettingsStore(SettingsStore* store) { settingsStore_ = store; }
     // Where the tester's peak list is written, once the export tab exists.
     void setPeakInfoWriter(AnalysisExporter* writer) { peakInfo_ = writer; }
     // Where translated texts come from; by default the built-in English captions.
@@ -64,7 +63,7 @@ private:
     AcceptRejectDecision acceptDecision_;
     MainWindow* window_ = nullptr;
     NewTestScreen* screen_ = nullptr;
-    SettingsStore* settingsStore_ = nullptr;
+    SettingsStore& settingsStore_;
     AnalysisExporter* peakInfo_ = nullptr;
     std::function<QString(const QString&)> translation_;
 };
