@@ -95,6 +95,8 @@ Program::Program(Options options)
       storeHost_(std::make_unique<ShellStoreHost>(*this)),
       store_(std::make_unique<Store>(*settings_, services_, *storeHost_)),
       instrumentHost_(std::make_unique<ShellInstrumentHost>(services_.prompter, *settings_, store_->settings())),
+      testInfoHost_(std::make_unique<ShellTestInfoHost>(
+          *globals_, *store_, [this](const QString& key) { return instrumentHost_->translate(key); })),
       recorder_(std::make_unique<TestRecorder>(TestRecorder::Parts{
           *settings_, *analysis_, *notifier_, store_->database(), instrumentHost_->acceptDecision(),
           [this](const QString& key) { return instrumentHost_->translate(key); }})),
@@ -136,7 +138,7 @@ QString Program::commandLineFrom(const QStringList& arguments)
 
 MainWindow* Program::start()
 {
-    main_ = std::make_unique<MainWindow>(services_, *settings_, *globals_, *parts_);
+    main_ = std::make_unique<MainWindow>(services_, *settings_, *globals_, *parts_, *testInfoHost_);
     feedback_.setTarget(main_.get());
     editing_ = std::make_unique<TestInfoEditing>(*this, *main_);
     testList_ = std::make_unique<TestList>(services_, *settings_, *analysis_, *store_, *editing_, *main_->testList(),
@@ -222,9 +224,7 @@ void Program::wireHooks()
     instrumentHost_->setMainWindow(w);
     instrumentHost_->setPeakInfoWriter(&exportTab_->analysisExporter());
     connectRunController(*controller_, *w);
-    w->testInfoHost().setStore(store_.get());
     MotionPanel* motion = connectBoardRun(*this, *w);
-    w->testInfoHost().setTextSource([this](const QString& key) { return instrumentHost_->translate(key); });
     newTestScreen_ = std::make_unique<NewTestScreen>(
         *w, *globals_,
         NewTestScreen::Parts{services_, *controller_, *recorder_, *w->newTestPanel(), editing_->editor()});

@@ -29,6 +29,7 @@ struct ShellGlobals;
 struct AnalysisState;
 class DaqBoard;
 class ShellInstrumentHost;
+class ShellTestInfoHost;
 class NewTestScreen;
 class RunController;
 class RunSave;
@@ -152,6 +153,7 @@ private:
     std::unique_ptr<ShellStoreHost> storeHost_;
     std::unique_ptr<Store> store_;
     std::unique_ptr<ShellInstrumentHost> instrumentHost_;
+    std::unique_ptr<ShellTestInfoHost> testInfoHost_;
     std::unique_ptr<TestRecorder> recorder_;
     std::unique_ptr<RunSave> runSave_;
     std::unique_ptr<RunController> controller_;

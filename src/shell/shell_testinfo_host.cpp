@@ -1,17 +1,18 @@
 #include "shell/shell_testinfo_host.h"
 
-#include "shell/builtin_texts.h"
 #include "shell/shell_globals.h"
-
-#include <stdexcept>
 
 namespace talvo {
 
-ShellTestInfoHost::ShellTestInfoHost(const ShellGlobals& globals) : globals_(globals) {}
+ShellTestInfoHost::ShellTestInfoHost(const ShellGlobals& globals, Store& store,
+                                     std::function<QString(const QString&)> textSource)
+    : globals_(globals), store_(store), source_(std::move(textSource))
+{
+}
 
 QString ShellTestInfoHost::translatedText(const QString& name) const
 {
-    return source_ ? source_(name) : builtInEnglishText(name);
+    return source_(name);
 }
 
 bool ShellTestInfoHost::editMode() const
@@ -19,11 +20,6 @@ bool ShellTestInfoHost::editMode() const
     return globals_.editMode;
 }
 
-Store& ShellTestInfoHost::store() const
-{
-    if (!store_)
-        throw std::logic_error("the test information is read before the program handed its store over");
-    return *store_;
-}
+Store& ShellTestInfoHost::store() const { return store_; }
 
 } // namespace talvo

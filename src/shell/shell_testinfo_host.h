@@ -1,7 +1,6 @@
 #pragma once
-// The main window's side of the test information module: captions from the
-// built-in English texts until a language file is loaded, the edit mode from
-// the shell's values.
+// The shell's side of the test information module: captions from the
+// program's translated texts, the edit mode from the shell's values.
 
 #include "testinfo/testinfo_host.h"
 
@@ -14,20 +13,17 @@ class Store;
 
 class ShellTestInfoHost final : public TestInfoHost {
 public:
-    explicit ShellTestInfoHost(const ShellGlobals& globals);
-    // Where the texts come from (the program's one source of translated texts).
-    void setTextSource(std::function<QString(const QString&)> source) { source_ = std::move(source); }
-    // The store the panel reads from (the program's).
-    void setStore(Store* store) { store_ = store; }
+    // The texts come from the program's one source of translated texts; the
+    // panel reads from the program's store.
+    ShellTestInfoHost(const ShellGlobals& globals, Store& store, std::function<QString(const QString&)> textSource);
     QString translatedText(const QString& name) const override;
     bool editMode() const override;
-    // Throws std::logic_error before the program has handed its store over.
     Store& store() const override;
 
 private:
     const ShellGlobals& globals_;
+    Store& store_;
     std::function<QString(const QString&)> source_;
-    Store* store_ = nullptr;
 };
 
 } // namespace talvo
