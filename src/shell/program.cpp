@@ -91,10 +91,14 @@ Program::Program(Options options)
       globals_(std::make_unique<ShellGlobals>()),
       analysis_(std::make_unique<AnalysisState>()),
       board_(options_.makeBoard ? options_.makeBoard() : std::make_unique<NoBoard>()),
+      programFolder_(options_.programFolder.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                      : options_.programFolder),
+      localisation_(std::make_unique<Localisation>(services_.prompter, programFolder_)),
       notifier_(std::make_unique<PromptAnalysisNotifier>(services_)),
       storeHost_(std::make_unique<ShellStoreHost>(*this)),
       store_(std::make_unique<Store>(*settings_, services_, *storeHost_)),
-      instrumentHost_(std::make_unique<ShellInstrumentHost>(services_.prompter, *settings_, store_->settings())),
+      instrumentHost_(std::make_unique<ShellInstrumentHost>(services_.prompter, *settings_, store_->settings(),
+                                                            *localisation_)),
       testInfoHost_(std::make_unique<ShellTestInfoHost>(
           *globals_, *store_, [this](const QString& key) { return instrumentHost_->translate(key); })),
       recorder_(std::make_unique<TestRecorder>(TestRecorder::Parts{
@@ -102,13 +106,8 @@ Program::Program(Options options)
           [this](const QString& key) { return instrumentHost_->translate(key); }})),
       runSave_(std::make_unique<RunSave>(services_, *settings_, *analysis_, *recorder_, *instrumentHost_)),
       controller_(std::make_unique<RunController>(*board_, *settings_, *analysis_, services_, *instrumentHost_,
-                                                  *runSave_)),
-      programFolder_(options_.programFolder.isEmpty() ? QCoreApplication::applicationDirPath()
-                                                      : options_.programFolder),
-      localisation_(std::make_unique<Localisation>(services_.prompter, programFolder_))
+                                                  *runSave_))
 {
-    // The program's one source of translated texts.
-    instrumentHost_->setTranslation([this](const QString& key) { return localisation_->text(key); });
     parts_ = options_.makeParts ? options_.makeParts(*this) : std::make_unique<ShellParts>(*this);
 }
 

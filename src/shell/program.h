@@ -149,6 +149,8 @@ private:
     std::unique_ptr<ShellGlobals> globals_;
     std::unique_ptr<AnalysisState> analysis_;
     std::unique_ptr<DaqBoard> board_;
+    QString programFolder_;
+    std::unique_ptr<Localisation> localisation_;   // the program's one source of translated texts
     std::unique_ptr<PromptAnalysisNotifier> notifier_;
     std::unique_ptr<ShellStoreHost> storeHost_;
     std::unique_ptr<Store> store_;
@@ -158,8 +160,6 @@ private:
     std::unique_ptr<RunSave> runSave_;
     std::unique_ptr<RunController> controller_;
     std::unique_ptr<MainWindow> main_;
-    QString programFolder_;
-    std::unique_ptr<Localisation> localisation_;
     std::unique_ptr<Desktop> systemDesktop_;
     std::unique_ptr<TestInfoEditing> editing_;
     std::unique_ptr<TestList> testList_;

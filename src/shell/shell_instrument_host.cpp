@@ -2,10 +2,10 @@
 
 #include "export/analysis_exporter.h"
 #include "instrument/run/run_controller.h"
-#include "shell/builtin_texts.h"
 #include "shell/main_window.h"
 #include "shell/new_test_screen.h"
 #include "common/prompts.h"
+#include "common/translator.h"
 #include "store/settings_store.h"
 #include "testinfo/new_test_panel.h"
 #include "testinfo/testinfo_check.h"
@@ -37,14 +37,9 @@ NewTestInfo newTestInfoFrom(const NewTestPanel& panel)
 }
 
 ShellInstrumentHost::ShellInstrumentHost(Prompter& prompter, const SettingsModel& settings,
-                                         SettingsStore& settingsStore)
-    : prompter_(prompter), acceptDecision_(settings, prompter), settingsStore_(settingsStore), translation_([](const QString& key) { return builtInEnglishText(key); })
+                                         SettingsStore& settingsStore, const Translator& texts)
+    : prompter_(prompter), acceptDecision_(settings, prompter), settingsStore_(settingsStore), texts_(&texts)
 {
-}
-
-void ShellInstrumentHost::setTranslation(std::function<QString(const QString&)> source)
-{
-    translation_ = source ? std::move(source) : [](const QString& key) { return builtInEnglishText(key); };
 }
 
 // A reply of the tester that comes while the program is still starting finds
@@ -99,7 +94,7 @@ void ShellInstrumentHost::writePeakInfoFile(const QString& text)
                  QStringLiteral("The peak list sent by the tester has NOT been written."));
 }
 
-QString ShellInstrumentHost::translate(const QString& key) { return translation_(key); }
+QString ShellInstrumentHost::translate(const QString& key) { return texts_->text(key); }
 
 bool ShellInstrumentHost::saveDefaultSetting(const QString& key)
 {

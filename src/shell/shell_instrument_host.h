@@ -19,6 +19,7 @@ class AnalysisExporter;
 class SettingsStore;
 
 class Prompter;
+class Translator;
 class RunController;
 class NewTestScreen;
 class MainWindow;
@@ -31,7 +32,8 @@ NewTestInfo newTestInfoFrom(const NewTestPanel& panel);
 class ShellInstrumentHost final : public RunHost, public TestInfoSource {
 public:
     // Settings the controller stores go to the given store.
-    ShellInstrumentHost(Prompter& prompter, const SettingsModel& settings, SettingsStore& settingsStore);
+    ShellInstrumentHost(Prompter& prompter, const SettingsModel& settings, SettingsStore& settingsStore,
+                        const Translator& texts);
 
     // The main window, once it exists (the accept/reject window lives there).
     void setMainWindow(MainWindow* window) { window_ = window; }
@@ -39,8 +41,8 @@ public:
     void setNewTestScreen(NewTestScreen* screen) { screen_ = screen; }
     // Where the tester's peak list is written, once the export tab exists.
     void setPeakInfoWriter(AnalysisExporter* writer) { peakInfo_ = writer; }
-    // Where translated texts come from; by default the built-in English captions.
-    void setTranslation(std::function<QString(const QString& key)> source);
+    // Another source of translated texts from now on.
+    void setTranslator(const Translator& texts) { texts_ = &texts; }
 
     void startTest() override;
     void writePeakInfoFile(const QString& text) override;
@@ -65,7 +67,7 @@ private:
     NewTestScreen* screen_ = nullptr;
     SettingsStore& settingsStore_;
     AnalysisExporter* peakInfo_ = nullptr;
-    std::function<QString(const QString&)> translation_;
+    const Translator* texts_;   // never null
 };
 
 // Connects the controller's signals to the main window's controls and the

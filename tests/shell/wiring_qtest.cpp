@@ -9,6 +9,7 @@
 #include "shell_fixture.h"
 
 #include "analysis/analysis_context.h"
+#include "common/translator.h"
 #include "results/chart_controller.h"
 #include "results/chart_view_page.h"
 #include "results/list_pages.h"
@@ -372,6 +373,9 @@ private slots:
 
     void newTestScreenTakesTheSharedTranslatedTexts()
     {
+        struct Bracketed final : Translator {
+            QString text(const QString& key) const override { return QStringLiteral("<%1>").arg(key); }
+        } bracketed;   // outlives the program that is given it
         StartedProgram started;
         Program& program = started.program();
         NewTestPanel* panel = program.mainWindow()->newTestPanel();
@@ -384,7 +388,7 @@ private slots:
         QCOMPARE(panel->stopButton()->text(), QStringLiteral("STO&P Test"));
         QCOMPARE(panel->saveButton()->text(), QStringLiteral("Sa&ve Test"));
 
-        program.instrumentHost().setTranslation([](const QString& key) { return QStringLiteral("<%1>").arg(key); });
+        program.instrumentHost().setTranslator(bracketed);
         panel->setNewTestScreen();
         QCOMPARE(panel->newTestButton()->text(), QStringLiteral("<LVar_cb_newtest>"));
         QCOMPARE(panel->frame()->title(), QStringLiteral("<LVar_fme_TestInfoCaption_NewTest>"));
