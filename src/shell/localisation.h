@@ -12,6 +12,7 @@
 // A failing step shows "Error applying language settings." with the reason
 // and the rest goes on.
 
+#include "common/translator.h"
 #include "shell/language_file.h"
 #include "shell/translated_texts.h"
 
@@ -35,7 +36,7 @@ struct LanguageTargets {
     QWidget* aboutWindow = nullptr;     // frmAbout
 };
 
-class Localisation {
+class Localisation final : public Translator {
 public:
     Localisation(Prompter& prompter, QString programFolder);
 
@@ -43,7 +44,7 @@ public:
     void applyLanguage(const QString& languageText, const LanguageTargets& targets);
 
     // The translated text of a variable (see above).
-    QString text(const QString& name) const;
+    QString text(const QString& name) const override;
     // The variable exactly as the language file gave it (empty when it did not).
     QString variable(const QString& name) const { return texts_.value(name); }
     // The caption the last language applied gave a control (its name in any

@@ -13,7 +13,7 @@
 #include "shell/shell_globals.h"
 #include "shell/splash_window.h"
 #include "shell/split_handle.h"
-#include "shell/testinfo_host.h"
+#include "testinfo/testinfo_host.h"
 #include "shell/window_style.h"
 #include "store/settings_model.h"
 #include "testinfo/new_test_page.h"
@@ -57,8 +57,9 @@ QAction* addNamedAction(Host* host, const QString& name, const QString& caption)
 } // namespace
 
 MainWindow::MainWindow(Services& services, SettingsModel& settings, ShellGlobals& globals, ProgramParts& parts,
-                 QWidget* parent)
-    : QMainWindow(parent), settings_(settings), globals_(globals), parts_(parts), services_(services), testInfoHost_(std::make_unique<ShellTestInfoHost>(globals))
+                       TestInfoHost& testInfoHost, QWidget* parent)
+    : QMainWindow(parent), settings_(settings), globals_(globals), parts_(parts), services_(services),
+      testInfoHost_(testInfoHost)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kProgramTitle);
@@ -161,7 +162,7 @@ void MainWindow::buildTesterTabs()
     SSTab_tester_->setObjectName(QStringLiteral("SSTab_tester"));
     SSTab_tester_->setDocumentMode(false);
 
-    newTestPage_ = new NewTestPage(services_, *testInfoHost_);
+    newTestPage_ = new NewTestPage(services_, testInfoHost_);
     selectionPage_ = new TestSelectionPage;
     sqlPage_ = new ListSqlPage;
     exportPage_ = new ExportPage(QDir::currentPath() + QLatin1Char('/'));

@@ -35,7 +35,7 @@ class ListSqlPage;
 class ManualControlsPage;
 class NewTestPage;
 class NewTestPanel;
-class ShellTestInfoHost;
+class TestInfoHost;
 class TestListView;
 class TestSelectionPage;
 class WindowStyleHost;
@@ -46,7 +46,7 @@ class MainWindow : public QMainWindow, public Feedback, public StartupView {
     Q_OBJECT
 public:
     MainWindow(Services& services, SettingsModel& settings, ShellGlobals& globals, ProgramParts& parts,
-            QWidget* parent = nullptr);
+               TestInfoHost& testInfoHost, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // ---- status line, pointer, progress bar ----
@@ -116,7 +116,7 @@ public:
     // The bar between the tester tabs (with the chart) and the list.
     SplitHandle* chartListSplit() const { return spl_chartlist_; }   // spl_chartlist
     ProgramParts& parts() { return parts_; }
-    ShellTestInfoHost& testInfoHost() { return *testInfoHost_; }
+    TestInfoHost& testInfoHost() { return testInfoHost_; }
     SettingsModel& settings() { return settings_; }
 
     // The captions were set again (a language applied): the buttons placed by
@@ -147,7 +147,7 @@ private:
     ProgramParts& parts_;
     // The program's prompter, clock and feedback, given to the modules on the tabs.
     Services& services_;
-    std::unique_ptr<ShellTestInfoHost> testInfoHost_;
+    TestInfoHost& testInfoHost_;
 
     QWidget* client_ = nullptr;
     QTabWidget* SSTab_tester_ = nullptr;

@@ -13,8 +13,8 @@
 #include "results/chart_view_page.h"
 #include "shell/analysis_bridge.h"
 #include "shell/board_run_wiring.h"
-#include "shell/export_host.h"
-#include "shell/instrument_host.h"
+#include "shell/shell_export_host.h"
+#include "shell/shell_instrument_host.h"
 #include "shell/main_window.h"
 #include "shell/new_test_screen.h"
 #include "common/feedback.h"
@@ -33,8 +33,8 @@
 #include "shell/startup_sequence.h"
 #include "shell/shell_globals.h"
 #include "shell/splash_window.h"
-#include "shell/store_host.h"
-#include "shell/testinfo_host.h"
+#include "shell/shell_store_host.h"
+#include "shell/shell_testinfo_host.h"
 #include "store/settings_model.h"
 #include "store/store.h"
 #include "testinfo/new_test_panel.h"
@@ -62,6 +62,25 @@ T& required(T* p)
     return *p;
 }
 
+// The tab tasks' calls into the chart and the board run.
+class ProgramTabCalls final : public TabTaskCalls {
+public:
+    ProgramTabCalls(ChartController& charts, BoardRun& run) : charts_(charts), run_(run) {}
+
+    void graphsShown() override { charts_.viewGraphsShown(); }
+    void preloadSampling(bool on) override
+    {
+        if (on)
+            run_.roughness().startPreloadTimer();
+        else
+            run_.roughness().stopPreloadTimer();
+    }
+
+private:
+    ChartController& charts_;
+    BoardRun& run_;
+};
+
 } // namespace
 
 Program::Program(Options options)
@@ -71,23 +90,23 @@ Program::Program(Options options)
       globals_(std::make_unique<ShellGlobals>()),
       analysis_(std::make_unique<AnalysisState>()),
       board_(options_.makeBoard ? options_.makeBoard() : std::make_unique<NoBoard>()),
-      instrumentHost_(std::make_unique<InstrumentHost>(services_.prompter, *settings_)),
+      programFolder_(options_.programFolder.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                      : options_.programFolder),
+      localisation_(std::make_unique<Localisation>(services_.prompter, programFolder_)),
       notifier_(std::make_unique<PromptAnalysisNotifier>(services_)),
       storeHost_(std::make_unique<ShellStoreHost>(*this)),
       store_(std::make_unique<Store>(*settings_, services_, *storeHost_)),
+      instrumentHost_(std::make_unique<ShellInstrumentHost>(services_.prompter, *settings_, store_->settings(),
+                                                            *localisation_)),
+      testInfoHost_(std::make_unique<ShellTestInfoHost>(
+          *globals_, *store_, [this](const QString& key) { return instrumentHost_->translate(key); })),
       recorder_(std::make_unique<TestRecorder>(TestRecorder::Parts{
           *settings_, *analysis_, *notifier_, store_->database(), instrumentHost_->acceptDecision(),
           [this](const QString& key) { return instrumentHost_->translate(key); }})),
       runSave_(std::make_unique<RunSave>(services_, *settings_, *analysis_, *recorder_, *instrumentHost_)),
       controller_(std::make_unique<RunController>(*board_, *settings_, *analysis_, services_, *instrumentHost_,
-                                                  *runSave_)),
-      programFolder_(options_.programFolder.isEmpty() ? QCoreApplication::applicationDirPath()
-                                                      : options_.programFolder),
-      localisation_(std::make_unique<Localisation>(services_.prompter, programFolder_))
+                                                  *runSave_))
 {
-    instrumentHost_->setSettingsStore(&store_->settings());
-    // The program's one source of translated texts.
-    instrumentHost_->setTranslation([this](const QString& key) { return localisation_->text(key); });
     parts_ = options_.makeParts ? options_.makeParts(*this) : std::make_unique<ShellParts>(*this);
 }
 
@@ -97,6 +116,7 @@ Program::~Program()
     newTestScreen_.reset();
     feedback_.setTarget(nullptr);
     tabTasks_.reset();
+    tabCalls_.reset();
     menus_.reset();
     exportTab_.reset();
     charts_.reset();
@@ -116,7 +136,7 @@ QString Program::commandLineFrom(const QStringList& arguments)
 
 MainWindow* Program::start()
 {
-    main_ = std::make_unique<MainWindow>(services_, *settings_, *globals_, *parts_);
+    main_ = std::make_unique<MainWindow>(services_, *settings_, *globals_, *parts_, *testInfoHost_);
     feedback_.setTarget(main_.get());
     editing_ = std::make_unique<TestInfoEditing>(*this, *main_);
     testList_ = std::make_unique<TestList>(services_, *settings_, *analysis_, *store_, *editing_, *main_->testList(),
@@ -202,9 +222,7 @@ void Program::wireHooks()
     instrumentHost_->setMainWindow(w);
     instrumentHost_->setPeakInfoWriter(&exportTab_->analysisExporter());
     connectRunController(*controller_, *w);
-    w->testInfoHost().setStore(store_.get());
     connectBoardRun(*this, *w);
-    w->testInfoHost().setTextSource([this](const QString& key) { return instrumentHost_->translate(key); });
     newTestScreen_ = std::make_unique<NewTestScreen>(
         *w, *globals_,
         NewTestScreen::Parts{services_, *controller_, *recorder_, *w->newTestPanel(), editing_->editor()});
@@ -223,18 +241,9 @@ void Program::wireHooks()
     others.calibrationLabel = manual.calibrationLabel();
     others.calibrationFrame = manual.calibrationFrame();
     others.bestResults = w->selectionPage()->bestResultOptions();
-    others.graphsShown = [this] {
-        if (charts_)
-            charts_->viewGraphsShown();
-    };
-    others.preloadSampling = [this](bool on) {
-        RoughnessScan& scan = controller_->boardRun().roughness();
-        if (on)
-            scan.startPreloadTimer();
-        else
-            scan.stopPreloadTimer();
-    };
-    tabTasks_ = std::make_unique<TabTasks>(*w, *globals_, *controller_, *settings_, store_->pickLists(), std::move(others));
+    tabCalls_ = std::make_unique<ProgramTabCalls>(*charts_, controller_->boardRun());
+    tabTasks_ = std::make_unique<TabTasks>(*w, *globals_, *controller_, *settings_, store_->pickLists(), *tabCalls_,
+                                           std::move(others));
 }
 
 void Program::makeCharts()

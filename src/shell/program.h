@@ -21,13 +21,15 @@ class MainWindow;
 class Desktop;
 class Localisation;
 class MenuCommands;
+class TabTaskCalls;
 class TabTasks;
 class TestInfoEditing;
 struct SettingsModel;
 struct ShellGlobals;
 struct AnalysisState;
 class DaqBoard;
-class InstrumentHost;
+class ShellInstrumentHost;
+class ShellTestInfoHost;
 class NewTestScreen;
 class RunController;
 class RunSave;
@@ -97,7 +99,7 @@ public:
     ShellGlobals& globals() { return *globals_; }
     AnalysisState& analysis() { return *analysis_; }
     RunController& controller() { return *controller_; }
-    InstrumentHost& instrumentHost() { return *instrumentHost_; }
+    ShellInstrumentHost& instrumentHost() { return *instrumentHost_; }
     // The new-test screen at work (exists once the main window does).
     NewTestScreen* newTestScreen() const { return newTestScreen_.get(); }
     // Where the curve analysis shows its boxes and busy pointer.
@@ -147,16 +149,17 @@ private:
     std::unique_ptr<ShellGlobals> globals_;
     std::unique_ptr<AnalysisState> analysis_;
     std::unique_ptr<DaqBoard> board_;
-    std::unique_ptr<InstrumentHost> instrumentHost_;
+    QString programFolder_;
+    std::unique_ptr<Localisation> localisation_;   // the program's one source of translated texts
     std::unique_ptr<PromptAnalysisNotifier> notifier_;
     std::unique_ptr<ShellStoreHost> storeHost_;
     std::unique_ptr<Store> store_;
+    std::unique_ptr<ShellInstrumentHost> instrumentHost_;
+    std::unique_ptr<ShellTestInfoHost> testInfoHost_;
     std::unique_ptr<TestRecorder> recorder_;
     std::unique_ptr<RunSave> runSave_;
     std::unique_ptr<RunController> controller_;
     std::unique_ptr<MainWindow> main_;
-    QString programFolder_;
-    std::unique_ptr<Localisation> localisation_;
     std::unique_ptr<Desktop> systemDesktop_;
     std::unique_ptr<TestInfoEditing> editing_;
     std::unique_ptr<TestList> testList_;
@@ -165,6 +168,7 @@ private:
     std::unique_ptr<ShellChartHost> chartHost_;
     std::unique_ptr<ChartController> charts_;   // before main_ goes (it draws on its chart)
     std::unique_ptr<MenuCommands> menus_;
+    std::unique_ptr<TabTaskCalls> tabCalls_;
     std::unique_ptr<TabTasks> tabTasks_;
     std::unique_ptr<ExportHost> exportHost_;
     std::unique_ptr<PrintableCharts> printableCharts_;

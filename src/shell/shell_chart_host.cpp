@@ -5,7 +5,7 @@
 #include "results/chart_controller.h"
 #include "results/chart_view_page.h"
 #include "shell/analysis_bridge.h"
-#include "shell/instrument_host.h"
+#include "shell/shell_instrument_host.h"
 #include "shell/main_window.h"
 #include "shell/program.h"
 #include "testinfo/new_test_panel.h"
@@ -21,7 +21,7 @@ AnalysisContext ShellChartHost::analysisContext()
 {
     const MainWindow* w = program_.mainWindow();
     const bool ignoreTip = w && w->newTestPanel() && w->newTestPanel()->ignoreTip();
-    InstrumentHost& host = program_.instrumentHost();
+    ShellInstrumentHost& host = program_.instrumentHost();
     return analysisContextFor(
         program_.settings(), program_.controller().flags(), [&host](const QString& key) { return host.translate(key); },
         ignoreTip);

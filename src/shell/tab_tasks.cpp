@@ -47,8 +47,9 @@ std::optional<ListFilter> listFilterWithControl(const QString& control)
 }
 
 TabTasks::TabTasks(MainWindow& window, ShellGlobals& globals, RunController& run, SettingsModel& settings,
-                   PickLists& lists, OtherTabWidgets others)
-    : window_(window), globals_(globals), run_(run), settings_(settings), lists_(lists), others_(std::move(others))
+                   PickLists& lists, TabTaskCalls& calls, OtherTabWidgets others)
+    : window_(window), globals_(globals), run_(run), settings_(settings), lists_(lists), calls_(calls),
+      others_(std::move(others))
 {
 }
 
@@ -58,16 +59,14 @@ void TabTasks::run()
     if (others_.selfTestCount)
         others_.selfTestCount->setText(QStringLiteral("1"));
     window_.chartPage()->chartitButton()->hide();
-    if (others_.preloadSampling)
-        others_.preloadSampling(false);
+    calls_.preloadSampling(false);
 
     switch (window_.testerTabs()->currentIndex()) {
     case NewTestTab: newTestTab(); break;
     case ListTab: listTab(); break;
     case ManualTab: manualControlsTab(); break;
     case GraphsTab:
-        if (others_.graphsShown)
-            others_.graphsShown();
+        calls_.graphsShown();
         break;
     default: break;   // the chart button stays hidden
     }
@@ -76,8 +75,7 @@ void TabTasks::run()
 void TabTasks::newTestTab()
 {
     if (settings_.curTestType == QLatin1String("Roughness") && !globals_.editMode) {
-        if (others_.preloadSampling)
-            others_.preloadSampling(true);
+        calls_.preloadSampling(true);
     }
     window_.updateTestModeLabel();
     lists_.refreshListTables();

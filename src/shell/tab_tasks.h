@@ -12,7 +12,6 @@
 
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 class QGroupBox;
@@ -31,8 +30,8 @@ struct SettingsModel;
 struct ShellGlobals;
 enum class ListFilter;
 
-// Controls of the tabs that other parts of the program build; nullptr (or
-// empty) where the window has none yet.
+// Controls of the tabs that other parts of the program build; nullptr where
+// the window has none yet.
 struct OtherTabWidgets {
     QLineEdit* selfTestCount = nullptr;      // tb_num_self_test
     QPushButton* calib2kg = nullptr;         // cb_calib_2kg
@@ -40,10 +39,16 @@ struct OtherTabWidgets {
     QLabel* calibrationLabel = nullptr;      // lbl_calibration
     QGroupBox* calibrationFrame = nullptr;   // fme_calibration
     BestResultOptions* bestResults = nullptr;   // fme_chartoptions (opt_psn_best ...)
+};
+
+// What the tab tasks switch or read elsewhere in the program.
+class TabTaskCalls {
+public:
+    virtual ~TabTaskCalls() = default;
     // The chart's view call when the graphs tab is shown.
-    std::function<void()> graphsShown;
+    virtual void graphsShown() = 0;
     // The roughness preload sampling switched on or off.
-    std::function<void(bool on)> preloadSampling;
+    virtual void preloadSampling(bool on) = 0;
 };
 
 class TabTasks {
@@ -51,7 +56,7 @@ public:
     static constexpr int kPreloadIntervalMs = 100;
 
     TabTasks(MainWindow& window, ShellGlobals& globals, RunController& run, SettingsModel& settings, PickLists& lists,
-             OtherTabWidgets others = {});
+             TabTaskCalls& calls, OtherTabWidgets others = {});
 
     // TabSpecificTasks for the tab the tester tabs show now.
     void run();
@@ -66,6 +71,7 @@ private:
     RunController& run_;
     SettingsModel& settings_;
     PickLists& lists_;
+    TabTaskCalls& calls_;
     OtherTabWidgets others_;
 };
 

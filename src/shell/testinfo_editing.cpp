@@ -9,7 +9,7 @@
 #include "shell/program.h"
 #include "shell/shell_globals.h"
 #include "shell/tab_tasks.h"
-#include "shell/testinfo_host.h"
+#include "testinfo/testinfo_host.h"
 #include "store/store.h"
 #include "testinfo/click_label.h"
 #include "testinfo/new_test_panel.h"

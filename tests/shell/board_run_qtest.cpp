@@ -13,7 +13,7 @@
 #include "instrument/board/roughness_scan.h"
 #include "instrument/run/run_controller.h"
 #include "shell/accept_reject_window.h"
-#include "shell/instrument_host.h"
+#include "shell/shell_instrument_host.h"
 #include "shell/main_window.h"
 #include "shell/motion_panel.h"
 #include "shell/preload_gauge.h"
@@ -122,7 +122,7 @@ private slots:
         SettingsModel& s = b.program->settings();
         s.acceptRejectMode = true;
         s.acceptLimit = 7.0f;
-        InstrumentHost& host = b.program->instrumentHost();
+        ShellInstrumentHost& host = b.program->instrumentHost();
         QLineEdit* score = b.w->newTestPanel()->scoreBox();
         // A decision repaints the window while it is hidden.
         score->setText(QStringLiteral("6.99"));

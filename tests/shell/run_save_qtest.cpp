@@ -9,7 +9,7 @@
 #include "analysis/analysis.h"
 #include "instrument/board/board_run.h"
 #include "instrument/run/run_controller.h"
-#include "shell/instrument_host.h"
+#include "shell/shell_instrument_host.h"
 #include "shell/main_window.h"
 #include "shell/new_test_screen.h"
 #include "store/new_test_record.h"

@@ -18,7 +18,7 @@
 #include "shell/manual_controls_page.h"
 #include "shell/motion_panel.h"
 #include "shell/new_test_screen.h"
-#include "shell/settings_host.h"
+#include "shell/shell_settings_host.h"
 #include "shell/program.h"
 #include "store/database.h"
 #include "store/new_test_record.h"

@@ -15,6 +15,7 @@
 #include "results/list_filters.h"
 #include "results/results_list.h"
 #include "results/results_list_model.h"
+#include "shell/builtin_texts.h"
 #include "shell/main_window.h"
 #include "shell/shell_parts.h"
 #include "shell/program.h"
@@ -22,6 +23,7 @@
 #include "store/settings_model.h"
 #include "store/store.h"
 #include "store/knife_test_writer.h"
+#include "testinfo/testinfo_host.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -36,6 +38,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 namespace talvo::testing {
 
@@ -339,6 +342,16 @@ public:
     QString bestResultValue(BestCurveMode) const override { return {}; }
 };
 
+// The test information host of a window made without the program: the
+// built-in English texts and no store.
+struct BareTestInfoHost final : TestInfoHost {
+    explicit BareTestInfoHost(const ShellGlobals& globals) : globals(globals) {}
+    QString translatedText(const QString& name) const override { return builtInEnglishText(name); }
+    bool editMode() const override { return globals.editMode; }
+    Store& store() const override { throw std::logic_error("a bare window has no store"); }
+    const ShellGlobals& globals;
+};
+
 // A main window made without the program, on the settings given, with parts
 // that do nothing.
 struct BareWindow {
@@ -348,7 +361,8 @@ struct BareWindow {
     ShellGlobals globals;
     NoParts parts;
     WindowServices ws;
-    MainWindow window{ws.services, model, globals, parts};
+    BareTestInfoHost texts{globals};
+    MainWindow window{ws.services, model, globals, parts, texts};
 };
 
 inline bool tickStoredTest(Program& program, qint64 id, const QString& kind, bool only)

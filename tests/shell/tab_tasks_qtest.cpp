@@ -39,7 +39,7 @@ using namespace talvo::testing;
 
 namespace {
 
-struct Started : StartedProgram {
+struct Started : StartedProgram, TabTaskCalls {
     // The controls other parts put on the tabs.
     QWidget page;
     QLineEdit selfTestCount{&page};
@@ -47,7 +47,7 @@ struct Started : StartedProgram {
     QLabel calibrationLabel{&page};
     QGroupBox calibrationFrame{&page};
     BestResultOptions bestResults{&page};
-    int graphsShown = 0;
+    int graphsShownCount = 0;
     bool preloadOn = false;           // the roughness preload sampling as the tasks left it
     QList<bool> preloadSwitches;
     std::unique_ptr<TabTasks> tasks;
@@ -62,13 +62,14 @@ struct Started : StartedProgram {
         others.calibrationLabel = &calibrationLabel;
         others.calibrationFrame = &calibrationFrame;
         others.bestResults = &bestResults;
-        others.graphsShown = [this] { ++graphsShown; };
-        others.preloadSampling = [this](bool on) {
-            preloadOn = on;
-            preloadSwitches << on;
-        };
         tasks = std::make_unique<TabTasks>(*window(), program().globals(), program().controller(),
-                                           program().settings(), program().store().pickLists(), others);
+                                           program().settings(), program().store().pickLists(), *this, others);
+    }
+    void graphsShown() override { ++graphsShownCount; }
+    void preloadSampling(bool on) override
+    {
+        preloadOn = on;
+        preloadSwitches << on;
     }
     void show(int tab)
     {
@@ -104,7 +105,7 @@ private slots:
         QVERIFY(s.window()->chartPage()->chartitButton()->isHidden());
         QVERIFY(!s.preloadOn);   // switched off on every tab (a sharpness test is set)
         QVERIFY(s.preloadSwitches.contains(false));
-        QCOMPARE(s.graphsShown, tab == 5 ? 1 : 0);
+        QCOMPARE(s.graphsShownCount, tab == 5 ? 1 : 0);
     }
 
     void newTestTabRunsThePreloadTimerForARoughnessTest_data()

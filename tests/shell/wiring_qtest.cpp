@@ -9,6 +9,7 @@
 #include "shell_fixture.h"
 
 #include "analysis/analysis_context.h"
+#include "common/translator.h"
 #include "results/chart_controller.h"
 #include "results/chart_view_page.h"
 #include "results/list_pages.h"
@@ -18,7 +19,7 @@
 #include "export/export.h"
 #include "instrument/run/run_controller.h"
 #include "shell/analysis_bridge.h"
-#include "shell/instrument_host.h"
+#include "shell/shell_instrument_host.h"
 #include "shell/main_window.h"
 #include "shell/program.h"
 #include "store/settings_model.h"
@@ -83,7 +84,7 @@ private slots:
         ScriptedPrompter prompter;
         prompter.allowUnexpected();
         Program program(testing::testOptions());
-        InstrumentHost& host = program.instrumentHost();
+        ShellInstrumentHost& host = program.instrumentHost();
         // Before the main window exists there is no new-test screen to start or save a test.
         for (const auto& [consequence, call] : QList<std::pair<QString, std::function<void()>>>{
                  {QStringLiteral("The test has NOT been saved."), [&] { QVERIFY(!program.controller().saveTestData()); }},
@@ -415,6 +416,9 @@ private slots:
 
     void newTestScreenTakesTheSharedTranslatedTexts()
     {
+        struct Bracketed final : Translator {
+            QString text(const QString& key) const override { return QStringLiteral("<%1>").arg(key); }
+        } bracketed;   // outlives the program that is given it
         StartedProgram started;
         Program& program = started.program();
         NewTestPanel* panel = program.mainWindow()->newTestPanel();
@@ -427,7 +431,7 @@ private slots:
         QCOMPARE(panel->stopButton()->text(), QStringLiteral("STO&P Test"));
         QCOMPARE(panel->saveButton()->text(), QStringLiteral("Sa&ve Test"));
 
-        program.instrumentHost().setTranslation([](const QString& key) { return QStringLiteral("<%1>").arg(key); });
+        program.instrumentHost().setTranslator(bracketed);
         panel->setNewTestScreen();
         QCOMPARE(panel->newTestButton()->text(), QStringLiteral("<LVar_cb_newtest>"));
         QCOMPARE(panel->frame()->title(), QStringLiteral("<LVar_fme_TestInfoCaption_NewTest>"));

@@ -1,10 +1,10 @@
 #include "results/chart_view_page.h"
-#include "shell/export_host.h"
+#include "shell/shell_export_host.h"
 
 #include "instrument/run/run_controller.h"
 #include "results/chart_controller.h"
 #include "shell/analysis_bridge.h"
-#include "shell/instrument_host.h"
+#include "shell/shell_instrument_host.h"
 #include "shell/main_window.h"
 #include "shell/program.h"
 #include "testinfo/new_test_panel.h"
@@ -28,7 +28,7 @@ QString ShellExportHost::fieldCaption(const QString& labelControl)
 
 AnalysisContext ShellExportHost::analysisContext()
 {
-    InstrumentHost& host = program_.instrumentHost();
+    ShellInstrumentHost& host = program_.instrumentHost();
     AnalysisContext ctx = analysisContextFor(
         program_.settings(), program_.controller().flags(), [&host](const QString& key) { return host.translate(key); },
         window_.newTestPanel()->ignoreTip());

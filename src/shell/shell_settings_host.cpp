@@ -1,8 +1,8 @@
-#include "settings_host.h"
+#include "shell/shell_settings_host.h"
 
 #include "instrument/board/board_run.h"
 #include "instrument/run/run_controller.h"
-#include "shell/instrument_host.h"
+#include "shell/shell_instrument_host.h"
 #include "instrument/run/run_flags.h"
 #include "shell/main_window.h"
 #include "shell/program.h"

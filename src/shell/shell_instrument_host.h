@@ -1,5 +1,5 @@
 #pragma once
-// The program's side of the run controller: InstrumentHost answers what the
+// The program's side of the run controller: ShellInstrumentHost answers what the
 // controller asks of the program (start a test, translate, store a setting,
 // the test information in force ...), and connectRunController ties the
 // controller's facts to the main window's controls. Functions that are not
@@ -19,6 +19,7 @@ class AnalysisExporter;
 class SettingsStore;
 
 class Prompter;
+class Translator;
 class RunController;
 class NewTestScreen;
 class MainWindow;
@@ -28,20 +29,20 @@ struct SettingsModel;
 // The entry fields of the new-test screen as the row takes them.
 NewTestInfo newTestInfoFrom(const NewTestPanel& panel);
 
-class InstrumentHost final : public RunHost, public TestInfoSource {
+class ShellInstrumentHost final : public RunHost, public TestInfoSource {
 public:
-    InstrumentHost(Prompter& prompter, const SettingsModel& settings);
+    // Settings the controller stores go to the given store.
+    ShellInstrumentHost(Prompter& prompter, const SettingsModel& settings, SettingsStore& settingsStore,
+                        const Translator& texts);
 
     // The main window, once it exists (the accept/reject window lives there).
     void setMainWindow(MainWindow* window) { window_ = window; }
     // The new-test screen that starts and saves tests, once it exists.
     void setNewTestScreen(NewTestScreen* screen) { screen_ = screen; }
-    // Where settings the controller stores go.
-    void setSettingsStore(SettingsStore* store) { settingsStore_ = store; }
     // Where the tester's peak list is written, once the export tab exists.
     void setPeakInfoWriter(AnalysisExporter* writer) { peakInfo_ = writer; }
-    // Where translated texts come from; by default the built-in English captions.
-    void setTranslation(std::function<QString(const QString& key)> source);
+    // Another source of translated texts from now on.
+    void setTranslator(const Translator& texts) { texts_ = &texts; }
 
     void startTest() override;
     void writePeakInfoFile(const QString& text) override;
@@ -64,9 +65,9 @@ private:
     AcceptRejectDecision acceptDecision_;
     MainWindow* window_ = nullptr;
     NewTestScreen* screen_ = nullptr;
-    SettingsStore* settingsStore_ = nullptr;
+    SettingsStore& settingsStore_;
     AnalysisExporter* peakInfo_ = nullptr;
-    std::function<QString(const QString&)> translation_;
+    const Translator* texts_;   // never null
 };
 
 // Connects the controller's signals to the main window's controls and the

@@ -1,11 +1,11 @@
-#include "instrument_host.h"
+#include "shell/shell_instrument_host.h"
 
 #include "export/analysis_exporter.h"
 #include "instrument/run/run_controller.h"
-#include "shell/builtin_texts.h"
 #include "shell/main_window.h"
 #include "shell/new_test_screen.h"
 #include "common/prompts.h"
+#include "common/translator.h"
 #include "store/settings_store.h"
 #include "testinfo/new_test_panel.h"
 #include "testinfo/testinfo_check.h"
@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include <stdexcept>
 
 namespace talvo {
 
@@ -37,19 +36,15 @@ NewTestInfo newTestInfoFrom(const NewTestPanel& panel)
     return info;
 }
 
-InstrumentHost::InstrumentHost(Prompter& prompter, const SettingsModel& settings)
-    : prompter_(prompter), acceptDecision_(settings, prompter), translation_([](const QString& key) { return builtInEnglishText(key); })
+ShellInstrumentHost::ShellInstrumentHost(Prompter& prompter, const SettingsModel& settings,
+                                         SettingsStore& settingsStore, const Translator& texts)
+    : prompter_(prompter), acceptDecision_(settings, prompter), settingsStore_(settingsStore), texts_(&texts)
 {
-}
-
-void InstrumentHost::setTranslation(std::function<QString(const QString&)> source)
-{
-    translation_ = source ? std::move(source) : [](const QString& key) { return builtInEnglishText(key); };
 }
 
 // A reply of the tester that comes while the program is still starting finds
 // no main window to act on: the operator is told what did not happen.
-void InstrumentHost::notReady(const QString& what, const QString& consequence)
+void ShellInstrumentHost::notReady(const QString& what, const QString& consequence)
 {
     QString text = what + QStringLiteral(" is not possible while the program is starting.");
     if (!consequence.isEmpty())
@@ -57,7 +52,7 @@ void InstrumentHost::notReady(const QString& what, const QString& consequence)
     prompter_.msgBox(text, PromptButtons::Ok, PromptIcon::Exclamation, QStringLiteral("Not Ready"));
 }
 
-void InstrumentHost::startTest()
+void ShellInstrumentHost::startTest()
 {
     if (screen_) {
         screen_->startTest();
@@ -66,7 +61,7 @@ void InstrumentHost::startTest()
     notReady(QStringLiteral("Starting a test"), QStringLiteral("No test has been started."));
 }
 
-std::optional<TestInfoInForce> InstrumentHost::testInfoInForce()
+std::optional<TestInfoInForce> ShellInstrumentHost::testInfoInForce()
 {
     const NewTestPanel* panel = window_ ? window_->newTestPanel() : nullptr;
     if (!screen_ || !panel) {
@@ -77,7 +72,7 @@ std::optional<TestInfoInForce> InstrumentHost::testInfoInForce()
 }
 
 // Shown without blocking the main window.
-void InstrumentHost::showAcceptRejectWindow()
+void ShellInstrumentHost::showAcceptRejectWindow()
 {
     QWidget* decision = window_ ? window_->secondaryWindow(QStringLiteral("frm_AcceptDecision")) : nullptr;
     if (!decision) {
@@ -88,7 +83,7 @@ void InstrumentHost::showAcceptRejectWindow()
     decision->raise();
 }
 
-void InstrumentHost::writePeakInfoFile(const QString& text)
+void ShellInstrumentHost::writePeakInfoFile(const QString& text)
 {
     // Reports its own failures, once the tester's reply has been handled.
     if (peakInfo_) {
@@ -99,13 +94,11 @@ void InstrumentHost::writePeakInfoFile(const QString& text)
                  QStringLiteral("The peak list sent by the tester has NOT been written."));
 }
 
-QString InstrumentHost::translate(const QString& key) { return translation_(key); }
+QString ShellInstrumentHost::translate(const QString& key) { return texts_->text(key); }
 
-bool InstrumentHost::saveDefaultSetting(const QString& key)
+bool ShellInstrumentHost::saveDefaultSetting(const QString& key)
 {
-    if (!settingsStore_)
-        throw std::logic_error("a setting is saved before the program handed its store over");
-    return settingsStore_->saveDefaultSetting(key);
+    return settingsStore_.saveDefaultSetting(key);
 }
 
 void connectRunController(RunController& c, MainWindow& w)

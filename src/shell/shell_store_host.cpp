@@ -1,4 +1,4 @@
-#include "shell/store_host.h"
+#include "shell/shell_store_host.h"
 
 #include "results/results_list.h"
 #include "shell/main_window.h"
