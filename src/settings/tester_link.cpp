@@ -16,10 +16,7 @@ bool InstrumentTesterLink::portSearchRunning() const { return controller_.portSe
 
 void InstrumentTesterLink::closePort()
 {
-    QSerialPort& port = controller_.serialLink().port();
-    if (!port.isOpen()) return;
-    if (port.bytesToWrite() > 0) port.waitForBytesWritten(500);
-    port.close();
+    controller_.serialLink().closePort();
 }
 
 void InstrumentTesterLink::configurePorts() { controller_.configurePorts(); }

@@ -699,7 +699,7 @@ TEST_F(RunTest, SettingsLoadEndsAtTheFirstCharacterThatCannotBeSent)
     prompts.expect(PromptAnswer::No, QStringLiteral("Error sending data to the device."));
     prompts.expect(PromptAnswer::Ok, QStringLiteral("The settings could not be sent to the tester"));
     // A port that cannot be written or opened: the load stops at the next character.
-    controller.serialLink().port().close();
+    controller.serialLink().closePort();
     ASSERT_TRUE(runUntil([&] { return !controller.settingsLoadRunning(); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(sent.size(), 3);

@@ -1,61 +1,36 @@
 #include "instrument/link/serial_link.h"
 
-#include <stdexcept>
-
 namespace talvo {
 
-SerialLink::SerialLink(const RunFlags& awaited, QObject* parent) : QObject(parent), awaited_(awaited)
+SerialLink::SerialLink(const RunFlags& awaited, std::unique_ptr<LinkTransport> transport, QObject* parent)
+    : QObject(parent),
+      transport_(transport ? std::move(transport) : std::make_unique<SerialPortTransport>(portMap_)),
+      awaited_(awaited)
 {
+    transport_->setParent(nullptr);
     dumpWatchdog_.setSingleShot(true);
     connect(&dumpWatchdog_, &QTimer::timeout, this, [this] {
         if (framer_.dumpArriving())
             emit dumpStalled();
     });
-    connect(&port_, &QSerialPort::readyRead, this, &SerialLink::onReadyRead);
-    connect(&port_, &QSerialPort::errorOccurred, this, &SerialLink::onError);
+    connect(transport_.get(), &LinkTransport::bytesArrived, this, &SerialLink::receive);
+    connect(transport_.get(), &LinkTransport::lost, this, &SerialLink::onLost);
 }
 
 SerialLink::~SerialLink() = default;
 
 bool SerialLink::openCommPort(int port)
 {
-    if (port_.isOpen()) {
-        if (port_.bytesToWrite() > 0)
-            port_.waitForBytesWritten(500);
-        port_.close();
-    }
     openPort_ = 0;
-    const QString path = portMap_.devicePath(port);
-    bool ok = false;
-    if (!path.isEmpty()) {
-        port_.setPortName(path);
-        port_.setBaudRate(kBaudRate);
-        port_.setDataBits(QSerialPort::Data8);
-        port_.setParity(QSerialPort::NoParity);
-        port_.setStopBits(QSerialPort::OneStop);
-        port_.setFlowControl(QSerialPort::NoFlowControl);
-        port_.setReadBufferSize(0);
-        ok = port_.open(QIODevice::ReadWrite);
-        if (ok) {
-            port_.setDataTerminalReady(true);   // fails on a pseudo-terminal; that is fine
-            port_.clear(QSerialPort::Input);    // a new connection starts with nothing held
-            openPort_ = port;
-        }
-    }
-    port_.clearError();
+    const bool ok = transport_->open(port);
+    if (ok)
+        openPort_ = port;
     return ok;
 }
 
 void SerialLink::writeText(const QString& text)
 {
-    const QByteArray bytes = text.toLatin1();
-    if (!port_.isOpen())
-        throw std::runtime_error("The port is not open.");
-    if (port_.write(bytes) != bytes.size())
-        throw std::runtime_error(port_.errorString().toStdString());
-    port_.flush();
-    if (port_.bytesToWrite() > 0 && !port_.waitForBytesWritten(1000))
-        throw std::runtime_error(port_.errorString().toStdString());
+    transport_->write(text.toLatin1());
 }
 
 void SerialLink::armDumpWatchdog()
@@ -64,9 +39,8 @@ void SerialLink::armDumpWatchdog()
         dumpWatchdog_.start(dumpTimeoutMs_);
 }
 
-void SerialLink::onReadyRead()
+void SerialLink::receive(const QByteArray& data)
 {
-    const QByteArray data = port_.readAll();
     if (data.isEmpty())
         return;
     inReceiveHandler_ = true;
@@ -81,19 +55,9 @@ void SerialLink::onReadyRead()
     inReceiveHandler_ = false;
 }
 
-void SerialLink::onError(QSerialPort::SerialPortError e)
+void SerialLink::onLost()
 {
-    // A read that fails (EIO once the other side has gone) or a lost resource
-    // means the device went away; other errors (a pseudo-terminal refusing
-    // DTR, say) are of no consequence here.
-    if (e != QSerialPort::ResourceError && e != QSerialPort::ReadError)
-        return;
-    QTimer::singleShot(0, this, [this] {
-        if (port_.isOpen())
-            port_.close();
-        port_.clearError();
-        openPort_ = 0;
-    });
+    QTimer::singleShot(0, this, [this] { openPort_ = 0; });
     emit portLost();
 }
 

@@ -1,33 +1,40 @@
 #pragma once
-// The serial line to the tester: one QSerialPort (115200 8N1, no handshaking),
-// closed and reopened for every command. What arrives goes to the receive
+// The serial line to the tester over a link transport (the real one is a
+// QSerialPort, 115200 8N1, no handshaking), closed and reopened for every
+// command. What arrives goes to the receive
 // buffer and the reply framer inside the receive handler, which does nothing
 // else: the framer's findings leave through framed(), which the run controller
 // takes up with a queued connection, after the handler has returned. The dump
 // watchdog gives up a dump that stops arriving.
 
+#include "instrument/link/link_transport.h"
 #include "instrument/link/port_map.h"
 #include "instrument/link/reply_framer.h"
 
 #include <QObject>
-#include <QSerialPort>
 #include <QTimer>
+
+#include <memory>
 
 namespace talvo {
 
 class SerialLink : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kBaudRate = 115200;
+    static constexpr int kBaudRate = SerialPortTransport::kBaudRate;
     static constexpr int kDefaultDumpTimeoutMs = 5000;
 
     // awaited: what the run awaits, which the framer is told on every chunk.
-    explicit SerialLink(const RunFlags& awaited, QObject* parent = nullptr);
+    // transport: the line; none means the serial port of the port map.
+    explicit SerialLink(const RunFlags& awaited, std::unique_ptr<LinkTransport> transport = nullptr,
+                        QObject* parent = nullptr);
     ~SerialLink() override;
 
     // (Re)opens port number port with the fixed line settings; true when open.
     bool openCommPort(int port);
-    bool isOpen() const { return port_.isOpen(); }
+    bool isOpen() const { return transport_->isOpen(); }
+    // Closes the port once what is still to be written has left.
+    void closePort() { transport_->close(); }
     int openPortNumber() const { return openPort_; }
     // Writes text as it is and waits until it has left; throws std::runtime_error
     // with the description of the failure.
@@ -39,7 +46,6 @@ public:
 
     PortMap& portMap() { return portMap_; }
     void setPortMap(PortMap m) { portMap_ = std::move(m); }
-    QSerialPort& port() { return port_; }
 
     // A dump that stops arriving for this long is given up (cut off).
     void setDumpTimeoutMs(int ms) { dumpTimeoutMs_ = ms; }
@@ -49,8 +55,8 @@ public:
 
     // True while the serial receive handler runs.
     bool inReceiveHandler() const { return inReceiveHandler_; }
-    // The receive handler: reads everything that has arrived and runs the framer.
-    void onReadyRead();
+    // The receive handler: runs the framer over what has arrived.
+    void receive(const QByteArray& data);
 
 signals:
     // The framer found something: what the run awaits follows it at once
@@ -62,10 +68,10 @@ signals:
     void portLost();
 
 private:
-    void onError(QSerialPort::SerialPortError e);
+    void onLost();
 
-    QSerialPort port_;
     PortMap portMap_;
+    std::unique_ptr<LinkTransport> transport_;
     const RunFlags& awaited_;
     ReplyFramer framer_;
     QTimer dumpWatchdog_;

@@ -12,13 +12,20 @@ namespace talvo {
 
 RunController::RunController(DaqBoard& board, SettingsModel& settings, AnalysisState& analysis,
                              Services& services, RunHost& host, TestSaving& saving, QObject* parent)
+    : RunController(board, settings, analysis, services, host, saving, nullptr, parent)
+{
+}
+
+RunController::RunController(DaqBoard& board, SettingsModel& settings, AnalysisState& analysis,
+                             Services& services, RunHost& host, TestSaving& saving,
+                             std::unique_ptr<LinkTransport> transport, QObject* parent)
     : QObject(parent),
       settings_(settings),
       analysis_(analysis),
       services_(services),
       host_(host),
       saving_(saving),
-      serial_(flags_),
+      serial_(flags_, std::move(transport)),
       boardReader_(board, link_, settings, services.prompter)
 {
     qRegisterMetaType<talvo::RunButton>();

@@ -68,6 +68,10 @@ public:
 
     RunController(DaqBoard& board, SettingsModel& settings, AnalysisState& analysis, Services& services,
                   RunHost& host, TestSaving& saving, QObject* parent = nullptr);
+    // The same over the given line to the tester instead of the serial port.
+    RunController(DaqBoard& board, SettingsModel& settings, AnalysisState& analysis, Services& services,
+                  RunHost& host, TestSaving& saving, std::unique_ptr<LinkTransport> transport,
+                  QObject* parent = nullptr);
     ~RunController() override;
 
     RunState state() const { return state_; }
