@@ -85,19 +85,23 @@ private:
 
 Program::Program(Options options)
     : options_(std::move(options)),
-      services_{required(options_.prompter), required(options_.clock), feedback_},
+      services_{required(options_.prompter), required(options_.clock), feedback_, translator_},
       settings_(std::make_unique<SettingsModel>()),
       globals_(std::make_unique<ShellGlobals>()),
       analysis_(std::make_unique<AnalysisState>()),
       board_(options_.makeBoard ? options_.makeBoard() : std::make_unique<NoBoard>()),
       programFolder_(options_.programFolder.isEmpty() ? QCoreApplication::applicationDirPath()
                                                       : options_.programFolder),
-      localisation_(std::make_unique<Localisation>(services_.prompter, programFolder_)),
+      localisation_([this] {
+          auto l = std::make_unique<Localisation>(services_.prompter, programFolder_);
+          translator_.setTarget(l.get());
+          return l;
+      }()),
       notifier_(std::make_unique<PromptAnalysisNotifier>(services_)),
       storeHost_(std::make_unique<ShellStoreHost>(*this)),
       store_(std::make_unique<Store>(*settings_, services_, *storeHost_)),
       instrumentHost_(std::make_unique<ShellInstrumentHost>(services_.prompter, *settings_, store_->settings(),
-                                                            *localisation_)),
+                                                            services_.translator)),
       testInfoHost_(std::make_unique<ShellTestInfoHost>(
           *globals_, *store_, [this](const QString& key) { return instrumentHost_->translate(key); })),
       recorder_(std::make_unique<TestRecorder>(TestRecorder::Parts{
