@@ -103,10 +103,10 @@ Program::Program(Options options)
       instrumentHost_(std::make_unique<ShellInstrumentHost>(services_.prompter, *settings_, store_->settings(),
                                                             services_.translator)),
       testInfoHost_(std::make_unique<ShellTestInfoHost>(
-          *globals_, *store_, [this](const QString& key) { return instrumentHost_->translate(key); })),
+          *globals_, *store_, [this](const QString& key) { return services_.translator.text(key); })),
       recorder_(std::make_unique<TestRecorder>(TestRecorder::Parts{
           *settings_, *analysis_, *notifier_, store_->database(), instrumentHost_->acceptDecision(),
-          [this](const QString& key) { return instrumentHost_->translate(key); }})),
+          [this](const QString& key) { return services_.translator.text(key); }})),
       runSave_(std::make_unique<RunSave>(services_, *settings_, *analysis_, *recorder_, *instrumentHost_)),
       controller_(std::make_unique<RunController>(*board_, *settings_, *analysis_, services_, *instrumentHost_,
                                                   *runSave_))
