@@ -62,7 +62,7 @@ long residentKb()
 
 // A board model at 50 readings a second with a motor and a load cell.
 struct Rig {
-    explicit Rig(Clock& clock) : services{prompts, clock, feedback}
+    explicit Rig(Clock& clock) : services{prompts, clock, feedback, keyTranslator()}
     {
         prompts.allowUnexpected();
         board.setClock(&clock);

@@ -66,7 +66,7 @@ private:
 struct World : StoreFolder {
     // The export runs on real time: its repaints of the progress bar are part of what it costs.
     SystemClock realClock;
-    Services realTime{prompter_, realClock, feedback_};
+    Services realTime{prompter_, realClock, feedback_, keyTranslator()};
     Host host;
     AllTests list;
     ExportPanel panel;

@@ -109,7 +109,7 @@ struct BenchStore {
     FakeClock clock;
     RecordingFeedback feedback;
     RecordingStoreHost host;
-    Services services{prompter, clock, feedback};
+    Services services{prompter, clock, feedback, keyTranslator()};
     Store store{model, services, host};
     Database& db() { return store.database(); }
 };

@@ -13,4 +13,16 @@ public:
     virtual QString text(const QString& key) const = 0;
 };
 
+// A translator that passes each look-up on to the one it is pointed at, so the
+// owner of the services can hand them out before the real source exists (or
+// put another in its place). With none set, a key stands for itself.
+class TranslatorRelay final : public Translator {
+public:
+    void setTarget(const Translator* target) { target_ = target; }
+    QString text(const QString& key) const override { return target_ ? target_->text(key) : key; }
+
+private:
+    const Translator* target_ = nullptr;
+};
+
 } // namespace talvo

@@ -7,7 +7,6 @@
 #include "results/results_list.h"
 #include "shell/analysis_bridge.h"
 #include "shell/desktop.h"
-#include "shell/localisation.h"
 #include "shell/main_window.h"
 #include "shell/menu_mnemonics.h"
 #include "shell/program.h"
@@ -155,7 +154,7 @@ void MenuCommands::mnuUpdateScoresClick()
 {
     const RunFlags& flags = program_.controller().flags();
     const NewTestPanel* panel = window_.newTestPanel();
-    Localisation& texts = program_.localisation();
+    const Translator& texts = program_.services().translator;
     AnalysisContext context = analysisContextFor(
         program_.settings(), flags, [&texts](const QString& key) { return texts.text(key); },
         panel && panel->ignoreTip());

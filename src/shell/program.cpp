@@ -85,24 +85,28 @@ private:
 
 Program::Program(Options options)
     : options_(std::move(options)),
-      services_{required(options_.prompter), required(options_.clock), feedback_},
+      services_{required(options_.prompter), required(options_.clock), feedback_, translator_},
       settings_(std::make_unique<SettingsModel>()),
       globals_(std::make_unique<ShellGlobals>()),
       analysis_(std::make_unique<AnalysisState>()),
       board_(options_.makeBoard ? options_.makeBoard() : std::make_unique<NoBoard>()),
       programFolder_(options_.programFolder.isEmpty() ? QCoreApplication::applicationDirPath()
                                                       : options_.programFolder),
-      localisation_(std::make_unique<Localisation>(services_.prompter, programFolder_)),
+      localisation_([this] {
+          auto l = std::make_unique<Localisation>(services_.prompter, programFolder_);
+          translator_.setTarget(l.get());
+          return l;
+      }()),
       notifier_(std::make_unique<PromptAnalysisNotifier>(services_)),
       storeHost_(std::make_unique<ShellStoreHost>(*this)),
       store_(std::make_unique<Store>(*settings_, services_, *storeHost_)),
       instrumentHost_(std::make_unique<ShellInstrumentHost>(services_.prompter, *settings_, store_->settings(),
-                                                            *localisation_)),
+                                                            services_.translator)),
       testInfoHost_(std::make_unique<ShellTestInfoHost>(
-          *globals_, *store_, [this](const QString& key) { return instrumentHost_->translate(key); })),
+          *globals_, *store_, [this](const QString& key) { return services_.translator.text(key); })),
       recorder_(std::make_unique<TestRecorder>(TestRecorder::Parts{
           *settings_, *analysis_, *notifier_, store_->database(), instrumentHost_->acceptDecision(),
-          [this](const QString& key) { return instrumentHost_->translate(key); }})),
+          [this](const QString& key) { return services_.translator.text(key); }})),
       runSave_(std::make_unique<RunSave>(services_, *settings_, *analysis_, *recorder_, *instrumentHost_)),
       controller_(std::make_unique<RunController>(*board_, *settings_, *analysis_, services_, *instrumentHost_,
                                                   *runSave_))

@@ -120,6 +120,9 @@ public:
     // and pick lists (made with the main window).
     QString programFolder() const { return programFolder_; }
     Localisation& localisation() { return *localisation_; }
+    // Puts another source of translated texts in the localisation's place for
+    // every module (tests); it must outlive the program.
+    void setTranslator(const Translator& texts) { translator_.setTarget(&texts); }
     MenuCommands* menus() const { return menus_.get(); }
     TabTasks* tabTasks() const { return tabTasks_.get(); }
     TestInfoEditing* editing() const { return editing_.get(); }
@@ -142,6 +145,7 @@ private:
 
     Options options_;
     FeedbackRelay feedback_;
+    TranslatorRelay translator_;   // passes on to the localisation (or what a test puts in its place)
     Services services_;
     std::unique_ptr<ProgramParts> parts_;
     StartupSequence* startup_ = nullptr;   // while the start-up sequence runs

@@ -5,7 +5,6 @@
 #include "results/chart_controller.h"
 #include "results/chart_view_page.h"
 #include "shell/analysis_bridge.h"
-#include "shell/shell_instrument_host.h"
 #include "shell/main_window.h"
 #include "shell/program.h"
 #include "testinfo/new_test_panel.h"
@@ -21,9 +20,9 @@ AnalysisContext ShellChartHost::analysisContext()
 {
     const MainWindow* w = program_.mainWindow();
     const bool ignoreTip = w && w->newTestPanel() && w->newTestPanel()->ignoreTip();
-    ShellInstrumentHost& host = program_.instrumentHost();
+    const Translator& texts = program_.services().translator;
     return analysisContextFor(
-        program_.settings(), program_.controller().flags(), [&host](const QString& key) { return host.translate(key); },
+        program_.settings(), program_.controller().flags(), [&texts](const QString& key) { return texts.text(key); },
         ignoreTip);
 }
 
@@ -35,7 +34,7 @@ bool ShellChartHost::suppressScoreZones()
 
 int ShellChartHost::strokeLength() { return program_.controller().linkConfig().strokeLength; }
 
-QString ShellChartHost::translate(const QString& key) { return program_.instrumentHost().translate(key); }
+QString ShellChartHost::translate(const QString& key) { return program_.services().translator.text(key); }
 
 void ShellChartHost::showViewGraphsTab()
 {

@@ -4,7 +4,6 @@
 #include "instrument/run/run_controller.h"
 #include "results/chart_controller.h"
 #include "shell/analysis_bridge.h"
-#include "shell/shell_instrument_host.h"
 #include "shell/main_window.h"
 #include "shell/program.h"
 #include "testinfo/new_test_panel.h"
@@ -28,9 +27,9 @@ QString ShellExportHost::fieldCaption(const QString& labelControl)
 
 AnalysisContext ShellExportHost::analysisContext()
 {
-    ShellInstrumentHost& host = program_.instrumentHost();
+    const Translator& texts = program_.services().translator;
     AnalysisContext ctx = analysisContextFor(
-        program_.settings(), program_.controller().flags(), [&host](const QString& key) { return host.translate(key); },
+        program_.settings(), program_.controller().flags(), [&texts](const QString& key) { return texts.text(key); },
         window_.newTestPanel()->ignoreTip());
     ctx.newTestData = charts_.showingNewTest();
     return ctx;

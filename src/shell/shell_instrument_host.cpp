@@ -38,7 +38,7 @@ NewTestInfo newTestInfoFrom(const NewTestPanel& panel)
 
 ShellInstrumentHost::ShellInstrumentHost(Prompter& prompter, const SettingsModel& settings,
                                          SettingsStore& settingsStore, const Translator& texts)
-    : prompter_(prompter), acceptDecision_(settings, prompter), settingsStore_(settingsStore), texts_(&texts)
+    : prompter_(prompter), acceptDecision_(settings, prompter), settingsStore_(settingsStore), texts_(texts)
 {
 }
 
@@ -94,7 +94,7 @@ void ShellInstrumentHost::writePeakInfoFile(const QString& text)
                  QStringLiteral("The peak list sent by the tester has NOT been written."));
 }
 
-QString ShellInstrumentHost::translate(const QString& key) { return texts_->text(key); }
+QString ShellInstrumentHost::translate(const QString& key) { return texts_.text(key); }
 
 bool ShellInstrumentHost::saveDefaultSetting(const QString& key)
 {

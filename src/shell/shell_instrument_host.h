@@ -41,8 +41,6 @@ public:
     void setNewTestScreen(NewTestScreen* screen) { screen_ = screen; }
     // Where the tester's peak list is written, once the export tab exists.
     void setPeakInfoWriter(AnalysisExporter* writer) { peakInfo_ = writer; }
-    // Another source of translated texts from now on.
-    void setTranslator(const Translator& texts) { texts_ = &texts; }
 
     void startTest() override;
     void writePeakInfoFile(const QString& text) override;
@@ -67,7 +65,7 @@ private:
     NewTestScreen* screen_ = nullptr;
     SettingsStore& settingsStore_;
     AnalysisExporter* peakInfo_ = nullptr;
-    const Translator* texts_;   // never null
+    const Translator& texts_;
 };
 
 // Connects the controller's signals to the main window's controls and the

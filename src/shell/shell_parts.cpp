@@ -115,7 +115,7 @@ void ShellParts::applyLanguage()
         options_->captionsChanged();
     // The acceptability label of the settings reads in the language too.
     SettingsModel& m = program_.settings();
-    m.acceptabilityLimitHighLabel = program_.localisation().text(QStringLiteral("Lvar_acceptlimit_high_label"))
+    m.acceptabilityLimitHighLabel = program_.services().translator.text(QStringLiteral("Lvar_acceptlimit_high_label"))
                                   + QStringLiteral(" = ") + QString::fromStdString(formatFixed(m.acceptLimit, 2))
                                   + QStringLiteral("kg.");
 }

@@ -2,7 +2,6 @@
 
 #include "instrument/board/board_run.h"
 #include "instrument/run/run_controller.h"
-#include "shell/shell_instrument_host.h"
 #include "instrument/run/run_flags.h"
 #include "shell/main_window.h"
 #include "shell/program.h"
@@ -80,7 +79,7 @@ void ShellSettingsHost::updateTestListHeaders() { parts_.updateTestListHeaders()
 
 QStringList ShellSettingsHost::customLegendChoices() { return parts_.customLegendChoices(); }
 
-QString ShellSettingsHost::translatedText(const QString& key) { return program_.instrumentHost().translate(key); }
+QString ShellSettingsHost::translatedText(const QString& key) { return program_.services().translator.text(key); }
 
 // The settings window's F9 and its popup: the tester identifies itself first;
 // in automatic mode the settings (and the serial number when asked for) follow.

@@ -132,7 +132,7 @@ protected:
     ScriptedPrompter prompts;
     GuardedPrompter guard{prompts};
     RecordingFeedback fb;
-    Services services{guard, clock, fb};
+    Services services{guard, clock, fb, keyTranslator()};
     SimulatedDaqBoard board;
     SettingsModel settings = testSettings();
     AnalysisState analysis;

@@ -286,7 +286,7 @@ public:
     ScriptedPrompter prompter;
     FakeClock clock;
     RecordingFeedback feedback;
-    Services services{prompter, clock, feedback};
+    Services services{prompter, clock, feedback, keyTranslator()};
     RecordingHost host{log};
     RecordingLink link{log};
     RecordingLoader loader;

@@ -83,7 +83,7 @@ int main(int argc, char** argv)
     RecordingFeedback feedback;
     RecordingStoreHost host;
     SettingsModel model;
-    Store store(model, Services{prompter, clock, feedback}, host);
+    Store store(model, Services{prompter, clock, feedback, keyTranslator()}, host);
     startUp(store);
     if (args[1] == QLatin1String("start")) {
         say("started");

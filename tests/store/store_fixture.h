@@ -55,7 +55,7 @@ protected:
         store_ = std::make_unique<Store>(model_, services(), host_);
     }
 
-    Services services() { return {prompter_, clock_, feedback_}; }
+    Services services() { return {prompter_, clock_, feedback_, keyTranslator()}; }
     Database& db() { return store_->database(); }
     Schema& schema() { return store_->schema(); }
     SettingsStore& settings() { return store_->settings(); }

@@ -75,7 +75,7 @@ public:
         logged_ = std::make_unique<Store>(model_, loggedServices(), loggingHost_);
     }
     Store& store() { return *logged_; }
-    Services loggedServices() { return {loggingPrompter_, clock_, feedback_}; }
+    Services loggedServices() { return {loggingPrompter_, clock_, feedback_, keyTranslator()}; }
     SettingsModel& model() { return model_; }
     ScriptedPrompter& answers() { return prompter_; }
     QString file(const QString& name) const { return path(name); }

@@ -59,7 +59,7 @@ public:
     ScriptedPrompter prompter_;
     FakeClock clock_;
     RecordingFeedback feedback_;
-    Services services_{prompter_, clock_, feedback_};
+    Services services_{prompter_, clock_, feedback_, keyTranslator()};
     SettingsModel settings_;
     RecordingStoreHost storeHost_;
     std::unique_ptr<Store> store_;

@@ -40,6 +40,12 @@ Clock& testClock()
     return clocks().empty() ? static_cast<Clock&>(system) : *clocks().back();
 }
 
+const Translator& keyTranslator()
+{
+    static const TranslatorRelay keys;   // pointed at nothing: a key stands for itself
+    return keys;
+}
+
 namespace {
 
 class ForwardingPrompter final : public Prompter {
@@ -78,7 +84,7 @@ struct ForwardingTestServices::Parts {
 
 ForwardingTestServices::ForwardingTestServices() : parts_(new Parts) {}
 ForwardingTestServices::~ForwardingTestServices() { delete parts_; }
-Services ForwardingTestServices::services() { return {parts_->prompter, parts_->clock, parts_->feedback}; }
+Services ForwardingTestServices::services() { return {parts_->prompter, parts_->clock, parts_->feedback, keyTranslator()}; }
 
 void registerTestPrompter(Prompter* p) { prompters().push_back(p); }
 void unregisterTestPrompter(Prompter* p) { forget(prompters(), p); }

@@ -14,6 +14,10 @@ Prompter& testPrompter();
 // The FakeClock of the test, or the system clock when none lives.
 Clock& testClock();
 
+// A translator that gives each key back as its text: for modules tested
+// without the program's language.
+const Translator& keyTranslator();
+
 // A prompter and a clock that pass each call on to testPrompter() and
 // testClock() as they are at the time of the call, with a do-nothing feedback:
 // for fixtures made before the test's own prompter and clock.

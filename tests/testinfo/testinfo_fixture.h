@@ -50,7 +50,7 @@ struct PanelEnvironment {
     {
         host.setStore(&store.store);
     }
-    Services services() { return {prompter, clock, feedback}; }
+    Services services() { return {prompter, clock, feedback, keyTranslator()}; }
 
     ScriptedPrompter prompter;
     FakeClock clock;
