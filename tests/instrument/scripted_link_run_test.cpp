@@ -21,7 +21,7 @@ protected:
     FakeClock clock;
     ScriptedPrompter prompts;
     RecordingFeedback fb;
-    Services services{prompts, clock, fb};
+    Services services{prompts, clock, fb, keyTranslator()};
     SimulatedDaqBoard board;
     SettingsModel settings = testSettings();
     AnalysisState analysis;
