@@ -326,6 +326,13 @@ void TesterSim::reply(std::string text, int delayMs, bool oneWrite)
         return;
     if (f == Fault::Garbage)
         text = garbage(text.size());
+    {
+        // Text asked to be glued just before this reply goes with it, even when
+        // the command arrived before the simulator's loop took the request up.
+        std::lock_guard<std::mutex> l(mu_);
+        glue_ += toGlue_;
+        toGlue_.clear();
+    }
     text = glue_ + text;
     glue_.clear();
     const auto now = Clock::now();
