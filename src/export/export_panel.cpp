@@ -88,6 +88,9 @@ void ExportPanel::buildSelection(QGridLayout* grid)
     DT_exportStart_ = datePicker(Fme_Export_, "DT_exportStart");
     DT_exportStop_ = datePicker(Fme_Export_, "DT_exportStop");
     lbl_andDate_ = named(new QLabel(QStringLiteral("and"), Fme_Export_), "lbl_andDate");
+    // The first date's caption is its option button's; the second's is "and".
+    DT_exportStart_->setAccessibleName(opt_export_daterange_->text());
+    lbl_andDate_->setBuddy(DT_exportStop_);
     grid->addWidget(opt_exportall_, 0, 0, 1, 4);
     grid->addWidget(opt_exportlisted_, 1, 0, 1, 4);
     grid->addWidget(opt_exportticked_, 2, 0, 1, 4);
@@ -125,6 +128,7 @@ void ExportPanel::buildDestination(QVBoxLayout* box)
         named(new QLabel(QStringLiteral("Save exported data to:"), Fme_Export_), "lbl_export_destination");
     tb_export_destination_ = named(new QLineEdit(Fme_Export_), "tb_export_destination");
     tb_export_destination_->setMinimumWidth(320);
+    lbl_export_destination_->setBuddy(tb_export_destination_);
     box->addWidget(lbl_export_destination_);
     box->addWidget(tb_export_destination_);
 }

@@ -97,6 +97,12 @@ bool FilterCombo::eventFilter(QObject* watched, QEvent* event)
     return QComboBox::eventFilter(watched, event);
 }
 
+void OptionalDateEdit::setCaption(const QString& caption)
+{
+    check_->setAccessibleName(caption);
+    edit_->setAccessibleName(caption);
+}
+
 OptionalDateEdit::OptionalDateEdit(QWidget* parent) : QWidget(parent)
 {
     auto* row = new QHBoxLayout(this);

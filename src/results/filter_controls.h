@@ -58,6 +58,9 @@ public:
     // Both emit dateChanged, also when the value stays the same.
     void setDate(const QDate& date);
     void clear();
+    // The caption a screen reader gives the tick and the date (the label's
+    // buddy is this widget, which holds no entry of its own).
+    void setCaption(const QString& caption);
     QCheckBox* checkBox() const { return check_; }
     QDateEdit* dateEdit() const { return edit_; }
 

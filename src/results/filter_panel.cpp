@@ -92,6 +92,8 @@ void TestListFilterPanel::build()
         QWidget* w = makeControl(spec);
         controls_[std::size_t(f)] = w;
         lbl->setBuddy(w);
+        if (w == startDate_)
+            startDate_->setCaption(lbl->text());
     }
     viewAll_ = new QCheckBox(QStringLiteral("View all Tests"), frame_);
     viewAll_->setObjectName(QStringLiteral("chk_viewalltests"));
@@ -224,6 +226,8 @@ void TestListFilterPanel::bindChoices(PickLists& lists)
 void TestListFilterPanel::setLabelCaption(ListFilter f, const QString& caption)
 {
     labels_[std::size_t(f)]->setText(caption);
+    if (controls_[std::size_t(f)] == startDate_)
+        startDate_->setCaption(caption);
     arrangeToFit();
 }
 

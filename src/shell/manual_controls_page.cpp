@@ -19,6 +19,7 @@ ManualControlsPage::ManualControlsPage(QWidget* parent) : QWidget(parent)
     tb_num_self_test_ = new QLineEdit(QStringLiteral("1"), this);
     tb_num_self_test_->setObjectName(QStringLiteral("tb_num_self_test"));
     tb_num_self_test_->setMaximumWidth(60);
+    tb_num_self_test_->setAccessibleName(QStringLiteral("Self Test cycles"));
     selfTestRow->addWidget(cb_selftest_);
     selfTestRow->addWidget(tb_num_self_test_);
     selfTestRow->addStretch(1);

@@ -51,6 +51,7 @@ MotionPanel::MotionPanel(QWidget* parent) : QWidget(parent)
     cbx_motion_choices_->setCurrentIndex(-1);
     cbx_motion_choices_->setPlaceholderText(QStringLiteral("Choose a motion"));
     cbx_motion_choices_->setMinimumContentsLength(22);
+    cbx_motion_choices_->setAccessibleName(motion->title());
     cb_chkmotion_ = new QPushButton(QStringLiteral("Check Motion"), motion);
     cb_chkmotion_->setObjectName(QStringLiteral("cb_chkmotion"));
     motionRow->addWidget(cbx_motion_choices_);

@@ -48,6 +48,7 @@ NewTestPage::NewTestPage(const Services& services, const TestInfoHost& host, QWi
     cbx_TestLength_->setCurrentIndex(-1);
     cbx_TestLength_->setToolTip(QStringLiteral("Are you testing a Long, Medium or Short blade?"));
     cbx_TestLength_->setMinimumContentsLength(16);
+    cbx_TestLength_->setAccessibleName(QStringLiteral("Test length"));
     auto* topRow = new QHBoxLayout;
     topRow->setContentsMargins(0, 0, 0, 0);
     topRow->addWidget(cbx_TestLength_);
@@ -64,6 +65,7 @@ NewTestPage::NewTestPage(const Services& services, const TestInfoHost& host, QWi
     tb_preload_->setObjectName(QStringLiteral("tb_preload"));
     tb_preload_->setReadOnly(true);
     tb_preload_->setMaximumWidth(80);
+    tb_preload_->setAccessibleName(cb_preload_->text());
     cb_get_test_data_ = new QPushButton(QStringLiteral("Get Test Data"), content);
     cb_get_test_data_->setObjectName(QStringLiteral("cb_get_test_data"));
     cb_get_version_ = new QPushButton(QStringLiteral("Device Version"), content);
