@@ -25,8 +25,10 @@ protected:
     void SetUp() override
     {
         InstrumentTest::SetUp();
-        preloadConnection = QObject::connect(&controller, &RunController::preloadButtonEnabledChanged,
-                                             [this](bool on) { preload = on; });
+        preloadConnection = QObject::connect(&controller, &RunController::buttonEnabledChanged,
+                                             [this](RunButton b, bool on) {
+                                                 if (b == RunButton::Preload) preload = on;
+                                             });
         QObject::connect(&controller, &RunController::linkControlsChanged, [this](LinkControls c) {
             controls = c == LinkControls::Serial ? "serial" : "daq";
         });
@@ -108,7 +110,8 @@ TEST_F(ConfigurePortsTest, PreloadButtonIsSetAtItsPlaceInTheRow)
         std::optional<bool> sawOldCodes, sawPortConfigured, sawControls;
         const std::size_t configuredBefore = board.configuredPorts().size();
         QObject::disconnect(preloadConnection);
-        preloadConnection = QObject::connect(&controller, &RunController::preloadButtonEnabledChanged, [&](bool) {
+        preloadConnection = QObject::connect(&controller, &RunController::buttonEnabledChanged, [&](RunButton b, bool) {
+            if (b != RunButton::Preload) return;
             sawOldCodes = link.motorStopCmd == txt("old");
             sawPortConfigured = board.configuredPorts().size() > configuredBefore;
             sawControls = !controls.empty();

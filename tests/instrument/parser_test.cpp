@@ -17,8 +17,9 @@ protected:
         QObject::connect(&controller, &RunController::newTestDataDropped, [this] { calls << "dropped"; });
         QObject::connect(&controller, &RunController::chartTabWanted,
                          [this](int t) { calls << QStringLiteral("chartTab%1").arg(t); });
-        QObject::connect(&controller, &RunController::startCaptionChanged,
-                         [this](const QString& c) { calls << QStringLiteral("caption:") + c; });
+        QObject::connect(&controller, &RunController::buttonCaptionChanged, [this](RunButton b, const QString& c) {
+            if (b == RunButton::Start) calls << QStringLiteral("caption:") + c;
+        });
         // The port found is told through the settings.
         QObject::connect(&settings.changes(), &SettingsChanges::commPortTextChanged,
                          [this](const QString& t) { calls << QStringLiteral("tb_commportnum:") + t; });

@@ -222,9 +222,7 @@ signals:
     // off or lost with the port): Save and Stop off, Start on.
     void newTestDataDropped();
     void chartTabWanted(int tab);
-    void startCaptionChanged(const QString& caption);                  // cb_Start
     void findCommPortCaptionChanged(const QString& caption);          // cb_findCommPort
-    void preloadButtonEnabledChanged(bool enabled);                   // cb_preload
     void linkControlsChanged(talvo::LinkControls controls);
     void acquisitionStopWanted();                                     // tmrConvert off
     void preloadTimerStopWanted();                                    // tmr_preload_check off

@@ -23,16 +23,12 @@ void RunController::setButton(RunButton b, bool enabled)
 {
     enabled_[std::size_t(b)] = enabled;
     emit buttonEnabledChanged(b, enabled);
-    if (b == RunButton::Preload)
-        emit preloadButtonEnabledChanged(enabled);
 }
 
 void RunController::setCaption(RunButton b, const QString& caption)
 {
     captions_[std::size_t(b)] = caption;
     emit buttonCaptionChanged(b, caption);
-    if (b == RunButton::Start)
-        emit startCaptionChanged(caption);
 }
 
 void RunController::finishRun()
