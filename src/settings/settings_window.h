@@ -140,6 +140,10 @@ private:
     void connectAdminButtons();
     void addNumberBox(QLineEdit* box, const QLabel* caption, const NumberRule& rule, QString SettingsModel::*inForce,
                       bool (SettingsWindow::*take)(const QString&));
+    struct AdminRows;
+    void addPlaceRows(AdminRows& rows);
+    void addScoreRows(AdminRows& rows);
+    void addDashboardRows(AdminRows& rows);
     void addAdminSwitches(QGridLayout* grid, int& row);
     void buildLoadSettingsMenu();
     void refreshDisplayAndTestControls();

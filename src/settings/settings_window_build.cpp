@@ -292,29 +292,52 @@ QGroupBox* SettingsWindow::buildDeviceFrame()
     return f;
 }
 
+// The rows of the admin frame: a caption with its entry (and any button
+// beside it). The caption names the entry for screen readers, and the whole
+// row unlocks with the administrator password.
+struct SettingsWindow::AdminRows {
+    QGridLayout* grid;
+    QList<QWidget*>& guarded;
+    int next = 0;
+
+    void add(QLabel* caption, QWidget* entry, QLayout* fields = nullptr, QWidget* beside = nullptr)
+    {
+        caption->setBuddy(entry);
+        grid->addWidget(caption, next, 0);
+        if (fields)
+            grid->addLayout(fields, next++, 1);
+        else
+            grid->addWidget(entry, next++, 1);
+        guarded << caption << entry;
+        if (beside) guarded << beside;
+    }
+};
+
 QGroupBox* SettingsWindow::buildAdminFrame()
 {
     fme_admin_ = new ClickableFrame(this);
     auto* f = frame(fme_admin_, "fme_admin", QStringLiteral("Admin Settings"));
     auto* g = new QGridLayout(f);
-    int r = 0;
-    auto addRow = [&](QWidget* caption, QWidget* field) {
-        g->addWidget(caption, r, 0);
-        g->addWidget(field, r++, 1);
-    };
-    auto addLayoutRow = [&](QWidget* caption, QLayout* fields) {
-        g->addWidget(caption, r, 0);
-        g->addLayout(fields, r++, 1);
-    };
+    AdminRows rows{g, guarded_};
+    addPlaceRows(rows);
+    addScoreRows(rows);
+    addDashboardRows(rows);
+    addAdminSwitches(g, rows.next);
+    g->setColumnStretch(1, 1);
+    buildLoadSettingsMenu();
+    return f;
+}
 
-    auto* lbl_defaultplant = label(f, "lbl_defaultplant", QStringLiteral("Language"));
+// Language, database and the tester model in use.
+void SettingsWindow::addPlaceRows(AdminRows& rows)
+{
+    QWidget* f = fme_admin_;
     cbx_language_ = dropDown(f, "cbx_language",
                              {QStringLiteral("EN-English"), QStringLiteral("FR-French"), QStringLiteral("DE-German"),
                               QStringLiteral("ES-Espanol"), QStringLiteral("PR-Portuguese"),
                               QStringLiteral("IT-Italian")});
-    addLayoutRow(lbl_defaultplant, row({cbx_language_}));
+    rows.add(label(f, "lbl_defaultplant", QStringLiteral("Language")), cbx_language_, row({cbx_language_}));
 
-    auto* lbl_databaseLocation = label(f, "lbl_databaseLocation", QStringLiteral("Database Location"));
     tb_DatabasePath_ = lineEdit(f, "tb_DatabasePath", QStringLiteral("<click to use an alternative database>"), 4096);
     tb_DatabasePath_->setReadOnly(true);
     tb_DatabasePath_->setMinimumWidth(220);
@@ -323,7 +346,8 @@ QGroupBox* SettingsWindow::buildAdminFrame()
     auto* pathRow = new QHBoxLayout;
     pathRow->addWidget(tb_DatabasePath_, 1);
     pathRow->addWidget(cb_DatabasePath_);
-    addLayoutRow(lbl_databaseLocation, pathRow);
+    rows.add(label(f, "lbl_databaseLocation", QStringLiteral("Database Location")), tb_DatabasePath_, pathRow,
+             cb_DatabasePath_);
 
     lbl_defaultdevice_ = label(f, "lbl_defaultdevice", QStringLiteral("Default Device"));
     lbl_defaultdevice_->setToolTip(QStringLiteral("Right-click to access menu to load settings to EDG"));
@@ -332,66 +356,48 @@ QGroupBox* SettingsWindow::buildAdminFrame()
     cb_update_device_settings_ = button(f, "cb_update_device_settings", QStringLiteral("*"),
                                         QStringLiteral("Click to update device settings"));
     cb_update_device_settings_->setFixedWidth(cb_update_device_settings_->sizeHint().height() + 4);
-    addLayoutRow(lbl_defaultdevice_, row({Cbx_defaultdevice_, cb_update_device_settings_}));
+    rows.add(lbl_defaultdevice_, Cbx_defaultdevice_, row({Cbx_defaultdevice_, cb_update_device_settings_}),
+             cb_update_device_settings_);
+}
 
-    auto* lbl_SharpScore = label(f, "lbl_SharpScore", QStringLiteral("Sharp Score"));
-    auto* lbl_VerySharpScore = label(f, "lbl_VerySharpScore", QStringLiteral("Very Sharp Score"));
-    auto* lbl_ExtremelySharpScore = label(f, "lbl_ExtremelySharpScore", QStringLiteral("Extremely Sharp Score"));
-    auto* lbl_AcceptabilityLimit = label(f, "lbl_AcceptabilityLimit", QStringLiteral("Acceptability Limit (kg)"));
-    tb_SharpScore_ = numberEdit(f, "tb_SharpScore");
-    tb_VerySharpScore_ = numberEdit(f, "tb_VerySharpScore");
-    tb_ExtremelySharpScore_ = numberEdit(f, "tb_ExtremelySharpScore");
-    tb_AcceptabilityLimit_ = numberEdit(f, "tb_AcceptabilityLimit");
-    addLayoutRow(lbl_SharpScore, row({tb_SharpScore_}));
-    addLayoutRow(lbl_VerySharpScore, row({tb_VerySharpScore_}));
-    addLayoutRow(lbl_ExtremelySharpScore, row({tb_ExtremelySharpScore_}));
-    addLayoutRow(lbl_AcceptabilityLimit, row({tb_AcceptabilityLimit_}));
-
-    auto* lbl_CompanyName = label(f, "lbl_CompanyName", QStringLiteral("Company Name"));
-    auto* lbl_SiteName = label(f, "lbl_SiteName", QStringLiteral("Site Name"));
-    auto* lbl_DashboardUsername = label(f, "lbl_DashboardUsername", QStringLiteral("Dashboard Username"));
-    auto* lbl_DashboardPassword = label(f, "lbl_DashboardPassword", QStringLiteral("Dashboard Password"));
-    // A box takes no more than its setting's column holds.
-    tb_Company_ = lineEdit(f, "tb_Company", {}, columnLength("CompanyName"));
-    tb_Site_ = lineEdit(f, "tb_Site", {}, columnLength("SiteName"));
-    tb_DashboardUsername_ = lineEdit(f, "tb_DashboardUsername", {}, columnLength("DashboardUsername"));
-    tb_DashboardPassword_ = lineEdit(f, "tb_DashboardPassword", {}, columnLength("DashboardPassword"));
-    tb_DashboardPassword_->setEchoMode(QLineEdit::Password);
-    addRow(lbl_CompanyName, tb_Company_);
-    addRow(lbl_SiteName, tb_Site_);
-    addRow(lbl_DashboardUsername, tb_DashboardUsername_);
-    addRow(lbl_DashboardPassword, tb_DashboardPassword_);
-    cb_SetupDashboard_ = button(f, "cb_SetupDashboard", QStringLiteral("Setup Dashboard"));
-    g->addWidget(cb_SetupDashboard_, r++, 1, Qt::AlignLeft);
-
-    addAdminSwitches(g, r);
-    g->setColumnStretch(1, 1);
-
-    // Screen readers announce an entry by its caption.
-    const std::pair<QLabel*, QWidget*> captions[] = {
-        {lbl_defaultplant, cbx_language_},
-        {lbl_databaseLocation, tb_DatabasePath_},
-        {lbl_defaultdevice_, Cbx_defaultdevice_},
-        {lbl_SharpScore, tb_SharpScore_},
-        {lbl_VerySharpScore, tb_VerySharpScore_},
-        {lbl_ExtremelySharpScore, tb_ExtremelySharpScore_},
-        {lbl_AcceptabilityLimit, tb_AcceptabilityLimit_},
-        {lbl_CompanyName, tb_Company_},
-        {lbl_SiteName, tb_Site_},
-        {lbl_DashboardUsername, tb_DashboardUsername_},
-        {lbl_DashboardPassword, tb_DashboardPassword_},
+// The score bands and the acceptability limit.
+void SettingsWindow::addScoreRows(AdminRows& rows)
+{
+    QWidget* f = fme_admin_;
+    const std::tuple<QLineEdit*&, const char*, const char*, QString> scores[] = {
+        {tb_SharpScore_, "tb_SharpScore", "lbl_SharpScore", QStringLiteral("Sharp Score")},
+        {tb_VerySharpScore_, "tb_VerySharpScore", "lbl_VerySharpScore", QStringLiteral("Very Sharp Score")},
+        {tb_ExtremelySharpScore_, "tb_ExtremelySharpScore", "lbl_ExtremelySharpScore",
+         QStringLiteral("Extremely Sharp Score")},
+        {tb_AcceptabilityLimit_, "tb_AcceptabilityLimit", "lbl_AcceptabilityLimit",
+         QStringLiteral("Acceptability Limit (kg)")},
     };
-    for (const auto& [caption, entry] : captions) caption->setBuddy(entry);
+    for (const auto& [entry, name, captionName, caption] : scores) {
+        entry = numberEdit(f, name);
+        rows.add(label(f, captionName, caption), entry, row({entry}));
+    }
+}
 
-    guarded_ = {chk_AutoSave_, chk_lockCustomFields_, chk_EnableEditLists_, lbl_databaseLocation,
-                lbl_defaultplant, tb_DatabasePath_, cbx_language_, lbl_defaultdevice_, Cbx_defaultdevice_,
-                cb_update_device_settings_, lbl_changePassword_, lbl_SharpScore, tb_SharpScore_,
-                lbl_VerySharpScore, tb_VerySharpScore_, lbl_ExtremelySharpScore, tb_ExtremelySharpScore_,
-                tb_AcceptabilityLimit_, lbl_AcceptabilityLimit, cb_DatabasePath_, lbl_CompanyName, lbl_SiteName,
-                tb_Company_, tb_Site_, lbl_DashboardPassword, lbl_DashboardUsername, tb_DashboardPassword_,
-                tb_DashboardUsername_, cb_UpdateFirmware_, chk_auto_upload_data_, chk_AskBeforeUploading_};
-    buildLoadSettingsMenu();
-    return f;
+// Who the tests are uploaded for, and the dashboard login.
+void SettingsWindow::addDashboardRows(AdminRows& rows)
+{
+    QWidget* f = fme_admin_;
+    // A box takes no more than its setting's column holds.
+    const std::tuple<QLineEdit*&, const char*, const char*, QString, const char*> fields[] = {
+        {tb_Company_, "tb_Company", "lbl_CompanyName", QStringLiteral("Company Name"), "CompanyName"},
+        {tb_Site_, "tb_Site", "lbl_SiteName", QStringLiteral("Site Name"), "SiteName"},
+        {tb_DashboardUsername_, "tb_DashboardUsername", "lbl_DashboardUsername", QStringLiteral("Dashboard Username"),
+         "DashboardUsername"},
+        {tb_DashboardPassword_, "tb_DashboardPassword", "lbl_DashboardPassword", QStringLiteral("Dashboard Password"),
+         "DashboardPassword"},
+    };
+    for (const auto& [entry, name, captionName, caption, column] : fields) {
+        entry = lineEdit(f, name, {}, columnLength(column));
+        rows.add(label(f, captionName, caption), entry);
+    }
+    tb_DashboardPassword_->setEchoMode(QLineEdit::Password);
+    cb_SetupDashboard_ = button(f, "cb_SetupDashboard", QStringLiteral("Setup Dashboard"));
+    rows.grid->addWidget(cb_SetupDashboard_, rows.next++, 1, Qt::AlignLeft);
 }
 
 // The switches, the firmware button and the password links below the admin fields.
@@ -412,6 +418,8 @@ void SettingsWindow::addAdminSwitches(QGridLayout* g, int& r)
     lbl_changePassword_ = named(new LinkLabel(QStringLiteral("change password"), f), "lbl_changePassword");
     lbl_forgotPassword_ = named(new LinkLabel(QStringLiteral("forgot password"), f), "lbl_forgotPassword");
     g->addLayout(row({lbl_changePassword_, lbl_forgotPassword_}), r++, 0, 1, 2);
+    guarded_ << chk_auto_upload_data_ << chk_AskBeforeUploading_ << chk_EnableEditLists_ << chk_lockCustomFields_
+             << chk_AutoSave_ << cb_UpdateFirmware_ << lbl_changePassword_;
 }
 
 // The model label's menu: the settings of the model loaded into the tester.
