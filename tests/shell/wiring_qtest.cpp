@@ -446,8 +446,8 @@ private slots:
         s.enableMultitest = true;
         s.defaultDevice = QStringLiteral("EDG410eQRTV");
         f.newTestData = true;
-        const auto translate = [](const QString& key) { return QStringLiteral("<%1>").arg(key); };
-        const AnalysisContext c = analysisContextFor(s, f, translate, true, true);
+        const TestTranslator bracketed(QStringLiteral("<%1>"));
+        const AnalysisContext c = analysisContextFor(s, f, bracketed, true, true);
         QVERIFY(c.curTestType == TestKind::Roughness);
         QVERIFY(c.wearMode && c.multiTestEnabled && c.newTestData && c.ignoreTipChecked && c.updatingScores);
         QCOMPARE(c.defaultDevice, std::string("EDG410eQRTV"));
