@@ -42,7 +42,6 @@ public:
     }
     void startTest() override {}
     void writePeakInfoFile(const QString&) override {}
-    QString translate(const QString& key) override { return key; }
     bool saveDefaultSetting(const QString&) override { return true; }
     int saves = 0;
     std::function<void()> onSave;

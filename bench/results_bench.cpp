@@ -63,7 +63,6 @@ double residentMB()
 
 class Host final : public TestListHost {
 public:
-    QString translatedCaption(const QString&) override { return {}; }
     bool canEditTestInfo() override { return false; }
     void editTestInfo(qint64) override {}
 };

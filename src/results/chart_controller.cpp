@@ -106,7 +106,7 @@ ChartTexts ChartController::texts() const
                          &t.titleScore, &t.titleNoteScore, &t.yTitleScore, &t.overallScore};
     const QStringList& keys = chartTextKeys();
     for (qsizetype i = 0; i < keys.size(); ++i) {
-        const QString translated = p_.host.translate(keys.at(i));
+        const QString translated = p_.services.translator.text(keys.at(i));
         if (!translated.isEmpty())
             *fields[i] = translated;
     }

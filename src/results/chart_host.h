@@ -1,8 +1,8 @@
 #pragma once
 // What the charts ask of the program above them: the analysis context of the
 // moment, the stroke length of the device model, the score-zone switch of the
-// print tab, translated texts, and bringing the graphs tab to the front. The
-// program passes one at construction.
+// print tab, and bringing the graphs tab to the front. The program passes one
+// at construction; the chart texts come from the services' translator.
 
 #include "analysis/analysis_context.h"
 
@@ -20,8 +20,6 @@ public:
     virtual int strokeLength() = 0;
     // chk_suppressScoreZones ("Suppress coloured score zones") is ticked.
     virtual bool suppressScoreZones() = 0;
-    // A translated text (LVar_/Lvar_ key); empty when the language has none.
-    virtual QString translate(const QString& key) = 0;
     // The main window's tester tab 5, "View Graphs", to the front.
     virtual void showViewGraphsTab() = 0;
 };

@@ -236,7 +236,8 @@ QString TestList::captionOf(int column)
     switch (c.source) {
     case CaptionSource::CustomLabel: return store_.setting(QLatin1String(c.labelKey));
     case CaptionSource::FieldLabel: {
-        const QString t = host_.translatedCaption(QLatin1String(c.control));
+        // The caption the language gave the field's label or box, else its English one.
+        const QString t = services_.translator.caption(QLatin1String(c.control));
         return t.isEmpty() ? QLatin1String(c.caption) : t;
     }
     case CaptionSource::Fixed:
@@ -260,7 +261,7 @@ void TestList::updateTestListHeaders()
         const int column = testListColumnOfField(QLatin1String(s.column));
         QString caption = s.filter == ListFilter::TestType ? QStringLiteral("Test Type") : captions[std::size_t(column)];
         if (testListColumns()[std::size_t(column)].source != CaptionSource::CustomLabel) {
-            const QString own = host_.translatedCaption(QLatin1String(s.label));
+            const QString own = services_.translator.caption(QLatin1String(s.label));
             if (!own.isEmpty())
                 caption = own;
         }

@@ -38,10 +38,6 @@ class TestListView;
 class TestListHost {
 public:
     virtual ~TestListHost() = default;
-    // The caption the language gives a label or box of the test information
-    // (lbl_date, chk_ignoretip, lbl_defaultdevice, lbl_v1 ...); empty: its
-    // English caption is used.
-    virtual QString translatedCaption(const QString& control) = 0;
     // "Edit Test Info" of the popup menu: false while stored tests cannot be
     // edited (the item is then disabled).
     virtual bool canEditTestInfo() = 0;

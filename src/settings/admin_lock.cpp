@@ -1,6 +1,5 @@
 #include "admin_lock.h"
 
-#include "settings_host.h"
 #include "settings_storage.h"
 
 #include "store/settings_model.h"
@@ -38,9 +37,8 @@ bool resetCodeMatches(const QString& answer, const QString& secret)
     return sameSecret(answer, secret);
 }
 
-AdminLock::AdminLock(Services& services, SettingsModel& model, SettingsStorage& storage, SettingsWindowHost& host,
-                     QObject* parent)
-    : QObject(parent), services_(services), model_(model), storage_(storage), host_(host)
+AdminLock::AdminLock(Services& services, SettingsModel& model, SettingsStorage& storage, QObject* parent)
+    : QObject(parent), services_(services), model_(model), storage_(storage)
 {
 }
 
@@ -52,7 +50,7 @@ bool AdminLock::matches(const QString& typed) const { return verifyAdminPassword
 
 QString AdminLock::text(const QString& key, const QString& english) const
 {
-    const QString t = host_.translatedText(key);
+    const QString t = services_.translator.text(key);
     return t.isEmpty() ? english : t;
 }
 

@@ -15,7 +15,6 @@ namespace talvo {
 
 struct SettingsModel;
 class SettingsStorage;
-class SettingsWindowHost;
 
 // The reset code set in the program's settings file; empty when none is set.
 QString configuredResetCode();
@@ -26,8 +25,7 @@ bool resetCodeMatches(const QString& answer, const QString& secret);
 class AdminLock : public QObject {
     Q_OBJECT
 public:
-    AdminLock(Services& services, SettingsModel& model, SettingsStorage& storage, SettingsWindowHost& host,
-              QObject* parent = nullptr);
+    AdminLock(Services& services, SettingsModel& model, SettingsStorage& storage, QObject* parent = nullptr);
 
     bool unlocked() const;
     // The password in memory read again from the "AdminPassword" setting.
@@ -57,7 +55,6 @@ private:
     Services& services_;
     SettingsModel& model_;
     SettingsStorage& storage_;
-    SettingsWindowHost& host_;
 };
 
 } // namespace talvo

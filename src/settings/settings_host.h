@@ -36,8 +36,6 @@ public:
     virtual void applyLanguage() = 0;
     virtual void updateTestListHeaders() = 0;
     virtual QStringList customLegendChoices() = 0;
-    // A translated message text; empty when the language gives none.
-    virtual QString translatedText(const QString& key) = 0;
 };
 
 // The main window's links that add and delete pick-list values, in the order

@@ -52,7 +52,7 @@ SettingsWindow::SettingsWindow(Services& services, SettingsModel& model, Setting
       model_(model),
       parts_(std::move(parts)),
       storage_(parts_.store),
-      lock_(services, model, storage_, parts_.host, this),
+      lock_(services, model, storage_, this),
       programs_(services, parts_.launcher, parts_.programFolder)
 {
     setObjectName(QStringLiteral("frmOptions"));

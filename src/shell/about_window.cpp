@@ -2,7 +2,6 @@
 
 #include "common/prompts.h"
 #include "instrument/run/run_controller.h"
-#include "shell/localisation.h"
 #include "store/schema.h"
 #include "store/settings_store.h"
 
@@ -118,8 +117,8 @@ void AboutWindow::fillCaptions()
     setWindowTitle(QStringLiteral("About ") + kProgramTitle);
     lblVersion_->setText(versionText());
     lblTitle_->setText(kProgramTitle);
-    lbl_AboutDescription_->setText(parts_.texts.text(QStringLiteral("lbl_AboutDescription")));
-    lblDisclaimer_->setText(parts_.texts.text(QStringLiteral("lblDisclaimer")));
+    lbl_AboutDescription_->setText(services_.translator.text(QStringLiteral("lbl_AboutDescription")));
+    lblDisclaimer_->setText(services_.translator.text(QStringLiteral("lblDisclaimer")));
     lbl_copyright_->setText(QStringLiteral("Copyright \u00A9 Talvo ") + services_.clock.now().toString(QStringLiteral("yyyy")));
     lbl_CompanyName_->setText(parts_.settings.getDefaultSetting(QStringLiteral("CompanyName")));
     lbl_SiteName_->setText(parts_.settings.getDefaultSetting(QStringLiteral("SiteName")));

@@ -19,7 +19,6 @@ class QPushButton;
 
 namespace talvo {
 
-class Localisation;
 class RunController;
 class SettingsStore;
 
@@ -50,7 +49,6 @@ private:
 
 struct AboutWindowParts {
     SettingsStore& settings;
-    const Localisation& texts;
     ProgramLauncher& launcher;
     TesterSettingsLoader& settingsLoader;
     SystemRegistry& registry;

@@ -49,7 +49,7 @@ public:
     QString variable(const QString& name) const { return texts_.value(name); }
     // The caption the last language applied gave a control (its name in any
     // letter case), or empty when it gave none.
-    QString caption(const QString& control) const;
+    QString caption(const QString& control) const override;
 
     // The table of the full file as last read (entry 0: the row labels).
     const QList<LanguageEntry>& languageTable() const { return table_; }

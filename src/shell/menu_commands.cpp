@@ -154,10 +154,8 @@ void MenuCommands::mnuUpdateScoresClick()
 {
     const RunFlags& flags = program_.controller().flags();
     const NewTestPanel* panel = window_.newTestPanel();
-    const Translator& texts = program_.services().translator;
-    AnalysisContext context = analysisContextFor(
-        program_.settings(), flags, [&texts](const QString& key) { return texts.text(key); },
-        panel && panel->ignoreTip());
+    AnalysisContext context = analysisContextFor(program_.settings(), flags, program_.services().translator,
+                                                 panel && panel->ignoreTip());
     Rescorer rescorer(program_.store().database(), program_.services(), program_.analysis(), context,
                       program_.analysisNotifier());
     RescoreOptions options;

@@ -100,13 +100,12 @@ Program::Program(Options options)
       notifier_(std::make_unique<PromptAnalysisNotifier>(services_)),
       storeHost_(std::make_unique<ShellStoreHost>(*this)),
       store_(std::make_unique<Store>(*settings_, services_, *storeHost_)),
-      instrumentHost_(std::make_unique<ShellInstrumentHost>(services_.prompter, *settings_, store_->settings(),
-                                                            services_.translator)),
-      testInfoHost_(std::make_unique<ShellTestInfoHost>(
-          *globals_, *store_, [this](const QString& key) { return services_.translator.text(key); })),
-      recorder_(std::make_unique<TestRecorder>(TestRecorder::Parts{
-          *settings_, *analysis_, *notifier_, store_->database(), instrumentHost_->acceptDecision(),
-          [this](const QString& key) { return services_.translator.text(key); }})),
+      instrumentHost_(std::make_unique<ShellInstrumentHost>(services_.prompter, *settings_, store_->settings())),
+      testInfoHost_(std::make_unique<ShellTestInfoHost>(*globals_, *store_)),
+      recorder_(std::make_unique<TestRecorder>(TestRecorder::Parts{*settings_, *analysis_, *notifier_,
+                                                                   store_->database(),
+                                                                   instrumentHost_->acceptDecision(),
+                                                                   services_.translator})),
       runSave_(std::make_unique<RunSave>(services_, *settings_, *analysis_, *recorder_, *instrumentHost_)),
       controller_(std::make_unique<RunController>(*board_, *settings_, *analysis_, services_, *instrumentHost_,
                                                   *runSave_))
@@ -153,7 +152,7 @@ MainWindow* Program::start()
     makeExportTab();
     wireHooks();
 
-    StartupSequence startup(services_, *store_, *controller_, *instrumentHost_, *globals_, *analysis_, *parts_, *main_);
+    StartupSequence startup(services_, *store_, *controller_, *globals_, *analysis_, *parts_, *main_);
     startup_ = &startup;
     startup.run(options_.commandLine);
     startup_ = nullptr;

@@ -20,10 +20,8 @@ AnalysisContext ShellChartHost::analysisContext()
 {
     const MainWindow* w = program_.mainWindow();
     const bool ignoreTip = w && w->newTestPanel() && w->newTestPanel()->ignoreTip();
-    const Translator& texts = program_.services().translator;
-    return analysisContextFor(
-        program_.settings(), program_.controller().flags(), [&texts](const QString& key) { return texts.text(key); },
-        ignoreTip);
+    return analysisContextFor(program_.settings(), program_.controller().flags(), program_.services().translator,
+                              ignoreTip);
 }
 
 bool ShellChartHost::suppressScoreZones()
@@ -33,8 +31,6 @@ bool ShellChartHost::suppressScoreZones()
 }
 
 int ShellChartHost::strokeLength() { return program_.controller().linkConfig().strokeLength; }
-
-QString ShellChartHost::translate(const QString& key) { return program_.services().translator.text(key); }
 
 void ShellChartHost::showViewGraphsTab()
 {

@@ -1,6 +1,6 @@
 #pragma once
 // The program's side of the charts: ShellChartHost answers what the charts ask
-// (the analysis context, the stroke length, translated texts, the graphs tab),
+// (the analysis context, the stroke length, the graphs tab),
 // and connectCharts ties the chart buttons and the run controller's new-test
 // signal to the charts.
 
@@ -21,7 +21,6 @@ public:
     int strokeLength() override;
     // The "Print / Export" tab's "Suppress coloured score zones" box.
     bool suppressScoreZones() override;
-    QString translate(const QString& key) override;
     void showViewGraphsTab() override;
 
 private:

@@ -27,10 +27,8 @@ QString ShellExportHost::fieldCaption(const QString& labelControl)
 
 AnalysisContext ShellExportHost::analysisContext()
 {
-    const Translator& texts = program_.services().translator;
-    AnalysisContext ctx = analysisContextFor(
-        program_.settings(), program_.controller().flags(), [&texts](const QString& key) { return texts.text(key); },
-        window_.newTestPanel()->ignoreTip());
+    AnalysisContext ctx = analysisContextFor(program_.settings(), program_.controller().flags(),
+                                             program_.services().translator, window_.newTestPanel()->ignoreTip());
     ctx.newTestData = charts_.showingNewTest();
     return ctx;
 }

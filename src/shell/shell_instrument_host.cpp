@@ -5,7 +5,6 @@
 #include "shell/main_window.h"
 #include "shell/new_test_screen.h"
 #include "common/prompts.h"
-#include "common/translator.h"
 #include "store/settings_store.h"
 #include "testinfo/new_test_panel.h"
 #include "testinfo/testinfo_check.h"
@@ -37,8 +36,8 @@ NewTestInfo newTestInfoFrom(const NewTestPanel& panel)
 }
 
 ShellInstrumentHost::ShellInstrumentHost(Prompter& prompter, const SettingsModel& settings,
-                                         SettingsStore& settingsStore, const Translator& texts)
-    : prompter_(prompter), acceptDecision_(settings, prompter), settingsStore_(settingsStore), texts_(texts)
+                                         SettingsStore& settingsStore)
+    : prompter_(prompter), acceptDecision_(settings, prompter), settingsStore_(settingsStore)
 {
 }
 
@@ -93,8 +92,6 @@ void ShellInstrumentHost::writePeakInfoFile(const QString& text)
     notReady(QStringLiteral("Writing the peak information file"),
                  QStringLiteral("The peak list sent by the tester has NOT been written."));
 }
-
-QString ShellInstrumentHost::translate(const QString& key) { return texts_.text(key); }
 
 bool ShellInstrumentHost::saveDefaultSetting(const QString& key)
 {

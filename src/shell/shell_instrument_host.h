@@ -1,6 +1,6 @@
 #pragma once
 // The program's side of the run controller: ShellInstrumentHost answers what the
-// controller asks of the program (start a test, translate, store a setting,
+// controller asks of the program (start a test, store a setting,
 // the test information in force ...), and connectRunController ties the
 // controller's facts to the main window's controls. Functions that are not
 // part of the program yet tell the operator so in a box; none of them does
@@ -19,7 +19,6 @@ class AnalysisExporter;
 class SettingsStore;
 
 class Prompter;
-class Translator;
 class RunController;
 class NewTestScreen;
 class MainWindow;
@@ -32,8 +31,7 @@ NewTestInfo newTestInfoFrom(const NewTestPanel& panel);
 class ShellInstrumentHost final : public RunHost, public TestInfoSource {
 public:
     // Settings the controller stores go to the given store.
-    ShellInstrumentHost(Prompter& prompter, const SettingsModel& settings, SettingsStore& settingsStore,
-                        const Translator& texts);
+    ShellInstrumentHost(Prompter& prompter, const SettingsModel& settings, SettingsStore& settingsStore);
 
     // The main window, once it exists (the accept/reject window lives there).
     void setMainWindow(MainWindow* window) { window_ = window; }
@@ -44,7 +42,6 @@ public:
 
     void startTest() override;
     void writePeakInfoFile(const QString& text) override;
-    QString translate(const QString& key) override;
     bool saveDefaultSetting(const QString& key) override;
     // The new-test screen's entries, whether they are complete, and the score shown.
     std::optional<TestInfoInForce> testInfoInForce() override;
@@ -65,7 +62,6 @@ private:
     NewTestScreen* screen_ = nullptr;
     SettingsStore& settingsStore_;
     AnalysisExporter* peakInfo_ = nullptr;
-    const Translator& texts_;
 };
 
 // Connects the controller's signals to the main window's controls and the

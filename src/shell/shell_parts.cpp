@@ -136,8 +136,8 @@ QWidget* ShellParts::makeAboutWindow(QWidget* parent)
     if (!registry_) registry_ = std::make_unique<NoRegistry>();
     if (!aboutSettingsLoad_) aboutSettingsLoad_ = std::make_unique<ImmediateSettingsLoad>(program_.controller());
     about_ = new AboutWindow(program_.services(),
-                             AboutWindowParts{program_.store().settings(), program_.localisation(), *settingsHost_,
-                                              *aboutSettingsLoad_, *registry_},
+                             AboutWindowParts{program_.store().settings(), *settingsHost_, *aboutSettingsLoad_,
+                                              *registry_},
                              parent);
     return about_;
 }

@@ -79,8 +79,6 @@ void ShellSettingsHost::updateTestListHeaders() { parts_.updateTestListHeaders()
 
 QStringList ShellSettingsHost::customLegendChoices() { return parts_.customLegendChoices(); }
 
-QString ShellSettingsHost::translatedText(const QString& key) { return program_.services().translator.text(key); }
-
 // The settings window's F9 and its popup: the tester identifies itself first;
 // in automatic mode the settings (and the serial number when asked for) follow.
 void ShellSettingsHost::loadEdgSettings(bool withSerialNumber)

@@ -32,7 +32,6 @@ public:
     void applyLanguage() override;
     void updateTestListHeaders() override;
     QStringList customLegendChoices() override;
-    QString translatedText(const QString& key) override;
 
     void loadEdgSettings(bool withSerialNumber) override;
 

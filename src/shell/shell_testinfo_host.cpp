@@ -4,16 +4,7 @@
 
 namespace talvo {
 
-ShellTestInfoHost::ShellTestInfoHost(const ShellGlobals& globals, Store& store,
-                                     std::function<QString(const QString&)> textSource)
-    : globals_(globals), store_(store), source_(std::move(textSource))
-{
-}
-
-QString ShellTestInfoHost::translatedText(const QString& name) const
-{
-    return source_(name);
-}
+ShellTestInfoHost::ShellTestInfoHost(const ShellGlobals& globals, Store& store) : globals_(globals), store_(store) {}
 
 bool ShellTestInfoHost::editMode() const
 {

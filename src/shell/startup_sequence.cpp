@@ -27,10 +27,9 @@ const QString kLanguages[] = {QStringLiteral("EN-English"), QStringLiteral("FR-F
 
 } // namespace
 
-StartupSequence::StartupSequence(Services& services, Store& store, RunController& controller, RunHost& host,
-                                 ShellGlobals& globals, AnalysisState& analysis, ProgramParts& parts,
-                                 StartupView& view)
-    : services_(services), store_(store), controller_(controller), host_(host),
+StartupSequence::StartupSequence(Services& services, Store& store, RunController& controller, ShellGlobals& globals,
+                                 AnalysisState& analysis, ProgramParts& parts, StartupView& view)
+    : services_(services), store_(store), controller_(controller),
       settings_(store.settings().model()), globals_(globals), analysis_(analysis), parts_(parts), view_(view)
 {
 }
@@ -147,7 +146,7 @@ void StartupSequence::settingDefaults()
         load(QString::fromLatin1(key));
     statement([&] {
         store_.settings().loadIntoModel(QStringLiteral("AcceptLimitHigh"));
-        m.acceptabilityLimitHighLabel = host_.translate(QStringLiteral("Lvar_acceptlimit_high_label"))
+        m.acceptabilityLimitHighLabel = services_.translator.text(QStringLiteral("Lvar_acceptlimit_high_label"))
                                       + QStringLiteral(" = ")
                                       + QString::fromStdString(formatFixed(m.acceptLimit, 2))
                                       + QStringLiteral("kg.");

@@ -19,14 +19,13 @@ struct SettingsModel;
 struct ShellGlobals;
 class ProgramParts;
 class RunController;
-class RunHost;
 class StartupView;
 class Store;
 
 class StartupSequence {
 public:
-    StartupSequence(Services& services, Store& store, RunController& controller, RunHost& host,
-                    ShellGlobals& globals, AnalysisState& analysis, ProgramParts& parts, StartupView& view);
+    StartupSequence(Services& services, Store& store, RunController& controller, ShellGlobals& globals,
+                    AnalysisState& analysis, ProgramParts& parts, StartupView& view);
 
     // Runs every step; commandLine is the program's arguments as one text.
     void run(const QString& commandLine);
@@ -64,7 +63,6 @@ private:
     Services& services_;
     Store& store_;
     RunController& controller_;
-    RunHost& host_;
     SettingsModel& settings_;
     ShellGlobals& globals_;
     AnalysisState& analysis_;

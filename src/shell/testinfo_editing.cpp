@@ -4,7 +4,6 @@
 #include "instrument/run/run_controller.h"
 #include "results/filter_controls.h"
 #include "results/filter_panel.h"
-#include "shell/localisation.h"
 #include "shell/main_window.h"
 #include "shell/program.h"
 #include "shell/shell_globals.h"
@@ -29,10 +28,9 @@ TestInfoEditing::TestInfoEditing(Program& program, MainWindow& window, QObject* 
       db_(std::make_unique<TestInfoDatabase>(program.store().database()))
 {
     NewTestPanel& panel = *window.newTestPanel();
-    editor_ = std::make_unique<StoredTestEditor>(program.services(), window.testInfoHost(), *this, *db_, panel);
-    pickLists_ = std::make_unique<PickListEditor>(program.services(), window.testInfoHost(),
-                                                  program.store().settings(), program.store().pickLists(), *db_,
-                                                  panel);
+    editor_ = std::make_unique<StoredTestEditor>(program.services(), *this, *db_, panel);
+    pickLists_ = std::make_unique<PickListEditor>(program.services(), program.store().settings(),
+                                                  program.store().pickLists(), *db_, panel);
     makeDeleteLinks();
     connectLinks();
 }
@@ -90,8 +88,6 @@ bool TestInfoEditing::testPending() const
 void TestInfoEditing::showNewTestTab() { window_.testerTabs()->setCurrentIndex(0); }
 
 void TestInfoEditing::updateTestList() { program_.testList().updateTestList(); }
-
-QString TestInfoEditing::translatedCaption(const QString& control) { return program_.localisation().caption(control); }
 
 bool TestInfoEditing::canEditTestInfo() { return editor_->canEdit(); }
 

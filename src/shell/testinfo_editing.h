@@ -1,11 +1,10 @@
 #pragma once
 // The main window's side of editing a stored test's information and keeping
-// the pick lists: the editors over the new-test panel, the store and the
-// program's translated texts; the custom labels, the add links, the delete
-// links beside the filter combos of the list tab and "Update Dropdown Lists"
-// wired to them (the new-test screen hands its save and cancel buttons to the
-// editor while a test is edited). It is also what the results list asks of
-// the program (label captions, "Edit Test Info").
+// the pick lists: the editors over the new-test panel and the store; the
+// custom labels, the add links, the delete links beside the filter combos of
+// the list tab and "Update Dropdown Lists" wired to them (the new-test screen
+// hands its save and cancel buttons to the editor while a test is edited). It
+// is also what the results list asks of the program ("Edit Test Info").
 
 #include "results/results_list.h"
 #include "testinfo/stored_test_editor.h"
@@ -43,7 +42,6 @@ public:
     void updateTestList() override;
 
     // TestListHost
-    QString translatedCaption(const QString& control) override;
     bool canEditTestInfo() override;
     void editTestInfo(qint64 testID) override;
 

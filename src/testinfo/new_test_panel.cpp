@@ -271,7 +271,7 @@ void NewTestPanel::setComboText(QComboBox* c, const QString& text)
 
 QString NewTestPanel::text(const char* name) const
 {
-    return host_.translatedText(QString::fromLatin1(name));
+    return services_.translator.text(QString::fromLatin1(name));
 }
 
 void NewTestPanel::enableInfoBoxes()

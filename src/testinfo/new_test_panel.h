@@ -14,7 +14,7 @@
 // The entry controls are the current test's information: saving, checking and
 // updating read them through fieldText()/testDate()/testTime()/ignoreTip().
 // The panel shows its boxes through the services' prompter, takes "now" from their
-// clock, and asks its host for translated captions and the edit mode.
+// clock and its captions from their translator, and asks its host for the edit mode.
 
 #include "common/services.h"
 #include "testinfo/testinfo_fields.h"

@@ -30,13 +30,13 @@ const PickListTable* pickListOf(InfoField f)
     return table.isEmpty() ? nullptr : findPickListTable(table);
 }
 
-PickListEditor::PickListEditor(const Services& services, const TestInfoHost& texts, SettingsStore& settings,
-                               PickLists& lists, TestInfoDatabase& db, NewTestPanel& panel, QObject* parent)
-    : QObject(parent), services_(services), texts_(texts), settings_(settings), lists_(lists), db_(db), panel_(panel)
+PickListEditor::PickListEditor(const Services& services, SettingsStore& settings, PickLists& lists,
+                               TestInfoDatabase& db, NewTestPanel& panel, QObject* parent)
+    : QObject(parent), services_(services), settings_(settings), lists_(lists), db_(db), panel_(panel)
 {
 }
 
-QString PickListEditor::text(const char* name) const { return texts_.translatedText(QLatin1String(name)); }
+QString PickListEditor::text(const char* name) const { return services_.translator.text(QLatin1String(name)); }
 
 void PickListEditor::message(const QString& text) { services_.prompter.msgBox(text); }
 

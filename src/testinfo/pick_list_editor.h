@@ -8,7 +8,6 @@
 
 #include "common/services.h"
 #include "testinfo/testinfo_fields.h"
-#include "testinfo/testinfo_host.h"
 
 #include <QObject>
 #include <QString>
@@ -27,8 +26,8 @@ public:
     // The columns that hold labels and list values take this many characters.
     static constexpr int kMaxTextLength = 50;
 
-    PickListEditor(const Services& services, const TestInfoHost& texts, SettingsStore& settings, PickLists& lists,
-                   TestInfoDatabase& db, NewTestPanel& panel, QObject* parent = nullptr);
+    PickListEditor(const Services& services, SettingsStore& settings, PickLists& lists, TestInfoDatabase& db,
+                   NewTestPanel& panel, QObject* parent = nullptr);
 
     // A custom field's label clicked (lbl_1_Click ... lbl_referred_Click).
     void renameLabel(InfoField f);
@@ -53,7 +52,6 @@ private:
     void message(const QString& text);
 
     Services services_;
-    const TestInfoHost& texts_;
     SettingsStore& settings_;
     PickLists& lists_;
     TestInfoDatabase& db_;

@@ -32,13 +32,13 @@ TestInfoDatabase::ColumnValues editedValues(const NewTestPanel& panel)
 
 } // namespace
 
-StoredTestEditor::StoredTestEditor(const Services& services, const TestInfoHost& texts, StoredTestEditorHost& host,
-                                   TestInfoDatabase& db, NewTestPanel& panel, QObject* parent)
-    : QObject(parent), services_(services), texts_(texts), host_(host), db_(db), panel_(panel)
+StoredTestEditor::StoredTestEditor(const Services& services, StoredTestEditorHost& host, TestInfoDatabase& db,
+                                   NewTestPanel& panel, QObject* parent)
+    : QObject(parent), services_(services), host_(host), db_(db), panel_(panel)
 {
 }
 
-QString StoredTestEditor::text(const char* name) const { return texts_.translatedText(QLatin1String(name)); }
+QString StoredTestEditor::text(const char* name) const { return services_.translator.text(QLatin1String(name)); }
 
 bool StoredTestEditor::editTestInfo(qint32 testId)
 {

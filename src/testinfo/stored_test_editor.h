@@ -7,7 +7,6 @@
 // be saved, so that test can never be saved with another test's information.
 
 #include "common/services.h"
-#include "testinfo/testinfo_host.h"
 
 #include <QObject>
 #include <QString>
@@ -35,8 +34,8 @@ public:
 class StoredTestEditor : public QObject {
     Q_OBJECT
 public:
-    StoredTestEditor(const Services& services, const TestInfoHost& texts, StoredTestEditorHost& host,
-                     TestInfoDatabase& db, NewTestPanel& panel, QObject* parent = nullptr);
+    StoredTestEditor(const Services& services, StoredTestEditorHost& host, TestInfoDatabase& db, NewTestPanel& panel,
+                     QObject* parent = nullptr);
 
     // False while editing is refused (a test is pending).
     bool canEdit() const { return !host_.testPending(); }
@@ -62,7 +61,6 @@ private:
     void leaveEditMode(const QString& caption);
 
     Services services_;
-    const TestInfoHost& texts_;
     StoredTestEditorHost& host_;
     TestInfoDatabase& db_;
     NewTestPanel& panel_;

@@ -18,7 +18,6 @@ namespace {
 
 class ListHost final : public TestListHost {
 public:
-    QString translatedCaption(const QString&) override { return {}; }
     bool canEditTestInfo() override { return false; }
     void editTestInfo(qint64) override {}
 };

@@ -82,7 +82,6 @@ public:
             onStart();
     }
     void writePeakInfoFile(const QString& text) override { calls << QStringLiteral("peak:") + text; }
-    QString translate(const QString& key) override { return QStringLiteral("<") + key + QStringLiteral(">"); }
     bool saveDefaultSetting(const QString& key) override
     {
         saved << key;
@@ -132,7 +131,8 @@ protected:
     ScriptedPrompter prompts;
     GuardedPrompter guard{prompts};
     RecordingFeedback fb;
-    Services services{guard, clock, fb, keyTranslator()};
+    TestTranslator texts{QStringLiteral("<%1>")};   // each text its key in brackets
+    Services services{guard, clock, fb, texts};
     SimulatedDaqBoard board;
     SettingsModel settings = testSettings();
     AnalysisState analysis;

@@ -54,7 +54,7 @@ protected:
     RecordingNotifier notifier;
     AcceptRejectDecision decision{settings_, prompter_};
     RunFlags flags;
-    TestRecorder recorder{{settings_, analysis, notifier, db(), decision, [](const QString& key) { return key; }}};
+    TestRecorder recorder{{settings_, analysis, notifier, db(), decision, keyTranslator()}};
     QStringList shown;
 };
 

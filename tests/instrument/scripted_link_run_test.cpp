@@ -21,7 +21,8 @@ protected:
     FakeClock clock;
     ScriptedPrompter prompts;
     RecordingFeedback fb;
-    Services services{prompts, clock, fb, keyTranslator()};
+    TestTranslator texts{QStringLiteral("<%1>")};
+    Services services{prompts, clock, fb, texts};
     SimulatedDaqBoard board;
     SettingsModel settings = testSettings();
     AnalysisState analysis;

@@ -330,8 +330,8 @@ TEST_F(ChartControllerTest, GripTestsShowOnlyTheRawTab)
 
 TEST_F(ChartControllerTest, TitlesComeFromTheLanguageWhereItHasThem)
 {
-    host_.translations.insert(QStringLiteral("LVar_chtTitle_raw"), QStringLiteral("Rohdaten"));
-    host_.translations.insert(QStringLiteral("LVar_chtYTitle_raw"), QStringLiteral("Kraft"));
+    texts_.texts.insert(QStringLiteral("LVar_chtTitle_raw"), QStringLiteral("Rohdaten"));
+    texts_.texts.insert(QStringLiteral("LVar_chtYTitle_raw"), QStringLiteral("Kraft"));
     tickTwo();
     charts().cbChartitClick();
     EXPECT_EQ(chart().chartTitle(), QStringLiteral("Rohdaten"));

@@ -1,8 +1,7 @@
 #pragma once
 // Doubles for what the charts ask of the rest of the program: the results
 // list (its ticked rows and best-result values) and the program (analysis
-// context, stroke length, translations); and the three chart tabs with the
-// plot on them.
+// context, stroke length); and the three chart tabs with the plot on them.
 
 #include "results/chart_host.h"
 #include "results/ticked_tests.h"
@@ -33,13 +32,11 @@ public:
     AnalysisContext analysisContext() override { return context; }
     int strokeLength() override { return stroke; }
     bool suppressScoreZones() override { return suppress; }
-    QString translate(const QString& key) override { return translations.value(key); }
     void showViewGraphsTab() override { ++viewGraphsShown; }
 
     AnalysisContext context;
     int stroke = 220;
     bool suppress = false;
-    QHash<QString, QString> translations;
     int viewGraphsShown = 0;
 };
 

@@ -1,9 +1,10 @@
 #pragma once
 // A chart on its own for tests: a temporary working folder with a test
 // database of the current schema, a store on it, the services with a scripted
-// prompter and a fake clock, a chart widget with its three tabs, and doubles
-// for the results list (ticked rows) and the program (analysis context, stroke
-// length, translations). Helpers store tests with their points and tick them.
+// prompter, a fake clock and the texts a test gives, a chart widget with its
+// three tabs, and doubles for the results list (ticked rows) and the program
+// (analysis context, stroke length). Helpers store tests with their points and
+// tick them.
 
 #include "chart_doubles.h"
 #include "recording_notifier.h"

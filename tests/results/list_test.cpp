@@ -268,8 +268,8 @@ TEST_F(ResultsTest, HeadersFollowTheLabelsAndLeaveTheDesignedOnes)
     for (int i = 1; i <= 9; ++i)
         settingsStore().saveDefaultSetting(QStringLiteral("CustomLabel%1").arg(i), QStringLiteral("Label %1").arg(i));
     makeList();
-    host_.translations = {{"lbl_date", "Datum"}, {"lbl_defaultdevice", "Gerät"}, {"lbl_v1", "ignored"},
-                          {"lbl_score_view", "Note"}};
+    texts_.captions = {{"lbl_date", "Datum"}, {"lbl_defaultdevice", "Gerät"}, {"lbl_v1", "ignored"},
+                       {"lbl_score_view", "Note"}};
     list_->updateTestListHeaders();
     const QStringList c = model().captions();
     EXPECT_EQ(c[0], "Test ID");

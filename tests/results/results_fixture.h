@@ -35,14 +35,12 @@
 
 namespace talvo::test {
 
-// The host the list asks for translations and the edit command.
+// The host the list asks for the edit command.
 class FakeHost final : public TestListHost {
 public:
-    QString translatedCaption(const QString& control) override { return translations.value(control); }
     bool canEditTestInfo() override { return canEdit; }
     void editTestInfo(qint64 testID) override { edited << testID; }
 
-    QHash<QString, QString> translations;
     bool canEdit = false;
     QList<qint64> edited;
 };

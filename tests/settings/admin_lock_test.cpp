@@ -130,8 +130,8 @@ TEST_F(SettingsWindowTest, RightPasswordUnlocksAndShowsTheDashboardAccount)
 
 TEST_F(SettingsWindowTest, TranslatedLockTextsAreUsed)
 {
-    host.translations[QStringLiteral("Lvar_admin_settings_locked")] = QStringLiteral("Verrouillé");
-    host.translations[QStringLiteral("Lvar_admin_settings_unlocked")] = QStringLiteral("Déverrouillé");
+    texts.texts[QStringLiteral("Lvar_admin_settings_locked")] = QStringLiteral("Verrouillé");
+    texts.texts[QStringLiteral("Lvar_admin_settings_unlocked")] = QStringLiteral("Déverrouillé");
     window->formActivate();
     EXPECT_EQ(w<QGroupBox>("fme_admin")->title(), QStringLiteral("Verrouillé"));
     unlock();
@@ -301,7 +301,7 @@ TEST_F(SettingsWindowTest, AfterAResetTheDefaultPasswordUnlocks)
 
 TEST_F(SettingsWindowTest, PasswordUpdatedFollowsTheLanguage)
 {
-    host.translations[QStringLiteral("Lvar_PasswordUpdated")] = QStringLiteral("Mot de passe mis à jour.");
+    texts.texts[QStringLiteral("Lvar_PasswordUpdated")] = QStringLiteral("Mot de passe mis à jour.");
     unlock();
     ChangePasswordWindow* cw = window->changePasswordWindow();
     cw->oldPasswordBox()->setText(QStringLiteral("Kel7o"));

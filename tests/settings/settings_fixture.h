@@ -26,7 +26,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFocusEvent>
-#include <QHash>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -51,7 +50,6 @@ struct RecordingHost final : SettingsWindowHost {
     bool newTestMenu = true;
     std::optional<bool> listEdit;
     QStringList legendChoices{QStringLiteral("Test ID"), QStringLiteral("Person"), QStringLiteral("Blade")};
-    QHash<QString, QString> translations;
 
     bool startupInProgress() const override { return startup; }
     void setDefaultChartTab(int tab) override { defaultChartTab = tab; log << QStringLiteral("setDefaultChartTab %1").arg(tab); }
@@ -72,7 +70,6 @@ struct RecordingHost final : SettingsWindowHost {
     void applyLanguage() override { log << QStringLiteral("applyLanguage"); }
     void updateTestListHeaders() override { log << QStringLiteral("updateTestListHeaders"); }
     QStringList customLegendChoices() override { return legendChoices; }
-    QString translatedText(const QString& key) override { return translations.value(key); }
 };
 
 struct RecordingLink final : TesterLink {
@@ -286,7 +283,8 @@ public:
     ScriptedPrompter prompter;
     FakeClock clock;
     RecordingFeedback feedback;
-    Services services{prompter, clock, feedback, keyTranslator()};
+    TestTranslator texts{QString()};   // no text but those a test gives it
+    Services services{prompter, clock, feedback, texts};
     RecordingHost host{log};
     RecordingLink link{log};
     RecordingLoader loader;

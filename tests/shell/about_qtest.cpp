@@ -60,7 +60,7 @@ struct Started : StartedProgram {
         onlyScriptedBoxes();
         about = std::make_unique<AboutWindow>(
             program().services(),
-            AboutWindowParts{program().store().settings(), program().localisation(), launcher, loader, registry});
+            AboutWindowParts{program().store().settings(), launcher, loader, registry});
     }
     QString text(const char* name) const { return about->findChild<QLabel*>(QLatin1String(name))->text(); }
     void storeNames(const QString& company, const QString& site)

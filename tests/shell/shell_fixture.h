@@ -342,11 +342,14 @@ public:
     QString bestResultValue(BestCurveMode) const override { return {}; }
 };
 
-// The test information host of a window made without the program: the
-// built-in English texts and no store.
+// The texts of a window made without the program: the built-in English ones.
+struct BuiltInEnglish final : Translator {
+    QString text(const QString& key) const override { return builtInEnglishText(key); }
+};
+
+// The test information host of a window made without the program: no store.
 struct BareTestInfoHost final : TestInfoHost {
     explicit BareTestInfoHost(const ShellGlobals& globals) : globals(globals) {}
-    QString translatedText(const QString& name) const override { return builtInEnglishText(name); }
     bool editMode() const override { return globals.editMode; }
     Store& store() const override { throw std::logic_error("a bare window has no store"); }
     const ShellGlobals& globals;
@@ -361,8 +364,10 @@ struct BareWindow {
     ShellGlobals globals;
     NoParts parts;
     WindowServices ws;
+    BuiltInEnglish english;
+    Services services{ws.services.prompter, ws.services.clock, ws.services.feedback, english};
     BareTestInfoHost texts{globals};
-    MainWindow window{ws.services, model, globals, parts, texts};
+    MainWindow window{services, model, globals, parts, texts};
 };
 
 inline bool tickStoredTest(Program& program, qint64 id, const QString& kind, bool only)

@@ -437,6 +437,28 @@ private slots:
         QCOMPARE(panel->frame()->title(), QStringLiteral("<LVar_fme_TestInfoCaption_NewTest>"));
     }
 
+    void everyModuleTakesItsTextsFromTheProgramsTranslator()
+    {
+        TestTranslator language(QStringLiteral("<%1>"));   // outlives the program that is given it
+        language.captions.insert(QStringLiteral("lbl_date"), QStringLiteral("Datum"));
+        StartedProgram started;
+        Program& program = started.program();
+        program.setTranslator(language);
+
+        // The run's button captions, the new-test screen's, the list's captions by control name.
+        program.controller().newTestScreen();
+        NewTestPanel* panel = program.mainWindow()->newTestPanel();
+        QCOMPARE(panel->startButton()->text(), QStringLiteral("<LVar_cb_start_sharp>"));
+        QCOMPARE(panel->saveButton()->text(), QStringLiteral("<LVar_cb_savedata>"));
+        program.testList().updateTestListHeaders();
+        QCOMPARE(program.testList().model().headerData(1, Qt::Horizontal).toString(), QStringLiteral("Datum"));
+        QCOMPARE(program.testList().model().headerData(2, Qt::Horizontal).toString(), QStringLiteral("Time"));
+        // The texts of the analysis' messages.
+        const AnalysisContext c =
+            analysisContextFor(program.settings(), program.controller().flags(), program.services().translator, false);
+        QCOMPARE(c.preloadOutsideRangeMessage1, std::string("<Lvar_PreloadOutsideRangeMessage1>"));
+    }
+
     void analysisContextFollowsTheSettings()
     {
         SettingsModel s;
@@ -446,8 +468,8 @@ private slots:
         s.enableMultitest = true;
         s.defaultDevice = QStringLiteral("EDG410eQRTV");
         f.newTestData = true;
-        const auto translate = [](const QString& key) { return QStringLiteral("<%1>").arg(key); };
-        const AnalysisContext c = analysisContextFor(s, f, translate, true, true);
+        const TestTranslator bracketed(QStringLiteral("<%1>"));
+        const AnalysisContext c = analysisContextFor(s, f, bracketed, true, true);
         QVERIFY(c.curTestType == TestKind::Roughness);
         QVERIFY(c.wearMode && c.multiTestEnabled && c.newTestData && c.ignoreTipChecked && c.updatingScores);
         QCOMPARE(c.defaultDevice, std::string("EDG410eQRTV"));

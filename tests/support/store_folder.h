@@ -1,7 +1,8 @@
 #pragma once
 // A store in a temporary folder that is the working folder while it lives,
-// with a scripted prompter, a fake clock and a recording status line: where
-// the tests and benchmarks of the modules that work on stored tests start.
+// with a scripted prompter, a fake clock, a recording status line and a
+// language with only the texts a test gives it: where the tests and
+// benchmarks of the modules that work on stored tests start.
 // Fixtures derive from it, so its members are named as fixture members are.
 
 #include "common/services.h"
@@ -9,6 +10,7 @@
 #include "recording_feedback.h"
 #include "recording_store_host.h"
 #include "scripted_prompter.h"
+#include "test_services.h"
 #include "store/new_database.h"
 #include "store/store.h"
 
@@ -59,7 +61,8 @@ public:
     ScriptedPrompter prompter_;
     FakeClock clock_;
     RecordingFeedback feedback_;
-    Services services_{prompter_, clock_, feedback_, keyTranslator()};
+    TestTranslator texts_{QString()};   // no text but those a test gives it
+    Services services_{prompter_, clock_, feedback_, texts_};
     SettingsModel settings_;
     RecordingStoreHost storeHost_;
     std::unique_ptr<Store> store_;

@@ -46,6 +46,14 @@ const Translator& keyTranslator()
     return keys;
 }
 
+QString TestTranslator::text(const QString& key) const
+{
+    asked.append(key);
+    if (const auto given = texts.constFind(key); given != texts.constEnd())
+        return *given;
+    return pattern_.isEmpty() ? QString() : pattern_.arg(key);
+}
+
 namespace {
 
 class ForwardingPrompter final : public Prompter {

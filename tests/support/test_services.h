@@ -6,6 +6,9 @@
 
 #include "common/services.h"
 
+#include <QHash>
+#include <QStringList>
+
 namespace talvo {
 
 // The prompter of the test; throws std::logic_error when no ScriptedPrompter lives
@@ -17,6 +20,24 @@ Clock& testClock();
 // A translator that gives each key back as its text: for modules tested
 // without the program's language.
 const Translator& keyTranslator();
+
+// A language a test sets up: the texts and control captions it gives, and for
+// any other key the key in the pattern ("%1" the key itself, "<%1>" the key
+// bracketed so a test sees which variable a text came from, empty for no text,
+// as a language without the key). Remembers the keys it was asked.
+class TestTranslator final : public Translator {
+public:
+    explicit TestTranslator(QString pattern = QStringLiteral("%1")) : pattern_(std::move(pattern)) {}
+    QString text(const QString& key) const override;
+    QString caption(const QString& control) const override { return captions.value(control); }
+
+    QHash<QString, QString> texts;      // by key
+    QHash<QString, QString> captions;   // by control name
+    mutable QStringList asked;          // the keys of text(), in order
+
+private:
+    QString pattern_;
+};
 
 // A prompter and a clock that pass each call on to testPrompter() and
 // testClock() as they are at the time of the call, with a do-nothing feedback:

@@ -1,7 +1,7 @@
 #pragma once
 // A panel on a fresh database for the tests of editing stored tests and pick
-// lists: the panel's environment (scripted boxes, fake clock, a host whose
-// texts read "<name>"), the database file, stored tests and reads of rows.
+// lists: the panel's environment (scripted boxes, fake clock, texts that read
+// "<name>"), the database file, stored tests and reads of rows.
 
 #include "testinfo_fixture.h"
 

@@ -64,7 +64,7 @@ private slots:
     void tooltipsDoNotFollowLaterRenames();
     void taskTexts();
     void fieldTextRoundTrip();
-    void hostTextsAndEditModeReachThePanel();
+    void textsAndEditModeReachThePanel();
     void servicesGivenAtConstructionAreUsed();
 
 private:
@@ -352,21 +352,24 @@ void NewTestPanelTest::fieldTextRoundTrip()
     QCOMPARE(p.fieldText(InfoField::BladeCondition), QStringLiteral("used"));
 }
 
-void NewTestPanelTest::hostTextsAndEditModeReachThePanel()
+void NewTestPanelTest::textsAndEditModeReachThePanel()
 {
-    // Two panels, each on its own host: every caption comes from the panel's host,
-    // and the edit mode is asked each time entry is enabled.
-    FakeTestInfoHost other(QStringLiteral("[%1]"));
+    // Two panels, each with its own services and host: every caption comes from the
+    // panel's translator, and the edit mode is asked each time entry is enabled.
+    TestTranslator otherTexts(QStringLiteral("[%1]"));
+    Services otherServices = env_->services();
+    FakeTestInfoHost other;
     other.edit = true;
     NewTestPanel mine(env_->services(), env_->host);
-    NewTestPanel theirs(env_->services(), other);
+    NewTestPanel theirs(Services{otherServices.prompter, otherServices.clock, otherServices.feedback, otherTexts},
+                        other);
 
     mine.setNewTestScreen();
     theirs.setNewTestScreen();
     QCOMPARE(mine.stopButton()->text(), QStringLiteral("<LVar_cb_stop>"));
     QCOMPARE(theirs.stopButton()->text(), QStringLiteral("[LVar_cb_stop]"));
-    QVERIFY(env_->host.asked.contains(QStringLiteral("LVar_cb_savedata")));
-    QVERIFY(other.asked.contains(QStringLiteral("LVar_cb_savedata")));
+    QVERIFY(env_->texts.asked.contains(QStringLiteral("LVar_cb_savedata")));
+    QVERIFY(otherTexts.asked.contains(QStringLiteral("LVar_cb_savedata")));
 
     for (bool mineEditing : {false, true}) {
         env_->host.edit = mineEditing;

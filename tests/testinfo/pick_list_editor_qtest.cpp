@@ -37,8 +37,8 @@ private slots:
     {
         e_ = std::make_unique<EditingEnvironment>();
         panel_ = std::make_unique<NewTestPanel>(e_->services(), e_->env.host);
-        editor_ = std::make_unique<PickListEditor>(e_->services(), e_->env.host, settings(),
-                                                   e_->env.store.store.pickLists(), e_->infoDb, *panel_);
+        editor_ = std::make_unique<PickListEditor>(e_->services(), settings(), e_->env.store.store.pickLists(),
+                                                   e_->infoDb, *panel_);
         e_->env.settings.lockCustomFields = false;
     }
     void cleanup()

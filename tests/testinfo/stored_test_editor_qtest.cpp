@@ -61,7 +61,7 @@ private slots:
         e_ = std::make_unique<EditingEnvironment>();
         panel_ = std::make_unique<NewTestPanel>(e_->services(), e_->env.host);
         host_ = std::make_unique<FakeEditorHost>();
-        editor_ = std::make_unique<StoredTestEditor>(e_->services(), e_->env.host, *host_, e_->infoDb, *panel_);
+        editor_ = std::make_unique<StoredTestEditor>(e_->services(), *host_, e_->infoDb, *panel_);
         panel_->disableTestInfoEntry();
     }
     void cleanup()

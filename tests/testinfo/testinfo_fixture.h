@@ -1,7 +1,8 @@
 #pragma once
 // What the tests of the test information module give a panel: scripted boxes, a fake
-// clock and a feedback sink as its services, and a host whose texts and edit mode the
-// test sets.
+// clock, a feedback sink and texts as the variable's name in brackets ("<name>", so a
+// test sees which variable a caption came from) as its services, and a host whose
+// edit mode the test sets.
 
 #include "fake_clock.h"
 #include "recording_feedback.h"
@@ -16,16 +17,8 @@
 
 namespace talvo {
 
-// Translated texts as the format with the variable's name (by default "<name>"), so
-// a test sees which variable a caption came from; remembers what it was asked.
 class FakeTestInfoHost final : public TestInfoHost {
 public:
-    explicit FakeTestInfoHost(QString format = QStringLiteral("<%1>")) : format_(std::move(format)) {}
-    QString translatedText(const QString& name) const override
-    {
-        asked.append(name);
-        return format_.arg(name);
-    }
     bool editMode() const override { return edit; }
     Store& store() const override
     {
@@ -36,10 +29,8 @@ public:
     void setStore(Store* store) { store_ = store; }
 
     bool edit = false;
-    mutable QStringList asked;
 
 private:
-    QString format_;
     Store* store_ = nullptr;
 };
 
@@ -50,11 +41,12 @@ struct PanelEnvironment {
     {
         host.setStore(&store.store);
     }
-    Services services() { return {prompter, clock, feedback, keyTranslator()}; }
+    Services services() { return {prompter, clock, feedback, texts}; }
 
     ScriptedPrompter prompter;
     FakeClock clock;
     RecordingFeedback feedback;
+    TestTranslator texts{QStringLiteral("<%1>")};
     FakeTestInfoHost host;
     // The store the panel's reads go to.
     SettingsModel settings;

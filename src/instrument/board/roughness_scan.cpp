@@ -40,7 +40,7 @@ RoughnessScan::RoughnessScan(BoardRun& run, RunController& controller, SettingsM
     connect(&controller_, &RunController::preloadTimerStopWanted, this, &RoughnessScan::stopPreloadTimer);
 }
 
-QString RoughnessScan::translated(const char* key) const { return controller_.host().translate(QLatin1String(key)); }
+QString RoughnessScan::translated(const char* key) const { return services_.translator.text(QLatin1String(key)); }
 
 RoughnessScreen RoughnessScan::screen()
 {

@@ -153,7 +153,7 @@ void RunController::dropNewTest()
 {
     flags_.newTestData = false;
     flags_.lastDumpBad = true;
-    setCaption(RunButton::Start, host_.translate(QStringLiteral("LVar_cb_start_sharp")));
+    setCaption(RunButton::Start, services_.translator.text(QStringLiteral("LVar_cb_start_sharp")));
     // Nothing is left to save or stop; the operator may start again or cancel.
     setButton(RunButton::Save, false);
     setButton(RunButton::Stop, false);
@@ -234,15 +234,15 @@ void RunController::handleIdentification(const QString& text)
     }
     ++identGeneration_;
     services_.feedback.showDefaultPointer();
-    setCaption(RunButton::Start, host_.translate(QStringLiteral("LVar_cb_start_sharp")));
+    setCaption(RunButton::Start, services_.translator.text(QStringLiteral("LVar_cb_start_sharp")));
     setButton(RunButton::Start, true);
     setButton(RunButton::Stop, false);
     // The tester is not ready: neither the waiting start nor a waiting settings
     // load may fire on some later identification.
     flags_.startAfterIdent = false;
     flags_.loadSettingsPending = false;
-    const QString t1 = host_.translate(QStringLiteral("Lvar_notinAutoMode1"));
-    const QString t2 = host_.translate(QStringLiteral("Lvar_notinAutoMode2"));
+    const QString t1 = services_.translator.text(QStringLiteral("Lvar_notinAutoMode1"));
+    const QString t2 = services_.translator.text(QStringLiteral("Lvar_notinAutoMode2"));
     services_.prompter.msgBox(t1 + QStringLiteral("\r\n\r\n") + t2, PromptButtons::Ok, PromptIcon::Critical, t1);
 }
 

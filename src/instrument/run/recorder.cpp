@@ -48,7 +48,7 @@ RecordResult TestRecorder::record(TestKind kind, const RunFlags& flags, const Te
 
 RecordResult TestRecorder::recordScored(TestKind kind, const RunFlags& flags, const TestInfoInForce& info)
 {
-    AnalysisContext context = analysisContextFor(p_.settings, flags, p_.translate, info.info.ignoreTip);
+    AnalysisContext context = analysisContextFor(p_.settings, flags, p_.texts, info.info.ignoreTip);
     // The kind of the test just run, whatever the results list filters by;
     // what is recorded is always the test just run, also when a board run's
     // stop has stopped holding it as the new test (its save was declined).

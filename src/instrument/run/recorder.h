@@ -11,7 +11,6 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 namespace talvo {
@@ -22,6 +21,7 @@ class Database;
 struct AnalysisState;
 struct RunFlags;
 struct SettingsModel;
+class Translator;
 
 // The test information in force when a test is recorded.
 struct TestInfoInForce {
@@ -67,7 +67,7 @@ public:
         AnalysisNotifier& notifier;
         Database& database;
         AcceptRejectDecision& decision;     // made before the test is stored, stored with it
-        std::function<QString(const QString& key)> translate;
+        const Translator& texts;            // the texts of the analysis' messages
     };
     explicit TestRecorder(Parts parts, QObject* parent = nullptr);
 

@@ -168,10 +168,10 @@ void RunController::newTestScreen()
     // Back from a roughness set-up the link is the tester's own again.
     configurePorts();
     emit preloadTimerStopWanted();
-    setCaption(RunButton::Start, host_.translate(QStringLiteral("LVar_cb_start_sharp")));
-    setCaption(RunButton::Stop, host_.translate(QStringLiteral("LVar_cb_stop")));
-    setCaption(RunButton::Cancel, host_.translate(QStringLiteral("LVar_cb_canceltest")));
-    setCaption(RunButton::Save, host_.translate(QStringLiteral("LVar_cb_savedata")));
+    setCaption(RunButton::Start, services_.translator.text(QStringLiteral("LVar_cb_start_sharp")));
+    setCaption(RunButton::Stop, services_.translator.text(QStringLiteral("LVar_cb_stop")));
+    setCaption(RunButton::Cancel, services_.translator.text(QStringLiteral("LVar_cb_canceltest")));
+    setCaption(RunButton::Save, services_.translator.text(QStringLiteral("LVar_cb_savedata")));
     if (state_ == RunState::Idle)
         setButton(RunButton::Stop, false);   // nothing runs that could be stopped
     setButton(RunButton::Cancel, false);
@@ -180,9 +180,9 @@ void RunController::newTestScreen()
     // A fresh installation has no model yet: Start says what is missing then.
     const QString& model = settings_.defaultDevice;
     if (!model.isEmpty() && model.left(3) != QLatin1String("EDG") && model != QLatin1String("Temvix"))
-        services_.prompter.msgBox(host_.translate(QStringLiteral("Lvar_Incorrect_Device_for_test_msg")),
+        services_.prompter.msgBox(services_.translator.text(QStringLiteral("Lvar_Incorrect_Device_for_test_msg")),
                                   PromptButtons::Ok, PromptIcon::None,
-                                  host_.translate(QStringLiteral("Lvar_Incorrect_Device_for_test_Title")));
+                                  services_.translator.text(QStringLiteral("Lvar_Incorrect_Device_for_test_Title")));
 }
 
 void RunController::testStored()

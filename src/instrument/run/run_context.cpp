@@ -1,12 +1,13 @@
 #include "instrument/run/run_context.h"
 
+#include "common/translator.h"
 #include "instrument/run/run_flags.h"
 #include "store/settings_model.h"
 
 namespace talvo {
 
 AnalysisContext analysisContextFor(const SettingsModel& settings, const RunFlags& flags,
-                                   const std::function<QString(const QString&)>& translate,
+                                   const Translator& texts,
                                    bool ignoreTipTicked, bool updatingScores)
 {
     AnalysisContext c;
@@ -17,9 +18,9 @@ AnalysisContext analysisContextFor(const SettingsModel& settings, const RunFlags
     c.ignoreTipChecked = ignoreTipTicked;
     c.defaultDevice = settings.defaultDevice.toStdString();
     c.multiTestEnabled = settings.enableMultitest;
-    c.preloadOutsideRangeMessage1 = translate(QStringLiteral("Lvar_PreloadOutsideRangeMessage1")).toStdString();
-    c.preloadOutsideRangeMessage2 = translate(QStringLiteral("Lvar_PreloadOutsideRangeMessage2")).toStdString();
-    c.preloadOutsideRangeMessage3 = translate(QStringLiteral("Lvar_PreloadOutsideRangeMessage3")).toStdString();
+    c.preloadOutsideRangeMessage1 = texts.text(QStringLiteral("Lvar_PreloadOutsideRangeMessage1")).toStdString();
+    c.preloadOutsideRangeMessage2 = texts.text(QStringLiteral("Lvar_PreloadOutsideRangeMessage2")).toStdString();
+    c.preloadOutsideRangeMessage3 = texts.text(QStringLiteral("Lvar_PreloadOutsideRangeMessage3")).toStdString();
     return c;
 }
 

@@ -6,8 +6,9 @@
 // time, after the serial receive handler has returned; waits are timed calls
 // on the clock, never nested event loops. Facts go out as signals; the test
 // captured is saved through the TestSaving given at construction (the run's
-// recorder); what only the program above can do (start a test, translate ...)
-// goes to the RunHost given at construction.
+// recorder); what only the program above can do (start a test, store a
+// setting ...) goes to the RunHost given at construction; its texts come from
+// the services' translator.
 
 #include "instrument/board/board_reader.h"
 #include "instrument/link/link_config.h"
@@ -80,7 +81,6 @@ public:
     LinkConfig& linkConfig() { return link_; }
     SerialLink& serialLink() { return serial_; }
     BoardReader& boardReader() { return boardReader_; }
-    RunHost& host() { return host_; }
     // Board runs, live force, manual motion and the roughness test (board_run.h).
     BoardRun& boardRun() { return *boardRun_; }
     // The identification shown to the operator is cut to this many characters.

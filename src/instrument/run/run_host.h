@@ -17,8 +17,6 @@ public:
     virtual void startTest() = 0;
     // The tester sent its peak list: write the peak-information file.
     virtual void writePeakInfoFile(const QString& text) = 0;
-    // A translated text (an LVar_/Lvar_ key of the language file).
-    virtual QString translate(const QString& key) = 0;
     // Store a setting by key, its value taken from the settings model
     // (SaveDefaultSetting); false when it could not be stored (the operator was told).
     virtual bool saveDefaultSetting(const QString& key) = 0;

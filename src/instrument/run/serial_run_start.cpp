@@ -137,7 +137,7 @@ void RunController::identTimedOut(quint64 generation)
     setState(RunState::Idle);
     services_.feedback.showDefaultPointer();
     services_.feedback.statusBarReady();
-    setCaption(RunButton::Start, host_.translate(QStringLiteral("LVar_cb_start_sharp")));
+    setCaption(RunButton::Start, services_.translator.text(QStringLiteral("LVar_cb_start_sharp")));
     setButton(RunButton::Start, true);
     setButton(RunButton::Stop, false);
     services_.prompter.msgBox(
@@ -200,7 +200,7 @@ void RunController::startTest(const StartRequest& request)
     setButton(RunButton::Cancel, false);
     setButton(RunButton::Save, false);
     setButton(RunButton::Preload, false);
-    setCaption(RunButton::Save, host_.translate(QStringLiteral("LVar_cb_savedata_newtest")));
+    setCaption(RunButton::Save, services_.translator.text(QStringLiteral("LVar_cb_savedata_newtest")));
     flags_.testSaved = false;
     flags_.testEndReached = false;
     flags_.newTestData = true;
@@ -260,7 +260,7 @@ void RunController::startRefused()
     ++identGeneration_;
     if (state_ == RunState::Identifying)
         setState(RunState::Idle);
-    setCaption(RunButton::Start, host_.translate(QStringLiteral("LVar_cb_start_sharp")));
+    setCaption(RunButton::Start, services_.translator.text(QStringLiteral("LVar_cb_start_sharp")));
     setButton(RunButton::Start, true);
     setButton(RunButton::Stop, false);
 }
