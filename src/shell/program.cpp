@@ -103,7 +103,7 @@ Program::Program(Options options)
       instrumentHost_(std::make_unique<ShellInstrumentHost>(services_.prompter, *settings_, store_->settings(),
                                                             services_.translator)),
       testInfoHost_(std::make_unique<ShellTestInfoHost>(
-          *globals_, *store_, [this](const QString& key) { return services_.translator.text(key); })),
+          *store_, [this](const QString& key) { return services_.translator.text(key); })),
       recorder_(std::make_unique<TestRecorder>(TestRecorder::Parts{
           *settings_, *analysis_, *notifier_, store_->database(), instrumentHost_->acceptDecision(),
           [this](const QString& key) { return services_.translator.text(key); }})),
@@ -228,8 +228,7 @@ void Program::wireHooks()
     connectRunController(*controller_, *w);
     connectBoardRun(*this, *w);
     newTestScreen_ = std::make_unique<NewTestScreen>(
-        *w, *globals_,
-        NewTestScreen::Parts{services_, *controller_, *recorder_, *w->newTestPanel(), editing_->editor()});
+        *w, NewTestScreen::Parts{services_, *controller_, *recorder_, *w->newTestPanel(), editing_->editor()});
     instrumentHost_->setNewTestScreen(newTestScreen_.get());
     connect(controller_.get(), &RunController::acceptRejectWindowWanted, w,
             [this] { instrumentHost_->showAcceptRejectWindow(); });
@@ -246,8 +245,8 @@ void Program::wireHooks()
     others.calibrationFrame = manual.calibrationFrame();
     others.bestResults = w->selectionPage()->bestResultOptions();
     tabCalls_ = std::make_unique<ProgramTabCalls>(*charts_, controller_->boardRun());
-    tabTasks_ = std::make_unique<TabTasks>(*w, *globals_, *controller_, *settings_, store_->pickLists(), *tabCalls_,
-                                           std::move(others));
+    tabTasks_ = std::make_unique<TabTasks>(*w, editing_->editor(), *controller_, *settings_, store_->pickLists(),
+                                           *tabCalls_, std::move(others));
 }
 
 void Program::makeCharts()

@@ -345,11 +345,8 @@ public:
 // The test information host of a window made without the program: the
 // built-in English texts and no store.
 struct BareTestInfoHost final : TestInfoHost {
-    explicit BareTestInfoHost(const ShellGlobals& globals) : globals(globals) {}
     QString translatedText(const QString& name) const override { return builtInEnglishText(name); }
-    bool editMode() const override { return globals.editMode; }
     Store& store() const override { throw std::logic_error("a bare window has no store"); }
-    const ShellGlobals& globals;
 };
 
 // A main window made without the program, on the settings given, with parts
@@ -361,7 +358,7 @@ struct BareWindow {
     ShellGlobals globals;
     NoParts parts;
     WindowServices ws;
-    BareTestInfoHost texts{globals};
+    BareTestInfoHost texts;
     MainWindow window{ws.services, model, globals, parts, texts};
 };
 

@@ -1,7 +1,6 @@
 #pragma once
 // What the tests of the test information module give a panel: scripted boxes, a fake
-// clock and a feedback sink as its services, and a host whose texts and edit mode the
-// test sets.
+// clock and a feedback sink as its services, and a host whose texts the test sets.
 
 #include "fake_clock.h"
 #include "recording_feedback.h"
@@ -26,7 +25,6 @@ public:
         asked.append(name);
         return format_.arg(name);
     }
-    bool editMode() const override { return edit; }
     Store& store() const override
     {
         if (!store_)
@@ -35,7 +33,6 @@ public:
     }
     void setStore(Store* store) { store_ = store; }
 
-    bool edit = false;
     mutable QStringList asked;
 
 private:
