@@ -4,7 +4,6 @@
 #include "instrument/run/recorder.h"
 #include "instrument/run/run_controller.h"
 #include "shell/main_window.h"
-#include "shell/shell_globals.h"
 #include "testinfo/new_test_panel.h"
 #include "testinfo/stored_test_editor.h"
 #include "testinfo/testinfo_check.h"
@@ -21,10 +20,9 @@
 
 namespace talvo {
 
-NewTestScreen::NewTestScreen(MainWindow& window, ShellGlobals& globals, const Parts& parts, QObject* parent)
+NewTestScreen::NewTestScreen(MainWindow& window, const Parts& parts, QObject* parent)
     : QObject(parent),
       window_(window),
-      globals_(globals),
       controller_(parts.controller),
       services_(parts.services),
       panel_(parts.panel),
@@ -49,6 +47,16 @@ QPushButton* NewTestScreen::button(RunButton b) const
     return nullptr;
 }
 
+void NewTestScreen::showButtons(const RunButtons& buttons)
+{
+    for (RunButton b : kRunButtons) {
+        QPushButton* widget = button(b);
+        widget->setEnabled(buttons[b].enabled);
+        if (buttons[b].caption)
+            widget->setText(*buttons[b].caption);
+    }
+}
+
 void NewTestScreen::connectButtons()
 {
     RunController& c = controller_;
@@ -71,14 +79,15 @@ void NewTestScreen::connectButtons()
 void NewTestScreen::connectController()
 {
     RunController& c = controller_;
-    connect(&c, &RunController::buttonEnabledChanged, this,
-            [this](RunButton b, bool enabled) { button(b)->setEnabled(enabled); });
-    connect(&c, &RunController::buttonCaptionChanged, this,
-            [this](RunButton b, const QString& caption) { button(b)->setText(caption); });
+    showButtons(c.buttons());
+    connect(&c, &RunController::buttonsChanged, this, &NewTestScreen::showButtons);
+    connect(&editor_, &StoredTestEditor::editButtonsWanted, &c, [&c](bool open) { c.showEditButtons(open); });
     connect(&c, &RunController::buttonFocusWanted, this, [this](RunButton b) { button(b)->setFocus(); });
     connect(&c, &RunController::testerTabWanted, this, [this](int tab) { window_.testerTabs()->setCurrentIndex(tab); });
     connect(&c, &RunController::testStarted, this, [this] {
-        panel_.enableTestInfoEntry();
+        // A stored test's caption stays while it is edited.
+        panel_.enableTestInfoEntry(editor_.editing() ? NewTestPanel::FrameTitle::Kept
+                                                     : NewTestPanel::FrameTitle::NewTest);
         panel_.timeEdit()->setTime(services_.clock.now().time());
         panel_.scoreBox()->setText(QStringLiteral("0"));
     });
@@ -93,7 +102,7 @@ void NewTestScreen::connectController()
 void NewTestScreen::newTestClicked()
 {
     window_.testerTabs()->setCurrentIndex(0);
-    globals_.editMode = false;
+    editor_.endEditing();
     panel_.setNewTestScreen();
     panel_.retractButton()->setVisible(true);
     panel_.ignoreTipBox()->setVisible(true);
@@ -117,7 +126,7 @@ void NewTestScreen::startTest()
 
 void NewTestScreen::cbSavedataClick()
 {
-    if (globals_.editMode) {
+    if (editor_.editing()) {
         editor_.saveClicked();
         return;
     }
@@ -126,7 +135,7 @@ void NewTestScreen::cbSavedataClick()
 
 void NewTestScreen::cbCancelTestClick()
 {
-    if (!globals_.editMode) {
+    if (!editor_.editing()) {
         controller_.cbCancelTestClick();
         return;
     }

@@ -1,9 +1,11 @@
 #pragma once
 // The new-test screen at work: its buttons (Start, Stop, Save, Cancel,
 // Retract, Get Test Data, Self Test, the calibration buttons) reach the run
-// controller and the save; the controller's button states and the recorder's
-// score reach the widgets; a start is checked against the test information
-// before the tester is started; the Test Sharpness menu command sets the screen up.
+// controller and the save; the controller's button states (all of them at
+// once) and the recorder's score reach the widgets; a start is checked against
+// the test information before the tester is started; the Test Sharpness menu
+// command sets the screen up. While a stored test is edited, Save and Cancel
+// are the editor's: it tells the controller which captions and states they take.
 
 #include "common/services.h"
 #include "instrument/run/run_buttons.h"
@@ -19,7 +21,6 @@ class NewTestPanel;
 class RunController;
 class StoredTestEditor;
 class TestRecorder;
-struct ShellGlobals;
 
 class NewTestScreen : public QObject {
     Q_OBJECT
@@ -33,7 +34,7 @@ public:
         NewTestPanel& panel;
         StoredTestEditor& editor;
     };
-    NewTestScreen(MainWindow& window, ShellGlobals& globals, const Parts& parts, QObject* parent = nullptr);
+    NewTestScreen(MainWindow& window, const Parts& parts, QObject* parent = nullptr);
 
     // mnu_new_test_Click: the new-test screen set up.
     void newTestClicked();
@@ -47,9 +48,10 @@ private:
     void connectButtons();
     void connectController();
     QPushButton* button(RunButton b) const;
+    // Sets every run button as the controller holds it.
+    void showButtons(const RunButtons& buttons);
 
     MainWindow& window_;
-    ShellGlobals& globals_;
     RunController& controller_;
     Services& services_;
     NewTestPanel& panel_;

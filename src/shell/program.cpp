@@ -101,7 +101,7 @@ Program::Program(Options options)
       storeHost_(std::make_unique<ShellStoreHost>(*this)),
       store_(std::make_unique<Store>(*settings_, services_, *storeHost_)),
       instrumentHost_(std::make_unique<ShellInstrumentHost>(services_.prompter, *settings_, store_->settings())),
-      testInfoHost_(std::make_unique<ShellTestInfoHost>(*globals_, *store_)),
+      testInfoHost_(std::make_unique<ShellTestInfoHost>(*store_)),
       recorder_(std::make_unique<TestRecorder>(TestRecorder::Parts{*settings_, *analysis_, *notifier_,
                                                                    store_->database(),
                                                                    instrumentHost_->acceptDecision(),
@@ -227,8 +227,7 @@ void Program::wireHooks()
     connectRunController(*controller_, *w);
     connectBoardRun(*this, *w);
     newTestScreen_ = std::make_unique<NewTestScreen>(
-        *w, *globals_,
-        NewTestScreen::Parts{services_, *controller_, *recorder_, *w->newTestPanel(), editing_->editor()});
+        *w, NewTestScreen::Parts{services_, *controller_, *recorder_, *w->newTestPanel(), editing_->editor()});
     instrumentHost_->setNewTestScreen(newTestScreen_.get());
     connect(controller_.get(), &RunController::acceptRejectWindowWanted, w,
             [this] { instrumentHost_->showAcceptRejectWindow(); });
@@ -245,8 +244,8 @@ void Program::wireHooks()
     others.calibrationFrame = manual.calibrationFrame();
     others.bestResults = w->selectionPage()->bestResultOptions();
     tabCalls_ = std::make_unique<ProgramTabCalls>(*charts_, controller_->boardRun());
-    tabTasks_ = std::make_unique<TabTasks>(*w, *globals_, *controller_, *settings_, store_->pickLists(), *tabCalls_,
-                                           std::move(others));
+    tabTasks_ = std::make_unique<TabTasks>(*w, editing_->editor(), *controller_, *settings_, store_->pickLists(),
+                                           *tabCalls_, std::move(others));
 }
 
 void Program::makeCharts()

@@ -1,6 +1,6 @@
 #pragma once
 // Values of the main window that no lower module keeps (the start-up under
-// way, the edit mode); settings live in the settings model, the run's flags
+// way); settings live in the settings model, the run's flags
 // with the run controller.
 // One instance, owned by the program object.
 
@@ -11,7 +11,6 @@ namespace talvo {
 
 struct ShellGlobals {
     bool startupInProgress = false;           // true while the load sequence runs
-    bool editMode = false;
 };
 
 

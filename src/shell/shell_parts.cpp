@@ -110,6 +110,12 @@ void ShellParts::applyLanguage()
     program_.localisation().applyLanguage(program_.settings().language, targets);
     if (main)
         main->fitCaptions();
+    // The run holds the captions the language gave its buttons, so what it announces next keeps them.
+    for (RunButton b : kRunButtons) {
+        const QString caption = program_.localisation().caption(QLatin1String(runButtonName(b)));
+        if (main && !caption.isEmpty())
+            program_.controller().takeLanguageCaption(b, caption);
+    }
     // Captions of another length: the settings window follows them and stays on its screen.
     if (options_)
         options_->captionsChanged();

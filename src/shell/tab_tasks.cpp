@@ -9,10 +9,10 @@
 #include "results/list_filters.h"
 #include "instrument/run/run_flags.h"
 #include "shell/main_window.h"
-#include "shell/shell_globals.h"
 #include "store/pick_lists.h"
 #include "store/settings_model.h"
 #include "testinfo/new_test_panel.h"
+#include "testinfo/stored_test_editor.h"
 #include "results/list_pages.h"
 
 #include <QCheckBox>
@@ -46,9 +46,9 @@ std::optional<ListFilter> listFilterWithControl(const QString& control)
     return std::nullopt;
 }
 
-TabTasks::TabTasks(MainWindow& window, ShellGlobals& globals, RunController& run, SettingsModel& settings,
+TabTasks::TabTasks(MainWindow& window, const StoredTestEditor& editor, RunController& run, SettingsModel& settings,
                    PickLists& lists, TabTaskCalls& calls, OtherTabWidgets others)
-    : window_(window), globals_(globals), run_(run), settings_(settings), lists_(lists), calls_(calls),
+    : window_(window), editor_(editor), run_(run), settings_(settings), lists_(lists), calls_(calls),
       others_(std::move(others))
 {
 }
@@ -74,7 +74,7 @@ void TabTasks::run()
 
 void TabTasks::newTestTab()
 {
-    if (settings_.curTestType == QLatin1String("Roughness") && !globals_.editMode) {
+    if (settings_.curTestType == QLatin1String("Roughness") && !editor_.editing()) {
         calls_.preloadSampling(true);
     }
     window_.updateTestModeLabel();

@@ -26,8 +26,8 @@ class BestResultOptions;
 class PickLists;
 class MainWindow;
 class RunController;
+class StoredTestEditor;
 struct SettingsModel;
-struct ShellGlobals;
 enum class ListFilter;
 
 // Controls of the tabs that other parts of the program build; nullptr where
@@ -55,7 +55,7 @@ class TabTasks {
 public:
     static constexpr int kPreloadIntervalMs = 100;
 
-    TabTasks(MainWindow& window, ShellGlobals& globals, RunController& run, SettingsModel& settings, PickLists& lists,
+    TabTasks(MainWindow& window, const StoredTestEditor& editor, RunController& run, SettingsModel& settings, PickLists& lists,
              TabTaskCalls& calls, OtherTabWidgets others = {});
 
     // TabSpecificTasks for the tab the tester tabs show now.
@@ -67,7 +67,7 @@ private:
     void manualControlsTab();
 
     MainWindow& window_;
-    ShellGlobals& globals_;
+    const StoredTestEditor& editor_;
     RunController& run_;
     SettingsModel& settings_;
     PickLists& lists_;

@@ -6,7 +6,6 @@
 #include "results/filter_panel.h"
 #include "shell/main_window.h"
 #include "shell/program.h"
-#include "shell/shell_globals.h"
 #include "shell/tab_tasks.h"
 #include "testinfo/testinfo_host.h"
 #include "store/store.h"
@@ -74,10 +73,6 @@ void TestInfoEditing::connectLinks()
     }
     connect(panel.updateListsButton(), &QPushButton::clicked, this, [&lists] { lists.cbUpdatelistsClick(); });
 }
-
-bool TestInfoEditing::editMode() const { return program_.globals().editMode; }
-
-void TestInfoEditing::setEditMode(bool on) { program_.globals().editMode = on; }
 
 bool TestInfoEditing::testPending() const
 {

@@ -35,8 +35,6 @@ public:
     ClickLabel* deleteLink(InfoField f) const;
 
     // StoredTestEditorHost
-    bool editMode() const override;
-    void setEditMode(bool on) override;
     bool testPending() const override;
     void showNewTestTab() override;
     void updateTestList() override;

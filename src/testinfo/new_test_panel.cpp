@@ -303,14 +303,9 @@ void NewTestPanel::clearNewTestInfoBoxes()
 void NewTestPanel::setNewTestScreen()
 {
     frame_->setTitle(text("LVar_fme_TestInfoCaption_NewTest"));
-    cancel_->setText(text("LVar_cb_canceltest"));
-    cancel_->setEnabled(false);
-    save_->setText(text("LVar_cb_savedata"));
-    save_->setEnabled(false);
     start_->setVisible(true);
     retract_->setVisible(true);
     stop_->setVisible(true);
-    stop_->setText(text("LVar_cb_stop"));
     newTest_->setVisible(true);
     cancel_->setVisible(true);
     newTest_->setText(text("LVar_cb_newtest"));
@@ -324,10 +319,10 @@ void NewTestPanel::setEntryEnabled(bool enabled)
     }
 }
 
-void NewTestPanel::enableTestInfoEntry()
+void NewTestPanel::enableTestInfoEntry(FrameTitle title)
 {
     frame_->setEnabled(true);
-    if (!host_.editMode())
+    if (title == FrameTitle::NewTest)
         frame_->setTitle(text("LVar_fme_TestInfoCaption_NewTest"));
     setEntryEnabled(true);
     score_->setEnabled(false);

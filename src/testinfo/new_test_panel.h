@@ -14,7 +14,8 @@
 // The entry controls are the current test's information: saving, checking and
 // updating read them through fieldText()/testDate()/testTime()/ignoreTip().
 // The panel shows its boxes through the services' prompter, takes "now" from their
-// clock and its captions from their translator, and asks its host for the edit mode.
+// clock and its captions from their translator. The run buttons' states and
+// captions are the run control's; the panel only shows or hides them.
 
 #include "common/services.h"
 #include "testinfo/testinfo_fields.h"
@@ -96,9 +97,12 @@ public:
     // Date/time = now; the eleven list combos, the memo emptied; ignore tip
     // cleared; score "0"; the blade condition kept.
     void clearNewTestInfoBoxes();
-    // The frame and buttons in their new-test look.
+    // The frame and buttons in their new-test look (which buttons show).
     void setNewTestScreen();
-    void enableTestInfoEntry();
+    // Entry enabled; the frame takes its new-test caption, or keeps the one it
+    // shows (a stored test's, while it is edited).
+    enum class FrameTitle { NewTest, Kept };
+    void enableTestInfoEntry(FrameTitle title = FrameTitle::NewTest);
     void disableTestInfoEntry();
     // Copies the stored test's fields into the entry controls. False (controls
     // unchanged) when the test is not stored or the query failed; a failed

@@ -48,44 +48,39 @@ bool StoredTestEditor::editTestInfo(qint32 testId)
                                   PromptButtons::Ok, PromptIcon::Exclamation, QStringLiteral("Edit Test Info"));
         return false;
     }
-    const bool wasEditing = host_.editMode();
-    host_.setEditMode(true);
+    const bool wasEditing = editing_;
+    editing_ = true;
     if (!panel_.loadTestInfo(testId)) {
-        host_.setEditMode(wasEditing);
+        editing_ = wasEditing;
         services_.prompter.msgBox(QStringLiteral("Test %1 is not in the database (it may have been deleted).").arg(testId),
                                   PromptButtons::Ok, PromptIcon::Exclamation, QStringLiteral("Edit Test Info"));
         return false;
     }
     editTestId_ = testId;
-    setEditModeScreen(QStringLiteral("TestID: ") + QString::number(testId));
+    setEditModeScreen(QStringLiteral("TestID: ") + QString::number(testId), true);
     host_.showNewTestTab();
     return true;
 }
 
-void StoredTestEditor::setEditModeScreen(const QString& caption)
+void StoredTestEditor::setEditModeScreen(const QString& caption, bool open)
 {
-    panel_.enableTestInfoEntry();
+    panel_.enableTestInfoEntry(NewTestPanel::FrameTitle::Kept);
     panel_.frame()->setTitle(QStringLiteral("(") + caption + QStringLiteral(")"));
-    panel_.cancelButton()->setText(text("Lvar_cancelupdate"));
-    panel_.cancelButton()->setEnabled(true);
-    panel_.saveButton()->setText(text("Lvar_savedata_updatetest"));
-    panel_.saveButton()->setEnabled(true);
     for (QPushButton* b : {panel_.startButton(), panel_.retractButton(), panel_.stopButton(), panel_.newTestButton()})
         b->setVisible(false);
+    emit editButtonsWanted(open);
 }
 
 void StoredTestEditor::leaveEditMode(const QString& caption)
 {
-    host_.setEditMode(false);
+    editing_ = false;
     panel_.clearNewTestInfoBoxes();
-    setEditModeScreen(caption);
-    panel_.cancelButton()->setEnabled(false);
-    panel_.saveButton()->setEnabled(false);
+    setEditModeScreen(caption, false);
 }
 
 void StoredTestEditor::saveClicked()
 {
-    if (!host_.editMode())
+    if (!editing_)
         return;
     if (!saveUpdatedInfo(editTestId_))
         return;   // edit mode and the entered values stay
@@ -95,7 +90,7 @@ void StoredTestEditor::saveClicked()
 
 void StoredTestEditor::cancelClicked()
 {
-    if (!host_.editMode())
+    if (!editing_)
         return;
     leaveEditMode(text("LVar_fme_TestInfoCaption_UpdateTest"));
 }

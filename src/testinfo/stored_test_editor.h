@@ -5,6 +5,9 @@
 // row (never its scores, data or analysis), its cancel button leaves without
 // writing. Editing is refused while a test runs or a just-run test waits to
 // be saved, so that test can never be saved with another test's information.
+// The edit mode is the editor's own: the new-test screen asks it where its
+// save and cancel buttons go. Those buttons' captions and states belong to the
+// run control; the editor says what they are to show (editButtonsWanted).
 
 #include "common/services.h"
 
@@ -20,9 +23,6 @@ class TestInfoDatabase;
 class StoredTestEditorHost {
 public:
     virtual ~StoredTestEditorHost() = default;
-    // EditMode, shared with the rest of the new-test screen.
-    virtual bool editMode() const = 0;
-    virtual void setEditMode(bool on) = 0;
     // True while a test runs or a just-run test has not been saved or dropped.
     virtual bool testPending() const = 0;
     // The tester tabs show the new-test tab.
@@ -43,9 +43,11 @@ public:
     // when the test is now being edited.
     bool editTestInfo(qint32 testId);
     qint32 editTestId() const { return editTestId_; }
+    // True while a stored test's information is being edited (edit mode).
+    bool editing() const { return editing_; }
+    // The new-test screen takes the frame back: edit mode ends, nothing is written.
+    void endEditing() { editing_ = false; }
 
-    // The frame and buttons in their edit look, text in the frame caption.
-    void setEditModeScreen(const QString& text);
     // The save button while editing: checks, writes, and on success leaves edit mode.
     void saveClicked();
     // The cancel button while editing: leaves edit mode, writes nothing.
@@ -56,8 +58,16 @@ public:
     // row is not there or the write failed.
     bool saveTestInfo(qint32 testId);
 
+signals:
+    // Save and Cancel are to take the edit's captions, enabled while a test is
+    // open for editing (open) and disabled once its edit has ended.
+    void editButtonsWanted(bool open);
+
 private:
     QString text(const char* name) const;
+    // The frame and buttons in their edit look, text in the frame caption;
+    // Save and Cancel enabled while a test is open for editing.
+    void setEditModeScreen(const QString& text, bool open);
     void leaveEditMode(const QString& caption);
 
     Services services_;
@@ -65,6 +75,7 @@ private:
     TestInfoDatabase& db_;
     NewTestPanel& panel_;
     qint32 editTestId_ = 0;
+    bool editing_ = false;
 };
 
 } // namespace talvo

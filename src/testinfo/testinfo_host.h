@@ -1,8 +1,7 @@
 #pragma once
-// What the test information module asks of the window that holds it: whether a
-// stored test's information is being edited, and the store it reads labels,
-// pick lists and stored tests from. The shell implements it and passes it to
-// the NewTestPanel at construction.
+// What the test information module asks of the window that holds it: the store
+// it reads labels, pick lists and stored tests from. The shell implements it and
+// passes it to the NewTestPanel at construction.
 
 #include <QString>
 
@@ -13,8 +12,6 @@ class Store;
 class TestInfoHost {
 public:
     virtual ~TestInfoHost() = default;
-    // True while a stored test's information is being edited.
-    virtual bool editMode() const = 0;
     // The test database and settings in use.
     virtual Store& store() const = 0;
 };

@@ -25,10 +25,9 @@ protected:
     void SetUp() override
     {
         InstrumentTest::SetUp();
-        preloadConnection = QObject::connect(&controller, &RunController::buttonEnabledChanged,
-                                             [this](RunButton b, bool on) {
-                                                 if (b == RunButton::Preload) preload = on;
-                                             });
+        // Configuring the ports sets no run button but PreLoad.
+        preloadConnection = QObject::connect(&controller, &RunController::buttonsChanged,
+                                             [this](const RunButtons& b) { preload = b[RunButton::Preload].enabled; });
         QObject::connect(&controller, &RunController::linkControlsChanged, [this](LinkControls c) {
             controls = c == LinkControls::Serial ? "serial" : "daq";
         });
@@ -110,8 +109,7 @@ TEST_F(ConfigurePortsTest, PreloadButtonIsSetAtItsPlaceInTheRow)
         std::optional<bool> sawOldCodes, sawPortConfigured, sawControls;
         const std::size_t configuredBefore = board.configuredPorts().size();
         QObject::disconnect(preloadConnection);
-        preloadConnection = QObject::connect(&controller, &RunController::buttonEnabledChanged, [&](RunButton b, bool) {
-            if (b != RunButton::Preload) return;
+        preloadConnection = QObject::connect(&controller, &RunController::buttonsChanged, [&](const RunButtons&) {
             sawOldCodes = link.motorStopCmd == txt("old");
             sawPortConfigured = board.configuredPorts().size() > configuredBefore;
             sawControls = !controls.empty();

@@ -1,5 +1,6 @@
 // ProcessDeviceReply: identification, live readings, reports and the dump.
 #include "instrument_fixture.h"
+#include "run_button_changes.h"
 
 using namespace talvo;
 using namespace talvo::test;
@@ -17,8 +18,9 @@ protected:
         QObject::connect(&controller, &RunController::newTestDataDropped, [this] { calls << "dropped"; });
         QObject::connect(&controller, &RunController::chartTabWanted,
                          [this](int t) { calls << QStringLiteral("chartTab%1").arg(t); });
-        QObject::connect(&controller, &RunController::buttonCaptionChanged, [this](RunButton b, const QString& c) {
-            if (b == RunButton::Start) calls << QStringLiteral("caption:") + c;
+        onRunButtonChanges(controller, [this](RunButton b, const RunButtonState& before, const RunButtonState& after) {
+            if (b == RunButton::Start && after.caption != before.caption)
+                calls << QStringLiteral("caption:") + after.caption.value_or(QString());
         });
         // The port found is told through the settings.
         QObject::connect(&settings.changes(), &SettingsChanges::commPortTextChanged,
@@ -180,6 +182,8 @@ TEST_F(ParserTest, SaveFollowsByModeAndAnEmptyDumpStillAsks)
         {false, false, true, {"chart", "showNewTestData", "saveTestData", "chartTab0", "caption:Start Test"}},
     };
     for (const auto& c : cases) {
+        // Start shows another caption first, so the run's captioning it again shows.
+        controller.takeLanguageCaption(RunButton::Start, QStringLiteral("Start"));
         calls.clear();
         settings.enableMultitest = c.multi;
         settings.autoSave = c.autoSave;

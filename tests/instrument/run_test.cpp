@@ -6,6 +6,7 @@
 // real time, so the tests wait for conditions, never for a fixed time. The
 // host stands in for the program: its start goes straight on to
 // RunController::startTest and its save reports the test stored.
+#include "run_button_changes.h"
 #include "run_until.h"
 #include "serial_link_fixture.h"
 #include "instrument/run/run_numbers.h"
@@ -83,9 +84,10 @@ TEST_F(RunTest, StartIdentifiesThenSendsTheStartCommandForTheTestLength)
         settings.autoSave = true;
         request.testLength = c.length;
         QStringList startEnabled;
-        auto watch = QObject::connect(&controller, &RunController::buttonEnabledChanged, [&](RunButton b, bool on) {
-            if (b == RunButton::Start)
-                startEnabled << (on ? QStringLiteral("on") : QStringLiteral("off"));
+        auto watch = onRunButtonChanges(controller, [&](RunButton b, const RunButtonState& before,
+                                                        const RunButtonState& after) {
+            if (b == RunButton::Start && after.enabled != before.enabled)
+                startEnabled << (after.enabled ? QStringLiteral("on") : QStringLiteral("off"));
         });
         controller.cbStartClick();
         EXPECT_EQ(controller.buttonCaption(RunButton::Start), QStringLiteral("Connecting..."));

@@ -21,7 +21,6 @@
 #include "settings/settings_window.h"
 #include "shell/main_window.h"
 #include "shell/shell_parts.h"
-#include "shell/shell_globals.h"
 #include "shell/testinfo_editing.h"
 #include "store/settings_model.h"
 #include "store/settings_store.h"
@@ -91,7 +90,7 @@ private slots:
         s.list().view().highlightRow(0);   // newest first
         s.window()->testerTabs()->setCurrentIndex(1);
         s.list().view().editTestInfoAction()->trigger();
-        QVERIFY(s.program().globals().editMode);
+        QVERIFY(s.program().editing()->editor().editing());
         QCOMPARE(s.window()->testerTabs()->currentIndex(), 0);
         QCOMPARE(s.panel()->frame()->title(), QStringLiteral("(TestID: %1)").arg(id));
         QCOMPARE(s.panel()->fieldText(InfoField::Person), QStringLiteral("Bob"));
@@ -100,7 +99,7 @@ private slots:
         s.panel()->setFieldText(InfoField::Person, QStringLiteral("Bob O'Hara"));
         s.panel()->saveButton()->click();
         QVERIFY2(s.prompter.clean(), qPrintable(s.prompter.texts().join('\n')));
-        QVERIFY(!s.program().globals().editMode);
+        QVERIFY(!s.program().editing()->editor().editing());
         QCOMPARE(s.sql(QStringLiteral("SELECT PersonID FROM t_KnifeTests WHERE TestID = %1").arg(id)),
                  QStringLiteral("Bob O'Hara"));
         // The list was built again and shows the change.
@@ -115,7 +114,7 @@ private slots:
         s.list().view().highlightRow(-1);
         s.panel()->setFieldText(InfoField::Person, QStringLiteral("typed"));
         s.list().view().editTestInfoAction()->trigger();
-        QVERIFY(!s.program().globals().editMode);
+        QVERIFY(!s.program().editing()->editor().editing());
         QCOMPARE(s.panel()->fieldText(InfoField::Person), QStringLiteral("typed"));
         QVERIFY(s.prompter.shown().isEmpty());
     }
@@ -127,7 +126,7 @@ private slots:
         s.program().editing()->editTestInfo(id);
         s.panel()->setFieldText(InfoField::Person, QStringLiteral("Zed"));
         s.panel()->cancelButton()->click();
-        QVERIFY(!s.program().globals().editMode);
+        QVERIFY(!s.program().editing()->editor().editing());
         QCOMPARE(s.sql(QStringLiteral("SELECT PersonID FROM t_KnifeTests")), QStringLiteral("Ann"));
         QVERIFY(s.prompter.clean());
     }
@@ -148,7 +147,7 @@ private slots:
         s.prompter.expect(PromptAnswer::Ok, QStringLiteral("waiting to be saved"));
         editing.editTestInfo(id);
         QVERIFY(s.prompter.clean());
-        QVERIFY(!s.program().globals().editMode);
+        QVERIFY(!s.program().editing()->editor().editing());
         QCOMPARE(s.panel()->fieldText(InfoField::Person), QStringLiteral("pending"));
     }
 

@@ -18,7 +18,7 @@
 #include "shell/desktop.h"
 #include "shell/main_window.h"
 #include "shell/menu_commands.h"
-#include "shell/shell_globals.h"
+#include "shell/testinfo_editing.h"
 #include "store/settings_model.h"
 #include "store/knife_test_writer.h"
 #include "analysis/points.h"
@@ -296,10 +296,13 @@ private slots:
         SettingsModel& m = s.program->settings();
         m.curDeviceModel = m.defaultDevice = model;
         m.curTestType = QStringLiteral("Roughness");
-        s.program->globals().editMode = true;
+        // A stored test is being edited: Start is hidden, the frame shows the test.
+        StoredTestEditor& editor = s.program->editing()->editor();
+        const qint64 id = storeTest(*s.program, makeSharpnessCurve(300), QStringLiteral("Sharpness"), 5.0);
+        QVERIFY(editor.editTestInfo(qint32(id)));
         NewTestPanel* p = s.main()->newTestPanel();
-        p->startButton()->hide();
-        p->frame()->setTitle(QStringLiteral("(TestID: 3)"));
+        QVERIFY(p->startButton()->isHidden());
+        QCOMPARE(p->frame()->title(), QStringLiteral("(TestID: %1)").arg(id));
         s.main()->testerTabs()->setCurrentIndex(2);
         s.program->controller().boardRun().roughness().startPreloadTimer();
         if (warned)
@@ -309,7 +312,7 @@ private slots:
         if (warned)
             QCOMPARE(s.prompter.lastBox().title, QStringLiteral("Incorrect Device"));
         QCOMPARE(m.curTestType, kind);
-        QVERIFY(!s.program->globals().editMode);
+        QVERIFY(!editor.editing());
         QCOMPARE(s.main()->testerTabs()->currentIndex(), 0);
         QVERIFY(!s.program->controller().boardRun().roughness().preloadTimerActive());
         QVERIFY(!p->startButton()->isHidden());

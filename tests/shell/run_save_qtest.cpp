@@ -5,6 +5,7 @@
 
 #include "shell_fixture.h"
 #include "run_flags_probe.h"
+#include "run_button_changes.h"
 
 #include "analysis/analysis.h"
 #include "instrument/board/board_run.h"
@@ -228,8 +229,9 @@ private slots:
         b.holdTest(TestKind::Sharpness, asDumpPoints(makeSharpnessCurve(300)));
         bool tickingWhileAsked = true;
         b.prompter.expect(PromptAnswer::No, kRetract);
-        QObject::connect(&b.controller(), &RunController::buttonCaptionChanged, [&](RunButton button, const QString&) {
-            if (button == RunButton::Save)
+        onRunButtonChanges(b.controller(), [&](RunButton button, const RunButtonState& before,
+                                               const RunButtonState& after) {
+            if (button == RunButton::Save && after.caption != before.caption)
                 tickingWhileAsked = run.acquisitionActive();
         });
         QVERIFY(b.save());

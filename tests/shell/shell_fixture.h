@@ -349,10 +349,7 @@ struct BuiltInEnglish final : Translator {
 
 // The test information host of a window made without the program: no store.
 struct BareTestInfoHost final : TestInfoHost {
-    explicit BareTestInfoHost(const ShellGlobals& globals) : globals(globals) {}
-    bool editMode() const override { return globals.editMode; }
     Store& store() const override { throw std::logic_error("a bare window has no store"); }
-    const ShellGlobals& globals;
 };
 
 // A main window made without the program, on the settings given, with parts
@@ -366,7 +363,7 @@ struct BareWindow {
     WindowServices ws;
     BuiltInEnglish english;
     Services services{ws.services.prompter, ws.services.clock, ws.services.feedback, english};
-    BareTestInfoHost texts{globals};
+    BareTestInfoHost texts;
     MainWindow window{services, model, globals, parts, texts};
 };
 

@@ -18,7 +18,7 @@
 #include "shell/main_window.h"
 #include "shell/manual_controls_page.h"
 #include "shell/motion_panel.h"
-#include "shell/shell_globals.h"
+#include "shell/testinfo_editing.h"
 #include "shell/tab_tasks.h"
 #include "store/settings_model.h"
 #include "store/store.h"
@@ -62,7 +62,7 @@ struct Started : StartedProgram, TabTaskCalls {
         others.calibrationLabel = &calibrationLabel;
         others.calibrationFrame = &calibrationFrame;
         others.bestResults = &bestResults;
-        tasks = std::make_unique<TabTasks>(*window(), program().globals(), program().controller(),
+        tasks = std::make_unique<TabTasks>(*window(), program().editing()->editor(), program().controller(),
                                            program().settings(), program().store().pickLists(), *this, others);
     }
     void graphsShown() override { ++graphsShownCount; }
@@ -123,8 +123,13 @@ private slots:
         QFETCH(bool, editing);
         QFETCH(bool, runs);
         Started s;
+        StoredTestEditor& editor = s.program().editing()->editor();
+        if (editing) {
+            const qint64 id = storeTest(s.program(), makeSharpnessCurve(300), QStringLiteral("Sharpness"), 5.0);
+            QVERIFY(editor.editTestInfo(qint32(id)));
+        }
+        QCOMPARE(editor.editing(), editing);
         s.program().settings().curTestType = kind;
-        s.program().globals().editMode = editing;
         s.program().settings().wearTestMode = true;
         s.show(0);
         QCOMPARE(s.preloadOn, runs);

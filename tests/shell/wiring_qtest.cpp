@@ -19,7 +19,9 @@
 #include "export/export.h"
 #include "instrument/run/run_controller.h"
 #include "shell/analysis_bridge.h"
+#include "shell/new_test_screen.h"
 #include "shell/shell_instrument_host.h"
+#include "shell/testinfo_editing.h"
 #include "shell/main_window.h"
 #include "shell/program.h"
 #include "store/settings_model.h"
@@ -316,14 +318,22 @@ private slots:
         emit c.newTestDataReady();
         QCOMPARE(w->testerTabs()->currentIndex(), 5);
 
-        emit c.buttonCaptionChanged(RunButton::Start, QStringLiteral("Connecting..."));
+        // The run's buttons come whole: every one of them is set from the one value.
+        RunButtons shown = c.buttons();
+        shown[RunButton::Start].caption = QStringLiteral("Connecting...");
+        shown[RunButton::Stop].enabled = true;
+        shown[RunButton::Retract].enabled = false;
+        emit c.buttonsChanged(shown);
         QCOMPARE(panel->startButton()->text(), QStringLiteral("Connecting..."));
+        QVERIFY(panel->stopButton()->isEnabled());
+        QVERIFY(!panel->retractButton()->isEnabled());
         emit c.linkControlsChanged(LinkControls::Board);
         QVERIFY(w->newTestPage()->versionButton()->isHidden());
         emit c.linkControlsChanged(LinkControls::Serial);
         QVERIFY(!w->newTestPage()->versionButton()->isHidden());
         QVERIFY(w->newTestPage()->preloadButton()->isHidden());
-        emit c.buttonEnabledChanged(RunButton::Preload, false);
+        shown[RunButton::Preload].enabled = false;
+        emit c.buttonsChanged(shown);
         QVERIFY(!w->newTestPage()->preloadButton()->isEnabled());
         emit c.chartTabWanted(0);
         QCOMPARE(w->chartPage()->chartTabs()->currentIndex(), 0);
@@ -333,8 +343,10 @@ private slots:
         QVERIFY(!c.boardRun().acquisitionActive());
     }
 
-    // The run controller owns the buttons of the new-test screen: after a
-    // good dump and after a dropped one, each widget shows what it holds.
+    // The run controller owns the buttons of the new-test screen: after a good
+    // dump and a dropped one, while a stored test is edited and after its edit,
+    // after a new test and after a language is applied, each widget shows what
+    // it holds.
     void newTestButtonsShowTheControllersValue()
     {
         StartedProgram started;
@@ -349,6 +361,17 @@ private slots:
             {RunButton::Save, panel->saveButton()},     {RunButton::Cancel, panel->cancelButton()},
             {RunButton::Retract, panel->retractButton()}, {RunButton::Preload, w->newTestPage()->preloadButton()},
         };
+        auto agree = [&](const char* when) {
+            for (const auto& [b, widget] : buttons) {
+                const QString what = QStringLiteral("%1: %2").arg(QString::fromLatin1(when), widget->objectName());
+                QVERIFY2(widget->isEnabled() == c.buttonEnabled(b), qPrintable(what));
+                // A caption the run has not been given yet is the window's first.
+                if (c.buttons()[b].caption)
+                    QVERIFY2(widget->text() == c.buttonCaption(b), qPrintable(what + QLatin1Char(' ') + widget->text()));
+            }
+        };
+        agree("start-up");
+
         struct Case {
             const char* name;
             QString dump;
@@ -363,16 +386,6 @@ private slots:
              PromptAnswer::Ok, false},
         };
         program.mainWindow()->chartPage()->chartTabs()->setCurrentIndex(0);
-        auto agree = [&](const char* when) {
-            for (const auto& [b, widget] : buttons)
-                QVERIFY2(widget->isEnabled() == c.buttonEnabled(b),
-                         qPrintable(QStringLiteral("%1: %2").arg(QString::fromLatin1(when), widget->objectName())));
-            for (const auto& [b, widget] : buttons)
-                if (!c.buttonCaption(b).isEmpty())   // a caption the run has not set yet is the window's first
-                    QVERIFY2(widget->text() == c.buttonCaption(b),
-                             qPrintable(QStringLiteral("%1: %2").arg(QString::fromLatin1(when), widget->objectName())));
-        };
-        agree("start-up");
         for (const Case& k : cases) {
             prompter.clear();
             prompter.expect(k.answer, QString::fromLatin1(k.box));
@@ -387,6 +400,39 @@ private slots:
         for (RunButton b : {RunButton::Start, RunButton::Stop, RunButton::Save, RunButton::Cancel})
             QVERIFY(!c.buttonCaption(b).isEmpty());
         agree("new test");
+
+        // Editing a stored test: Save and Cancel are the edit's, on while it is
+        // open and off once it has ended, in the run's state as on screen.
+        prompter.clear();
+        StoredTestEditor& editor = program.editing()->editor();
+        const qint64 id = storeTest(program, makeSharpnessCurve(300), QStringLiteral("Sharpness"), 5.0);
+        QVERIFY(editor.editTestInfo(qint32(id)));
+        QVERIFY(c.buttonEnabled(RunButton::Save) && c.buttonEnabled(RunButton::Cancel));
+        QCOMPARE(c.buttonCaption(RunButton::Cancel), QStringLiteral("&Cancel Edit"));
+        agree("editing");
+        panel->cancelButton()->click();
+        QVERIFY(!editor.editing());
+        QVERIFY(!c.buttonEnabled(RunButton::Save) && !c.buttonEnabled(RunButton::Cancel));
+        QCOMPARE(c.buttonCaption(RunButton::Cancel), QStringLiteral("&Cancel Edit"));
+        agree("edit cancelled");
+        QVERIFY(editor.editTestInfo(qint32(id)));
+        w->menuAction(QStringLiteral("mnu_new_test"))->trigger();   // leaves the edit for a new test
+        QVERIFY(!editor.editing());
+        QVERIFY(!c.buttonEnabled(RunButton::Cancel));
+        agree("new test after editing");
+        QVERIFY2(prompter.clean(), qPrintable(prompter.unexpected().join('\n')));
+
+        // A language captions the buttons: the run holds those captions, so the
+        // next change of another button leaves them as the language gave them.
+        program.settings().language = QStringLiteral("DE-German");
+        program.parts().applyLanguage();
+        const QString german = panel->startButton()->text();
+        QVERIFY(!german.isEmpty());
+        QCOMPARE(c.buttonCaption(RunButton::Start), german);
+        agree("language");
+        QVERIFY(editor.editTestInfo(qint32(id)));
+        QCOMPARE(panel->startButton()->text(), german);
+        agree("editing after the language");
     }
 
     void analysisBoxesAndPointerReachTheOperator()
@@ -427,14 +473,17 @@ private slots:
         panel->enableInfoBoxes();
         QCOMPARE(panel->newTestButton()->text(), QStringLiteral("Enable Info Boxes"));
         QCOMPARE(panel->frame()->title(), QStringLiteral("Test Information"));
-        panel->setNewTestScreen();
+        program.newTestScreen()->newTestClicked();
         QCOMPARE(panel->stopButton()->text(), QStringLiteral("STO&P Test"));
         QCOMPARE(panel->saveButton()->text(), QStringLiteral("Sa&ve Test"));
 
         program.setTranslator(bracketed);
-        panel->setNewTestScreen();
+        program.newTestScreen()->newTestClicked();
         QCOMPARE(panel->newTestButton()->text(), QStringLiteral("<LVar_cb_newtest>"));
         QCOMPARE(panel->frame()->title(), QStringLiteral("<LVar_fme_TestInfoCaption_NewTest>"));
+        // The run's captions of the row come from the same texts.
+        QCOMPARE(panel->stopButton()->text(), QStringLiteral("<LVar_cb_stop>"));
+        QCOMPARE(panel->saveButton()->text(), QStringLiteral("<LVar_cb_savedata>"));
     }
 
     void everyModuleTakesItsTextsFromTheProgramsTranslator()

@@ -64,7 +64,7 @@ private slots:
     void tooltipsDoNotFollowLaterRenames();
     void taskTexts();
     void fieldTextRoundTrip();
-    void textsAndEditModeReachThePanel();
+    void textsAndFrameTitleReachThePanel();
     void servicesGivenAtConstructionAreUsed();
 
 private:
@@ -146,13 +146,12 @@ void NewTestPanelTest::enableLeavesScoreDisabled_data()
 void NewTestPanelTest::enableLeavesScoreDisabled()
 {
     QFETCH(bool, editMode);
-    env_->host.edit = editMode;
     NewTestPanel p(env_->services(), env_->host);
     p.disableTestInfoEntry();
     p.frame()->setTitle(QStringLiteral("(TestID: 42)"));
     p.newTestButton()->setText(QStringLiteral("something else"));
 
-    p.enableTestInfoEntry();
+    p.enableTestInfoEntry(editMode ? NewTestPanel::FrameTitle::Kept : NewTestPanel::FrameTitle::NewTest);
 
     QVERIFY(p.frame()->isEnabled());
     for (QWidget* w : entryAndLabels(p)) {
@@ -168,9 +167,8 @@ void NewTestPanelTest::enableLeavesScoreDisabled()
 
 void NewTestPanelTest::disableLocksEverythingButNewTestButton()
 {
-    env_->host.edit = true;   // the caption is replaced whatever the edit mode
     NewTestPanel p(env_->services(), env_->host);
-    p.enableTestInfoEntry();
+    p.enableTestInfoEntry(NewTestPanel::FrameTitle::Kept);   // the caption is replaced whatever the edit mode
     p.frame()->setTitle(QStringLiteral("(TestID: 7)"));
     p.newTestButton()->setText(QStringLiteral("kept"));
 
@@ -197,18 +195,12 @@ void NewTestPanelTest::newTestScreenLook()
     NewTestPanel p(env_->services(), env_->host);
     for (QPushButton* b : {p.startButton(), p.retractButton(), p.stopButton(), p.newTestButton(), p.cancelButton()})
         b->hide();
-    p.cancelButton()->setEnabled(true);
-    p.saveButton()->setEnabled(true);
 
     p.setNewTestScreen();
 
+    // The run buttons' captions and states are the run control's (run_buttons_test).
     QCOMPARE(p.frame()->title(), QStringLiteral("<LVar_fme_TestInfoCaption_NewTest>"));
-    QCOMPARE(p.cancelButton()->text(), QStringLiteral("<LVar_cb_canceltest>"));
-    QCOMPARE(p.saveButton()->text(), QStringLiteral("<LVar_cb_savedata>"));
-    QCOMPARE(p.stopButton()->text(), QStringLiteral("<LVar_cb_stop>"));
     QCOMPARE(p.newTestButton()->text(), QStringLiteral("<LVar_cb_newtest>"));
-    QVERIFY(!p.cancelButton()->isEnabled());
-    QVERIFY(!p.saveButton()->isEnabled());
     for (QPushButton* b : {p.startButton(), p.retractButton(), p.stopButton(), p.newTestButton(), p.cancelButton()})
         QVERIFY2(!b->isHidden(), qPrintable(b->objectName()));
 }
@@ -352,32 +344,31 @@ void NewTestPanelTest::fieldTextRoundTrip()
     QCOMPARE(p.fieldText(InfoField::BladeCondition), QStringLiteral("used"));
 }
 
-void NewTestPanelTest::textsAndEditModeReachThePanel()
+void NewTestPanelTest::textsAndFrameTitleReachThePanel()
 {
-    // Two panels, each with its own services and host: every caption comes from the
-    // panel's translator, and the edit mode is asked each time entry is enabled.
+    // Two panels, each with its own services: every caption comes from the panel's
+    // translator, and each enabling of entry keeps or replaces the frame's caption
+    // as it is told.
     TestTranslator otherTexts(QStringLiteral("[%1]"));
     Services otherServices = env_->services();
     FakeTestInfoHost other;
-    other.edit = true;
     NewTestPanel mine(env_->services(), env_->host);
     NewTestPanel theirs(Services{otherServices.prompter, otherServices.clock, otherServices.feedback, otherTexts},
                         other);
 
     mine.setNewTestScreen();
     theirs.setNewTestScreen();
-    QCOMPARE(mine.stopButton()->text(), QStringLiteral("<LVar_cb_stop>"));
-    QCOMPARE(theirs.stopButton()->text(), QStringLiteral("[LVar_cb_stop]"));
-    QVERIFY(env_->texts.asked.contains(QStringLiteral("LVar_cb_savedata")));
-    QVERIFY(otherTexts.asked.contains(QStringLiteral("LVar_cb_savedata")));
+    QCOMPARE(mine.newTestButton()->text(), QStringLiteral("<LVar_cb_newtest>"));
+    QCOMPARE(theirs.newTestButton()->text(), QStringLiteral("[LVar_cb_newtest]"));
+    QVERIFY(env_->texts.asked.contains(QStringLiteral("LVar_fme_TestInfoCaption_NewTest")));
+    QVERIFY(otherTexts.asked.contains(QStringLiteral("LVar_fme_TestInfoCaption_NewTest")));
 
+    using Title = NewTestPanel::FrameTitle;
     for (bool mineEditing : {false, true}) {
-        env_->host.edit = mineEditing;
-        other.edit = !mineEditing;
         for (NewTestPanel* p : {&mine, &theirs})
             p->frame()->setTitle(QStringLiteral("(TestID: 3)"));
-        mine.enableTestInfoEntry();
-        theirs.enableTestInfoEntry();
+        mine.enableTestInfoEntry(mineEditing ? Title::Kept : Title::NewTest);
+        theirs.enableTestInfoEntry(mineEditing ? Title::NewTest : Title::Kept);
         QCOMPARE(mine.frame()->title(), mineEditing ? QStringLiteral("(TestID: 3)")
                                                     : QStringLiteral("<LVar_fme_TestInfoCaption_NewTest>"));
         QCOMPARE(theirs.frame()->title(), mineEditing ? QStringLiteral("[LVar_fme_TestInfoCaption_NewTest]")

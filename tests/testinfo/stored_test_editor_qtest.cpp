@@ -21,12 +21,9 @@ using namespace talvo;
 namespace {
 
 struct FakeEditorHost final : StoredTestEditorHost {
-    bool editMode() const override { return edit; }
-    void setEditMode(bool on) override { edit = on; }
     bool testPending() const override { return pending; }
     void showNewTestTab() override { ++tabShown; }
     void updateTestList() override { ++listUpdates; }
-    bool edit = false;
     bool pending = false;
     int tabShown = 0;
     int listUpdates = 0;
@@ -42,16 +39,17 @@ private:
     std::unique_ptr<NewTestPanel> panel_;
     std::unique_ptr<FakeEditorHost> host_;
     std::unique_ptr<StoredTestEditor> editor_;
+    QList<bool> buttonsWanted;   // what the editor asked of Save and Cancel, in order
 
+    // Save and Cancel are the run control's: the editor asks for their edit
+    // captions, enabled while a test is open (run_buttons_test).
     void expectEditLook(bool buttonsEnabled)
     {
         for (QPushButton* b : {panel_->startButton(), panel_->stopButton(), panel_->retractButton(),
                                panel_->newTestButton()})
             QVERIFY(b->isHidden());
-        QCOMPARE(panel_->cancelButton()->text(), QStringLiteral("<Lvar_cancelupdate>"));
-        QCOMPARE(panel_->saveButton()->text(), QStringLiteral("<Lvar_savedata_updatetest>"));
-        QCOMPARE(panel_->cancelButton()->isEnabled(), buttonsEnabled);
-        QCOMPARE(panel_->saveButton()->isEnabled(), buttonsEnabled);
+        QVERIFY(!buttonsWanted.isEmpty());
+        QCOMPARE(buttonsWanted.last(), buttonsEnabled);
         QVERIFY(panel_->frame()->isEnabled());
     }
 
@@ -62,6 +60,9 @@ private slots:
         panel_ = std::make_unique<NewTestPanel>(e_->services(), e_->env.host);
         host_ = std::make_unique<FakeEditorHost>();
         editor_ = std::make_unique<StoredTestEditor>(e_->services(), *host_, e_->infoDb, *panel_);
+        buttonsWanted.clear();
+        connect(editor_.get(), &StoredTestEditor::editButtonsWanted, this,
+                [this](bool open) { buttonsWanted << open; });
         panel_->disableTestInfoEntry();
     }
     void cleanup()
@@ -77,7 +78,7 @@ private slots:
         e_->storeTest(sampleRow(QStringLiteral("other")));
         const qint32 id = e_->storeTest(sampleRow(QStringLiteral("mine")));
         QVERIFY(editor_->editTestInfo(id));
-        QVERIFY(host_->edit);
+        QVERIFY(editor_->editing());
         QCOMPARE(editor_->editTestId(), id);
         QCOMPARE(host_->tabShown, 1);
         QCOMPARE(panel_->frame()->title(), QStringLiteral("(TestID: %1)").arg(id));
@@ -119,7 +120,7 @@ private slots:
         QCOMPARE(e_->testRow(other), otherBefore);
 
         // Edit mode ends; the frame stays in its edit look, cleared, the buttons off.
-        QVERIFY(!host_->edit);
+        QVERIFY(!editor_->editing());
         QCOMPARE(host_->listUpdates, 1);
         QCOMPARE(panel_->frame()->title(), QStringLiteral("(Right click on a test and select Edit)"));
         QCOMPARE(panel_->fieldText(InfoField::Person), QString());
@@ -139,7 +140,7 @@ private slots:
         QCOMPARE(e_->env.prompter.lastBox().title, QStringLiteral("Incomplete Save Data"));
         QCOMPARE(e_->env.prompter.lastBox().icon, PromptIcon::Information);
         QCOMPARE(e_->testRow(id), before);
-        QVERIFY(host_->edit);
+        QVERIFY(editor_->editing());
         QCOMPARE(panel_->fieldText(InfoField::Person), QStringLiteral("changed"));
         QCOMPARE(host_->listUpdates, 0);
     }
@@ -152,7 +153,7 @@ private slots:
         panel_->setFieldText(InfoField::Person, QStringLiteral("changed"));
         editor_->cancelClicked();
         QCOMPARE(e_->testRow(id), before);
-        QVERIFY(!host_->edit);
+        QVERIFY(!editor_->editing());
         QCOMPARE(panel_->frame()->title(), QStringLiteral("(<LVar_fme_TestInfoCaption_UpdateTest>)"));
         QCOMPARE(panel_->fieldText(InfoField::Person), QString());
         expectEditLook(false);
@@ -169,8 +170,9 @@ private slots:
         QVERIFY(!editor_->canEdit());
         e_->env.prompter.expect(PromptAnswer::Ok, QStringLiteral("waiting to be saved"));
         QVERIFY(!editor_->editTestInfo(id));
-        QVERIFY(!host_->edit);
+        QVERIFY(!editor_->editing());
         QCOMPARE(host_->tabShown, 0);
+        QVERIFY(buttonsWanted.isEmpty());
         QCOMPARE(panel_->fieldText(InfoField::Person), QStringLiteral("the pending test's person"));
     }
 
@@ -179,14 +181,14 @@ private slots:
         const qint32 id = e_->storeTest(sampleRow(QStringLiteral("mine")));
         e_->env.prompter.expect(PromptAnswer::Ok, QStringLiteral("Test %1 is not in the database").arg(id + 1));
         QVERIFY(!editor_->editTestInfo(id + 1));
-        QVERIFY(!host_->edit);
+        QVERIFY(!editor_->editing());
 
         // Deleted behind the program's back while it was being edited.
         QVERIFY(editor_->editTestInfo(id));
         QVERIFY(e_->exec(QStringLiteral("DELETE FROM t_KnifeTests WHERE TestID = ?"), {id}));
         e_->env.prompter.expect(PromptAnswer::Ok, QStringLiteral("no longer in the database"));
         editor_->saveClicked();
-        QVERIFY(host_->edit);
+        QVERIFY(editor_->editing());
         QCOMPARE(host_->listUpdates, 0);
         QVERIFY(e_->testRow(id).isEmpty());
     }

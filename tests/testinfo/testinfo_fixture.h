@@ -1,8 +1,8 @@
 #pragma once
 // What the tests of the test information module give a panel: scripted boxes, a fake
 // clock, a feedback sink and texts as the variable's name in brackets ("<name>", so a
-// test sees which variable a caption came from) as its services, and a host whose
-// edit mode the test sets.
+// test sees which variable a caption came from) as its services, and a host that
+// gives the store.
 
 #include "fake_clock.h"
 #include "recording_feedback.h"
@@ -19,7 +19,6 @@ namespace talvo {
 
 class FakeTestInfoHost final : public TestInfoHost {
 public:
-    bool editMode() const override { return edit; }
     Store& store() const override
     {
         if (!store_)
@@ -28,7 +27,6 @@ public:
     }
     void setStore(Store* store) { store_ = store; }
 
-    bool edit = false;
 
 private:
     Store* store_ = nullptr;

@@ -185,6 +185,14 @@ void RunController::newTestScreen()
                                   services_.translator.text(QStringLiteral("Lvar_Incorrect_Device_for_test_Title")));
 }
 
+void RunController::showEditButtons(bool open)
+{
+    setCaption(RunButton::Cancel, services_.translator.text(QStringLiteral("Lvar_cancelupdate")));
+    setButton(RunButton::Cancel, open);
+    setCaption(RunButton::Save, services_.translator.text(QStringLiteral("Lvar_savedata_updatetest")));
+    setButton(RunButton::Save, open);
+}
+
 void RunController::testStored()
 {
     flags_.testSaved = true;

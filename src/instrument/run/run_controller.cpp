@@ -29,6 +29,7 @@ RunController::RunController(DaqBoard& board, SettingsModel& settings, AnalysisS
       boardReader_(board, link_, settings, services.prompter)
 {
     qRegisterMetaType<talvo::RunButton>();
+    qRegisterMetaType<talvo::RunButtons>();
     searchTimer_.setInterval(kSearchIntervalMs);
     connect(&searchTimer_, &QTimer::timeout, this, &RunController::tmrCheckCommPortsTimer);
     // Nothing that the framer finds is taken up inside the receive handler.

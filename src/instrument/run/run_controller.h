@@ -168,9 +168,15 @@ public:
     void testInfoIncomplete();
     // The run is over: Start enabled, captioned "Start Test" and focused.
     void finishRun();
-    // The state of a button of the new-test screen as the run control set it.
-    bool buttonEnabled(RunButton b) const { return enabled_[std::size_t(b)]; }
-    QString buttonCaption(RunButton b) const { return captions_[std::size_t(b)]; }
+    // The buttons of the new-test screen as the run control set them.
+    const RunButtons& buttons() const { return buttons_; }
+    bool buttonEnabled(RunButton b) const { return buttons_[b].enabled; }
+    QString buttonCaption(RunButton b) const { return buttons_[b].caption.value_or(QString()); }
+    // A stored test's information is edited (open) or its edit has ended: Save
+    // and Cancel take the edit's captions, enabled while the test is open.
+    void showEditButtons(bool open);
+    // The language gave a button its caption: the run holds it from now on.
+    void takeLanguageCaption(RunButton b, const QString& caption);
 
     // ---- settings load and calibration (settings_load.cpp) ----
     // Asks for the identification; when it comes in automatic mode the
@@ -229,9 +235,8 @@ signals:
     void calibrationCompleted(bool zero);
     // A command has gone out completely (serial link).
     void commandSent(const QString& cmd);
-    // A button of the new-test screen changed.
-    void buttonEnabledChanged(talvo::RunButton button, bool enabled);
-    void buttonCaptionChanged(talvo::RunButton button, const QString& caption);
+    // A button of the new-test screen was set: all of them, as they now are.
+    void buttonsChanged(const talvo::RunButtons& buttons);
     void buttonFocusWanted(talvo::RunButton button);
     // A test started: the information boxes open, the time is now, the score "0".
     void testStarted();
@@ -282,6 +287,7 @@ private:
     // serial_run_start.cpp
     void setButton(RunButton b, bool enabled);
     void setCaption(RunButton b, const QString& caption);
+    static RunButtons initialButtons();
     bool typedNumbersValid();
     void armIdentTimeout();
     void identTimedOut(quint64 generation);
@@ -330,8 +336,7 @@ private:
     int sendFailures_ = 0;                  // commands that could not go out
 
     TestKind runKind_ = TestKind::Sharpness;
-    std::array<bool, kRunButtonCount> enabled_{true, false, false, false, true, true};
-    std::array<QString, kRunButtonCount> captions_;
+    RunButtons buttons_ = initialButtons();
     quint64 identGeneration_ = 0;           // the identification wait armed last
     quint64 multiGeneration_ = 0;           // the multi-test gap started last
     quint64 runGeneration_ = 0;             // the test started last

@@ -19,17 +19,28 @@ constexpr int kMaxCount = 32767;
 
 // ---- buttons ------------------------------------------------------------------
 
+// Start, Retract and PreLoad on; no caption given yet.
+RunButtons RunController::initialButtons()
+{
+    RunButtons buttons;
+    for (RunButton b : {RunButton::Start, RunButton::Retract, RunButton::Preload})
+        buttons[b].enabled = true;
+    return buttons;
+}
+
 void RunController::setButton(RunButton b, bool enabled)
 {
-    enabled_[std::size_t(b)] = enabled;
-    emit buttonEnabledChanged(b, enabled);
+    buttons_[b].enabled = enabled;
+    emit buttonsChanged(buttons_);
 }
 
 void RunController::setCaption(RunButton b, const QString& caption)
 {
-    captions_[std::size_t(b)] = caption;
-    emit buttonCaptionChanged(b, caption);
+    buttons_[b].caption = caption;
+    emit buttonsChanged(buttons_);
 }
+
+void RunController::takeLanguageCaption(RunButton b, const QString& caption) { setCaption(b, caption); }
 
 void RunController::finishRun()
 {
@@ -72,7 +83,7 @@ bool RunController::typedNumbersValid()
 
 void RunController::cbStartClick()
 {
-    if (!enabled_[std::size_t(RunButton::Start)])
+    if (!buttons_[RunButton::Start].enabled)
         return;
     if (state_ != RunState::Idle) {
         // A run is going on: a second one may not interleave with it.
