@@ -28,7 +28,7 @@ protected:
     RecordingHost host;
     ScriptedLink* line = new ScriptedLink;
     RunController controller{board, settings, analysis, services, host, host, std::unique_ptr<LinkTransport>(line)};
-    RunFlags& flags = RunFlagsProbe::of(controller);
+    const RunFlags& flags = controller.flags();
 };
 
 TEST_F(ScriptedRunTest, AnAutoIdentificationStartsTheWaitingTestAndAManualOneDoesNot)
@@ -38,9 +38,9 @@ TEST_F(ScriptedRunTest, AnAutoIdentificationStartsTheWaitingTestAndAManualOneDoe
     EXPECT_EQ(line->opened.value(0), 4);
 
     line->reply(QStringLiteral("V"), QStringLiteral("Talvo EDG520e V2.07 manual\r\n"));
-    flags.startAfterIdent = true;
     prompts.expect(PromptAnswer::Ok);
-    controller.getVersion();
+    controller.cbStartClick();
+    EXPECT_TRUE(flags.startAfterIdent);
     EXPECT_EQ(controller.state(), RunState::Identifying);
     ASSERT_TRUE(settle([&] { return !prompts.shown().isEmpty(); }));
     EXPECT_EQ(prompts.box(0).icon, PromptIcon::Critical);
@@ -48,8 +48,7 @@ TEST_F(ScriptedRunTest, AnAutoIdentificationStartsTheWaitingTestAndAManualOneDoe
     EXPECT_FALSE(flags.startAfterIdent);
 
     line->reply(QStringLiteral("V"), QStringLiteral("Talvo EDG520e V2.07 auto\r\n"));
-    flags.startAfterIdent = true;
-    controller.getVersion();
+    controller.cbStartClick();
     ASSERT_TRUE(settle([&] { return host.calls.contains(QStringLiteral("startTest")); }));
     EXPECT_EQ(flags.deviceIdent, QStringLiteral("Talvo EDG520e V2.07 auto"));
     EXPECT_EQ(controller.state(), RunState::Idle);
