@@ -1,15 +1,15 @@
 // The run controller over a scripted line to the tester, on the fake clock:
 // no pseudo-terminal and no real-time waits.
 #include "instrument_fixture.h"
-#include "scripted_link.h"
 
 using namespace talvo;
 using namespace talvo::test;
 
 namespace {
 
-class ScriptedRunTest : public ::testing::Test {
+class ScriptedRunTest : public InstrumentTest {
 protected:
+    ScriptedRunTest() : InstrumentTest(true) {}
     // Lets the queued replies and their handlers run; true when pred() held.
     bool settle(const std::function<bool()>& pred)
     {
@@ -17,18 +17,6 @@ protected:
             QCoreApplication::processEvents();
         return pred();
     }
-
-    FakeClock clock;
-    ScriptedPrompter prompts;
-    RecordingFeedback fb;
-    Services services{prompts, clock, fb, keyTranslator()};
-    SimulatedDaqBoard board;
-    SettingsModel settings = testSettings();
-    AnalysisState analysis;
-    RecordingHost host;
-    ScriptedLink* line = new ScriptedLink;
-    RunController controller{board, settings, analysis, services, host, host, std::unique_ptr<LinkTransport>(line)};
-    const RunFlags& flags = controller.flags();
 };
 
 TEST_F(ScriptedRunTest, AnAutoIdentificationStartsTheWaitingTestAndAManualOneDoesNot)
