@@ -14,7 +14,6 @@
 #include "instrument/board/board_run.h"
 #include "instrument/run/run_controller.h"
 #include "store/settings_model.h"
-#include "run_flags_probe.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -97,9 +96,8 @@ std::unique_ptr<Rig> captureRig(Clock& clock)
     auto rig = std::make_unique<Rig>(clock);
     rig->run().cbChkMotionClick(MotionEntry::BladeDown);   // the motor stands still (speed 0)
     rig->run().stopAcquisition();
-    RunFlags& f = RunFlagsProbe::of(*rig->controller);
-    f.captureActive = true;
-    f.newTestData = true;
+    rig->controller->startTest({});
+    rig->run().stopAcquisition();   // the bench ticks by itself
     return rig;
 }
 
@@ -139,7 +137,8 @@ void BM_HourAt50Hz(benchmark::State& state)
         Rig rig(clock);
         clock.advance(1.0);
         rig.run().cbPreloadingClick();
-        RunFlagsProbe::of(*rig.controller).captureActive = capture;
+        if (capture)
+            rig.controller->startTest({});
         clock.advance(60.0);   // warm up
         const long before = residentKb();
         clock.advance(3600.0);

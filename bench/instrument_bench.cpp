@@ -30,7 +30,7 @@ void BM_DumpOneByteChunks(benchmark::State& state)
     const QString dump = makeDump(int(state.range(0)));
     std::size_t points = 0;
     for (auto _ : state) {
-        talvo::RunFlags flags;
+        talvo::AwaitedReplies flags;
         flags.awaitingTestData = true;
         talvo::ReplyFramer framer;
         framer.commandSent(QStringLiteral("D"));
@@ -55,7 +55,7 @@ void BM_ManyRepliesInOneChunk(benchmark::State& state)
     const QString chunk = QStringLiteral("00100,01500\r\n").repeated(n);
     std::size_t replies = 0;
     for (auto _ : state) {
-        talvo::RunFlags flags;
+        talvo::AwaitedReplies flags;
         flags.liveForceOn = true;
         talvo::ReplyFramer framer;
         replies = framer.append(chunk, flags).size();
@@ -75,7 +75,7 @@ void BM_LongIdentificationInChunks(benchmark::State& state)
                          + QStringLiteral(" auto\r\n");
     std::size_t replies = 0;
     for (auto _ : state) {
-        talvo::RunFlags flags;
+        talvo::AwaitedReplies flags;
         flags.identAwaited = true;
         talvo::ReplyFramer framer;
         replies = 0;

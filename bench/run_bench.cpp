@@ -16,7 +16,6 @@
 #include "store/settings_model.h"
 #include "store/store.h"
 #include "testinfo/new_test_panel.h"
-#include "run_flags_probe.h"
 
 #include <QApplication>
 #include <QDir>
@@ -99,20 +98,14 @@ void BM_LastDumpByteToStoredTest(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         c.clearRxBuffer();
-        RunFlags& f = RunFlagsProbe::of(c);
-        f.awaitingTestData = true;
-        f.newTestData = true;
-        f.testSaved = false;
+        c.beginCapture();
         b.program->analysis().rawPoints.assign(1, DataPoint{});
-        c.serialLink().framer().append(body, c.flags());
+        c.serialLink().receive(body.toLatin1());
         state.ResumeTiming();
-        for (const FramerEvent& e : c.serialLink().framer().append(last, c.flags())) {
-            applyFramerEvent(e, f);
-            if (e.kind != FramerEvent::Kind::Dump)
-                continue;
-            QString text = e.text;
-            c.processDeviceReply(text, ReplyKind::Dump);
-        }
+        // The receive handler frames the dump; the controller takes it up
+        // once the handler has returned.
+        c.serialLink().receive(last.toLatin1());
+        QCoreApplication::sendPostedEvents(&c, QEvent::MetaCall);
         if (!c.flags().testSaved)
             state.SkipWithError(("the test was not stored: " + b.prompter.texts().join(QStringLiteral(" / ")).toStdString()).c_str());
     }

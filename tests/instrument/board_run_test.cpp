@@ -89,7 +89,7 @@ TEST_F(SerialLinkTest, LiveForceOnTheSerialLinkAsksTheTesterForReadings)
     run.setAcquisitionInterval(20);
     // A timed test on the serial tester is not ended by these ticks.
     settings.gripTester = true;
-    flags.newTestData = true;
+    controller.beginCapture();   // the test being captured
     ASSERT_TRUE(link.serialLinkInUse);
     ASSERT_TRUE(run.cbPreloadingClick());
     EXPECT_TRUE(flags.liveForceOn);
@@ -553,7 +553,7 @@ TEST_F(BoardRunTest, BoardFailingAtEachCallOfAGripTestNeverSavesABadTest)
         board.clearFailures();
         prompts.clear();
         host.calls.clear();
-        flags.testEndReached = false;
+        ASSERT_FALSE(flags.testEndReached) << n;   // the Stop took the last one
         const long before = board.callCount();
         board.failAtCall(n);
         const bool started = startBoardTest();

@@ -17,7 +17,7 @@ namespace {
 // a dump request is found (as the controller's timed "D" would, later).
 struct Recorder {
     QStringList events;
-    RunFlags flags;
+    AwaitedReplies flags;
     ReplyFramer framer;
     std::function<void()> onRequest;
 

@@ -15,7 +15,7 @@
 #include "store/settings_model.h"
 #include "store/settings_store.h"
 #include "registered_test_store.h"
-#include "run_flags_probe.h"
+#include "scripted_link.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -106,6 +106,10 @@ inline SettingsModel testSettings()
 
 class InstrumentTest : public ::testing::Test {
 protected:
+    // scripted: the controller talks over a scripted line in the process
+    // (line) instead of the serial port.
+    explicit InstrumentTest(bool scripted = false) : line(scripted ? new ScriptedLink : nullptr) {}
+
     void SetUp() override
     {
         store = std::make_unique<RegisteredTestStore>(settings);
@@ -137,8 +141,9 @@ protected:
     SettingsModel settings = testSettings();
     AnalysisState analysis;
     RecordingHost host;
-    RunController controller{board, settings, analysis, services, host, host};
-    RunFlags& flags = RunFlagsProbe::of(controller);
+    ScriptedLink* line;   // owned by the controller; null on the serial port
+    RunController controller{board, settings, analysis, services, host, host, std::unique_ptr<LinkTransport>(line)};
+    const RunFlags& flags = controller.flags();
     LinkConfig& link = controller.linkConfig();
     QTemporaryDir dbDir;
     std::unique_ptr<RegisteredTestStore> store;

@@ -9,6 +9,9 @@ namespace {
 
 class ParserTest : public InstrumentTest {
 protected:
+    // Commands go out over a scripted line that answers nothing: the replies
+    // are handed to the parser by the test.
+    ParserTest() : InstrumentTest(true) {}
     void SetUp() override
     {
         InstrumentTest::SetUp();
@@ -42,7 +45,8 @@ TEST_F(ParserTest, VersionReplyShowsModeAndStoresThePort)
     useDatabase();
     settings.commPortNum = 7;
     settings.curDeviceModel = QStringLiteral("EDG520e");
-    flags.identAwaited = true;
+    controller.getVersion();
+    ASSERT_TRUE(flags.identAwaited);
     link.serialLinkInUse = false;
     prompts.expect(PromptAnswer::Ok, QStringLiteral("Talvo EDG520e V2 manual mode\r\n\r\nEDG520e attached to Comm Port 7"));
     reply("aETalvo EDG520e V2 manual\r\n");
@@ -57,15 +61,17 @@ TEST_F(ParserTest, VersionReplyShowsModeAndStoresThePort)
 
 TEST_F(ParserTest, AutoIdentificationStartsTheTestOrTheSettingsLoad)
 {
-    flags.startAfterIdent = true;
+    controller.cbStartClick();
+    ASSERT_TRUE(flags.startAfterIdent);
+    calls.clear();
     reply("Talvo EDG520e V2 auto\r\n");
     EXPECT_EQ(calls, QStringList{"startTest"});
     EXPECT_EQ(flags.deviceIdent, QStringLiteral("Talvo EDG520e V2 auto"));
     EXPECT_FALSE(flags.startAfterIdent);
 
+    controller.prepareForLoadSettings();
+    ASSERT_TRUE(flags.startAfterIdent && flags.loadSettingsPending);
     calls.clear();
-    flags.startAfterIdent = true;
-    flags.loadSettingsPending = true;
     reply("Talvo EDG520e V2 auto\r\n");
     EXPECT_TRUE(calls.isEmpty());
     EXPECT_EQ(controller.state(), RunState::LoadingSettings);   // the load runs instead of a test
@@ -76,8 +82,9 @@ TEST_F(ParserTest, AutoIdentificationStartsTheTestOrTheSettingsLoad)
 TEST_F(ParserTest, ManualIdentificationTellsTheOperatorAndDisarmsTheStart)
 {
     useDatabase();
-    flags.startAfterIdent = true;
-    flags.loadSettingsPending = true;
+    controller.prepareForLoadSettings();
+    ASSERT_TRUE(flags.startAfterIdent && flags.loadSettingsPending);
+    calls.clear();
     prompts.expect(PromptAnswer::Ok, QStringLiteral("<Lvar_notinAutoMode1>\r\n\r\n<Lvar_notinAutoMode2>"));
     reply("Talvo EDG520e V2 manual\r\n");
     EXPECT_TRUE(prompts.clean());
@@ -98,28 +105,35 @@ TEST_F(ParserTest, ManualIdentificationTellsTheOperatorAndDisarmsTheStart)
 
 TEST_F(ParserTest, RepliesAreIgnoredWhileASettingsLoadRuns)
 {
-    flags.loadSettingsPending = true;
-    flags.startAfterIdent = false;
-    flags.awaitingTestData = true;
-    flags.identAwaited = true;
+    controller.prepareForLoadSettings();
+    reply("Talvo EDG520e V2 auto\r\n");   // the load begins
+    ASSERT_EQ(controller.state(), RunState::LoadingSettings);
+    ASSERT_TRUE(flags.loadSettingsPending && !flags.startAfterIdent);
+    calls.clear();
     reply("Talvo EDG520e V2 auto\r\n");
     dump("01234,00250\r\nZ\r\n");
     EXPECT_TRUE(calls.isEmpty());
-    EXPECT_TRUE(flags.identAwaited);
+    EXPECT_EQ(controller.state(), RunState::LoadingSettings);
+    EXPECT_TRUE(flags.loadSettingsPending);
     EXPECT_TRUE(prompts.shown().isEmpty());
 }
 
 TEST_F(ParserTest, TemvixIdentifiesWithDat)
 {
+    // A start waits for the identification; the model is the cadence tester's
+    // by the time it comes.
+    controller.cbStartClick();
+    ASSERT_TRUE(flags.startAfterIdent);
     settings.curDeviceModel = QStringLiteral("Temvix");
-    flags.startAfterIdent = true;
+    calls.clear();
     reply("\nDat logger auto\r\n");
     EXPECT_EQ(calls, QStringList{"startTest"});
 }
 
 TEST_F(ParserTest, LiveReadingsAndReports)
 {
-    flags.liveForceOn = true;
+    ASSERT_TRUE(controller.boardRun().cbPreloadingClick());   // the live force on
+    ASSERT_TRUE(flags.liveForceOn);
     reply("01234,02500\r\n");
     EXPECT_DOUBLE_EQ(*flags.serialLivePosition, 12.34);
     EXPECT_DOUBLE_EQ(*flags.serialLiveForce, 2.5);
@@ -194,7 +208,8 @@ TEST_F(ParserTest, SaveFollowsByModeAndAnEmptyDumpStillAsks)
     EXPECT_TRUE(prompts.shown().isEmpty());
 
     settings.enableMultitest = settings.autoSave = settings.acceptRejectMode = false;
-    flags.newTestData = false;
+    controller.cbCancelTestClick();   // the test on screen is dropped
+    ASSERT_FALSE(flags.newTestData);
     prompts.expect(PromptAnswer::No, QStringLiteral("Do you want to save this test?"));
     dump("F\r\nZ\r\n");
     EXPECT_TRUE(flags.newTestData);
@@ -242,17 +257,18 @@ TEST_F(ParserTest, OnlyACaptureWithoutADamagedDumpCanBeSaved)
     controller.beginCapture();
     EXPECT_TRUE(controller.canSaveNewTest());    // a board capture has no dump
     EXPECT_TRUE(flags.awaitingTestData);
-    // A board stop no longer holds its test as new once it asked to save it:
-    // the test can still be saved later.
-    flags.newTestData = false;
+    // A test no longer held as new (the operator cancelled it) can still be
+    // saved later.
+    controller.cbCancelTestClick();
+    ASSERT_FALSE(flags.newTestData);
     EXPECT_TRUE(controller.canSaveNewTest());
 
     prompts.expect(PromptAnswer::Ok, QStringLiteral("damaged"));
     dump("01000,02000\r\n01100,02x00\r\nZ\r\n");
     EXPECT_FALSE(controller.canSaveNewTest());
-    // Something that marks the test as new again without a new capture
-    // (as Get Test Data did) does not make the damaged dump savable.
-    flags.newTestData = true;
+    // Nothing done to the test on screen without a new capture (a Cancel)
+    // makes the damaged dump savable.
+    controller.cbCancelTestClick();
     EXPECT_FALSE(controller.canSaveNewTest());
     // A new capture starts clean.
     controller.beginCapture();
@@ -262,7 +278,8 @@ TEST_F(ParserTest, OnlyACaptureWithoutADamagedDumpCanBeSaved)
 
 TEST_F(ParserTest, StrayLineWhileWaitingForIdentificationIsNotATest)
 {
-    flags.identAwaited = true;
+    controller.getVersion();
+    ASSERT_TRUE(flags.identAwaited);
     reply("#$%&*+/<=>?\r\n");
     reply("Hello\r\n");
     reply("00100,00200\r\nZ\r\n");   // a line is never the dump, whatever it ends with

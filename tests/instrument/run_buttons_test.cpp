@@ -43,8 +43,8 @@ TEST_F(RunButtonsTest, NewTestScreenAndStoredTestEditSetSaveCancelAndStop)
          newStop},
         {"new test after the edit", [](RunController& c) { c.newTestScreen(); }, newSave, newCancel, newStop},
         {"new test over a test not saved yet",
-         [this](RunController& c) {
-             flags.newTestData = true;
+         [](RunController& c) {
+             c.beginCapture();
              c.newTestScreen();
          },
          {QStringLiteral("<LVar_cb_savedata>"), true}, newCancel, newStop},

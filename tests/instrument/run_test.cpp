@@ -167,7 +167,7 @@ TEST_F(RunTest, ResultsFilterKindNeverReachesTheStart)
 TEST_F(RunTest, IdentificationThatNeverComesTimesOut)
 {
     TesterSim& s = startSim(4, [](sim::Options& o) { o.fault = Fault::Silence; });
-    flags.awaitingTestData = false;
+    ASSERT_FALSE(flags.awaitingTestData);
     controller.cbStartClick();
     ASSERT_TRUE(waitUntil([&] { return s.received() == "V"; }));
     clock.advance(RunController::kIdentTimeoutMs / 1000.0 - 0.01);
@@ -211,7 +211,7 @@ TEST_F(RunTest, IncompleteInformationRefusesTheStart)
 {
     TesterSim& s = startSim(6);
     refuseStart = true;
-    flags.multiTestRemaining = 4;
+    controller.setMultiTestRemaining(4);
     controller.cbStartClick();
     ASSERT_TRUE(waitUntil([&] { return calls.contains(QStringLiteral("startTest")); }));
     EXPECT_EQ(controller.state(), RunState::Idle);
@@ -352,7 +352,7 @@ TEST_F(RunTest, StopOrCancelDuringTheGapDropsThePendingStart)
         settings.enableMultitest = true;
         settings.cyclesMultitest = QStringLiteral("3");
         controller.multiTestSettingsChanged();
-        flags.multiTestReload = false;
+        ASSERT_FALSE(flags.multiTestReload);
         controller.cbStartClick();
         ASSERT_TRUE(runUntil([&] { return controller.state() == RunState::MultiTestWait; }));
         if (stop)
@@ -377,12 +377,21 @@ TEST_F(RunTest, StopOrCancelDuringTheGapDropsThePendingStart)
 TEST_F(RunTest, StopClearsWhatEarlierCommandsLeftWaiting)
 {
     TesterSim& s = startSim(12, [](sim::Options& o) { o.testMs = 1500; });
+    // A settings load that waits for an identification the tester does not give.
+    s.setFault(Fault::Silence);
+    controller.prepareForLoadSettings();
+    ASSERT_TRUE(waitUntil([&] { return s.received() == "V"; }));
+    ASSERT_TRUE(flags.loadSettingsPending && flags.startAfterIdent);
+    controller.cbStopClick();
+    EXPECT_FALSE(flags.startAfterIdent);
+    EXPECT_FALSE(flags.loadSettingsPending);
+    EXPECT_EQ(controller.state(), RunState::Idle);
+    s.setFault(Fault::None);
+
     controller.cbStartClick();
     ASSERT_TRUE(runUntil([&] { return controller.state() == RunState::Running && !controller.sending(); }));
-    flags.loadSettingsPending = true;
-    flags.startAfterIdent = true;
-    flags.testEndReached = true;   // left by an earlier board run
-    flags.testSaved = true;
+    controller.boardTestEndReached(true);   // as an earlier board run leaves it
+    controller.testStored();
     controller.cbStopClick();
     EXPECT_FALSE(flags.awaitingTestData);
     EXPECT_FALSE(flags.startAfterIdent);
@@ -433,7 +442,8 @@ TEST_F(RunTest, RetractAsksForSafetyThenEndsTheRunOnTheTestersReport)
 TEST_F(RunTest, SelfTestCyclesAskForNoDumpAndNoSave)
 {
     TesterSim& s = startSim(14);
-    flags.awaitingTestData = true;   // left by an earlier Get Test Data
+    controller.beginCapture();   // as an earlier Get Test Data leaves it
+    ASSERT_TRUE(flags.awaitingTestData);
     const QString n = QStringLiteral("2");
     controller.cbSelfTestClick(n);
     EXPECT_EQ(fb.status, QStringLiteral(" Self Testing...  Test 1 of 2"));
@@ -470,7 +480,7 @@ TEST_F(RunTest, GetTestDataFetchesTheStoredTest)
 {
     TesterSim& s = startSim(15);
     analysis.rawPoints.assign(5, DataPoint{});
-    flags.testSaved = true;
+    controller.testStored();   // the test on screen was stored
     prompts.expect(PromptAnswer::Yes, QStringLiteral("Do you want to save this test?"));
     controller.cbGetTestDataClick();
     ASSERT_TRUE(runUntil([&] { return idle() && calls.contains(QStringLiteral("saveTestData")); }));
@@ -597,7 +607,7 @@ TEST_F(RunTest, SettingsLoadSendsTheGroupsWithTheirGaps)
 {
     TesterSim& s = startSim(29);
     settings.defaultDevice = QStringLiteral("EDG410e");
-    flags.loadSerialNumber = true;
+    controller.sendSerialNumberWithSettings(true);
     prompts.expectInput(QStringLiteral("12a4"), QStringLiteral("Please enter the serial number"));
     prompts.expect(PromptAnswer::Ok, QStringLiteral("is not valid"));
     prompts.expectInput(QStringLiteral("1234"), QStringLiteral("Please enter the serial number"));
@@ -678,9 +688,7 @@ TEST_F(RunTest, CancelledSerialNumberSendsItsGroupAlone)
 {
     TesterSim& s = startSim(30);
     settings.defaultDevice = QStringLiteral("EDG520e");
-    flags.loadSerialNumber = true;
-    flags.startAfterIdent = true;
-    flags.loadSettingsPending = true;
+    controller.sendSerialNumberWithSettings(true);
     prompts.expect(PromptAnswer::Cancel, QStringLiteral("Please enter the serial number"));
     controller.loadEdgSettings();
     ASSERT_TRUE(runUntil([&] { return !controller.settingsLoadRunning(); }));

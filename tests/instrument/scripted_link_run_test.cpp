@@ -1,15 +1,15 @@
 // The run controller over a scripted line to the tester, on the fake clock:
 // no pseudo-terminal and no real-time waits.
 #include "instrument_fixture.h"
-#include "scripted_link.h"
 
 using namespace talvo;
 using namespace talvo::test;
 
 namespace {
 
-class ScriptedRunTest : public ::testing::Test {
+class ScriptedRunTest : public InstrumentTest {
 protected:
+    ScriptedRunTest() : InstrumentTest(true) {}
     // Lets the queued replies and their handlers run; true when pred() held.
     bool settle(const std::function<bool()>& pred)
     {
@@ -17,19 +17,6 @@ protected:
             QCoreApplication::processEvents();
         return pred();
     }
-
-    FakeClock clock;
-    ScriptedPrompter prompts;
-    RecordingFeedback fb;
-    TestTranslator texts{QStringLiteral("<%1>")};
-    Services services{prompts, clock, fb, texts};
-    SimulatedDaqBoard board;
-    SettingsModel settings = testSettings();
-    AnalysisState analysis;
-    RecordingHost host;
-    ScriptedLink* line = new ScriptedLink;
-    RunController controller{board, settings, analysis, services, host, host, std::unique_ptr<LinkTransport>(line)};
-    RunFlags& flags = RunFlagsProbe::of(controller);
 };
 
 TEST_F(ScriptedRunTest, AnAutoIdentificationStartsTheWaitingTestAndAManualOneDoesNot)
@@ -39,9 +26,9 @@ TEST_F(ScriptedRunTest, AnAutoIdentificationStartsTheWaitingTestAndAManualOneDoe
     EXPECT_EQ(line->opened.value(0), 4);
 
     line->reply(QStringLiteral("V"), QStringLiteral("Talvo EDG520e V2.07 manual\r\n"));
-    flags.startAfterIdent = true;
     prompts.expect(PromptAnswer::Ok);
-    controller.getVersion();
+    controller.cbStartClick();
+    EXPECT_TRUE(flags.startAfterIdent);
     EXPECT_EQ(controller.state(), RunState::Identifying);
     ASSERT_TRUE(settle([&] { return !prompts.shown().isEmpty(); }));
     EXPECT_EQ(prompts.box(0).icon, PromptIcon::Critical);
@@ -49,8 +36,7 @@ TEST_F(ScriptedRunTest, AnAutoIdentificationStartsTheWaitingTestAndAManualOneDoe
     EXPECT_FALSE(flags.startAfterIdent);
 
     line->reply(QStringLiteral("V"), QStringLiteral("Talvo EDG520e V2.07 auto\r\n"));
-    flags.startAfterIdent = true;
-    controller.getVersion();
+    controller.cbStartClick();
     ASSERT_TRUE(settle([&] { return host.calls.contains(QStringLiteral("startTest")); }));
     EXPECT_EQ(flags.deviceIdent, QStringLiteral("Talvo EDG520e V2.07 auto"));
     EXPECT_EQ(controller.state(), RunState::Idle);

@@ -12,14 +12,18 @@ namespace {
 TEST_F(SerialLinkTest, DeviceVersionShowsTheIdentification)
 {
     TesterSim& s = startSim(3);
-    flags.startAfterIdent = true;          // a start left waiting earlier
-    flags.loadSettingsPending = true;
+    // A settings load left waiting earlier: the tester did not answer then.
+    s.setFault(Fault::Silence);
+    controller.prepareForLoadSettings();
+    ASSERT_TRUE(waitUntil([&] { return s.received() == "V"; }));
+    ASSERT_TRUE(flags.startAfterIdent && flags.loadSettingsPending);
+    s.setFault(Fault::None);
     prompts.expect(PromptAnswer::Ok, QStringLiteral("Talvo EDG520e V2.07 auto mode\r\n\r\nEDG520e attached to Comm Port 3"));
     controller.cbGetVersionClick();
     EXPECT_EQ(controller.state(), RunState::Identifying);
     ASSERT_TRUE(boxShown(QStringLiteral("auto mode")));
     EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
-    EXPECT_EQ(QString::fromStdString(s.received()), QStringLiteral("V"));
+    EXPECT_EQ(QString::fromStdString(s.received()), QStringLiteral("VV"));   // the load's, then this one
     EXPECT_FALSE(calls.contains(QStringLiteral("startTest")));
     EXPECT_FALSE(flags.identAwaited);
     EXPECT_EQ(controller.state(), RunState::Idle);
@@ -30,16 +34,15 @@ TEST_F(SerialLinkTest, DeviceVersionShowsTheIdentification)
 TEST_F(SerialLinkTest, StartWaitsForAnAutoIdentification)
 {
     TesterSim& s = startSim(2, [](sim::Options& o) { o.autoMode = false; });
-    flags.startAfterIdent = true;
     prompts.expect(PromptAnswer::Ok);
-    controller.getVersion();
+    controller.cbStartClick();
+    EXPECT_TRUE(flags.startAfterIdent);
     ASSERT_TRUE(waitUntil([&] { return !prompts.shown().isEmpty(); }));
     EXPECT_EQ(prompts.box(0).icon, PromptIcon::Critical);
     EXPECT_FALSE(flags.startAfterIdent);
 
     s.setAutoMode(true);
-    flags.startAfterIdent = true;
-    controller.getVersion();
+    controller.cbStartClick();
     ASSERT_TRUE(waitUntil([&] { return calls.contains(QStringLiteral("startTest")); }));
     EXPECT_EQ(flags.deviceIdent, QStringLiteral("Talvo EDG520e V2.07 auto"));
 }
@@ -141,7 +144,6 @@ TEST_F(SerialLinkTest, EachSearchTickTriesTheNextPort)
     for (int n = 1; n <= 40; ++n) {
         SCOPED_TRACE(n);
         settings.curDeviceModel = n == 3 ? QStringLiteral("Temvix") : QStringLiteral("EDG520e");
-        flags.identAwaited = false;
         controller.tmrCheckCommPortsTimer();
         EXPECT_EQ(settings.commPortNum, n);
         EXPECT_EQ(controller.portSearchCount().value_or(-1), n);
@@ -319,7 +321,7 @@ TEST_F(SerialLinkTest, NoBoxOpensInsideTheReceiveHandler)
     s.setFault(Fault::CutDump);
     controller.serialLink().framer().setLimit(60);
     prompts.expect(PromptAnswer::Ok, QStringLiteral("has not been saved"));
-    flags.awaitingTestData = true;
+    controller.beginCapture();
     send(QStringLiteral("D"));
     ASSERT_TRUE(boxShown(QStringLiteral("More data arrived from the device")));
     EXPECT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
@@ -350,7 +352,7 @@ TEST_F(SerialLinkTest, CompleteDumpStopsTheWatchdogBeforeTheSave)
 TEST_F(SerialLinkTest, LiveReadings)
 {
     startSim(7);
-    flags.liveForceOn = true;
+    ASSERT_TRUE(controller.boardRun().cbPreloadingClick());   // the live force on
     for (int i = 1; i <= 3; ++i) {
         controller.sendToDevice(QStringLiteral("G"));
         ASSERT_TRUE(waitUntil([&] { return flags.serialLivePosition && *flags.serialLivePosition >= 0.25 * i - 1e-9; }));
@@ -404,8 +406,7 @@ TEST_F(SerialLinkTest, SilentTesterLeavesTheIdentificationAwaited)
 TEST_F(SerialLinkTest, GarbageIsNeitherAnIdentificationNorATest)
 {
     startSim(11, [](sim::Options& o) { o.fault = Fault::Garbage; });
-    flags.startAfterIdent = true;
-    controller.getVersion();
+    controller.cbStartClick();
     // The noise is one line, framed while an identification is awaited.
     ASSERT_TRUE(waitUntil([&] { return framed == 1; }));
     QCoreApplication::processEvents();
@@ -416,7 +417,7 @@ TEST_F(SerialLinkTest, GarbageIsNeitherAnIdentificationNorATest)
     // "Get Test Data" answered with noise: the dump never ends and is given up;
     // its lines are not taken for identifications or one-record dumps.
     prompts.expect(PromptAnswer::Ok, QStringLiteral("stopped before it was complete"));
-    flags.awaitingTestData = true;
+    controller.beginCapture();
     controller.sendToDevice(QStringLiteral("D"));
     EXPECT_EQ(controller.state(), RunState::ReceivingDump);
     ASSERT_TRUE(dumpDone());
@@ -428,10 +429,15 @@ TEST_F(SerialLinkTest, GarbageIsNeitherAnIdentificationNorATest)
 
 TEST_F(SerialLinkTest, DumpLinesAreNotRepliesWhileAnIdentificationIsStillAwaited)
 {
-    startSim(21, [](sim::Options& o) { o.curve.points = 50; });
-    flags.identAwaited = true;   // an earlier "V" that was never answered
+    TesterSim& s = startSim(21, [](sim::Options& o) { o.curve.points = 50; });
+    // An earlier "V" that was never answered.
+    s.setFault(Fault::Silence);
+    controller.getVersion();
+    ASSERT_TRUE(waitUntil([&] { return s.received() == "V"; }));
+    ASSERT_TRUE(flags.identAwaited);
+    s.setFault(Fault::None);
     settings.autoSave = true;
-    flags.awaitingTestData = true;
+    controller.beginCapture();
     analysis.rawPoints.assign(1, DataPoint{});
     controller.sendToDevice(QStringLiteral("D"));
     ASSERT_TRUE(dumpDone());
@@ -542,12 +548,18 @@ TEST_F(SerialLinkTest, EndReportAndFinishedInOneWrite)
         o.curve.points = 100;
     });
     settings.enableMultitest = true;
-    flags.multiTestActive = true;   // the last test of a sequence
-    flags.multiTestRemaining = 0;
+    settings.cyclesMultitest = QStringLiteral("1");
+    controller.multiTestSettingsChanged();
     std::optional<bool> completeDuringSave;
     host.onSave = [&] { completeDuringSave = prompts.texts().contains(QStringLiteral("Multi-Testing Complete")); };
     prompts.expect(PromptAnswer::Ok, QStringLiteral("Multi-Testing Complete"));
-    runTest();
+    // The last (and only) test of a sequence.
+    controller.startTest(StartRequest{});
+    ASSERT_TRUE(flags.multiTestActive);
+    ASSERT_EQ(flags.multiTestRemaining, 0);
+    while (controller.sending())
+        clock.advance(0.1);
+    fetchDump();
     EXPECT_TRUE(flags.deviceEndReceived);
     EXPECT_EQ(s.dumpsSent(), 1);
     // The multi-test check comes after the save, not while it runs.

@@ -21,6 +21,17 @@ protected:
         controller.sendToDevice(QStringLiteral("D"));
         ASSERT_TRUE(dumpDone());
     }
+    // Retract Blade, its safety box answered: the retract command is out.
+    void retract()
+    {
+        prompts.expect(PromptAnswer::Ok, QStringLiteral("CLEAR OF THE BLADE"));
+        controller.cbRetractKnifeClick();
+        while (controller.sending())
+            clock.advance(0.1);
+        ASSERT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
+        ASSERT_TRUE(flags.retractInProgress);
+        prompts.clear();
+    }
     int dropped = 0;
     void SetUp() override
     {
@@ -56,15 +67,21 @@ TEST_F(TesterHabitsTest, EndReportWithoutLineEndBeforeTheFinishedReport)
 
 TEST_F(TesterHabitsTest, BareEndReportIsTakenAtOnce)
 {
-    TesterSim& s = startSim(4);
+    // The tester reports the end of the retract by a bare "E" alone.
+    TesterSim& s = startSim(4, [](sim::Options& o) {
+        o.fault = Fault::Silence;
+        o.faultOnCommand = 'R';
+    });
     ASSERT_TRUE(controller.openCommPort(4));
-    flags.retractInProgress = true;
+    retract();
+    ASSERT_TRUE(waitUntil([&] { return s.commandsTaken() == 1; }));
+    s.setFault(Fault::None);
     s.say("E");
     ASSERT_TRUE(waitUntil([&] { return flags.deviceEndReceived; }));
     EXPECT_FALSE(flags.retractInProgress);
     EXPECT_TRUE(controller.rxStr().isEmpty());
     // What follows on its own is a reply of its own.
-    flags.awaitingTestData = true;
+    controller.beginCapture();
     s.say("F\r\n");
     ASSERT_TRUE(waitUntil([&] { return controller.state() == RunState::WaitingBeforeDump; }));
     EXPECT_TRUE(controller.rxStr().isEmpty());
@@ -73,8 +90,11 @@ TEST_F(TesterHabitsTest, BareEndReportIsTakenAtOnce)
 
 TEST_F(TesterHabitsTest, EndReportGluedToTheIdentification)
 {
-    TesterSim& s = startSim(5);
-    flags.retractInProgress = true;
+    TesterSim& s = startSim(5, [](sim::Options& o) {
+        o.fault = Fault::Silence;
+        o.faultOnCommand = 'R';
+    });
+    retract();
     s.glueToNextReply("E");
     prompts.expect(PromptAnswer::Ok, QStringLiteral("Talvo EDG520e V2.07 auto mode"));
     controller.cbGetVersionClick();
@@ -85,9 +105,8 @@ TEST_F(TesterHabitsTest, EndReportGluedToTheIdentification)
     EXPECT_TRUE(controller.rxStr().isEmpty());
 
     // Glued in front of the identification that starts a test.
-    flags.startAfterIdent = true;
     s.glueToNextReply("E");
-    controller.getVersion();
+    controller.cbStartClick();
     ASSERT_TRUE(waitUntil([&] { return calls.contains(QStringLiteral("startTest")); }));
     EXPECT_EQ(flags.deviceIdent, QStringLiteral("Talvo EDG520e V2.07 auto"));
 }
@@ -181,7 +200,7 @@ TEST_F(TesterHabitsTest, ManyRepliesInOneChunkCostLinearWork)
         o.readingsPerRequest = kReadings;
         o.paceUsPerByte = 0;
     });
-    flags.liveForceOn = true;
+    ASSERT_TRUE(controller.boardRun().cbPreloadingClick());   // the live force on
     controller.sendToDevice(QStringLiteral("G"));
     ASSERT_TRUE(waitUntil([&] { return framed == kReadings; }, 30000));
     // The last reading is the last one taken up.

@@ -27,6 +27,10 @@ for module in "${!allowed[@]}"; do
     esac
   done < <(grep -rHE '^#include "[a-z_]+/' "$src/$module" || true)
 done
+# Within the instrument the link knows nothing of the board or the run.
+if grep -rlE '^#include "instrument/(board|run)/' "$src/instrument/link"; then
+  echo "the link includes a header of the board or the run"; status=1
+fi
 # The analysis stays free of Qt.
 if grep -rlE '#include <Q' "$src/analysis"; then
   echo "the analysis includes Qt headers"; status=1

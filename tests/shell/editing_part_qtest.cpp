@@ -6,7 +6,6 @@
 // list's column captions follow the language.
 
 #include "fake_clock.h"
-#include "run_flags_probe.h"
 #include "shell_fixture.h"
 
 #include "analysis/points.h"
@@ -139,7 +138,7 @@ private slots:
         s.list().view().highlightRow(0);
         TestInfoEditing& editing = *s.program().editing();
         QVERIFY(editing.canEditTestInfo());
-        RunFlagsProbe::of(s.program().controller()).newTestData = true;   // a just-run test waits to be saved
+        s.program().controller().beginCapture();   // a test just captured waits to be saved
         QVERIFY(!editing.canEditTestInfo());
         emit s.list().view().popupAboutToShow();
         QVERIFY(!s.list().view().editTestInfoAction()->isEnabled());

@@ -4,7 +4,6 @@
 // case looks at the stored row, the score box and the boxes shown.
 
 #include "shell_fixture.h"
-#include "run_flags_probe.h"
 #include "run_button_changes.h"
 
 #include "analysis/analysis.h"
@@ -45,16 +44,12 @@ struct SaveBench {
     NewTestPanel& panel() { return *program->mainWindow()->newTestPanel(); }
     RunController& controller() { return program->controller(); }
 
-    // A run of the kind has just ended with these points on screen, not saved yet.
+    // A run of the kind has captured these points, on screen and not saved yet.
     void holdTest(TestKind kind, const PointArray& points)
     {
         controller().setRunKind(kind);
+        controller().beginCapture();
         program->analysis().rawPoints = points;
-        RunFlags& f = RunFlagsProbe::of(controller());
-        f.newTestData = true;
-        f.testSaved = false;
-        f.lastDumpBad = false;
-        f.deviceEndReceived = false;
     }
     // The save of the test held; true when it was stored.
     bool save() { return program->controller().saveTestData(); }

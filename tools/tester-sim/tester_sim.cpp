@@ -478,6 +478,7 @@ void TesterSim::command(const std::string& cmd)
     default:
         break;          // motion and other commands: no answer
     }
+    ++commandsTaken_;
 }
 
 } // namespace talvo::sim

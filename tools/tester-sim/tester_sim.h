@@ -124,6 +124,8 @@ public:
     int testsStarted() const { return testsStarted_; }
     int lastTestLength() const { return lastLength_; }
     int dumpsSent() const { return dumps_; }
+    // Commands taken up so far (answered, or passed over in silence).
+    int commandsTaken() const { return commandsTaken_; }
     // Settings loads received completely (ended by their last group).
     int settingsLoadsCompleted() const { return settingsLoads_; }
     // The cadence tester's last start command ("R100M20T").
@@ -173,6 +175,7 @@ private:
     std::atomic<Fault> fault_{Fault::None};
     std::atomic<int> testsStarted_{0}, lastLength_{-1}, dumps_{0}, settingsLoads_{0};
     std::atomic<char> currentCommand_{0};   // the command being answered
+    std::atomic<int> commandsTaken_{0};
     std::string lastTemvixStart_;           // guarded by mu_
     mutable std::mutex mu_;
     std::string received_;

@@ -107,7 +107,7 @@ BoardRun::BoardRun(RunController& controller, SettingsModel& settings, AnalysisS
 BoardRun::~BoardRun() = default;
 
 LinkConfig& BoardRun::link() { return controller_.linkConfig(); }
-RunFlags& BoardRun::flags() { return controller_.flags_; }
+const RunFlags& BoardRun::flags() const { return controller_.flags(); }
 
 // ---- the timer -------------------------------------------------------------------
 
@@ -164,7 +164,7 @@ void BoardRun::tmrConvertTimer()
         if (!link().serialLinkInUse && captureDataPoint() == Capture::Failed)
             return;
         if (gripEndDue()) {
-            flags().testEndReached = true;
+            controller_.boardTestEndReached(true);
             stopRun();
             refreshLiveLabels();
             return;
@@ -193,9 +193,9 @@ void BoardRun::tmrConvertTimer()
 void BoardRun::askTesterForReading()
 {
     const bool wasOpen = controller_.serialLink().isOpen();
-    const int failuresBefore = controller_.sendFailures_;
+    const int failuresBefore = controller_.sendFailures();
     controller_.sendToDevice(QStringLiteral("G"));
-    if (controller_.sendFailures_ == failuresBefore)
+    if (controller_.sendFailures() == failuresBefore)
         return;
     switchLiveForceOff();
     // A port that failed while open has told the operator itself.
@@ -217,7 +217,7 @@ void BoardRun::tickFailed(const QString& step)
 // Only a timed grip test started on the board counts its ticks to an end.
 bool BoardRun::gripEndDue() const
 {
-    return gripRunning_ && double(tickCount_) >= tickTarget_ && controller_.flags().newTestData;
+    return gripRunning_ && double(tickCount_) >= tickTarget_ && flags().newTestData;
 }
 
 // CaptureDataPoint("timer").
@@ -310,7 +310,7 @@ bool BoardRun::applyTravelGuards()
             stopMotionUnread();
             return true;
         }
-        flags().testEndReached = false;
+        controller_.boardTestEndReached(false);
         return false;
     }
     const double pos = *daqPosition_;
@@ -322,11 +322,11 @@ bool BoardRun::applyTravelGuards()
         stopped = true;
     }
     if (motionDirection_ == kMotionDown && atMaxTravel(pos, bottomGuardMm())) {
-        flags().testEndReached = true;
+        controller_.boardTestEndReached(true);
         stopRun();
         return true;
     }
-    flags().testEndReached = false;
+    controller_.boardTestEndReached(false);
     if (motionDirection_ == kMotionDown && topReached_ && pastMinTravel(pos, settings_.minTrav)) {
         restartSelfTestAfterTop();
         return true;
@@ -349,13 +349,11 @@ void BoardRun::restartSelfTestAfterTop()
     stopRun();
     topReached_ = false;
     cbPreloadClick();
-    RunFlags& f = flags();
-    if (!f.selfTestRunning)
+    if (!flags().selfTestRunning)
         return;
     const double wanted = std::floor(cLocaleNumber(selfTestCountText_).value_or(0.0));
-    if (wanted <= double(f.selfTestCount)) {
-        f.selfTestCount = 0;
-        f.selfTestRunning = false;
+    if (wanted <= double(flags().selfTestCount)) {
+        controller_.selfTestsDone();
         services_.feedback.resetProgressBar();
         services_.feedback.updateStatusBar(QString());
         return;
@@ -395,7 +393,7 @@ bool BoardRun::cbPreloadingClick()
     }
     if (!startAcquisition())
         return false;
-    flags().liveForceOn = true;
+    controller_.liveForceSwitched(true);
     controller_.boardReader().setDaqGain();
     setLiveForceCaption(kLiveForceOnCaption);
     return true;
@@ -405,7 +403,7 @@ void BoardRun::switchLiveForceOff()
 {
     const bool wasRunning = acquisition_.isActive() || flags().liveForceOn;
     stopAcquisition();
-    flags().liveForceOn = false;
+    controller_.liveForceSwitched(false);
     if (wasRunning)
         setLiveForceCaption(kLiveForceOffCaption);
 }
@@ -423,10 +421,10 @@ void BoardRun::setLiveForceCaption(const QString& caption)
 
 bool BoardRun::runPreloadCheck()
 {
-    flags().suppressCapture = true;
+    controller_.suppressCapture(true);
     stopAcquisition();
     const bool on = cbPreloadingClick();
-    flags().suppressCapture = false;
+    controller_.suppressCapture(false);
     return on;
 }
 

@@ -116,6 +116,9 @@ public:
     qint64 tickCount() const { return tickCount_; }
     double tickTarget() const { return tickTarget_; }
     std::int32_t capturedPointCount() const { return capturedPointCount_; }
+    // The run control's stop handling: the test that reached its end is
+    // offered for saving.
+    void stopRun();
 
 signals:
     void liveForceCaptionChanged(const QString& caption);          // cb_preloading
@@ -125,11 +128,10 @@ signals:
     void liveForceRead(double kg);
 
 private:
-    friend class RoughnessScan;
     enum class Capture { Read, Skipped, Failed };
 
     LinkConfig& link();
-    RunFlags& flags();
+    const RunFlags& flags() const;
     // tick steps
     Capture captureDataPoint();
     Capture readClampAndForce();
@@ -142,7 +144,6 @@ private:
     void askTesterForReading();
     void setLiveForceCaption(const QString& caption);
     void tickFailed(const QString& step);
-    void stopRun();
     // motion and timer helpers
     bool sampleRateUsable();
     bool startAcquisition(bool firstTickAtOnce = false);

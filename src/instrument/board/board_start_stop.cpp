@@ -57,7 +57,7 @@ void BoardRun::startCapture()
 {
     const bool grip = settings_.gripTester;
     capturedPointCount_ = 0;
-    flags().suppressCapture = false;
+    controller_.suppressCapture(false);
     gripRunning_ = false;
     if (!grip && controller_.runKind() == TestKind::Roughness) {
         switchLiveForceOff();

@@ -159,7 +159,7 @@ void RoughnessScan::runRoughnessTest()
         controller_.setButton(b, false);
     emit testControlsEnabledChanged(false);
     services_.feedback.showHourglass();
-    controller_.flags_.testEndReached = true;
+    controller_.boardTestEndReached(true);
     services_.feedback.updateStatusBar(QStringLiteral("Testing... Please wait approximately %1 seconds")
                                            .arg(kScanSamples / kScanRate));
     services_.clock.callAfter(kSettleMs, this, [this, run] { beginScan(run); });
@@ -268,18 +268,8 @@ void RoughnessScan::failScan(const QString& reason)
     }
     freeBuffer();
     stage_ = Stage::Idle;
-    RunFlags& f = controller_.flags_;
-    f.testEndReached = false;
-    f.newTestData = false;
-    f.lastDumpBad = true;   // what was read so far is no test that can be saved
-    f.captureActive = false;
     emit testControlsEnabledChanged(true);
-    controller_.endWaits();   // the run is over: idle again
-    controller_.setButton(RunButton::Stop, false);
-    controller_.setButton(RunButton::Save, false);
-    controller_.setButton(RunButton::Cancel, true);
-    controller_.setButton(RunButton::Retract, true);
-    controller_.finishRun();
+    controller_.boardTestFailed();
     services_.feedback.showDefaultPointer();
     services_.prompter.msgBox(QStringLiteral("Error running roughness test. ") + reason, PromptButtons::Ok,
                               PromptIcon::Critical, QStringLiteral("Roughness Test Error"));

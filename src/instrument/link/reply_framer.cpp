@@ -127,7 +127,7 @@ qsizetype ReplyFramer::lineEndAfter(qsizetype pos)
 
 // ---- the rules ----------------------------------------------------------------------
 
-void applyFramerEvent(const FramerEvent& event, RunFlags& awaited)
+void applyFramerEvent(const FramerEvent& event, AwaitedReplies& awaited)
 {
     using K = FramerEvent::Kind;
     switch (event.kind) {
@@ -158,7 +158,7 @@ void ReplyFramer::found(std::vector<FramerEvent>& out, FramerEvent e)
     out.push_back(std::move(e));
 }
 
-std::vector<FramerEvent> ReplyFramer::append(QStringView chunk, const RunFlags& awaited)
+std::vector<FramerEvent> ReplyFramer::append(QStringView chunk, const AwaitedReplies& awaited)
 {
     if (chunk.isEmpty())
         return {};
@@ -176,7 +176,7 @@ std::vector<FramerEvent> ReplyFramer::append(QStringView chunk, const RunFlags& 
     return out;
 }
 
-std::vector<FramerEvent> ReplyFramer::checkRxStr(const RunFlags& awaited)
+std::vector<FramerEvent> ReplyFramer::checkRxStr(const AwaitedReplies& awaited)
 {
     flags_ = awaited;
     std::vector<FramerEvent> out;

@@ -10,7 +10,7 @@
 // goes on from where the last one stopped: each character is looked at a few
 // times in all, however many replies share its chunk.
 
-#include "instrument/run/run_flags.h"
+#include "instrument/link/awaited_replies.h"
 
 #include <QMetaType>
 #include <QString>
@@ -41,7 +41,7 @@ struct FramerEvent {
 // What an event changes in what the run awaits: a dump taken (or lost) is no
 // longer awaited, an end report ends a retract, a line reply follows any end
 // report.
-void applyFramerEvent(const FramerEvent& event, RunFlags& awaited);
+void applyFramerEvent(const FramerEvent& event, AwaitedReplies& awaited);
 
 class ReplyFramer {
 public:
@@ -52,9 +52,9 @@ public:
 
     // Appends received text to RxStr and runs the framer on what the run
     // awaits; returns what it found.
-    std::vector<FramerEvent> append(QStringView chunk, const RunFlags& awaited);
+    std::vector<FramerEvent> append(QStringView chunk, const AwaitedReplies& awaited);
     // Runs the framing rules until no complete reply is left.
-    std::vector<FramerEvent> checkRxStr(const RunFlags& awaited);
+    std::vector<FramerEvent> checkRxStr(const AwaitedReplies& awaited);
     // Empties RxStr.
     void clear();
     // The text waiting in RxStr.
@@ -103,7 +103,7 @@ private:
     void consume(qsizetype n);
     qsizetype lineEndAfter(qsizetype pos);
 
-    RunFlags flags_;   // what the run awaits, as the current pass has changed it
+    AwaitedReplies flags_;   // what the run awaits, as the current pass has changed it
     QString buf_;
     qsizetype head_ = 0;
     qsizetype limit_ = kDefaultLimit;

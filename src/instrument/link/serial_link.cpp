@@ -2,10 +2,10 @@
 
 namespace talvo {
 
-SerialLink::SerialLink(const RunFlags& awaited, std::unique_ptr<LinkTransport> transport, QObject* parent)
+SerialLink::SerialLink(AwaitedQuery awaited, std::unique_ptr<LinkTransport> transport, QObject* parent)
     : QObject(parent),
       transport_(transport ? std::move(transport) : std::make_unique<SerialPortTransport>(portMap_)),
-      awaited_(awaited)
+      awaited_(std::move(awaited))
 {
     transport_->setParent(nullptr);
     dumpWatchdog_.setSingleShot(true);
@@ -46,7 +46,7 @@ void SerialLink::receive(const QByteArray& data)
     inReceiveHandler_ = true;
     if (dumpWatchdog_.isActive())
         dumpWatchdog_.start(dumpTimeoutMs_);
-    const std::vector<FramerEvent> events = framer_.append(QString::fromLatin1(data), awaited_);
+    const std::vector<FramerEvent> events = framer_.append(QString::fromLatin1(data), awaited_());
     for (const FramerEvent& e : events) {
         if (e.kind == FramerEvent::Kind::Dump || (e.kind == FramerEvent::Kind::Overflow && e.dumpLost))
             dumpWatchdog_.stop();   // complete (or lost): nothing more to wait for

@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace talvo {
@@ -24,9 +25,11 @@ public:
     static constexpr int kBaudRate = SerialPortTransport::kBaudRate;
     static constexpr int kDefaultDumpTimeoutMs = 5000;
 
-    // awaited: what the run awaits, which the framer is told on every chunk.
+    // What the run awaits now: asked for on every chunk, for the framer.
+    using AwaitedQuery = std::function<AwaitedReplies()>;
+
     // transport: the line; none means the serial port of the port map.
-    explicit SerialLink(const RunFlags& awaited, std::unique_ptr<LinkTransport> transport = nullptr,
+    explicit SerialLink(AwaitedQuery awaited, std::unique_ptr<LinkTransport> transport = nullptr,
                         QObject* parent = nullptr);
     ~SerialLink() override;
 
@@ -72,7 +75,7 @@ private:
 
     PortMap portMap_;
     std::unique_ptr<LinkTransport> transport_;
-    const RunFlags& awaited_;
+    AwaitedQuery awaited_;
     ReplyFramer framer_;
     QTimer dumpWatchdog_;
     int openPort_ = 0;

@@ -144,6 +144,7 @@ void RunController::beginCapture()
 {
     flags_.newTestData = true;
     flags_.lastDumpBad = false;
+    flags_.testSaved = false;
     flags_.awaitingTestData = true;
 }
 

@@ -150,13 +150,30 @@ void RunController::cbSelfTestClick(const QString& countText)
     services_.feedback.setProgressBar(double(flags_.selfTestCount) / double(*count));
 }
 
+void RunController::selfTestsDone()
+{
+    flags_.selfTestCount = 0;
+    flags_.selfTestRunning = false;
+}
+
+void RunController::boardTestFailed()
+{
+    flags_.testEndReached = false;
+    flags_.newTestData = false;
+    flags_.lastDumpBad = true;   // what was read so far is no test that can be saved
+    flags_.captureActive = false;
+    endWaits();   // the run is over: idle again
+    setButton(RunButton::Stop, false);
+    setButton(RunButton::Save, false);
+    setButton(RunButton::Cancel, true);
+    setButton(RunButton::Retract, true);
+    finishRun();
+}
+
 void RunController::cbGetTestDataClick()
 {
     clearRxBuffer();
-    flags_.awaitingTestData = true;
-    flags_.newTestData = true;
-    flags_.lastDumpBad = false;
-    flags_.testSaved = false;
+    beginCapture();
     analysis_.rawPoints.assign(1, DataPoint{});
     sendToDevice(QStringLiteral("D"));
 }

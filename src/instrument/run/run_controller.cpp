@@ -25,7 +25,7 @@ RunController::RunController(DaqBoard& board, SettingsModel& settings, AnalysisS
       services_(services),
       host_(host),
       saving_(saving),
-      serial_(flags_, std::move(transport)),
+      serial_([this] { return AwaitedReplies(flags_); }, std::move(transport)),
       boardReader_(board, link_, settings, services.prompter)
 {
     qRegisterMetaType<talvo::RunButton>();

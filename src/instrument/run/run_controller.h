@@ -88,7 +88,7 @@ public:
 
     // ---- the test just captured ----
     // A new test is being captured (Start, Get Test Data): it is the new test,
-    // its dump is awaited and nothing is known against it yet.
+    // not stored, its dump is awaited and nothing is known against it yet.
     void beginCapture();
     // The test just captured may be saved: its dump was neither damaged nor
     // lost. Save asks this before it saves, so a test whose save the operator
@@ -109,6 +109,18 @@ public:
     // Start-up: no capture suppressed, no self-test stroke, no new test held or awaited.
     void resetForStartup();
 
+    // ---- what the board run tells the run ----
+    // A board run reached the natural end of its test (or is short of it):
+    // Stop offers a test that reached it for saving.
+    void boardTestEndReached(bool reached) { flags_.testEndReached = reached; }
+    // The live-force display was switched on or off.
+    void liveForceSwitched(bool on) { flags_.liveForceOn = on; }
+    // The self-test sequence has run all its cycles.
+    void selfTestsDone();
+    // A board test ended without anything that could be saved: nothing is
+    // held or awaited any more, and the run is over.
+    void boardTestFailed();
+
     // ---- commands (run_controller.cpp) ----
     // Sends a command over the link in use (serial text or board byte). A
     // command whose two characters go out 0.1 s apart finishes on a timer;
@@ -117,6 +129,8 @@ public:
     void sendToDevice(const MotorCommand& cmd);
     // A command is still going out (its second character waits for its gap).
     bool sending() const { return sendBusy_; }
+    // Commands that could not go out so far.
+    int sendFailures() const { return sendFailures_; }
     bool openCommPort(int port);
     // Opens the port of the settings; on failure starts the port search.
     bool connectCommPort();
@@ -168,6 +182,10 @@ public:
     void testInfoIncomplete();
     // The run is over: Start enabled, captioned "Start Test" and focused.
     void finishRun();
+    // The buttons of the new-test screen: every change of their state or
+    // caption goes through here, and the whole set is announced.
+    void setButton(RunButton b, bool enabled);
+    void setCaption(RunButton b, const QString& caption);
     // The buttons of the new-test screen as the run control set them.
     const RunButtons& buttons() const { return buttons_; }
     bool buttonEnabled(RunButton b) const { return buttons_[b].enabled; }
@@ -252,12 +270,6 @@ signals:
     void acceptRejectWindowWanted();
 
 private:
-    // A board run drives the run's buttons and states as the serial run does.
-    friend class BoardRun;
-    friend class RoughnessScan;
-    // Tests set up the state a run would have reached.
-    friend struct RunFlagsProbe;
-
     // run_controller.cpp
     void setState(RunState s);
     bool temvixProtocol() const;
@@ -285,8 +297,6 @@ private:
     void portSearchFound();
     void portSearchGaveUp();
     // serial_run_start.cpp
-    void setButton(RunButton b, bool enabled);
-    void setCaption(RunButton b, const QString& caption);
     static RunButtons initialButtons();
     bool typedNumbersValid();
     void armIdentTimeout();

@@ -1,6 +1,9 @@
 #pragma once
-// What the program waits for from the tester: the flags the reply framer reads
-// and the run controller sets. Plain data, owned by the run controller.
+// What the program waits for from the tester and what the run holds: plain
+// data, owned by the run controller. The part the reply framer reads is its
+// base (instrument/link/awaited_replies.h).
+
+#include "instrument/link/awaited_replies.h"
 
 #include <QString>
 #include <cstdint>
@@ -8,12 +11,7 @@
 
 namespace talvo {
 
-struct RunFlags {
-    bool awaitingTestData = false;     // a data dump is awaited
-    bool identAwaited = false;         // an identification reply is awaited
-    bool liveForceOn = false;          // CR LF lines are live readings
-    bool retractInProgress = false;    // a retract command was sent
-    bool deviceEndReceived = false;    // a reply beginning with "E" arrived
+struct RunFlags : AwaitedReplies {
     bool startAfterIdent = false;      // the awaited identification starts a test / settings load
     bool loadSettingsPending = false;  // a settings load was asked for
     bool loadSerialNumber = false;     // the settings load also sends a serial number
@@ -22,9 +20,6 @@ struct RunFlags {
 
     std::optional<double> serialLivePosition;  // mm, last live reading
     std::optional<double> serialLiveForce;     // kg, last live reading
-
-    // The last dump received was damaged or cut off (not saved automatically).
-    bool lastDumpBad = false;
 
     // The run of a test (set by the run control).
     bool testSaved = false;            // the test just run has been stored
