@@ -5,7 +5,6 @@
 #include "results/chart_controller.h"
 #include "shell/analysis_bridge.h"
 #include "shell/main_window.h"
-#include "shell/program.h"
 #include "testinfo/new_test_panel.h"
 #include "testinfo/testinfo_fields.h"
 
@@ -27,15 +26,15 @@ QString ShellExportHost::fieldCaption(const QString& labelControl)
 
 AnalysisContext ShellExportHost::analysisContext()
 {
-    const Translator& texts = program_.services().translator;
+    const Translator& texts = services_.translator;
     AnalysisContext ctx = analysisContextFor(
-        program_.settings(), program_.controller().flags(), [&texts](const QString& key) { return texts.text(key); },
+        settings_, controller_.flags(), [&texts](const QString& key) { return texts.text(key); },
         window_.newTestPanel()->ignoreTip());
     ctx.newTestData = charts_.showingNewTest();
     return ctx;
 }
 
-AnalysisNotifier& ShellExportHost::analysisNotifier() { return program_.analysisNotifier(); }
+AnalysisNotifier& ShellExportHost::analysisNotifier() { return notifier_; }
 
 int ShellCharts::currentChartTab() { return window_.chartPage()->chartTabs()->currentIndex(); }
 

@@ -6,7 +6,6 @@
 #include "results/filter_panel.h"
 #include "shell/localisation.h"
 #include "shell/main_window.h"
-#include "shell/program.h"
 #include "shell/shell_globals.h"
 #include "shell/tab_tasks.h"
 #include "testinfo/testinfo_host.h"
@@ -24,15 +23,16 @@
 
 namespace talvo {
 
-TestInfoEditing::TestInfoEditing(Program& program, MainWindow& window, QObject* parent)
-    : QObject(parent), program_(program), window_(window),
-      db_(std::make_unique<TestInfoDatabase>(program.store().database()))
+TestInfoEditing::TestInfoEditing(Services& services, Store& store, ShellGlobals& globals,
+                                 const RunController& controller, Localisation& localisation, MainWindow& window,
+                                 QObject* parent)
+    : QObject(parent), services_(services), globals_(globals), controller_(controller), localisation_(localisation),
+      window_(window), db_(std::make_unique<TestInfoDatabase>(store.database()))
 {
     NewTestPanel& panel = *window.newTestPanel();
-    editor_ = std::make_unique<StoredTestEditor>(program.services(), window.testInfoHost(), *this, *db_, panel);
-    pickLists_ = std::make_unique<PickListEditor>(program.services(), window.testInfoHost(),
-                                                  program.store().settings(), program.store().pickLists(), *db_,
-                                                  panel);
+    editor_ = std::make_unique<StoredTestEditor>(services, window.testInfoHost(), *this, *db_, panel);
+    pickLists_ = std::make_unique<PickListEditor>(services, window.testInfoHost(), store.settings(), store.pickLists(),
+                                                  *db_, panel);
     makeDeleteLinks();
     connectLinks();
 }
@@ -77,29 +77,29 @@ void TestInfoEditing::connectLinks()
     connect(panel.updateListsButton(), &QPushButton::clicked, this, [&lists] { lists.cbUpdatelistsClick(); });
 }
 
-bool TestInfoEditing::editMode() const { return program_.globals().editMode; }
+bool TestInfoEditing::editMode() const { return globals_.editMode; }
 
-void TestInfoEditing::setEditMode(bool on) { program_.globals().editMode = on; }
+void TestInfoEditing::setEditMode(bool on) { globals_.editMode = on; }
 
 bool TestInfoEditing::testPending() const
 {
-    RunController& c = program_.controller();
+    const RunController& c = controller_;
     return c.state() != RunState::Idle || c.flags().newTestData || c.flags().awaitingTestData;
 }
 
 void TestInfoEditing::showNewTestTab() { window_.testerTabs()->setCurrentIndex(0); }
 
-void TestInfoEditing::updateTestList() { program_.testList().updateTestList(); }
+void TestInfoEditing::updateTestList() { emit testListUpdateWanted(); }
 
-QString TestInfoEditing::translatedCaption(const QString& control) { return program_.localisation().caption(control); }
+QString TestInfoEditing::translatedCaption(const QString& control) { return localisation_.caption(control); }
 
 bool TestInfoEditing::canEditTestInfo() { return editor_->canEdit(); }
 
 void TestInfoEditing::editTestInfo(qint64 testID)
 {
     if (testID < 1 || testID > std::numeric_limits<qint32>::max()) {
-        program_.services().prompter.msgBox(QStringLiteral("Test %1 cannot be edited.").arg(testID), PromptButtons::Ok,
-                                            PromptIcon::Exclamation, QStringLiteral("Edit Test Info"));
+        services_.prompter.msgBox(QStringLiteral("Test %1 cannot be edited.").arg(testID), PromptButtons::Ok,
+                                  PromptIcon::Exclamation, QStringLiteral("Edit Test Info"));
         return;
     }
     editor_->editTestInfo(qint32(testID));
