@@ -279,9 +279,10 @@ void Program::makeParts()
                               *newTestScreen_, *tickedTests_};
     parts_ = options_.makeParts ? options_.makeParts(uses) : std::make_unique<ShellParts>(uses);
     ProgramParts& parts = *parts_;
-    connect(&w, &MainWindow::tabTasksWanted, this, [&parts] { parts.tabSpecificTasks(); });
+    QObject* to = partsWiring_.get();
+    connect(&w, &MainWindow::tabTasksWanted, to, [&parts] { parts.tabSpecificTasks(); });
     // The close is never cancelled: a failure on the way out is skipped.
-    connect(&w, &MainWindow::columnOrderToBeSaved, this, [&parts] {
+    connect(&w, &MainWindow::columnOrderToBeSaved, to, [&parts] {
         try {
             parts.saveColumnPositions();
         } catch (...) {
@@ -290,8 +291,8 @@ void Program::makeParts()
 
     ShellStoreHost& store = *storeHost_;
     if (!options_.browseDatabase)
-        connect(&store, &ShellStoreHost::databaseBrowseWanted, this, [&parts] { parts.browseDatabasePath(); });
-    connect(&store, &ShellStoreHost::portsConfigurationWanted, this, [&parts] { parts.configurePorts(); });
+        connect(&store, &ShellStoreHost::databaseBrowseWanted, to, [&parts] { parts.browseDatabasePath(); });
+    connect(&store, &ShellStoreHost::portsConfigurationWanted, to, [&parts] { parts.configurePorts(); });
     connect(&store, &ShellStoreHost::splashShown, &w, [&w] { w.splash()->show(); });
     connect(&store, &ShellStoreHost::splashProgress, &w,
             [&w](const QString& name, int step) { w.splash()->updateSplashProgress(name, step); });
@@ -322,9 +323,7 @@ void Program::unwireHooks()
     instrumentHost_->setNewTestScreen(nullptr);
     instrumentHost_->setPeakInfoWriter(nullptr);
     // What the window and the store still tell while they go reaches no part.
-    storeHost_->disconnect(this);
-    if (main_)
-        main_->disconnect(this);
+    partsWiring_.reset();
 }
 
 } // namespace talvo

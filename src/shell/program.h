@@ -149,6 +149,8 @@ private:
     TranslatorRelay translator_;   // passes on to the localisation (or what a test puts in its place)
     Services services_;
     std::unique_ptr<ProgramParts> parts_;
+    // The context of the connections to the parts: it goes first when the program ends.
+    std::unique_ptr<QObject> partsWiring_ = std::make_unique<QObject>();
     StartupSequence* startup_ = nullptr;   // while the start-up sequence runs
     std::unique_ptr<SettingsModel> settings_;
     std::unique_ptr<ShellGlobals> globals_;

@@ -41,9 +41,8 @@ public:
     virtual void newTestClicked() = 0;
     // The roughness test set up (the Roughness Test menu command).
     virtual void roughTestClicked() = 0;
-    // The tester tab just shown is prepared; false: nothing is built for it yet
-    // (the main window then only refreshes the test-mode label).
-    virtual bool tabSpecificTasks() = 0;
+    // The tester tab just shown is prepared.
+    virtual void tabSpecificTasks() = 0;
     // The settings window's "Browse": another test database chosen.
     virtual void browseDatabasePath() = 0;
 

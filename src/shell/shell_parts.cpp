@@ -6,17 +6,12 @@
 #include "instrument/link/link_config.h"
 #include "instrument/board/roughness_scan.h"
 #include "instrument/run/run_controller.h"
-#include "results/best_result_options.h"
-#include "results/chart_controller.h"
-#include "results/filter_panel.h"
 #include "results/results_list.h"
-#include "results/results_list_model.h"
 #include "settings/database_browser.h"
 #include "settings/settings_window.h"
 #include "settings/tester_link.h"
 #include "shell/about_window.h"
 #include "shell/accept_reject_window.h"
-#include "shell/shell_instrument_host.h"
 #include "shell/localisation.h"
 #include "shell/main_window.h"
 #include "shell/new_test_screen.h"
@@ -25,16 +20,11 @@
 #include "shell/tab_tasks.h"
 #include "store/settings_model.h"
 #include "store/store.h"
-#include "testinfo/new_test_panel.h"
-#include "results/list_pages.h"
 
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLabel>
 #include <QProcess>
-#include <QTabWidget>
 
 namespace talvo {
 
@@ -111,11 +101,7 @@ void ShellParts::applyLanguage()
 
 void ShellParts::roughTestClicked() { uses_.controller.boardRun().roughness().mnuRoughTestClick(); }
 
-bool ShellParts::tabSpecificTasks()
-{
-    uses_.tabTasks.run();
-    return true;
-}
+void ShellParts::tabSpecificTasks() { uses_.tabTasks.run(); }
 
 QWidget* ShellParts::makeAboutWindow(QWidget* parent)
 {

@@ -73,7 +73,7 @@ public:
     void disableExportOptions() override;
     void newTestClicked() override;
     void roughTestClicked() override;
-    bool tabSpecificTasks() override;
+    void tabSpecificTasks() override;
     void browseDatabasePath() override;
 
     QWidget* makeOptionsWindow(QWidget* parent) override;

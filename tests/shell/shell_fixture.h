@@ -281,13 +281,7 @@ public:
     }
     void disableListEdit() override { run(c_.disableListEdit, [this] { ShellParts::disableListEdit(); }); }
     void configurePorts() override { run(c_.configurePorts, [this] { ShellParts::configurePorts(); }); }
-    bool tabSpecificTasks() override
-    {
-        if (!c_.tabSpecificTasks)
-            return ShellParts::tabSpecificTasks();
-        c_.tabSpecificTasks();
-        return true;
-    }
+    void tabSpecificTasks() override { run(c_.tabSpecificTasks, [this] { ShellParts::tabSpecificTasks(); }); }
     QWidget* makeOptionsWindow(QWidget* parent) override
     {
         return c_.makeOptionsWindow ? c_.makeOptionsWindow(parent) : ShellParts::makeOptionsWindow(parent);
