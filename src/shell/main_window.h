@@ -83,7 +83,7 @@ public:
     void stopLoading() { loadStopped_ = true; }
     bool loadStopped() const { return loadStopped_; }
 
-    // ---- secondary windows (made at start-up, kept until the end) ----
+    // ---- secondary windows (made at start-up, the window-style host with the window; kept until the end) ----
     QWidget* secondaryWindow(const QString& name) const;
     QList<QWidget*> secondaryWindows() const;
     // Shows a secondary window modeless and brings it to the front.
