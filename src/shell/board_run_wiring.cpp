@@ -2,11 +2,9 @@
 
 #include "instrument/board/board_run.h"
 #include "instrument/board/roughness_scan.h"
-#include "instrument/run/run_controller.h"
 #include "shell/main_window.h"
 #include "shell/motion_panel.h"
 #include "shell/preload_gauge.h"
-#include "shell/program.h"
 #include "store/settings_model.h"
 #include "testinfo/new_test_panel.h"
 #include "shell/manual_controls_page.h"
@@ -101,9 +99,8 @@ void connectRoughness(RoughnessScan& scan, MainWindow& w)
 
 } // namespace
 
-MotionPanel* connectBoardRun(Program& program, MainWindow& w)
+MotionPanel* connectBoardRun(BoardRun& run, MainWindow& w)
 {
-    BoardRun& run = program.controller().boardRun();
     MotionPanel* panel = connectManualControls(run, w);
     connectRoughness(run.roughness(), w);
     QObject::connect(&w, &MainWindow::acquisitionIntervalSet, &run, [&run](int ms) { run.setAcquisitionInterval(ms); });

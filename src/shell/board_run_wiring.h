@@ -8,11 +8,11 @@
 
 namespace talvo {
 
-class Program;
+class BoardRun;
 class MainWindow;
 class MotionPanel;
 
 // Returns the manual-controls panel it put on the tester tabs.
-MotionPanel* connectBoardRun(Program& program, MainWindow& window);
+MotionPanel* connectBoardRun(BoardRun& run, MainWindow& window);
 
 } // namespace talvo

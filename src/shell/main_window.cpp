@@ -56,10 +56,9 @@ QAction* addNamedAction(Host* host, const QString& name, const QString& caption)
 
 } // namespace
 
-MainWindow::MainWindow(Services& services, SettingsModel& settings, ShellGlobals& globals, ProgramParts& parts,
-                       TestInfoHost& testInfoHost, QWidget* parent)
-    : QMainWindow(parent), settings_(settings), globals_(globals), parts_(parts), services_(services),
-      testInfoHost_(testInfoHost)
+MainWindow::MainWindow(Services& services, SettingsModel& settings, ShellGlobals& globals, TestInfoHost& testInfoHost,
+                       QWidget* parent)
+    : QMainWindow(parent), settings_(settings), globals_(globals), services_(services), testInfoHost_(testInfoHost)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kProgramTitle);
@@ -96,6 +95,10 @@ MainWindow::MainWindow(Services& services, SettingsModel& settings, ShellGlobals
     ProgBar_export_->setFixedHeight(22);
 
     client_->installEventFilter(this);
+
+    // The hidden window that owns the frame's minimize function.
+    borderHost_ = new WindowStyleHost(this, this);
+    addSecondary(borderHost_);
 
     // A comfortable first size that fits the screen.
     QSize size(1120, 780);
@@ -233,12 +236,7 @@ void MainWindow::updateTestModeLabel()
     newTestPage_->showTestMode(settings_.wearTestMode, settings_.cyclesMultitest, settings_.enableMultitest);
 }
 
-void MainWindow::tabSpecificTasks()
-{
-    // The tab tasks exist once the program has built its parts; a tab shown
-    // before that (while the window is put together) needs nothing.
-    parts_.tabSpecificTasks();
-}
+void MainWindow::tabSpecificTasks() { emit tabTasksWanted(); }
 
 void MainWindow::fitCaptions()
 {
@@ -393,11 +391,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
     // The column order is stored only when it was read at start-up: a load
     // cut short (a restart after the upgrade, a database that cannot be
     // opened) would otherwise overwrite the stored order with the design order.
-    try {
-        if (!loadStopped_)
-            parts_.saveColumnPositions();
-    } catch (...) {
-    }
+    if (!loadStopped_)
+        emit columnOrderToBeSaved();
     unloadAll();
     if (settings_.curDeviceModel == QLatin1String("EDG410"))
         services_.prompter.msgBox(QStringLiteral("Please ensure the EDG410 is in MANUAL mode prior to clicking OK."));

@@ -10,7 +10,6 @@
 #include "shell/main_layout.h"
 #include "common/feedback.h"
 #include "common/services.h"
-#include "shell/program_parts.h"
 #include "shell/startup_view.h"
 
 #include <QMainWindow>
@@ -45,8 +44,8 @@ class SplitHandle;
 class MainWindow : public QMainWindow, public Feedback, public StartupView {
     Q_OBJECT
 public:
-    MainWindow(Services& services, SettingsModel& settings, ShellGlobals& globals, ProgramParts& parts,
-               TestInfoHost& testInfoHost, QWidget* parent = nullptr);
+    MainWindow(Services& services, SettingsModel& settings, ShellGlobals& globals, TestInfoHost& testInfoHost,
+               QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // ---- status line, pointer, progress bar ----
@@ -62,7 +61,8 @@ public:
     void updateTestModeLabel();
 
     // ---- start-up (the widget work of the start-up sequence) and shutdown ----
-    void createSecondaryWindows(const std::function<void(const Statement&)>& run) override;
+    void createSecondaryWindows(SecondaryWindowMaker& maker,
+                                const std::function<void(const Statement&)>& run) override;
     void hideMinimizeButton() override;
     void bindPickLists() override;
     void applyCustomLabels() override;
@@ -74,7 +74,7 @@ public:
     void showChartTab(int tab) override;
     void setPreloadControlsVisible(bool visible) override;
     void showOpeningTab(int tab) override;
-    // The tester tab just shown is prepared (start-up, tab changes).
+    // The tester tab just shown is to be prepared (start-up, tab changes): tabTasksWanted.
     void tabSpecificTasks() override;
     // The end of the program was asked for while it was loading or running.
     bool unloading() const { return unloading_; }
@@ -83,7 +83,7 @@ public:
     void stopLoading() { loadStopped_ = true; }
     bool loadStopped() const { return loadStopped_; }
 
-    // ---- secondary windows (made at start-up, kept until the end) ----
+    // ---- secondary windows (made at start-up, the window-style host with the window; kept until the end) ----
     QWidget* secondaryWindow(const QString& name) const;
     QList<QWidget*> secondaryWindows() const;
     // Shows a secondary window modeless and brings it to the front.
@@ -115,7 +115,6 @@ public:
     QWidget* clientArea() const { return client_; }
     // The bar between the tester tabs (with the chart) and the list.
     SplitHandle* chartListSplit() const { return spl_chartlist_; }   // spl_chartlist
-    ProgramParts& parts() { return parts_; }
     TestInfoHost& testInfoHost() { return testInfoHost_; }
     SettingsModel& settings() { return settings_; }
 
@@ -128,6 +127,11 @@ signals:
     void programEnded();
     // The start-up set the acquisition timer's interval (the board run keeps the timer).
     void acquisitionIntervalSet(int ms);
+    // The tester tab shown wants its tasks run.
+    void tabTasksWanted();
+    // The window is being unloaded after a complete load: the list's column
+    // order is to be stored.
+    void columnOrderToBeSaved();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -144,7 +148,6 @@ private:
 
     SettingsModel& settings_;
     ShellGlobals& globals_;
-    ProgramParts& parts_;
     // The program's prompter, clock and feedback, given to the modules on the tabs.
     Services& services_;
     TestInfoHost& testInfoHost_;

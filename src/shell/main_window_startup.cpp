@@ -19,16 +19,9 @@
 #include <QTabWidget>
 #include <QTimer>
 
-#include <stdexcept>
-
 namespace talvo {
 
-void MainWindow::hideMinimizeButton()
-{
-    if (!borderHost_)
-        throw std::runtime_error("no window-style host");
-    borderHost_->showMinimizeButton(false);
-}
+void MainWindow::hideMinimizeButton() { borderHost_->showMinimizeButton(false); }
 
 void MainWindow::bindPickLists() { newTestPanel()->bindPickLists(); }
 
@@ -60,7 +53,7 @@ void MainWindow::showOpeningTab(int tab)
     SSTab_tester_->setCurrentIndex(tab);
 }
 
-void MainWindow::createSecondaryWindows(const std::function<void(const Statement&)>& run)
+void MainWindow::createSecondaryWindows(SecondaryWindowMaker& maker, const std::function<void(const Statement&)>& run)
 {
     auto plain = [this](const QString& name, const QString& caption) {
         auto* w = new QWidget(this, Qt::Window);
@@ -69,11 +62,12 @@ void MainWindow::createSecondaryWindows(const std::function<void(const Statement
         w->resize(360, 200);
         return w;
     };
-    using Factory = QWidget* (ProgramParts::*)(QWidget*);
+    using Maker = SecondaryWindowMaker;
+    using Factory = QWidget* (Maker::*)(QWidget*);
     auto make = [&](Factory factory, const QString& name, const QString& caption) {
         if (secondaryWindow(name))
             return;
-        QWidget* w = factory ? (parts_.*factory)(this) : nullptr;
+        QWidget* w = factory ? (maker.*factory)(this) : nullptr;
         if (!w)
             w = plain(name, caption);
         if (w->objectName().isEmpty())
@@ -82,27 +76,21 @@ void MainWindow::createSecondaryWindows(const std::function<void(const Statement
     };
 
     run([&] {
-        make(&ProgramParts::makeAcceptDecisionWindow, QStringLiteral("frm_AcceptDecision"), QStringLiteral("Decision"));
+        make(&Maker::makeAcceptDecisionWindow, QStringLiteral("frm_AcceptDecision"), QStringLiteral("Decision"));
     });
     // The accept/reject window brings the About window with it.
     run([&] {
-        make(&ProgramParts::makeAboutWindow, QStringLiteral("frmAbout"), QStringLiteral("About ") + kProgramTitle);
+        make(&Maker::makeAboutWindow, QStringLiteral("frmAbout"), QStringLiteral("About ") + kProgramTitle);
     });
     run([&] { make(nullptr, QStringLiteral("frmRoughAnalysis"), QStringLiteral("Roughness Analysis")); });
-    run([&] { make(&ProgramParts::makeOptionsWindow, QStringLiteral("frmOptions"), QStringLiteral("Settings")); });
+    run([&] { make(&Maker::makeOptionsWindow, QStringLiteral("frmOptions"), QStringLiteral("Settings")); });
     run([&] {
-        make(&ProgramParts::makeChangePasswordWindow, QStringLiteral("frm_changepassword"),
+        make(&Maker::makeChangePasswordWindow, QStringLiteral("frm_changepassword"),
              QStringLiteral("Change Password"));
     });
     run([&] {
-        make(&ProgramParts::makeEnterPasswordWindow, QStringLiteral("frm_EnterPassword"),
+        make(&Maker::makeEnterPasswordWindow, QStringLiteral("frm_EnterPassword"),
              QStringLiteral("Password required to access Admin Settings"));
-    });
-    run([&] {
-        if (!borderHost_) {
-            borderHost_ = new WindowStyleHost(this, this);
-            addSecondary(borderHost_);
-        }
     });
     run([&] { splash(); });
 }

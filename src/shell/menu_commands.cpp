@@ -9,7 +9,7 @@
 #include "shell/desktop.h"
 #include "shell/main_window.h"
 #include "shell/menu_mnemonics.h"
-#include "shell/program.h"
+#include "shell/program_parts.h"
 #include "shell/shell_globals.h"
 #include "store/admin_password.h"
 #include "store/rescore.h"
@@ -42,8 +42,8 @@ const QString MenuCommands::kDashboardUtility = QStringLiteral("EDGTestDataExpor
 const QString MenuCommands::kCompactCommand = QStringLiteral("EDG_CompactDatabase");
 const QString MenuCommands::kBackupUtility = QStringLiteral("Talvo Database Utility.exe");
 
-MenuCommands::MenuCommands(Program& program, MainWindow& window, Desktop& desktop, QObject* parent)
-    : QObject(parent), program_(program), window_(window), desktop_(desktop)
+MenuCommands::MenuCommands(const Uses& uses, MainWindow& window, Desktop& desktop, QObject* parent)
+    : QObject(parent), uses_(uses), window_(window), desktop_(desktop)
 {
     new MenuMnemonicGuard(window, this);
     connectMenus();
@@ -109,16 +109,16 @@ void MenuCommands::mnuBackupRestoreClick() { runOutsideProgram(kBackupUtility, {
 
 bool MenuCommands::runOutsideProgram(const QString& name, const QStringList& args)
 {
-    const QString path = QDir(program_.programFolder()).filePath(name);
+    const QString path = QDir(uses_.programFolder).filePath(name);
     if (!QFileInfo(path).isFile()) {
-        program_.services().prompter.msgBox(
+        uses_.services.prompter.msgBox(
             QStringLiteral("The program \"%1\" was not found in the program folder:\r\n%2")
-                .arg(name, QDir::toNativeSeparators(program_.programFolder())),
+                .arg(name, QDir::toNativeSeparators(uses_.programFolder)),
             PromptButtons::Ok, PromptIcon::Exclamation);
         return false;
     }
-    if (!program_.parts().startProgram(path, args)) {
-        program_.services().prompter.msgBox(
+    if (!uses_.parts.startProgram(path, args)) {
+        uses_.services.prompter.msgBox(
             QStringLiteral("The program \"%1\" could not be started.").arg(QDir::toNativeSeparators(path)),
             PromptButtons::Ok, PromptIcon::Exclamation);
         return false;
@@ -126,21 +126,21 @@ bool MenuCommands::runOutsideProgram(const QString& name, const QStringList& arg
     return true;
 }
 
-void MenuCommands::mnuRoughTestClick() { program_.parts().roughTestClicked(); }
+void MenuCommands::mnuRoughTestClick() { uses_.parts.roughTestClicked(); }
 
 void MenuCommands::mnuSearchTestsClick()
 {
     showTesterTab(ListTab);
     if (FilterCombo* kind = window_.selectionPage()->filters()->combo(ListFilter::TestType))
-        kind->setFilterText(program_.settings().curTestType);
+        kind->setFilterText(uses_.settings.curTestType);
 }
 
-void MenuCommands::mnuConnectToEdgClick() { program_.controller().findCommPort(); }
+void MenuCommands::mnuConnectToEdgClick() { uses_.controller.findCommPort(); }
 
 void MenuCommands::mnuCheckDbaseClick()
 {
-    Feedback& fb = program_.services().feedback;
-    Store& store = program_.store();
+    Feedback& fb = uses_.services.feedback;
+    Store& store = uses_.store;
     fb.updateStatusBar(QStringLiteral("Checking Database..."));
     fb.showHourglass();
     store.schema().updateDatabase(true);
@@ -152,31 +152,30 @@ void MenuCommands::mnuCheckDbaseClick()
 
 void MenuCommands::mnuUpdateScoresClick()
 {
-    const RunFlags& flags = program_.controller().flags();
+    const RunFlags& flags = uses_.controller.flags();
     const NewTestPanel* panel = window_.newTestPanel();
-    AnalysisContext context = analysisContextFor(program_.settings(), flags, program_.services().translator,
+    AnalysisContext context = analysisContextFor(uses_.settings, flags, uses_.services.translator,
                                                  panel && panel->ignoreTip());
-    Rescorer rescorer(program_.store().database(), program_.services(), program_.analysis(), context,
-                      program_.analysisNotifier());
+    Rescorer rescorer(uses_.store.database(), uses_.services, uses_.analysis, context, uses_.notifier);
     RescoreOptions options;
     options.unsavedTestOnScreen = flags.newTestData;
     if (rescorer.updateAllScores(options).ran)
-        program_.testList().updateTestList();
+        uses_.testList.updateTestList();
 }
 
-void MenuCommands::mnuDeleteAllTestsClick() { program_.store().pickLists().deleteAllTests(); }
+void MenuCommands::mnuDeleteAllTestsClick() { uses_.store.pickLists().deleteAllTests(); }
 
 void MenuCommands::notOpened(const QString& what, const QString& where)
 {
-    program_.services().prompter.msgBox(what + QStringLiteral(" could not be opened:\r\n") + where, PromptButtons::Ok,
-                                        PromptIcon::Exclamation);
+    uses_.services.prompter.msgBox(what + QStringLiteral(" could not be opened:\r\n") + where, PromptButtons::Ok,
+                                   PromptIcon::Exclamation);
 }
 
 void MenuCommands::mnuUserManualClick()
 {
-    const QString path = QDir(program_.programFolder()).filePath(userManualFile(program_.settings().language));
+    const QString path = QDir(uses_.programFolder).filePath(userManualFile(uses_.settings.language));
     if (!QFileInfo(path).isFile()) {
-        program_.services().prompter.msgBox(
+        uses_.services.prompter.msgBox(
             QStringLiteral("The user manual was not found:\r\n") + QDir::toNativeSeparators(path), PromptButtons::Ok,
             PromptIcon::Exclamation);
         return;

@@ -7,21 +7,41 @@
 // window's own, Test Sharpness the new-test screen's; the Roughness Test
 // command goes to the program's parts.
 
+#include "common/services.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 namespace talvo {
 
+struct AnalysisState;
+struct SettingsModel;
+class AnalysisNotifier;
 class Desktop;
-class Program;
 class MainWindow;
+class ProgramParts;
+class RunController;
+class Store;
+class TestList;
 
 class MenuCommands : public QObject {
     Q_OBJECT
 public:
+    // What the commands act on.
+    struct Uses {
+        QString programFolder;   // where the outside programs and the user manual are
+        Services& services;
+        SettingsModel& settings;
+        Store& store;
+        RunController& controller;
+        AnalysisState& analysis;
+        AnalysisNotifier& notifier;
+        TestList& testList;
+        ProgramParts& parts;
+    };
     // Connects every menu item of the window to its command.
-    MenuCommands(Program& program, MainWindow& window, Desktop& desktop, QObject* parent = nullptr);
+    MenuCommands(const Uses& uses, MainWindow& window, Desktop& desktop, QObject* parent = nullptr);
 
     // Names of the outside programs, in the program folder.
     static const QString kDashboardUtility;   // "EDGTestDataExportUtility.exe"
@@ -60,7 +80,7 @@ private:
     void connectMenus();
     void notOpened(const QString& what, const QString& where);
 
-    Program& program_;
+    Uses uses_;
     MainWindow& window_;
     Desktop& desktop_;
 };

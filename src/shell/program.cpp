@@ -98,7 +98,7 @@ Program::Program(Options options)
           return l;
       }()),
       notifier_(std::make_unique<PromptAnalysisNotifier>(services_)),
-      storeHost_(std::make_unique<ShellStoreHost>(*this)),
+      storeHost_(std::make_unique<ShellStoreHost>()),
       store_(std::make_unique<Store>(*settings_, services_, *storeHost_)),
       instrumentHost_(std::make_unique<ShellInstrumentHost>(services_.prompter, *settings_, store_->settings())),
       testInfoHost_(std::make_unique<ShellTestInfoHost>(*store_)),
@@ -110,7 +110,10 @@ Program::Program(Options options)
       controller_(std::make_unique<RunController>(*board_, *settings_, *analysis_, services_, *instrumentHost_,
                                                   *runSave_))
 {
-    parts_ = options_.makeParts ? options_.makeParts(*this) : std::make_unique<ShellParts>(*this);
+    connect(storeHost_.get(), &ShellStoreHost::quitRequested, this, &Program::requestEnd);
+    connect(storeHost_.get(), &ShellStoreHost::immediateExitRequested, this, &Program::exitAtOnce);
+    if (options_.browseDatabase)
+        connect(storeHost_.get(), &ShellStoreHost::databaseBrowseWanted, this, options_.browseDatabase);
 }
 
 Program::~Program()
@@ -139,11 +142,14 @@ QString Program::commandLineFrom(const QStringList& arguments)
 
 MainWindow* Program::start()
 {
-    main_ = std::make_unique<MainWindow>(services_, *settings_, *globals_, *parts_, *testInfoHost_);
+    main_ = std::make_unique<MainWindow>(services_, *settings_, *globals_, *testInfoHost_);
     feedback_.setTarget(main_.get());
-    editing_ = std::make_unique<TestInfoEditing>(*this, *main_);
+    editing_ = std::make_unique<TestInfoEditing>(services_, *store_, *controller_, *main_);
     testList_ = std::make_unique<TestList>(services_, *settings_, *analysis_, *store_, *editing_, *main_->testList(),
                                            *main_->selectionPage()->filters(), *main_->sqlPage()->panel());
+    TestList& list = *testList_;
+    connect(editing_.get(), &TestInfoEditing::testListUpdateWanted, &list, [&list] { list.updateTestList(); });
+    tickedTests_ = std::make_unique<ListTickedTests>(*testList_, *main_->selectionPage()->filters());
     connect(main_.get(), &MainWindow::programEnded, this, [this] {
         ended_ = true;
         emit finished();
@@ -151,6 +157,7 @@ MainWindow* Program::start()
     makeCharts();
     makeExportTab();
     wireHooks();
+    makeParts();
 
     StartupSequence startup(services_, *store_, *controller_, *globals_, *analysis_, *parts_, *main_);
     startup_ = &startup;
@@ -187,7 +194,7 @@ ExportTab& Program::exportTab()
 
 void Program::makeExportTab()
 {
-    exportHost_ = std::make_unique<ShellExportHost>(*this, *main_, *charts_);
+    exportHost_ = std::make_unique<ShellExportHost>(services_, *settings_, *controller_, *notifier_, *main_, *charts_);
     printableCharts_ = std::make_unique<ShellCharts>(*main_);
     printTarget_ = options_.makePrintTarget ? options_.makePrintTarget(main_.get())
                                             : std::make_unique<DialogPrintTarget>(main_.get());
@@ -218,6 +225,21 @@ void Program::requestEnd()
         });
 }
 
+// Asked by the store: ends at once, without unloading anything.
+void Program::exitAtOnce()
+{
+    endRequested_ = true;
+    exitedAtOnce_ = true;
+    if (main_)
+        main_->stopLoading();
+    if (startup_)
+        startup_->stop();
+    if (options_.immediateExit)
+        options_.immediateExit();
+    else
+        std::_Exit(1);
+}
+
 void Program::wireHooks()
 {
     MainWindow* w = main_.get();
@@ -225,16 +247,13 @@ void Program::wireHooks()
     instrumentHost_->setMainWindow(w);
     instrumentHost_->setPeakInfoWriter(&exportTab_->analysisExporter());
     connectRunController(*controller_, *w);
-    connectBoardRun(*this, *w);
+    connectBoardRun(controller_->boardRun(), *w);
     newTestScreen_ = std::make_unique<NewTestScreen>(
         *w, NewTestScreen::Parts{services_, *controller_, *recorder_, *w->newTestPanel(), editing_->editor()});
     instrumentHost_->setNewTestScreen(newTestScreen_.get());
     connect(controller_.get(), &RunController::acceptRejectWindowWanted, w,
             [this] { instrumentHost_->showAcceptRejectWindow(); });
 
-    if (!options_.desktop && !systemDesktop_)
-        systemDesktop_ = std::make_unique<SystemDesktop>();
-    menus_ = std::make_unique<MenuCommands>(*this, *w, options_.desktop ? *options_.desktop : *systemDesktop_);
     OtherTabWidgets others;
     const ManualControlsPage& manual = *w->manualControlsPage();
     others.selfTestCount = manual.selfTestCountBox();
@@ -248,23 +267,61 @@ void Program::wireHooks()
                                            *tabCalls_, std::move(others));
 }
 
+// The parts and the menus come last: they act on the main window and on
+// everything made with it.
+void Program::makeParts()
+{
+    MainWindow& w = *main_;
+    const ShellPartsUses uses{services_, *settings_, *globals_, *store_, *controller_, *localisation_,
+                              instrumentHost_->acceptDecision(), w, *testList_, *exportTab_, *tabTasks_,
+                              *newTestScreen_, *tickedTests_};
+    parts_ = options_.makeParts ? options_.makeParts(uses) : std::make_unique<ShellParts>(uses);
+    ProgramParts& parts = *parts_;
+    QObject* to = partsWiring_.get();
+    connect(&w, &MainWindow::tabTasksWanted, to, [&parts] { parts.tabSpecificTasks(); });
+    // The close is never cancelled: a failure on the way out is skipped.
+    connect(&w, &MainWindow::columnOrderToBeSaved, to, [&parts] {
+        try {
+            parts.saveColumnPositions();
+        } catch (...) {
+        }
+    });
+
+    ShellStoreHost& store = *storeHost_;
+    if (!options_.browseDatabase)
+        connect(&store, &ShellStoreHost::databaseBrowseWanted, to, [&parts] { parts.browseDatabasePath(); });
+    connect(&store, &ShellStoreHost::portsConfigurationWanted, to, [&parts] { parts.configurePorts(); });
+    connect(&store, &ShellStoreHost::splashShown, &w, [&w] { w.splash()->show(); });
+    connect(&store, &ShellStoreHost::splashProgress, &w,
+            [&w](const QString& name, int step) { w.splash()->updateSplashProgress(name, step); });
+    connect(&store, &ShellStoreHost::splashHidden, &w, [&w] { w.splash()->hide(); });
+    TestList& list = *testList_;
+    connect(&store, &ShellStoreHost::testListUpdateWanted, &list, [&list] { list.updateTestList(); });
+
+    if (!options_.desktop && !systemDesktop_)
+        systemDesktop_ = std::make_unique<SystemDesktop>();
+    const MenuCommands::Uses menuUses{programFolder_, services_, *settings_, *store_, *controller_,
+                                      *analysis_, *notifier_, *testList_, parts};
+    menus_ = std::make_unique<MenuCommands>(menuUses, w, options_.desktop ? *options_.desktop : *systemDesktop_);
+}
+
 void Program::makeCharts()
 {
     chartStore_ = std::make_unique<ChartStore>(store_->database());
-    chartHost_ = std::make_unique<ShellChartHost>(*this);
+    chartHost_ = std::make_unique<ShellChartHost>(services_, *settings_, *controller_, *main_);
     ChartParts parts{services_, *settings_, *analysis_, *notifier_, *chartHost_, *chartStore_,
-                     parts_->tickedTestSource(), *main_->selectionPage()->bestResultOptions()};
+                     *tickedTests_, *main_->selectionPage()->bestResultOptions()};
     charts_ = std::make_unique<ChartController>(parts, *main_->chartPage()->chart(), *main_->chartPage()->chartTabs());
     connectCharts(*charts_, *controller_, *main_);
 }
 
 void Program::unwireHooks()
 {
-    if (instrumentHost_) {
-        instrumentHost_->setMainWindow(nullptr);
-        instrumentHost_->setNewTestScreen(nullptr);
-        instrumentHost_->setPeakInfoWriter(nullptr);
-    }
+    instrumentHost_->setMainWindow(nullptr);
+    instrumentHost_->setNewTestScreen(nullptr);
+    instrumentHost_->setPeakInfoWriter(nullptr);
+    // What the window and the store still tell while they go reaches no part.
+    partsWiring_.reset();
 }
 
 } // namespace talvo

@@ -47,6 +47,8 @@ class ExportTab;
 class ExportHost;
 class PrintableCharts;
 class PrintTarget;
+class TickedTestSource;
+struct ShellPartsUses;
 
 class Program : public QObject {
     Q_OBJECT
@@ -54,8 +56,8 @@ public:
     struct Options {
         // The program's arguments as one text (what "-disable_min" is looked for in).
         QString commandLine;
-        // The parts built beside the main window; empty: ShellParts.
-        std::function<std::unique_ptr<ProgramParts>(Program&)> makeParts;
+        // The parts built beside the main window, on what they act on; empty: ShellParts.
+        std::function<std::unique_ptr<ProgramParts>(const ShellPartsUses&)> makeParts;
         // The prompt layer and the clock (required: the program has no built-in ones).
         Prompter* prompter = nullptr;
         Clock* clock = nullptr;
@@ -91,10 +93,9 @@ public:
     TestList& testList();
     // The export tab's commands; made with the main window (throws before start()).
     ExportTab& exportTab();
-    // The results list once the main window has made it, else nullptr.
-    TestList* testListIfMade() { return testList_.get(); }
     SettingsModel& settings() { return *settings_; }
     Services& services() { return services_; }
+    // The parts built beside the main window (made with it).
     ProgramParts& parts() { return *parts_; }
     ShellGlobals& globals() { return *globals_; }
     AnalysisState& analysis() { return *analysis_; }
@@ -135,19 +136,21 @@ signals:
     void finished();
 
 private:
-    friend class ShellStoreHost;
-
     void wireHooks();
     void makeExportTab();
     void makeCharts();
+    void makeParts();
     void unwireHooks();
     void requestEnd();
+    void exitAtOnce();
 
     Options options_;
     FeedbackRelay feedback_;
     TranslatorRelay translator_;   // passes on to the localisation (or what a test puts in its place)
     Services services_;
     std::unique_ptr<ProgramParts> parts_;
+    // The context of the connections to the parts: it goes first when the program ends.
+    std::unique_ptr<QObject> partsWiring_ = std::make_unique<QObject>();
     StartupSequence* startup_ = nullptr;   // while the start-up sequence runs
     std::unique_ptr<SettingsModel> settings_;
     std::unique_ptr<ShellGlobals> globals_;
@@ -167,6 +170,7 @@ private:
     std::unique_ptr<Desktop> systemDesktop_;
     std::unique_ptr<TestInfoEditing> editing_;
     std::unique_ptr<TestList> testList_;
+    std::unique_ptr<TickedTestSource> tickedTests_;
     std::unique_ptr<NewTestScreen> newTestScreen_;
     std::unique_ptr<ChartStore> chartStore_;
     std::unique_ptr<ShellChartHost> chartHost_;

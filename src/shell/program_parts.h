@@ -6,16 +6,16 @@
 // program's, and tests derive from it to watch calls or make a step fail (a
 // call that throws fails its step).
 
+#include "shell/startup_view.h"
+
 #include <QString>
 #include <QStringList>
-
-class QWidget;
 
 namespace talvo {
 
 class TickedTestSource;
 
-class ProgramParts {
+class ProgramParts : public SecondaryWindowMaker {
 public:
     virtual ~ProgramParts() = default;
 
@@ -41,23 +41,10 @@ public:
     virtual void newTestClicked() = 0;
     // The roughness test set up (the Roughness Test menu command).
     virtual void roughTestClicked() = 0;
-    // The tester tab just shown is prepared; false: nothing is built for it yet
-    // (the main window then only refreshes the test-mode label).
-    virtual bool tabSpecificTasks() = 0;
-    // The settings window's controls that the tester link writes: the port
-    // search button's caption and the port controls of the serial link (true)
-    // or the board (false).
-    virtual void setFindCommPortCaption(const QString& caption) = 0;
-    virtual void showSettingsLinkControls(bool serial) = 0;
+    // The tester tab just shown is prepared.
+    virtual void tabSpecificTasks() = 0;
     // The settings window's "Browse": another test database chosen.
     virtual void browseDatabasePath() = 0;
-
-    // The secondary windows; nullptr: a plain window of that name is made.
-    virtual QWidget* makeOptionsWindow(QWidget* parent) = 0;         // frmOptions
-    virtual QWidget* makeAboutWindow(QWidget* parent) = 0;           // frmAbout
-    virtual QWidget* makeAcceptDecisionWindow(QWidget* parent) = 0;  // frm_AcceptDecision
-    virtual QWidget* makeChangePasswordWindow(QWidget* parent) = 0;  // frm_changepassword
-    virtual QWidget* makeEnterPasswordWindow(QWidget* parent) = 0;   // frm_EnterPassword
 
     // The results list's ticked rows and best-result filter values, as the
     // charts read them.

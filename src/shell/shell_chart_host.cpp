@@ -6,7 +6,9 @@
 #include "results/chart_view_page.h"
 #include "shell/analysis_bridge.h"
 #include "shell/main_window.h"
-#include "shell/program.h"
+#include "results/best_result.h"
+#include "results/filter_panel.h"
+#include "results/results_list.h"
 #include "testinfo/new_test_panel.h"
 #include "export/export_page.h"
 #include "results/list_pages.h"
@@ -18,24 +20,29 @@ namespace talvo {
 
 AnalysisContext ShellChartHost::analysisContext()
 {
-    const MainWindow* w = program_.mainWindow();
-    const bool ignoreTip = w && w->newTestPanel() && w->newTestPanel()->ignoreTip();
-    return analysisContextFor(program_.settings(), program_.controller().flags(), program_.services().translator,
-                              ignoreTip);
+    const bool ignoreTip = window_.newTestPanel()->ignoreTip();
+    return analysisContextFor(settings_, controller_.flags(), services_.translator, ignoreTip);
 }
 
-bool ShellChartHost::suppressScoreZones()
+bool ShellChartHost::suppressScoreZones() { return window_.exportPage()->panel()->suppressScoreZones(); }
+
+int ShellChartHost::strokeLength() { return controller_.linkConfig().strokeLength; }
+
+void ShellChartHost::showViewGraphsTab() { window_.testerTabs()->setCurrentIndex(5); }
+
+// The ticked rows of the results list, in the order shown.
+QList<TickedRow> ListTickedTests::tickedRows(const QString& legendColumn) const
 {
-    const MainWindow* w = program_.mainWindow();
-    return w && w->exportPage() && w->exportPage()->panel()->suppressScoreZones();
+    return list_.tickedRows(legendColumn);
 }
 
-int ShellChartHost::strokeLength() { return program_.controller().linkConfig().strokeLength; }
-
-void ShellChartHost::showViewGraphsTab()
+// The text of the list's filter that the best-result mode compares.
+QString ListTickedTests::bestResultValue(BestCurveMode mode) const
 {
-    if (MainWindow* w = program_.mainWindow())
-        w->testerTabs()->setCurrentIndex(5);
+    const std::optional<ListFilter> filter = bestCurveSource(mode);
+    if (!filter)
+        return {};
+    return filters_.values()[*filter].trimmed();
 }
 
 void connectCharts(ChartController& charts, RunController& controller, MainWindow& window)

@@ -5,7 +5,6 @@
 #include "results/chart_controller.h"
 #include "shell/analysis_bridge.h"
 #include "shell/main_window.h"
-#include "shell/program.h"
 #include "testinfo/new_test_panel.h"
 #include "testinfo/testinfo_fields.h"
 
@@ -27,13 +26,13 @@ QString ShellExportHost::fieldCaption(const QString& labelControl)
 
 AnalysisContext ShellExportHost::analysisContext()
 {
-    AnalysisContext ctx = analysisContextFor(program_.settings(), program_.controller().flags(),
-                                             program_.services().translator, window_.newTestPanel()->ignoreTip());
+    AnalysisContext ctx = analysisContextFor(settings_, controller_.flags(), services_.translator,
+                                             window_.newTestPanel()->ignoreTip());
     ctx.newTestData = charts_.showingNewTest();
     return ctx;
 }
 
-AnalysisNotifier& ShellExportHost::analysisNotifier() { return program_.analysisNotifier(); }
+AnalysisNotifier& ShellExportHost::analysisNotifier() { return notifier_; }
 
 int ShellCharts::currentChartTab() { return window_.chartPage()->chartTabs()->currentIndex(); }
 

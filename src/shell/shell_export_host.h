@@ -4,18 +4,22 @@
 // program's notifier, and the chart view's tabs and chart for printing.
 
 #include "export/chart_printer.h"
+#include "common/services.h"
 #include "export/export_host.h"
 
 namespace talvo {
 
+struct SettingsModel;
 class ChartController;
-class Program;
 class MainWindow;
+class RunController;
 
 class ShellExportHost final : public ExportHost {
 public:
-    ShellExportHost(Program& program, MainWindow& window, ChartController& charts)
-        : program_(program), window_(window), charts_(charts)
+    ShellExportHost(Services& services, SettingsModel& settings, RunController& controller, AnalysisNotifier& notifier,
+                    MainWindow& window, ChartController& charts)
+        : services_(services), settings_(settings), controller_(controller), notifier_(notifier), window_(window),
+          charts_(charts)
     {
     }
     QString fieldCaption(const QString& labelControl) override;
@@ -23,7 +27,10 @@ public:
     AnalysisNotifier& analysisNotifier() override;
 
 private:
-    Program& program_;
+    Services& services_;
+    SettingsModel& settings_;
+    RunController& controller_;
+    AnalysisNotifier& notifier_;
     MainWindow& window_;
     ChartController& charts_;
 };

@@ -102,15 +102,11 @@ void connectRunController(RunController& c, MainWindow& w)
 {
     QObject::connect(w.newTestPage()->versionButton(), &QPushButton::clicked, &c, [&c] { c.cbGetVersionClick(); });
     QObject::connect(&c, &RunController::linkControlsChanged, &w, [&w](LinkControls controls) {
-        const bool serial = controls == LinkControls::Serial;
-        if (serial)
+        if (controls == LinkControls::Serial)
             w.newTestPage()->showSerialControls();
         else
             w.newTestPage()->showDaqControls();
-        w.parts().showSettingsLinkControls(serial);
     });
-    QObject::connect(&c, &RunController::findCommPortCaptionChanged, &w,
-                     [&w](const QString& caption) { w.parts().setFindCommPortCaption(caption); });
     QObject::connect(&c, &RunController::chartTabWanted, &w, [&w](int tab) { w.showChartTab(tab); });
     // The buttons of a good or dropped dump are the controller's (buttonEnabledChanged).
     QObject::connect(&c, &RunController::newTestDataReady, &w, [&w] { w.testerTabs()->setCurrentIndex(5); });

@@ -4,18 +4,31 @@
 // About and decision windows, the results list's calls (to the program's test
 // list), the export options (to its export tab), the language, the new-test
 // and roughness menu items, the tester tabs' tasks, and outside programs
-// (started by absolute path, never through a shell).
+// (started by absolute path, never through a shell). The program makes them
+// once the main window and the modules on its tabs exist.
 
+#include "common/services.h"
 #include "results/ticked_tests.h"
 #include "shell/program_parts.h"
 
+#include <QObject>
 #include <QPointer>
 
 #include <memory>
 
 namespace talvo {
 
-class Program;
+struct SettingsModel;
+struct ShellGlobals;
+class AcceptRejectDecision;
+class ExportTab;
+class Localisation;
+class MainWindow;
+class NewTestScreen;
+class RunController;
+class Store;
+class TabTasks;
+class TestList;
 class SettingsWindow;
 class ShellSettingsHost;
 class TesterLink;
@@ -23,11 +36,30 @@ class AboutWindow;
 class ImmediateSettingsLoad;
 class NoRegistry;
 
-// The charts read the ticked rows and the best-result value from the
-// results list through this object too.
-class ShellParts : public ProgramParts, public TickedTestSource {
+// What the parts act on.
+struct ShellPartsUses {
+    Services& services;
+    SettingsModel& settings;
+    ShellGlobals& globals;
+    Store& store;
+    RunController& controller;
+    Localisation& localisation;
+    AcceptRejectDecision& acceptDecision;
+    MainWindow& window;
+    TestList& testList;
+    ExportTab& exportTab;
+    TabTasks& tabTasks;
+    NewTestScreen& newTestScreen;
+    // The results list's ticked rows and best-result values, as the charts read them.
+    TickedTestSource& tickedTests;
+};
+
+// The settings window, while it exists, listens to the parts' signals and to
+// the run controller's link signals.
+class ShellParts : public QObject, public ProgramParts {
+    Q_OBJECT
 public:
-    explicit ShellParts(Program& program);
+    explicit ShellParts(const ShellPartsUses& uses);
     ~ShellParts() override;
 
     void applyLanguage() override;
@@ -41,9 +73,7 @@ public:
     void disableExportOptions() override;
     void newTestClicked() override;
     void roughTestClicked() override;
-    bool tabSpecificTasks() override;
-    void setFindCommPortCaption(const QString& caption) override;
-    void showSettingsLinkControls(bool serial) override;
+    void tabSpecificTasks() override;
     void browseDatabasePath() override;
 
     QWidget* makeOptionsWindow(QWidget* parent) override;
@@ -54,17 +84,19 @@ public:
 
     bool startProgram(const QString& program, const QStringList& args) override;
 
-    TickedTestSource& tickedTestSource() override { return *this; }
-    QList<TickedRow> tickedRows(const QString& legendColumn) const override;
-    QString bestResultValue(BestCurveMode mode) const override;
+    TickedTestSource& tickedTestSource() override { return uses_.tickedTests; }
 
     // The settings window once made (it lives as long as the main window).
     SettingsWindow* settingsWindow() const;
 
-protected:
-    Program& program_;
+signals:
+    // The settings window follows the device model's enabling.
+    void deviceEnablingWanted();
+    // A language was applied: the settings window follows the captions' lengths.
+    void captionsChanged();
 
 private:
+    ShellPartsUses uses_;
     std::unique_ptr<ShellSettingsHost> settingsHost_;
     std::unique_ptr<TesterLink> testerLink_;
     QPointer<SettingsWindow> options_;

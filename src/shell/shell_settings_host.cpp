@@ -4,7 +4,7 @@
 #include "instrument/run/run_controller.h"
 #include "instrument/run/run_flags.h"
 #include "shell/main_window.h"
-#include "shell/program.h"
+#include "shell/program_parts.h"
 #include "shell/shell_globals.h"
 #include "store/settings_model.h"
 #include "testinfo/new_test_panel.h"
@@ -16,61 +16,43 @@
 
 namespace talvo {
 
-bool ShellSettingsHost::startupInProgress() const { return program_.globals().startupInProgress; }
+bool ShellSettingsHost::startupInProgress() const { return globals_.startupInProgress; }
 
-void ShellSettingsHost::setDefaultChartTab(int tab) { program_.settings().defaultChartTab = std::int16_t(tab); }
+void ShellSettingsHost::setDefaultChartTab(int tab) { settings_.defaultChartTab = std::int16_t(tab); }
 
-void ShellSettingsHost::showDefaultChartTab()
-{
-    if (MainWindow* w = program_.mainWindow()) w->showChartTab(program_.settings().defaultChartTab);
-}
+void ShellSettingsHost::showDefaultChartTab() { window_.showChartTab(settings_.defaultChartTab); }
 
 void ShellSettingsHost::setMultiTestRemaining(int count)
 {
-    program_.controller().setMultiTestRemaining(count);
+    controller_.setMultiTestRemaining(count);
 }
 
-void ShellSettingsHost::setAcquisitionInterval(int ms) { program_.controller().boardRun().setAcquisitionInterval(ms); }
+void ShellSettingsHost::setAcquisitionInterval(int ms) { controller_.boardRun().setAcquisitionInterval(ms); }
 
 void ShellSettingsHost::stopLiveForce()
 {
-    program_.controller().boardRun().switchLiveForceOff();
+    controller_.boardRun().switchLiveForceOff();
 }
 
-void ShellSettingsHost::updateTestModeLabel()
-{
-    if (MainWindow* w = program_.mainWindow()) w->updateTestModeLabel();
-}
+void ShellSettingsHost::updateTestModeLabel() { window_.updateTestModeLabel(); }
 
-void ShellSettingsHost::setRoughnessTaskText()
-{
-    if (MainWindow* w = program_.mainWindow(); w && w->newTestPanel()) w->newTestPanel()->setRoughnessTaskText();
-}
+void ShellSettingsHost::setRoughnessTaskText() { window_.newTestPanel()->setRoughnessTaskText(); }
 
-void ShellSettingsHost::setSharpnessTaskText()
-{
-    if (MainWindow* w = program_.mainWindow(); w && w->newTestPanel()) w->newTestPanel()->setSharpnessTaskText();
-}
+void ShellSettingsHost::setSharpnessTaskText() { window_.newTestPanel()->setSharpnessTaskText(); }
 
-void ShellSettingsHost::tabSpecificTasks()
-{
-    if (MainWindow* w = program_.mainWindow()) w->tabSpecificTasks();
-}
+void ShellSettingsHost::tabSpecificTasks() { window_.tabSpecificTasks(); }
 
 void ShellSettingsHost::setNewTestMenuEnabled(bool enabled)
 {
-    if (MainWindow* w = program_.mainWindow())
-        if (auto* item = w->findChild<QAction*>(QStringLiteral("mnu_new_test"))) item->setEnabled(enabled);
+    if (auto* item = window_.findChild<QAction*>(QStringLiteral("mnu_new_test"))) item->setEnabled(enabled);
 }
 
 void ShellSettingsHost::setListEditLinksEnabled(bool enabled)
 {
     // The add links beside the entry combos and the delete links beside the
     // list tab's filter combos.
-    MainWindow* w = program_.mainWindow();
-    if (!w) return;
     for (const QString& name : listEditLinkNames())
-        if (auto* link = w->findChild<QWidget*>(name)) link->setEnabled(enabled);
+        if (auto* link = window_.findChild<QWidget*>(name)) link->setEnabled(enabled);
 }
 
 void ShellSettingsHost::applyLanguage() { parts_.applyLanguage(); }
@@ -83,7 +65,7 @@ QStringList ShellSettingsHost::customLegendChoices() { return parts_.customLegen
 // in automatic mode the settings (and the serial number when asked for) follow.
 void ShellSettingsHost::loadEdgSettings(bool withSerialNumber)
 {
-    RunController& c = program_.controller();
+    RunController& c = controller_;
     c.sendSerialNumberWithSettings(withSerialNumber);
     c.prepareForLoadSettings();
 }
@@ -95,7 +77,7 @@ bool ShellSettingsHost::startProgram(const QString& program, const QStringList& 
 
 QString ShellSettingsHost::chooseDatabaseFile(const QString& title, const QString& filter, const QString& current)
 {
-    return QFileDialog::getOpenFileName(program_.mainWindow(), title, current, filter);
+    return QFileDialog::getOpenFileName(&window_, title, current, filter);
 }
 
 } // namespace talvo

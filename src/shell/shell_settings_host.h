@@ -3,19 +3,28 @@
 // state and its main window: the settings window's host, its program launcher
 // and file chooser, and the settings load into a tester.
 
+#include "common/services.h"
 #include "settings/settings_host.h"
 
 namespace talvo {
 
-class Program;
+struct SettingsModel;
+struct ShellGlobals;
+class MainWindow;
 class ProgramParts;
+class RunController;
 
 class ShellSettingsHost final : public SettingsWindowHost,
                                 public TesterSettingsLoader,
                                 public ProgramLauncher,
                                 public DatabaseFileChooser {
 public:
-    ShellSettingsHost(Program& program, ProgramParts& parts) : program_(program), parts_(parts) {}
+    ShellSettingsHost(Services& services, SettingsModel& settings, ShellGlobals& globals, RunController& controller,
+                      MainWindow& window, ProgramParts& parts)
+        : services_(services), settings_(settings), globals_(globals), controller_(controller), window_(window),
+          parts_(parts)
+    {
+    }
 
     bool startupInProgress() const override;
     void setDefaultChartTab(int tab) override;
@@ -40,7 +49,11 @@ public:
     QString chooseDatabaseFile(const QString& title, const QString& filter, const QString& current) override;
 
 private:
-    Program& program_;
+    Services& services_;
+    SettingsModel& settings_;
+    ShellGlobals& globals_;
+    RunController& controller_;
+    MainWindow& window_;
     ProgramParts& parts_;
 };
 

@@ -100,7 +100,7 @@ void StartupSequence::obtainDatabasePath()
 // others from being made.
 void StartupSequence::loadSecondaryWindows()
 {
-    view_.createSecondaryWindows([this](const Statement& make) { statement(make); });
+    view_.createSecondaryWindows(parts_, [this](const Statement& make) { statement(make); });
 }
 
 void StartupSequence::applyMinimizeSwitch(const QString& commandLine)

@@ -6,16 +6,31 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace talvo {
+
+// The makers of the secondary windows the start-up makes; nullptr: a plain
+// window of that name is made.
+class SecondaryWindowMaker {
+public:
+    virtual ~SecondaryWindowMaker() = default;
+    virtual QWidget* makeOptionsWindow(QWidget* parent) = 0;         // frmOptions
+    virtual QWidget* makeAboutWindow(QWidget* parent) = 0;           // frmAbout
+    virtual QWidget* makeAcceptDecisionWindow(QWidget* parent) = 0;  // frm_AcceptDecision
+    virtual QWidget* makeChangePasswordWindow(QWidget* parent) = 0;  // frm_changepassword
+    virtual QWidget* makeEnterPasswordWindow(QWidget* parent) = 0;   // frm_EnterPassword
+};
 
 class StartupView {
 public:
     virtual ~StartupView() = default;
-    // Makes the secondary windows (hidden), each through run, which reports a
-    // failure and goes on with the next.
+    // Makes the secondary windows (hidden) with the maker, each through run,
+    // which reports a failure and goes on with the next.
     using Statement = std::function<void()>;
-    virtual void createSecondaryWindows(const std::function<void(const Statement&)>& run) = 0;
-    // Removes the minimize button; throws when there is no window-style host.
+    virtual void createSecondaryWindows(SecondaryWindowMaker& maker,
+                                        const std::function<void(const Statement&)>& run) = 0;
+    // Removes the minimize button.
     virtual void hideMinimizeButton() = 0;
     // The new-test screen's pick lists, field labels and their tooltips.
     virtual void bindPickLists() = 0;

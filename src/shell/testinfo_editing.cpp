@@ -5,7 +5,6 @@
 #include "results/filter_controls.h"
 #include "results/filter_panel.h"
 #include "shell/main_window.h"
-#include "shell/program.h"
 #include "shell/tab_tasks.h"
 #include "testinfo/testinfo_host.h"
 #include "store/store.h"
@@ -22,14 +21,14 @@
 
 namespace talvo {
 
-TestInfoEditing::TestInfoEditing(Program& program, MainWindow& window, QObject* parent)
-    : QObject(parent), program_(program), window_(window),
-      db_(std::make_unique<TestInfoDatabase>(program.store().database()))
+TestInfoEditing::TestInfoEditing(Services& services, Store& store, const RunController& controller,
+                                 MainWindow& window, QObject* parent)
+    : QObject(parent), services_(services), controller_(controller), window_(window),
+      db_(std::make_unique<TestInfoDatabase>(store.database()))
 {
     NewTestPanel& panel = *window.newTestPanel();
-    editor_ = std::make_unique<StoredTestEditor>(program.services(), *this, *db_, panel);
-    pickLists_ = std::make_unique<PickListEditor>(program.services(), program.store().settings(),
-                                                  program.store().pickLists(), *db_, panel);
+    editor_ = std::make_unique<StoredTestEditor>(services, *this, *db_, panel);
+    pickLists_ = std::make_unique<PickListEditor>(services, store.settings(), store.pickLists(), *db_, panel);
     makeDeleteLinks();
     connectLinks();
 }
@@ -76,21 +75,21 @@ void TestInfoEditing::connectLinks()
 
 bool TestInfoEditing::testPending() const
 {
-    RunController& c = program_.controller();
+    const RunController& c = controller_;
     return c.state() != RunState::Idle || c.flags().newTestData || c.flags().awaitingTestData;
 }
 
 void TestInfoEditing::showNewTestTab() { window_.testerTabs()->setCurrentIndex(0); }
 
-void TestInfoEditing::updateTestList() { program_.testList().updateTestList(); }
+void TestInfoEditing::updateTestList() { emit testListUpdateWanted(); }
 
 bool TestInfoEditing::canEditTestInfo() { return editor_->canEdit(); }
 
 void TestInfoEditing::editTestInfo(qint64 testID)
 {
     if (testID < 1 || testID > std::numeric_limits<qint32>::max()) {
-        program_.services().prompter.msgBox(QStringLiteral("Test %1 cannot be edited.").arg(testID), PromptButtons::Ok,
-                                            PromptIcon::Exclamation, QStringLiteral("Edit Test Info"));
+        services_.prompter.msgBox(QStringLiteral("Test %1 cannot be edited.").arg(testID), PromptButtons::Ok,
+                                  PromptIcon::Exclamation, QStringLiteral("Edit Test Info"));
         return;
     }
     editor_->editTestInfo(qint32(testID));

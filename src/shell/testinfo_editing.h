@@ -4,8 +4,11 @@
 // custom labels, the add links, the delete links beside the filter combos of
 // the list tab and "Update Dropdown Lists" wired to them (the new-test screen
 // hands its save and cancel buttons to the editor while a test is edited). It
-// is also what the results list asks of the program ("Edit Test Info").
+// is also what the results list asks of the program ("Edit Test Info"). The
+// results list is made with it as its host, so the list's update is asked for
+// by a signal.
 
+#include "common/services.h"
 #include "results/results_list.h"
 #include "testinfo/stored_test_editor.h"
 #include "testinfo/testinfo_fields.h"
@@ -19,14 +22,16 @@ namespace talvo {
 
 class ClickLabel;
 class PickListEditor;
-class Program;
+class RunController;
+class Store;
 class TestInfoDatabase;
 class MainWindow;
 
 class TestInfoEditing final : public QObject, public StoredTestEditorHost, public TestListHost {
     Q_OBJECT
 public:
-    TestInfoEditing(Program& program, MainWindow& window, QObject* parent = nullptr);
+    TestInfoEditing(Services& services, Store& store, const RunController& controller, MainWindow& window,
+                    QObject* parent = nullptr);
     ~TestInfoEditing() override;
 
     StoredTestEditor& editor() { return *editor_; }
@@ -43,11 +48,15 @@ public:
     bool canEditTestInfo() override;
     void editTestInfo(qint64 testID) override;
 
+signals:
+    void testListUpdateWanted();
+
 private:
     void makeDeleteLinks();
     void connectLinks();
 
-    Program& program_;
+    Services& services_;
+    const RunController& controller_;
     MainWindow& window_;
     std::unique_ptr<TestInfoDatabase> db_;
     std::unique_ptr<StoredTestEditor> editor_;

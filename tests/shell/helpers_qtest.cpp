@@ -14,7 +14,9 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
 
@@ -48,6 +50,32 @@ private slots:
         relay.updateStatusBar(QStringLiteral("Checking Database..."));
         relay.setTarget(&w);
         QCOMPARE(label->text(), QStringLiteral(" Checking Database..."));
+    }
+
+    // The window asks for the tasks of each tab the operator shows (not for the
+    // opening tab the start-up shows), and for the column order to be stored
+    // when it is unloaded after a complete load only.
+    void theWindowAsksForTabTasksAndTheColumnOrder()
+    {
+        testing::BareWindow b;
+        MainWindow& w = b.window;
+        QSignalSpy tasks(&w, &MainWindow::tabTasksWanted);
+        QSignalSpy order(&w, &MainWindow::columnOrderToBeSaved);
+        w.showOpeningTab(2);
+        QCOMPARE(tasks.count(), 0);
+        w.testerTabs()->setCurrentIndex(1);
+        QCOMPARE(tasks.count(), 1);
+        // Its frame's minimize function is there from the start.
+        w.hideMinimizeButton();
+        QVERIFY(minimizeRemoved(&w));
+        QVERIFY(w.close());
+        QCOMPARE(order.count(), 1);
+
+        testing::BareWindow cutShort;
+        QSignalSpy none(&cutShort.window, &MainWindow::columnOrderToBeSaved);
+        cutShort.window.stopLoading();
+        QVERIFY(cutShort.window.close());
+        QCOMPARE(none.count(), 0);
     }
 
     // A message wider than the status line is never cut silently: it ends in

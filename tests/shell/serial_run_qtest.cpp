@@ -718,7 +718,11 @@ private slots:
              }},
             {"a test's start", [](RunBench& b) { b.program->newTestScreen()->startTest(); }},
             {"the settings window before the firmware loader",
-             [](RunBench& b) { ShellSettingsHost(*b.program, b.program->parts()).stopLiveForce(); }},
+             [](RunBench& b) {
+                 Program& p = *b.program;
+                 ShellSettingsHost(p.services(), p.settings(), p.globals(), p.controller(), *p.mainWindow(), p.parts())
+                     .stopLiveForce();
+             }},
         };
         for (const Case& c : cases) {
             RunBench b;

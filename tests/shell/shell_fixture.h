@@ -263,7 +263,7 @@ public:
         std::function<QWidget*(QWidget*)> makeOptionsWindow;
         std::function<bool(const QString&, const QStringList&)> startProgram;
     };
-    ScriptedParts(Program& program, Calls calls) : ShellParts(program), c_(std::move(calls)) {}
+    ScriptedParts(const ShellPartsUses& uses, Calls calls) : ShellParts(uses), c_(std::move(calls)) {}
 
     void applyLanguage() override { run(c_.applyLanguage, [this] { ShellParts::applyLanguage(); }); }
     void updateTestListHeaders() override
@@ -281,13 +281,7 @@ public:
     }
     void disableListEdit() override { run(c_.disableListEdit, [this] { ShellParts::disableListEdit(); }); }
     void configurePorts() override { run(c_.configurePorts, [this] { ShellParts::configurePorts(); }); }
-    bool tabSpecificTasks() override
-    {
-        if (!c_.tabSpecificTasks)
-            return ShellParts::tabSpecificTasks();
-        c_.tabSpecificTasks();
-        return true;
-    }
+    void tabSpecificTasks() override { run(c_.tabSpecificTasks, [this] { ShellParts::tabSpecificTasks(); }); }
     QWidget* makeOptionsWindow(QWidget* parent) override
     {
         return c_.makeOptionsWindow ? c_.makeOptionsWindow(parent) : ShellParts::makeOptionsWindow(parent);
@@ -308,39 +302,10 @@ private:
     Calls c_;
 };
 
-inline std::function<std::unique_ptr<ProgramParts>(Program&)> scriptedParts(ScriptedParts::Calls calls)
+inline std::function<std::unique_ptr<ProgramParts>(const ShellPartsUses&)> scriptedParts(ScriptedParts::Calls calls)
 {
-    return [calls](Program& p) { return std::make_unique<ScriptedParts>(p, calls); };
+    return [calls](const ShellPartsUses& uses) { return std::make_unique<ScriptedParts>(uses, calls); };
 }
-
-// Parts that do nothing, for a main window made without the program.
-class NoParts final : public ProgramParts, public TickedTestSource {
-public:
-    void applyLanguage() override {}
-    void updateTestListHeaders() override {}
-    void setColumnPositions() override {}
-    QStringList customLegendChoices() override { return {}; }
-    void saveColumnPositions() override {}
-    void setTestSettingsEnablingForDevice() override {}
-    void disableListEdit() override {}
-    void configurePorts() override {}
-    void disableExportOptions() override {}
-    void newTestClicked() override {}
-    void roughTestClicked() override {}
-    bool tabSpecificTasks() override { return false; }
-    void setFindCommPortCaption(const QString&) override {}
-    void showSettingsLinkControls(bool) override {}
-    void browseDatabasePath() override {}
-    QWidget* makeOptionsWindow(QWidget*) override { return nullptr; }
-    QWidget* makeAboutWindow(QWidget*) override { return nullptr; }
-    QWidget* makeAcceptDecisionWindow(QWidget*) override { return nullptr; }
-    QWidget* makeChangePasswordWindow(QWidget*) override { return nullptr; }
-    QWidget* makeEnterPasswordWindow(QWidget*) override { return nullptr; }
-    bool startProgram(const QString&, const QStringList&) override { return false; }
-    TickedTestSource& tickedTestSource() override { return *this; }
-    QList<TickedRow> tickedRows(const QString&) const override { return {}; }
-    QString bestResultValue(BestCurveMode) const override { return {}; }
-};
 
 // The texts of a window made without the program: the built-in English ones.
 struct BuiltInEnglish final : Translator {
@@ -352,19 +317,17 @@ struct BareTestInfoHost final : TestInfoHost {
     Store& store() const override { throw std::logic_error("a bare window has no store"); }
 };
 
-// A main window made without the program, on the settings given, with parts
-// that do nothing.
+// A main window made without the program, on the settings given.
 struct BareWindow {
     explicit BareWindow(SettingsModel settings = {}) : model(std::move(settings)) {}
 
     SettingsModel model;
     ShellGlobals globals;
-    NoParts parts;
     WindowServices ws;
     BuiltInEnglish english;
     Services services{ws.services.prompter, ws.services.clock, ws.services.feedback, english};
     BareTestInfoHost texts;
-    MainWindow window{services, model, globals, parts, texts};
+    MainWindow window{services, model, globals, texts};
 };
 
 inline bool tickStoredTest(Program& program, qint64 id, const QString& kind, bool only)
