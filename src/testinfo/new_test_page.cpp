@@ -14,9 +14,21 @@ namespace talvo {
 
 NewTestPage::NewTestPage(const Services& services, const TestInfoHost& host, QWidget* parent) : QWidget(parent)
 {
-    // The tab can be lower than its content (the tester tabs keep to their
-    // minimum height on a low window): the content then scrolls instead of
-    // being squeezed.
+    QWidget* content = scrollingContent();
+    auto* box = new QVBoxLayout(content);
+    box->setContentsMargins(8, 4, 8, 4);
+    box->setSpacing(4);
+    box->addLayout(buildTopRow(content));
+    panel_ = new NewTestPanel(services, host, content);
+    panel_->setObjectName(QStringLiteral("NewTestPanel"));
+    box->addWidget(panel_, 1);
+    addTesterButtons(content);
+}
+
+// The tab can be lower than its content (the tester tabs keep to their minimum
+// height on a low window): the content then scrolls instead of being squeezed.
+QWidget* NewTestPage::scrollingContent()
+{
     auto* pageBox = new QVBoxLayout(this);
     pageBox->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
@@ -30,16 +42,18 @@ NewTestPage::NewTestPage(const Services& services, const TestInfoHost& host, QWi
     // The tab page's own background shows through.
     scroll->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
-    auto* box = new QVBoxLayout(content);
-    box->setContentsMargins(8, 4, 8, 4);
-    box->setSpacing(4);
+    return content;
+}
+
+// The blade length the tester is told at the start, beside the test mode.
+QHBoxLayout* NewTestPage::buildTopRow(QWidget* content)
+{
     lbl_testmode_ = new QLabel(content);
     lbl_testmode_->setObjectName(QStringLiteral("lbl_testmode"));
     lbl_testmode_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QFont f = lbl_testmode_->font();
     f.setBold(true);
     lbl_testmode_->setFont(f);
-    // The blade length the tester is told at the start, beside the test mode.
     cbx_TestLength_ = new QComboBox(content);
     cbx_TestLength_->setObjectName(QStringLiteral("cbx_TestLength"));
     cbx_TestLength_->addItems({QStringLiteral("Default length"), QStringLiteral("(1) Short blade"),
@@ -53,12 +67,12 @@ NewTestPage::NewTestPage(const Services& services, const TestInfoHost& host, QWi
     topRow->setContentsMargins(0, 0, 0, 0);
     topRow->addWidget(cbx_TestLength_);
     topRow->addWidget(lbl_testmode_, 1);
-    box->addLayout(topRow);
+    return topRow;
+}
 
-    panel_ = new NewTestPanel(services, host, content);
-    panel_->setObjectName(QStringLiteral("NewTestPanel"));
-    box->addWidget(panel_, 1);
-
+// PreLoad with its reading, Get Test Data and Device Version, after the run buttons.
+void NewTestPage::addTesterButtons(QWidget* content)
+{
     cb_preload_ = new QPushButton(QStringLiteral("PreLoad"), content);
     cb_preload_->setObjectName(QStringLiteral("cb_preload"));
     tb_preload_ = new QLineEdit(content);

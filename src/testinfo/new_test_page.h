@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -38,6 +39,10 @@ public:
     void setPreloadControlsVisible(bool visible);
 
 private:
+    QWidget* scrollingContent();
+    QHBoxLayout* buildTopRow(QWidget* content);
+    void addTesterButtons(QWidget* content);
+
     NewTestPanel* panel_ = nullptr;
     QLabel* lbl_testmode_ = nullptr;
     QComboBox* cbx_TestLength_ = nullptr;

@@ -47,23 +47,8 @@ void RunController::cbStopClick()
         flags_.multiTestRemaining = 1;
         flags_.multiTestActive = false;
         setButton(RunButton::Cancel, true);
-        if (flags_.testEndReached && !flags_.testSaved) {
-            // A board run that reached its end: its test is shown and offered for saving.
-            emit chartRedrawWanted();
-            setButton(RunButton::Stop, false);
-            setButton(RunButton::Save, true);
-            emit buttonFocusWanted(RunButton::Save);
-            if (flags_.newTestData) {
-                emit testerTabWanted(5);
-                if (settings_.autoSave || services_.prompter.msgBox(QStringLiteral("Do you want to save this test?"),
-                                                                    PromptButtons::YesNo, PromptIcon::None,
-                                                                    QStringLiteral("Save Data"))
-                                              == PromptAnswer::Yes)
-                    saveTestData();
-                flags_.newTestData = false;
-            }
-            flags_.testEndReached = false;
-        }
+        if (flags_.testEndReached && !flags_.testSaved)
+            offerBoardTestAtStop();
         if (flags_.retractInProgress) {
             flags_.retractInProgress = false;
             emit acquisitionStopWanted();
@@ -84,6 +69,26 @@ void RunController::cbStopClick()
         services_.prompter.msgBox(QStringLiteral("Error while stopping the knife"), PromptButtons::Ok,
                                   PromptIcon::Exclamation, QStringLiteral("Knife Stop Error"));
     }
+}
+
+// A board run that reached its end before Stop: its test is shown and offered
+// for saving (saved at once with Auto Save).
+void RunController::offerBoardTestAtStop()
+{
+    emit chartRedrawWanted();
+    setButton(RunButton::Stop, false);
+    setButton(RunButton::Save, true);
+    emit buttonFocusWanted(RunButton::Save);
+    if (flags_.newTestData) {
+        emit testerTabWanted(5);
+        if (settings_.autoSave || services_.prompter.msgBox(QStringLiteral("Do you want to save this test?"),
+                                                            PromptButtons::YesNo, PromptIcon::None,
+                                                            QStringLiteral("Save Data"))
+                                      == PromptAnswer::Yes)
+            saveTestData();
+        flags_.newTestData = false;
+    }
+    flags_.testEndReached = false;
 }
 
 void RunController::cbCancelTestClick()

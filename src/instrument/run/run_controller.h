@@ -293,6 +293,8 @@ private:
     void dropNewTest();
     bool serialRunActive() const;
     void reportOverflow(qsizetype size, bool dumpLost);
+    // run_commands.cpp
+    void offerBoardTestAtStop();
     // port_search.cpp
     void portSearchFound();
     void portSearchGaveUp();
