@@ -6,8 +6,6 @@
 
 #include "analysis/analysis_context.h"
 
-#include <QString>
-
 namespace talvo {
 
 class ChartHost {

@@ -3,8 +3,6 @@
 // it reads labels, pick lists and stored tests from. The shell implements it and
 // passes it to the NewTestPanel at construction.
 
-#include <QString>
-
 namespace talvo {
 
 class Store;

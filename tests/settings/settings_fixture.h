@@ -13,7 +13,6 @@
 
 #include "common/services.h"
 #include "instrument/link/link_config.h"
-#include "instrument/run/run_flags.h"
 #include "settings/settings.h"
 #include "store/database.h"
 #include "store/schema.h"
@@ -279,7 +278,6 @@ public:
     QStringList log;
     SettingsModel model;
     std::unique_ptr<RegisteredTestStore> store;
-    RunFlags flags;
     ScriptedPrompter prompter;
     FakeClock clock;
     RecordingFeedback feedback;

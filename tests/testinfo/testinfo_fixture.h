@@ -8,10 +8,9 @@
 #include "recording_feedback.h"
 #include "registered_test_store.h"
 #include "scripted_prompter.h"
+#include "test_services.h"
 #include "testinfo/new_test_panel.h"
 #include "testinfo/testinfo_host.h"
-
-#include <QStringList>
 
 #include <stdexcept>
 
@@ -26,7 +25,6 @@ public:
         return *store_;
     }
     void setStore(Store* store) { store_ = store; }
-
 
 private:
     Store* store_ = nullptr;
