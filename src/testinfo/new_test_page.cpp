@@ -20,7 +20,6 @@ NewTestPage::NewTestPage(const Services& services, const TestInfoHost& host, QWi
     box->setSpacing(4);
     box->addLayout(buildTopRow(content));
     panel_ = new NewTestPanel(services, host, content);
-    panel_->setObjectName(QStringLiteral("NewTestPanel"));
     box->addWidget(panel_, 1);
     addTesterButtons(content);
 }
@@ -84,12 +83,11 @@ void NewTestPage::addTesterButtons(QWidget* content)
     cb_get_test_data_->setObjectName(QStringLiteral("cb_get_test_data"));
     cb_get_version_ = new QPushButton(QStringLiteral("Device Version"), content);
     cb_get_version_->setObjectName(QStringLiteral("cb_get_version"));
-    if (QHBoxLayout* row = panel_->buttonRow()) {
-        row->addWidget(cb_preload_);
-        row->addWidget(tb_preload_);
-        row->addWidget(cb_get_test_data_);
-        row->addWidget(cb_get_version_);
-    }
+    QHBoxLayout* row = panel_->buttonRow();
+    row->addWidget(cb_preload_);
+    row->addWidget(tb_preload_);
+    row->addWidget(cb_get_test_data_);
+    row->addWidget(cb_get_version_);
 }
 
 void NewTestPage::showTestMode(bool wearMode, const QString& multiTestCycles, bool multiTest)
