@@ -350,11 +350,8 @@ void NewTestPanelTest::textsAndFrameTitleReachThePanel()
     // translator, and each enabling of entry keeps or replaces the frame's caption
     // as it is told.
     TestTranslator otherTexts(QStringLiteral("[%1]"));
-    Services otherServices = env_->services();
-    FakeTestInfoHost other;
     NewTestPanel mine(env_->services(), env_->host);
-    NewTestPanel theirs(Services{otherServices.prompter, otherServices.clock, otherServices.feedback, otherTexts},
-                        other);
+    NewTestPanel theirs(Services{env_->prompter, env_->clock, env_->feedback, otherTexts}, env_->host);
 
     mine.setNewTestScreen();
     theirs.setNewTestScreen();
