@@ -21,7 +21,6 @@
 #include <QObject>
 #include <QTimer>
 
-#include <array>
 #include <deque>
 #include <memory>
 #include <optional>

@@ -1,11 +1,9 @@
 #include "instrument/run/run_save.h"
 
 #include "analysis/points.h"
-#include "common/numeric.h"
 #include "common/prompts.h"
 #include "common/services.h"
 #include "instrument/board/board_run.h"
-#include "instrument/board/roughness_scan.h"
 #include "instrument/run/run_controller.h"
 #include "store/settings_model.h"
 
