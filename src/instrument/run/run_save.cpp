@@ -26,7 +26,7 @@ bool RunSave::saveTestData(RunController& run)
         return false;
     run.boardRun().stopAcquisition();
     services_.feedback.showHourglass();
-    const bool stored = hasTestToSave(run) && recorded(run, recorder_.record(run.runKind(), run.flags(), *info));
+    const bool stored = hasTestToSave(run) && recorded(run, recorder_.record(run.runKind(), *info));
     services_.feedback.showDefaultPointer();
     return stored;
 }
