@@ -294,11 +294,13 @@ private:
     void reportOverflow(qsizetype size, bool dumpLost);
     // run_commands.cpp
     void offerBoardTestAtStop();
+    void endWaits();
     // port_search.cpp
     void portSearchFound();
     void portSearchGaveUp();
     // serial_run_start.cpp
     static RunButtons initialButtons();
+    void offerStartAgain();
     bool typedNumbersValid();
     void armIdentTimeout();
     void identTimedOut(quint64 generation);
@@ -306,9 +308,10 @@ private:
     QString startCommand(int testLength) const;
     void startSerialTest(const StartRequest& request);
     void showRunningStatus();
+    // multi_test.cpp
+    int multiTestCycles() const;
     bool multiTestCheckDue() const;
     void multiTestAwaitsRetract();
-    void endWaits();
     // settings_load.cpp
     struct LoadStep {
         QChar c;
