@@ -66,11 +66,9 @@ public:
     static constexpr int kSerialFirstGapMs = 200;     // ... after the serial number's first one
     static constexpr int kSettingsGroupGapMs = 5000;  // ... between two groups
 
+    // transport: the line to the tester; none means the serial port.
     RunController(DaqBoard& board, SettingsModel& settings, AnalysisState& analysis, Services& services,
-                  RunHost& host, TestSaving& saving, QObject* parent = nullptr);
-    // The same over the given line to the tester instead of the serial port.
-    RunController(DaqBoard& board, SettingsModel& settings, AnalysisState& analysis, Services& services,
-                  RunHost& host, TestSaving& saving, std::unique_ptr<LinkTransport> transport,
+                  RunHost& host, TestSaving& saving, std::unique_ptr<LinkTransport> transport = nullptr,
                   QObject* parent = nullptr);
     ~RunController() override;
 
