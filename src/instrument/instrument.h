@@ -4,8 +4,10 @@
 // per-model link configuration) and the run controller that drives them.
 // Everything runs on the user-interface thread. Its parts, one folder each:
 // link/ (the serial link and what it speaks)
-//   serial_link.h      the serial port, its receive handler and the dump watchdog
+//   serial_link.h      the link: its receive handler, the framer and the dump watchdog
+//   link_transport.h   LinkTransport (bytes and port loss) and the serial port
 //   reply_framer.h     checkRxStr: the receive buffer cut into replies
+//   awaited_replies.h  what the run awaits, as the framer is told it
 //   protocol.h         fields, prefixes, dump records, command splitting
 //   port_map.h         port number -> device path
 //   link_config.h      per-model table and the link configuration

@@ -5,7 +5,6 @@
 #include "analysis/points.h"
 #include "instrument/run/accept_reject.h"
 #include "instrument/run/recorder.h"
-#include "instrument/run/run_flags.h"
 #include "recording_notifier.h"
 #include "sample_curves.h"
 
@@ -41,7 +40,7 @@ protected:
     RecordResult recordSharpness(const TestInfoInForce& in = completeInfo())
     {
         analysis.rawPoints = asDumpPoints(makeSharpnessCurve(300));
-        return recorder.record(TestKind::Sharpness, flags, in);
+        return recorder.record(TestKind::Sharpness, in);
     }
     int storedTests() { return value(QStringLiteral("SELECT count(*) FROM t_KnifeTests")).toInt(); }
     int storedPoints() { return value(QStringLiteral("SELECT count(*) FROM t_KnifeTestData")).toInt(); }
@@ -53,7 +52,6 @@ protected:
     AnalysisState analysis;
     RecordingNotifier notifier;
     AcceptRejectDecision decision{settings_, prompter_};
-    RunFlags flags;
     TestRecorder recorder{{settings_, analysis, notifier, db(), decision, keyTranslator()}};
     QStringList shown;
 };
@@ -79,7 +77,7 @@ TEST_F(RecorderTest, StoresTheTestWithItsPointsAndReturnsItsIdAndScore)
         analysis.rawPoints = asDumpPoints(c.samples);
         TestInfoInForce in = completeInfo();
         in.shownScore = QStringLiteral("4.5");
-        const RecordResult r = recorder.record(c.kind, flags, in);
+        const RecordResult r = recorder.record(c.kind, in);
         ASSERT_EQ(r.failedStep, RecordStep::None) << r.description.toStdString();
         ASSERT_TRUE(r.stored());
         points += int(c.samples.size());
@@ -181,7 +179,7 @@ TEST_F(RecorderTest, DecidesOnTheScoreAtAndAroundTheLimit)
     TestInfoInForce in = completeInfo();
     in.shownScore = QStringLiteral("not a number");
     analysis.rawPoints = asDumpPoints(makeFlatCurve(50));
-    const RecordResult r = recorder.record(TestKind::Cadence, flags, in);
+    const RecordResult r = recorder.record(TestKind::Cadence, in);
     EXPECT_EQ(r.failedStep, RecordStep::Decision);
     EXPECT_TRUE(r.description.contains(QStringLiteral("\"not a number\" is not a number"))) << r.description.toStdString();
     EXPECT_FALSE(r.stored());

@@ -47,12 +47,17 @@ protected:
         settings.commPortNum = port;
         return *sims.back();
     }
+    // Lets the clock run through the gap of the command going out.
+    void sendingDone()
+    {
+        while (controller.sending())
+            clock.advance(0.1);
+    }
     // Sends a command and lets the clock run through its gap.
     void send(const QString& cmd)
     {
         controller.sendToDevice(cmd);
-        while (controller.sending())
-            clock.advance(0.1);
+        sendingDone();
     }
     // A test as the run control starts one: the start command, then the
     // finished report, 1 s on the clock, "D" and the dump.
@@ -60,8 +65,7 @@ protected:
     {
         analysis.rawPoints.assign(1, DataPoint{});
         controller.sendStartCommand(start);
-        while (controller.sending())
-            clock.advance(0.1);
+        sendingDone();
         fetchDump();
     }
     // Waits for the finished report, moves the clock past the 1 s before "D",

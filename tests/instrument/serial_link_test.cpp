@@ -557,8 +557,7 @@ TEST_F(SerialLinkTest, EndReportAndFinishedInOneWrite)
     controller.startTest(StartRequest{});
     ASSERT_TRUE(flags.multiTestActive);
     ASSERT_EQ(flags.multiTestRemaining, 0);
-    while (controller.sending())
-        clock.advance(0.1);
+    sendingDone();
     fetchDump();
     EXPECT_TRUE(flags.deviceEndReceived);
     EXPECT_EQ(s.dumpsSent(), 1);

@@ -26,8 +26,7 @@ protected:
     {
         prompts.expect(PromptAnswer::Ok, QStringLiteral("CLEAR OF THE BLADE"));
         controller.cbRetractKnifeClick();
-        while (controller.sending())
-            clock.advance(0.1);
+        sendingDone();
         ASSERT_TRUE(prompts.clean()) << prompts.unexpected().join('\n').toStdString();
         ASSERT_TRUE(flags.retractInProgress);
         prompts.clear();

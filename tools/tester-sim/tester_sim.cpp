@@ -412,6 +412,20 @@ std::string TesterSim::dumpRecord(const Curve& c, int i, Fault f) const
     return line;
 }
 
+namespace {
+
+// The end of a test or of a retract as reported: "F" alone, or after the end
+// report "E" (with its line end, "bare-E" without, "glued-E" glued to it).
+std::vector<std::string> endReportParts(const std::string& how)
+{
+    if (how == "E") return {"E\r\n", "F\r\n"};
+    if (how == "bare-E") return {"E", "F\r\n"};
+    if (how == "glued-E") return {"EF\r\n"};
+    return {"F\r\n"};
+}
+
+} // namespace
+
 // A test runs for testMs, then the tester reports its end (or, unplugged
 // while it runs, goes away first).
 void TesterSim::startTest(int length)
@@ -426,10 +440,7 @@ void TesterSim::startTest(int length)
     std::vector<std::string> parts;
     if (opt_.endReport == "stored") parts = {stored};
     else if (opt_.endReport == "both") parts = {"F\r\n", stored};
-    else if (opt_.endReport == "E") parts = {"E\r\n", "F\r\n"};
-    else if (opt_.endReport == "bare-E") parts = {"E", "F\r\n"};
-    else if (opt_.endReport == "glued-E") parts = {"EF\r\n"};
-    else parts = {"F\r\n"};
+    else parts = endReportParts(opt_.endReport);
     replySequence(parts, opt_.testMs);
 }
 
@@ -444,12 +455,7 @@ void TesterSim::command(const std::string& cmd)
         startTest((cmd.size() > 1 && cmd[1] >= '0' && cmd[1] <= '9') ? cmd[1] - '0' : 0);
         break;
     case 'R':
-        if (opt_.retractReport == "E")
-            replySequence({"E\r\n", "F\r\n"}, opt_.retractMs);
-        else if (opt_.retractReport == "bare-E")
-            replySequence({"E", "F\r\n"}, opt_.retractMs);
-        else
-            replySequence({"F\r\n"}, opt_.retractMs);
+        replySequence(endReportParts(opt_.retractReport), opt_.retractMs);
         break;
     case 'F':
         replySequence({"F\r\n"}, opt_.retractMs);

@@ -96,7 +96,7 @@ BoardRun::BoardRun(RunController& controller, SettingsModel& settings, AnalysisS
       analysis_(analysis),
       services_(services),
       acquisition_(services.clock, this),
-      roughness_(std::make_unique<RoughnessScan>(*this, controller, settings, analysis, services))
+      roughness_(std::make_unique<RoughnessScan>(controller, settings, analysis, services))
 {
     acquisition_.setObjectName(QStringLiteral("tmrConvert"));
     acquisition_.setInterval(1000 / 50);

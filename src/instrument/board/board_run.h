@@ -116,9 +116,6 @@ public:
     qint64 tickCount() const { return tickCount_; }
     double tickTarget() const { return tickTarget_; }
     std::int32_t capturedPointCount() const { return capturedPointCount_; }
-    // The run control's stop handling: the test that reached its end is
-    // offered for saving.
-    void stopRun();
 
 signals:
     void liveForceCaptionChanged(const QString& caption);          // cb_preloading
@@ -144,6 +141,7 @@ private:
     void askTesterForReading();
     void setLiveForceCaption(const QString& caption);
     void tickFailed(const QString& step);
+    void stopRun();
     // motion and timer helpers
     bool sampleRateUsable();
     bool startAcquisition(bool firstTickAtOnce = false);

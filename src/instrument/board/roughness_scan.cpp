@@ -1,6 +1,5 @@
 #include "instrument/board/roughness_scan.h"
 
-#include "instrument/board/board_run.h"
 #include "common/numeric.h"
 #include "instrument/run/run_controller.h"
 #include "analysis/points.h"
@@ -24,10 +23,9 @@ QString boardError(const char* what, int status)
 
 } // namespace
 
-RoughnessScan::RoughnessScan(BoardRun& run, RunController& controller, SettingsModel& settings,
-                             AnalysisState& analysis, Services& services, QObject* parent)
+RoughnessScan::RoughnessScan(RunController& controller, SettingsModel& settings, AnalysisState& analysis,
+                             Services& services, QObject* parent)
     : QObject(parent),
-      run_(run),
       controller_(controller),
       settings_(settings),
       analysis_(analysis),
@@ -252,7 +250,7 @@ void RoughnessScan::finishScan()
     emit testControlsEnabledChanged(true);
     controller_.setButton(RunButton::Stop, true);
     emit scanFinished(true);
-    run_.stopRun();
+    controller_.cbStopClick();   // the stop handling offers the test for saving
     services_.feedback.statusBarReady();
     services_.feedback.resetProgressBar();
     services_.feedback.showDefaultPointer();

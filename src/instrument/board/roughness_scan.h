@@ -6,7 +6,7 @@
 // 500 a second, read by a background scan of the board that the program
 // follows on the clock, so the windows keep painting for its 10 seconds.
 // The points fill rawPoints 0..4999 (elapsed ms, force × 1000); then the
-// board run's stop handling offers the test for saving.
+// run control's stop handling offers the test for saving.
 //
 // Every board call's status is looked at: a failed buffer, scan, copy or
 // conversion ends the test with "Roughness Test Error", frees the buffer and
@@ -22,7 +22,6 @@
 
 namespace talvo {
 
-class BoardRun;
 class RunController;
 struct AnalysisState;
 struct Services;
@@ -51,8 +50,8 @@ public:
     static constexpr double kGaugeLowKg = 6.8;
     static constexpr double kGaugeHighKg = 7.2;
 
-    RoughnessScan(BoardRun& run, RunController& controller, SettingsModel& settings, AnalysisState& analysis,
-                  Services& services, QObject* parent = nullptr);
+    RoughnessScan(RunController& controller, SettingsModel& settings, AnalysisState& analysis, Services& services,
+                  QObject* parent = nullptr);
 
     // mnu_rough_test_Click: the roughness set-up of the new-test screen.
     void mnuRoughTestClick();
@@ -99,7 +98,6 @@ private:
     void failScan(const QString& reason);
     void freeBuffer();
 
-    BoardRun& run_;
     RunController& controller_;
     SettingsModel& settings_;
     AnalysisState& analysis_;

@@ -154,7 +154,7 @@ void applyFramerEvent(const FramerEvent& event, AwaitedReplies& awaited)
 
 void ReplyFramer::found(std::vector<FramerEvent>& out, FramerEvent e)
 {
-    applyFramerEvent(e, flags_);
+    applyFramerEvent(e, awaited_);
     out.push_back(std::move(e));
 }
 
@@ -167,7 +167,7 @@ std::vector<FramerEvent> ReplyFramer::append(QStringView chunk, const AwaitedRep
     if (size() > limit_) {
         FramerEvent e = event(FramerEvent::Kind::Overflow);
         e.size = size();
-        e.dumpLost = flags_.awaitingTestData && dumpRequested();
+        e.dumpLost = awaited_.awaitingTestData && dumpRequested();
         clear();
         if (e.dumpLost)
             abandonDump();
@@ -178,7 +178,7 @@ std::vector<FramerEvent> ReplyFramer::append(QStringView chunk, const AwaitedRep
 
 std::vector<FramerEvent> ReplyFramer::checkRxStr(const AwaitedReplies& awaited)
 {
-    flags_ = awaited;
+    awaited_ = awaited;
     std::vector<FramerEvent> out;
     try {
         while (frameOne(out)) {
@@ -219,7 +219,7 @@ bool ReplyFramer::frameOne(std::vector<FramerEvent>& out)
 // or an identification is awaited, the run is no longer the retract's.)
 bool ReplyFramer::takeEndReport(std::vector<FramerEvent>& out)
 {
-    if (flags_.retractInProgress && !flags_.awaitingTestData && !flags_.identAwaited)
+    if (awaited_.retractInProgress && !awaited_.awaitingTestData && !awaited_.identAwaited)
         out.push_back(event(FramerEvent::Kind::MultiTestCheck));
     found(out, event(FramerEvent::Kind::EndReport));
     qsizetype n = 0;
@@ -258,14 +258,14 @@ bool ReplyFramer::takeFinishedReport(std::vector<FramerEvent>& out)
     if (!finished && stored < 0)
         return false;
     consume(finished ? kFinished.size() : lineEndAfter(stored - head_ + kStored.size()));
-    if (flags_.awaitingTestData) {
+    if (awaited_.awaitingTestData) {
         // Once per finished test: reports arriving before or after the
         // request are taken without asking again.
         if (!dumpRequested()) {
             dumpRequestPending_ = true;
             out.push_back(event(FramerEvent::Kind::RequestDump));
         }
-    } else if (flags_.retractInProgress) {
+    } else if (awaited_.retractInProgress) {
         out.push_back(event(FramerEvent::Kind::MultiTestCheck));
     }
     return true;
@@ -283,7 +283,7 @@ qsizetype ReplyFramer::dumpEnd()
 // The data dump, ended by "Z" CR LF.
 bool ReplyFramer::takeDump(std::vector<FramerEvent>& out)
 {
-    if (!flags_.awaitingTestData)
+    if (!awaited_.awaitingTestData)
         return false;
     const qsizetype end = dumpEnd();
     if (end < 0)
@@ -291,7 +291,7 @@ bool ReplyFramer::takeDump(std::vector<FramerEvent>& out)
     found(out, event(FramerEvent::Kind::Dump, take(end + kDumpEnd.size())));
     dumpRequested_ = false;
     dumpRequestPending_ = false;
-    if (flags_.deviceEndReceived)
+    if (awaited_.deviceEndReceived)
         out.push_back(event(FramerEvent::Kind::MultiTestCheck));
     return true;
 }
@@ -300,7 +300,7 @@ bool ReplyFramer::takeDump(std::vector<FramerEvent>& out)
 // requested dump is coming in: its lines belong to the dump.
 bool ReplyFramer::takeLine(std::vector<FramerEvent>& out)
 {
-    if (!(flags_.identAwaited || flags_.liveForceOn) || (flags_.awaitingTestData && dumpRequested()))
+    if (!(awaited_.identAwaited || awaited_.liveForceOn) || (awaited_.awaitingTestData && dumpRequested()))
         return false;
     qsizetype end = find(crlf_, kCrLf, head_);
     if (end == head_)

@@ -103,7 +103,7 @@ private:
     void consume(qsizetype n);
     qsizetype lineEndAfter(qsizetype pos);
 
-    AwaitedReplies flags_;   // what the run awaits, as the current pass has changed it
+    AwaitedReplies awaited_;   // what the run awaits, as the current pass has changed it
     QString buf_;
     qsizetype head_ = 0;
     qsizetype limit_ = kDefaultLimit;

@@ -1,11 +1,11 @@
 #pragma once
 // The serial line to the tester over a link transport (the real one is a
 // QSerialPort, 115200 8N1, no handshaking), closed and reopened for every
-// command. What arrives goes to the receive
-// buffer and the reply framer inside the receive handler, which does nothing
-// else: the framer's findings leave through framed(), which the run controller
-// takes up with a queued connection, after the handler has returned. The dump
-// watchdog gives up a dump that stops arriving.
+// command. What arrives goes to the receive buffer and the reply framer
+// inside the receive handler, which does nothing else: the framer's findings
+// leave through framed(), which the run controller takes up with a queued
+// connection, after the handler has returned. The dump watchdog gives up a
+// dump that stops arriving.
 
 #include "instrument/link/link_transport.h"
 #include "instrument/link/port_map.h"
@@ -22,7 +22,6 @@ namespace talvo {
 class SerialLink : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kBaudRate = SerialPortTransport::kBaudRate;
     static constexpr int kDefaultDumpTimeoutMs = 5000;
 
     // What the run awaits now: asked for on every chunk, for the framer.

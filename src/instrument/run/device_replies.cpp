@@ -235,9 +235,7 @@ void RunController::handleIdentification(const QString& text)
     }
     ++identGeneration_;
     services_.feedback.showDefaultPointer();
-    setCaption(RunButton::Start, services_.translator.text(QStringLiteral("LVar_cb_start_sharp")));
-    setButton(RunButton::Start, true);
-    setButton(RunButton::Stop, false);
+    offerStartAgain();
     // The tester is not ready: neither the waiting start nor a waiting settings
     // load may fire on some later identification.
     flags_.startAfterIdent = false;

@@ -9,10 +9,14 @@
 
 namespace talvo {
 
-void RunController::multiTestSettingsChanged()
+// The tests of a sequence as the settings give them: 0 when the count typed
+// is not a whole number from 0 to 32767.
+int RunController::multiTestCycles() const
 {
-    flags_.multiTestRemaining = std::int16_t(typedWholeNumber(settings_.cyclesMultitest, 0, 32767).value_or(0));
+    return typedWholeNumber(settings_.cyclesMultitest, 0, 32767).value_or(0);
 }
+
+void RunController::multiTestSettingsChanged() { flags_.multiTestRemaining = std::int16_t(multiTestCycles()); }
 
 // Whether a multi-test check is to follow the dump being handled: the framer
 // hands one over after a dump when the tester sent its end report.
@@ -30,8 +34,7 @@ void RunController::multiTestAwaitsRetract()
         multiTestCheck();
         return;
     }
-    const int cycles = typedWholeNumber(settings_.cyclesMultitest, 0, 32767).value_or(0);
-    const int done = cycles - flags_.multiTestRemaining;
+    const int done = multiTestCycles() - flags_.multiTestRemaining;
     const QString total = settings_.cyclesMultitest.trimmed();
     setButton(RunButton::Stop, true);   // Stop ends the sequence here
     services_.feedback.updateStatusBar(

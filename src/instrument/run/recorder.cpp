@@ -5,6 +5,7 @@
 #include "common/numeric.h"
 #include "instrument/run/accept_reject.h"
 #include "instrument/run/run_context.h"
+#include "instrument/run/run_flags.h"
 #include "store/database.h"
 #include "store/settings_model.h"
 #include "store/knife_test_writer.h"
@@ -34,10 +35,10 @@ struct TestRecorder::Score {
 
 TestRecorder::TestRecorder(Parts parts, QObject* parent) : QObject(parent), p_(std::move(parts)) {}
 
-RecordResult TestRecorder::record(TestKind kind, const RunFlags& flags, const TestInfoInForce& info)
+RecordResult TestRecorder::record(TestKind kind, const TestInfoInForce& info)
 {
     try {
-        return recordScored(kind, flags, info);
+        return recordScored(kind, info);
     } catch (const std::exception&) {
         RecordResult r;
         r.failedStep = RecordStep::Evaluating;
@@ -46,9 +47,9 @@ RecordResult TestRecorder::record(TestKind kind, const RunFlags& flags, const Te
     }
 }
 
-RecordResult TestRecorder::recordScored(TestKind kind, const RunFlags& flags, const TestInfoInForce& info)
+RecordResult TestRecorder::recordScored(TestKind kind, const TestInfoInForce& info)
 {
-    AnalysisContext context = analysisContextFor(p_.settings, flags, p_.texts, info.info.ignoreTip);
+    AnalysisContext context = analysisContextFor(p_.settings, RunFlags{}, p_.texts, info.info.ignoreTip);
     // The kind of the test just run, whatever the results list filters by;
     // what is recorded is always the test just run, also when a board run's
     // stop has stopped holding it as the new test (its save was declined).

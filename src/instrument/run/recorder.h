@@ -19,7 +19,6 @@ class AcceptRejectDecision;
 class CurveAnalysis;
 class Database;
 struct AnalysisState;
-struct RunFlags;
 struct SettingsModel;
 class Translator;
 
@@ -71,8 +70,8 @@ public:
     };
     explicit TestRecorder(Parts parts, QObject* parent = nullptr);
 
-    // Records the test just run (of kind, with the run's flags) as info says.
-    RecordResult record(TestKind kind, const RunFlags& flags, const TestInfoInForce& info);
+    // Records the test just run, of kind, as info says.
+    RecordResult record(TestKind kind, const TestInfoInForce& info);
 
 signals:
     // The score of the test just scored, as the score box shows it.
@@ -80,7 +79,7 @@ signals:
 
 private:
     struct Score;
-    RecordResult recordScored(TestKind kind, const RunFlags& flags, const TestInfoInForce& info);
+    RecordResult recordScored(TestKind kind, const TestInfoInForce& info);
     Score scoreTest(CurveAnalysis& a, TestKind kind, const TestInfoInForce& info);
     NewTestScores storedScores(CurveAnalysis& a, TestKind kind);
     NewTestContext rowContext(TestKind kind) const;

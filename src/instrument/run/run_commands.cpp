@@ -102,7 +102,7 @@ void RunController::cbCancelTestClick()
     // The test on screen is dropped: it can no longer be saved.
     flags_.newTestData = false;
     setButton(RunButton::Save, false);
-    flags_.multiTestRemaining = std::int16_t(typedWholeNumber(settings_.cyclesMultitest, 0, 32767).value_or(0));
+    flags_.multiTestRemaining = std::int16_t(multiTestCycles());
 }
 
 void RunController::cbRetractKnifeClick()
@@ -138,8 +138,7 @@ void RunController::cbSelfTestClick(const QString& countText)
     if (flags_.liveForceOn)
         boardRun_->switchLiveForceOff();
     if (flags_.selfTestCount >= *count) {
-        flags_.selfTestRunning = false;
-        flags_.selfTestCount = 0;
+        selfTestsDone();
         services_.feedback.statusBarReady();
         services_.feedback.resetProgressBar();
         return;

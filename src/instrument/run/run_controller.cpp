@@ -11,12 +11,6 @@
 namespace talvo {
 
 RunController::RunController(DaqBoard& board, SettingsModel& settings, AnalysisState& analysis,
-                             Services& services, RunHost& host, TestSaving& saving, QObject* parent)
-    : RunController(board, settings, analysis, services, host, saving, nullptr, parent)
-{
-}
-
-RunController::RunController(DaqBoard& board, SettingsModel& settings, AnalysisState& analysis,
                              Services& services, RunHost& host, TestSaving& saving,
                              std::unique_ptr<LinkTransport> transport, QObject* parent)
     : QObject(parent),

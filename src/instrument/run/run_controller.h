@@ -21,7 +21,6 @@
 #include <QObject>
 #include <QTimer>
 
-#include <array>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -67,11 +66,9 @@ public:
     static constexpr int kSerialFirstGapMs = 200;     // ... after the serial number's first one
     static constexpr int kSettingsGroupGapMs = 5000;  // ... between two groups
 
+    // transport: the line to the tester; none means the serial port.
     RunController(DaqBoard& board, SettingsModel& settings, AnalysisState& analysis, Services& services,
-                  RunHost& host, TestSaving& saving, QObject* parent = nullptr);
-    // The same over the given line to the tester instead of the serial port.
-    RunController(DaqBoard& board, SettingsModel& settings, AnalysisState& analysis, Services& services,
-                  RunHost& host, TestSaving& saving, std::unique_ptr<LinkTransport> transport,
+                  RunHost& host, TestSaving& saving, std::unique_ptr<LinkTransport> transport = nullptr,
                   QObject* parent = nullptr);
     ~RunController() override;
 
@@ -295,11 +292,13 @@ private:
     void reportOverflow(qsizetype size, bool dumpLost);
     // run_commands.cpp
     void offerBoardTestAtStop();
+    void endWaits();
     // port_search.cpp
     void portSearchFound();
     void portSearchGaveUp();
     // serial_run_start.cpp
     static RunButtons initialButtons();
+    void offerStartAgain();
     bool typedNumbersValid();
     void armIdentTimeout();
     void identTimedOut(quint64 generation);
@@ -307,9 +306,10 @@ private:
     QString startCommand(int testLength) const;
     void startSerialTest(const StartRequest& request);
     void showRunningStatus();
+    // multi_test.cpp
+    int multiTestCycles() const;
     bool multiTestCheckDue() const;
     void multiTestAwaitsRetract();
-    void endWaits();
     // settings_load.cpp
     struct LoadStep {
         QChar c;

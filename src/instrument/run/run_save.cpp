@@ -1,11 +1,9 @@
 #include "instrument/run/run_save.h"
 
 #include "analysis/points.h"
-#include "common/numeric.h"
 #include "common/prompts.h"
 #include "common/services.h"
 #include "instrument/board/board_run.h"
-#include "instrument/board/roughness_scan.h"
 #include "instrument/run/run_controller.h"
 #include "store/settings_model.h"
 
@@ -28,7 +26,7 @@ bool RunSave::saveTestData(RunController& run)
         return false;
     run.boardRun().stopAcquisition();
     services_.feedback.showHourglass();
-    const bool stored = hasTestToSave(run) && recorded(run, recorder_.record(run.runKind(), run.flags(), *info));
+    const bool stored = hasTestToSave(run) && recorded(run, recorder_.record(run.runKind(), *info));
     services_.feedback.showDefaultPointer();
     return stored;
 }

@@ -40,6 +40,14 @@ void RunController::setCaption(RunButton b, const QString& caption)
     emit buttonsChanged(buttons_);
 }
 
+// Start is offered again under the language's caption; nothing runs that Stop could end.
+void RunController::offerStartAgain()
+{
+    setCaption(RunButton::Start, services_.translator.text(QStringLiteral("LVar_cb_start_sharp")));
+    setButton(RunButton::Start, true);
+    setButton(RunButton::Stop, false);
+}
+
 void RunController::takeLanguageCaption(RunButton b, const QString& caption) { setCaption(b, caption); }
 
 void RunController::finishRun()
@@ -148,9 +156,7 @@ void RunController::identTimedOut(quint64 generation)
     setState(RunState::Idle);
     services_.feedback.showDefaultPointer();
     services_.feedback.statusBarReady();
-    setCaption(RunButton::Start, services_.translator.text(QStringLiteral("LVar_cb_start_sharp")));
-    setButton(RunButton::Start, true);
-    setButton(RunButton::Stop, false);
+    offerStartAgain();
     services_.prompter.msgBox(
         QStringLiteral("The tester did not answer the request for its identification.\r\n\r\n"
                        "Please check that it is connected and switched on, then try again.\r\n")
@@ -200,7 +206,7 @@ void RunController::startTest(const StartRequest& request)
     ++identGeneration_;   // whatever identification was awaited has come
     flags_.multiTestActive = true;
     if (flags_.multiTestReload) {
-        flags_.multiTestRemaining = std::int16_t(typedWholeNumber(settings_.cyclesMultitest, 0, kMaxCount).value_or(0));
+        flags_.multiTestRemaining = std::int16_t(multiTestCycles());
         flags_.multiTestReload = false;
     }
     flags_.multiTestRemaining = std::int16_t(std::max(0, flags_.multiTestRemaining - 1));
@@ -260,9 +266,8 @@ void RunController::showRunningStatus()
         services_.feedback.updateStatusBar(QStringLiteral("Running Test..."));
         return;
     }
-    const int cycles = typedWholeNumber(settings_.cyclesMultitest, 0, kMaxCount).value_or(0);
     services_.feedback.updateStatusBar(QStringLiteral("Running Test %1 of %2...")
-                                           .arg(cycles - flags_.multiTestRemaining)
+                                           .arg(multiTestCycles() - flags_.multiTestRemaining)
                                            .arg(settings_.cyclesMultitest));
 }
 
@@ -271,9 +276,7 @@ void RunController::startRefused()
     ++identGeneration_;
     if (state_ == RunState::Identifying)
         setState(RunState::Idle);
-    setCaption(RunButton::Start, services_.translator.text(QStringLiteral("LVar_cb_start_sharp")));
-    setButton(RunButton::Start, true);
-    setButton(RunButton::Stop, false);
+    offerStartAgain();
 }
 
 } // namespace talvo
