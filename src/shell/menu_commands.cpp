@@ -10,19 +10,12 @@
 #include "shell/main_window.h"
 #include "shell/menu_mnemonics.h"
 #include "shell/program_parts.h"
-#include "shell/shell_globals.h"
-#include "store/admin_password.h"
 #include "store/rescore.h"
 #include "store/settings_model.h"
 #include "store/store.h"
-#include "testinfo/new_test_panel.h"
 #include "results/list_pages.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QGroupBox>
-#include <QPushButton>
-#include <QTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QTabWidget>
@@ -152,13 +145,10 @@ void MenuCommands::mnuCheckDbaseClick()
 
 void MenuCommands::mnuUpdateScoresClick()
 {
-    const RunFlags& flags = uses_.controller.flags();
-    const NewTestPanel* panel = window_.newTestPanel();
-    AnalysisContext context = analysisContextFor(uses_.settings, flags, uses_.services.translator,
-                                                 panel && panel->ignoreTip());
+    AnalysisContext context = windowAnalysisContext(uses_.settings, uses_.controller, uses_.services.translator, window_);
     Rescorer rescorer(uses_.store.database(), uses_.services, uses_.analysis, context, uses_.notifier);
     RescoreOptions options;
-    options.unsavedTestOnScreen = flags.newTestData;
+    options.unsavedTestOnScreen = uses_.controller.flags().newTestData;
     if (rescorer.updateAllScores(options).ran)
         uses_.testList.updateTestList();
 }

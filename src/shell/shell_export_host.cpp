@@ -26,8 +26,7 @@ QString ShellExportHost::fieldCaption(const QString& labelControl)
 
 AnalysisContext ShellExportHost::analysisContext()
 {
-    AnalysisContext ctx = analysisContextFor(settings_, controller_.flags(), services_.translator,
-                                             window_.newTestPanel()->ignoreTip());
+    AnalysisContext ctx = windowAnalysisContext(settings_, controller_, services_.translator, window_);
     ctx.newTestData = charts_.showingNewTest();
     return ctx;
 }
