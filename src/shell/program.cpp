@@ -254,17 +254,13 @@ void Program::wireHooks()
     connect(controller_.get(), &RunController::acceptRejectWindowWanted, w,
             [this] { instrumentHost_->showAcceptRejectWindow(); });
 
-    OtherTabWidgets others;
     const ManualControlsPage& manual = *w->manualControlsPage();
-    others.selfTestCount = manual.selfTestCountBox();
-    others.calib2kg = manual.calib2kgButton();
-    others.calibZero = manual.calibZeroButton();
-    others.calibrationLabel = manual.calibrationLabel();
-    others.calibrationFrame = manual.calibrationFrame();
-    others.bestResults = w->selectionPage()->bestResultOptions();
+    const OtherTabWidgets others{*manual.selfTestCountBox(), *manual.calib2kgButton(),
+                                 *manual.calibZeroButton(),  *manual.calibrationLabel(),
+                                 *manual.calibrationFrame(), *w->selectionPage()->bestResultOptions()};
     tabCalls_ = std::make_unique<ProgramTabCalls>(*charts_, controller_->boardRun());
     tabTasks_ = std::make_unique<TabTasks>(*w, editing_->editor(), *controller_, *settings_, store_->pickLists(),
-                                           *tabCalls_, std::move(others));
+                                           *tabCalls_, others);
 }
 
 // The parts and the menus come last: they act on the main window and on
