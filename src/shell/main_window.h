@@ -27,7 +27,6 @@ class QAction;
 namespace talvo {
 
 struct SettingsModel;
-struct ShellGlobals;
 class ChartViewPage;
 class ExportPage;
 class ListSqlPage;
@@ -44,8 +43,7 @@ class SplitHandle;
 class MainWindow : public QMainWindow, public Feedback, public StartupView {
     Q_OBJECT
 public:
-    MainWindow(Services& services, SettingsModel& settings, ShellGlobals& globals, TestInfoHost& testInfoHost,
-               QWidget* parent = nullptr);
+    MainWindow(Services& services, SettingsModel& settings, TestInfoHost& testInfoHost, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // ---- status line, pointer, progress bar ----
@@ -115,8 +113,6 @@ public:
     QWidget* clientArea() const { return client_; }
     // The bar between the tester tabs (with the chart) and the list.
     SplitHandle* chartListSplit() const { return spl_chartlist_; }   // spl_chartlist
-    TestInfoHost& testInfoHost() { return testInfoHost_; }
-    SettingsModel& settings() { return settings_; }
 
     // The captions were set again (a language applied): the buttons placed by
     // hand take the width their captions need, and what sits beside them moves.
@@ -147,7 +143,6 @@ private:
     void unloadAll();
 
     SettingsModel& settings_;
-    ShellGlobals& globals_;
     // The program's prompter, clock and feedback, given to the modules on the tabs.
     Services& services_;
     TestInfoHost& testInfoHost_;

@@ -3,7 +3,6 @@
 #include "analysis/points.h"
 #include "instrument/board/daq_board.h"
 #include "instrument/board/board_run.h"
-#include "instrument/board/board_run.h"
 #include "instrument/board/roughness_scan.h"
 #include "instrument/run/recorder.h"
 #include "instrument/run/run_controller.h"
@@ -142,7 +141,7 @@ QString Program::commandLineFrom(const QStringList& arguments)
 
 MainWindow* Program::start()
 {
-    main_ = std::make_unique<MainWindow>(services_, *settings_, *globals_, *testInfoHost_);
+    main_ = std::make_unique<MainWindow>(services_, *settings_, *testInfoHost_);
     feedback_.setTarget(main_.get());
     editing_ = std::make_unique<TestInfoEditing>(services_, *store_, *controller_, *main_);
     testList_ = std::make_unique<TestList>(services_, *settings_, *analysis_, *store_, *editing_, *main_->testList(),
@@ -270,7 +269,7 @@ void Program::makeParts()
     MainWindow& w = *main_;
     const ShellPartsUses uses{services_, *settings_, *globals_, *store_, *controller_, *localisation_,
                               instrumentHost_->acceptDecision(), w, *testList_, *exportTab_, *tabTasks_,
-                              *newTestScreen_, *tickedTests_};
+                              *newTestScreen_};
     parts_ = options_.makeParts ? options_.makeParts(uses) : std::make_unique<ShellParts>(uses);
     ProgramParts& parts = *parts_;
     QObject* to = partsWiring_.get();

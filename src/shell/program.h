@@ -110,6 +110,9 @@ public:
     StoreHost& storeHost();
     // The charts of the main window, once it exists.
     ChartController* charts() const { return charts_.get(); }
+    // The results list's ticked rows and best-result values as the charts
+    // read them (made with the main window).
+    TickedTestSource* tickedTests() const { return tickedTests_.get(); }
     // True once the program was asked to end (quit hook, last window closed).
     bool endRequested() const { return endRequested_; }
     bool ended() const { return ended_; }
