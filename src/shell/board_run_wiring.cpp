@@ -24,8 +24,6 @@ namespace talvo {
 
 namespace {
 
-constexpr int kManualControlsTab = 3;
-
 // Puts a widget at the top of a tab page, whatever layout the page has.
 void addToPage(QWidget* page, QWidget* widget)
 {
@@ -44,7 +42,7 @@ void addToPage(QWidget* page, QWidget* widget)
 MotionPanel* connectManualControls(BoardRun& run, MainWindow& w)
 {
     auto* panel = new MotionPanel;
-    addToPage(w.testerTabs()->widget(kManualControlsTab), panel);
+    addToPage(w.manualControlsPage(), panel);
     QObject::connect(panel->liveForceButton(), &QPushButton::clicked, &run, [&run] { run.cbPreloadingClick(); });
     // PreLoad switches the same live force (both links); its box shows the force.
     QObject::connect(w.newTestPage()->preloadButton(), &QPushButton::clicked, &run, [&run] { run.cbPreloadClick(); });

@@ -43,6 +43,9 @@ class SplitHandle;
 class MainWindow : public QMainWindow, public Feedback, public StartupView {
     Q_OBJECT
 public:
+    // The tester tabs, in the order they are shown.
+    enum TesterTab { NewTestTab, ListTab, SqlTab, ManualTab, PrintExportTab, GraphsTab };
+
     MainWindow(Services& services, SettingsModel& settings, TestInfoHost& testInfoHost, QWidget* parent = nullptr);
     ~MainWindow() override;
 

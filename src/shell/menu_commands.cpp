@@ -24,9 +24,6 @@ namespace talvo {
 
 namespace {
 
-// The tester tabs the menus show.
-enum TesterTab { NewTestTab = 0, ListTab = 1, SqlTab = 2, ManualTab = 3, PrintExportTab = 4, GraphsTab = 5 };
-
 const QString kDefaultUpdatesPage = QStringLiteral("https://www.talvo.com/client-area/software-updates/");
 
 } // namespace
@@ -90,11 +87,11 @@ QString MenuCommands::userManualFile(const QString& languageText)
 
 void MenuCommands::showTesterTab(int tab) { window_.testerTabs()->setCurrentIndex(tab); }
 
-void MenuCommands::mnuPrintGraphsClick() { showTesterTab(PrintExportTab); }
-void MenuCommands::mnuExportDataClick() { showTesterTab(PrintExportTab); }
-void MenuCommands::mnuViewGraphsClick() { showTesterTab(GraphsTab); }
-void MenuCommands::mnuManualControlsClick() { showTesterTab(ManualTab); }
-void MenuCommands::mnuSqlClick() { showTesterTab(SqlTab); }
+void MenuCommands::mnuPrintGraphsClick() { showTesterTab(MainWindow::PrintExportTab); }
+void MenuCommands::mnuExportDataClick() { showTesterTab(MainWindow::PrintExportTab); }
+void MenuCommands::mnuViewGraphsClick() { showTesterTab(MainWindow::GraphsTab); }
+void MenuCommands::mnuManualControlsClick() { showTesterTab(MainWindow::ManualTab); }
+void MenuCommands::mnuSqlClick() { showTesterTab(MainWindow::SqlTab); }
 
 void MenuCommands::mnuDashboardexportClick() { runOutsideProgram(kDashboardUtility, {QStringLiteral("-u")}); }
 void MenuCommands::mnuCompactdbaseClick() { runOutsideProgram(kCompactCommand, {}); }
@@ -123,7 +120,7 @@ void MenuCommands::mnuRoughTestClick() { uses_.parts.roughTestClicked(); }
 
 void MenuCommands::mnuSearchTestsClick()
 {
-    showTesterTab(ListTab);
+    showTesterTab(MainWindow::ListTab);
     if (FilterCombo* kind = window_.selectionPage()->filters()->combo(ListFilter::TestType))
         kind->setFilterText(uses_.settings.curTestType);
 }

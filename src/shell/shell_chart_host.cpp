@@ -26,7 +26,7 @@ bool ShellChartHost::suppressScoreZones() { return window_.exportPage()->panel()
 
 int ShellChartHost::strokeLength() { return controller_.linkConfig().strokeLength; }
 
-void ShellChartHost::showViewGraphsTab() { window_.testerTabs()->setCurrentIndex(5); }
+void ShellChartHost::showViewGraphsTab() { window_.testerTabs()->setCurrentIndex(MainWindow::GraphsTab); }
 
 // The ticked rows of the results list, in the order shown.
 QList<TickedRow> ListTickedTests::tickedRows(const QString& legendColumn) const

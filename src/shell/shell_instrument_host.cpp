@@ -109,7 +109,7 @@ void connectRunController(RunController& c, MainWindow& w)
     });
     QObject::connect(&c, &RunController::chartTabWanted, &w, [&w](int tab) { w.showChartTab(tab); });
     // The buttons of a good or dropped dump are the controller's (buttonEnabledChanged).
-    QObject::connect(&c, &RunController::newTestDataReady, &w, [&w] { w.testerTabs()->setCurrentIndex(5); });
+    QObject::connect(&c, &RunController::newTestDataReady, &w, [&w] { w.testerTabs()->setCurrentIndex(MainWindow::GraphsTab); });
 }
 
 } // namespace talvo

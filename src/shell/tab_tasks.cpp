@@ -23,12 +23,6 @@
 
 namespace talvo {
 
-namespace {
-
-enum TesterTab { NewTestTab = 0, ListTab = 1, ManualTab = 3, GraphsTab = 5 };
-
-} // namespace
-
 std::optional<ListFilter> listFilterWithLabel(const QString& label)
 {
     for (const ListFilterSpec& s : listFilters())
@@ -59,10 +53,10 @@ void TabTasks::run()
     calls_.preloadSampling(false);
 
     switch (window_.testerTabs()->currentIndex()) {
-    case NewTestTab: newTestTab(); break;
-    case ListTab: listTab(); break;
-    case ManualTab: manualControlsTab(); break;
-    case GraphsTab:
+    case MainWindow::NewTestTab: newTestTab(); break;
+    case MainWindow::ListTab: listTab(); break;
+    case MainWindow::ManualTab: manualControlsTab(); break;
+    case MainWindow::GraphsTab:
         calls_.graphsShown();
         break;
     default: break;   // the chart button stays hidden

@@ -79,7 +79,7 @@ bool TestInfoEditing::testPending() const
     return c.state() != RunState::Idle || c.flags().newTestData || c.flags().awaitingTestData;
 }
 
-void TestInfoEditing::showNewTestTab() { window_.testerTabs()->setCurrentIndex(0); }
+void TestInfoEditing::showNewTestTab() { window_.testerTabs()->setCurrentIndex(MainWindow::NewTestTab); }
 
 void TestInfoEditing::updateTestList() { emit testListUpdateWanted(); }
 
