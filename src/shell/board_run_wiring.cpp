@@ -39,7 +39,7 @@ void addToPage(QWidget* page, QWidget* widget)
     }
 }
 
-MotionPanel* connectManualControls(BoardRun& run, MainWindow& w)
+void connectManualControls(BoardRun& run, MainWindow& w)
 {
     auto* panel = new MotionPanel;
     addToPage(w.manualControlsPage(), panel);
@@ -60,7 +60,6 @@ MotionPanel* connectManualControls(BoardRun& run, MainWindow& w)
         panel->forceLabel()->setText(f);
         panel->positionLabel()->setText(p);
     });
-    return panel;
 }
 
 void connectRoughness(RoughnessScan& scan, MainWindow& w)
@@ -97,12 +96,11 @@ void connectRoughness(RoughnessScan& scan, MainWindow& w)
 
 } // namespace
 
-MotionPanel* connectBoardRun(BoardRun& run, MainWindow& w)
+void connectBoardRun(BoardRun& run, MainWindow& w)
 {
-    MotionPanel* panel = connectManualControls(run, w);
+    connectManualControls(run, w);
     connectRoughness(run.roughness(), w);
     QObject::connect(&w, &MainWindow::acquisitionIntervalSet, &run, [&run](int ms) { run.setAcquisitionInterval(ms); });
-    return panel;
 }
 
 } // namespace talvo

@@ -11,7 +11,6 @@
 #include "instrument/run/run_host.h"
 
 #include <QString>
-#include <functional>
 
 namespace talvo {
 
