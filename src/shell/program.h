@@ -119,16 +119,12 @@ public:
     // The program ended at once, without unloading (database not opened).
     bool exitedAtOnce() const { return exitedAtOnce_; }
 
-    // The program folder; the captions and messages in the plant's language;
-    // the menu commands, the tester tabs' tasks and the editing of stored tests
-    // and pick lists (made with the main window).
-    QString programFolder() const { return programFolder_; }
+    // The captions and messages in the plant's language.
     Localisation& localisation() { return *localisation_; }
     // Puts another source of translated texts in the localisation's place for
     // every module (tests); it must outlive the program.
     void setTranslator(const Translator& texts) { translator_.setTarget(&texts); }
-    MenuCommands* menus() const { return menus_.get(); }
-    TabTasks* tabTasks() const { return tabTasks_.get(); }
+    // The editing of stored tests and pick lists (made with the main window).
     TestInfoEditing* editing() const { return editing_.get(); }
 
     // Joins the arguments after the program name into one command-line text.
