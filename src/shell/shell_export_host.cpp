@@ -1,8 +1,7 @@
-#include "results/chart_view_page.h"
 #include "shell/shell_export_host.h"
 
-#include "instrument/run/run_controller.h"
 #include "results/chart_controller.h"
+#include "results/chart_view_page.h"
 #include "shell/analysis_bridge.h"
 #include "shell/main_window.h"
 #include "testinfo/new_test_panel.h"
