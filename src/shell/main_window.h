@@ -77,12 +77,9 @@ public:
     void showOpeningTab(int tab) override;
     // The tester tab just shown is to be prepared (start-up, tab changes): tabTasksWanted.
     void tabSpecificTasks() override;
-    // The end of the program was asked for while it was loading or running.
-    bool unloading() const { return unloading_; }
-    // The program is ending (the database could not be opened, an upgrade
-    // asks for a restart): the rest of the load sequence is skipped.
+    // The program is ending while it loads (the database could not be opened,
+    // an upgrade asks for a restart): the column order is not stored on close.
     void stopLoading() { loadStopped_ = true; }
-    bool loadStopped() const { return loadStopped_; }
 
     // ---- secondary windows (made at start-up, the window-style host with the window; kept until the end) ----
     QWidget* secondaryWindow(const QString& name) const;

@@ -36,8 +36,6 @@ ShellParts::ShellParts(const ShellPartsUses& uses)
 
 ShellParts::~ShellParts() = default;
 
-SettingsWindow* ShellParts::settingsWindow() const { return options_; }
-
 void ShellParts::updateTestListHeaders() { uses_.testList.updateTestListHeaders(); }
 
 void ShellParts::setColumnPositions() { uses_.testList.setColumnPositions(); }

@@ -81,9 +81,6 @@ public:
 
     bool startProgram(const QString& program, const QStringList& args) override;
 
-    // The settings window once made (it lives as long as the main window).
-    SettingsWindow* settingsWindow() const;
-
 signals:
     // The settings window follows the device model's enabling.
     void deviceEnablingWanted();
