@@ -1,9 +1,9 @@
 #pragma once
 // The application object: owns the program's state (settings model, analysis
-// state, shell values), its services (prompts, clock, feedback) and the run
-// controller with its board and host, hands them to the modules, creates the
-// main window and runs the start-up sequence. main() makes one; tests make
-// their own.
+// state, shell values), its services (prompts, clock, feedback, translator),
+// the store and the run controller with its board, recorder and hosts, hands
+// them to the modules, creates the main window and runs the start-up
+// sequence. main() makes one; tests make their own.
 
 #include "common/feedback.h"
 #include "common/services.h"

@@ -2,9 +2,9 @@
 // The program's side of the run controller: ShellInstrumentHost answers what the
 // controller asks of the program (start a test, store a setting,
 // the test information in force ...), and connectRunController ties the
-// controller's facts to the main window's controls. Functions that are not
-// part of the program yet tell the operator so in a box; none of them does
-// nothing.
+// controller's facts to the main window's controls. A request that comes
+// before the main window and its new-test screen exist tells the operator so
+// in a "Not Ready" box; none of them does nothing.
 
 #include "instrument/run/accept_reject.h"
 #include "instrument/run/recorder.h"
