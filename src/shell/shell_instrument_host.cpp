@@ -108,7 +108,7 @@ void connectRunController(RunController& c, MainWindow& w)
             w.newTestPage()->showDaqControls();
     });
     QObject::connect(&c, &RunController::chartTabWanted, &w, [&w](int tab) { w.showChartTab(tab); });
-    // The buttons of a good or dropped dump are the controller's (buttonEnabledChanged).
+    // The buttons of a good or dropped dump are the controller's (buttonsChanged).
     QObject::connect(&c, &RunController::newTestDataReady, &w, [&w] { w.testerTabs()->setCurrentIndex(MainWindow::GraphsTab); });
 }
 
