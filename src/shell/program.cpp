@@ -243,13 +243,11 @@ void Program::wireHooks()
 {
     MainWindow* w = main_.get();
 
-    instrumentHost_->setMainWindow(w);
-    instrumentHost_->setPeakInfoWriter(&exportTab_->analysisExporter());
     connectRunController(*controller_, *w);
     connectBoardRun(controller_->boardRun(), *w);
     newTestScreen_ = std::make_unique<NewTestScreen>(
         *w, NewTestScreen::Parts{services_, *controller_, *recorder_, *w->newTestPanel(), editing_->editor()});
-    instrumentHost_->setNewTestScreen(newTestScreen_.get());
+    instrumentHost_->attach({*w, *newTestScreen_, exportTab_->analysisExporter()});
     connect(controller_.get(), &RunController::acceptRejectWindowWanted, w,
             [this] { instrumentHost_->showAcceptRejectWindow(); });
 
@@ -312,9 +310,7 @@ void Program::makeCharts()
 
 void Program::unwireHooks()
 {
-    instrumentHost_->setMainWindow(nullptr);
-    instrumentHost_->setNewTestScreen(nullptr);
-    instrumentHost_->setPeakInfoWriter(nullptr);
+    instrumentHost_->detach();
     // What the window and the store still tell while they go reaches no part.
     partsWiring_.reset();
 }

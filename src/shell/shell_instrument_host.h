@@ -12,6 +12,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace talvo {
 
 class AnalysisExporter;
@@ -32,12 +34,17 @@ public:
     // Settings the controller stores go to the given store.
     ShellInstrumentHost(Prompter& prompter, const SettingsModel& settings, SettingsStore& settingsStore);
 
-    // The main window, once it exists (the accept/reject window lives there).
-    void setMainWindow(MainWindow* window) { window_ = window; }
-    // The new-test screen that starts and saves tests, once it exists.
-    void setNewTestScreen(NewTestScreen* screen) { screen_ = screen; }
-    // Where the tester's peak list is written, once the export tab exists.
-    void setPeakInfoWriter(AnalysisExporter* writer) { peakInfo_ = writer; }
+    // What the host acts on while the main window exists: the window (the
+    // accept/reject window lives there), the new-test screen that starts and
+    // saves tests, and the export tab's writer of the tester's peak list.
+    struct Screens {
+        MainWindow& window;
+        NewTestScreen& newTest;
+        AnalysisExporter& peakInfo;
+    };
+    void attach(const Screens& screens) { screens_.emplace(screens); }
+    // The window goes: what the tester still asks of it is not possible.
+    void detach() { screens_.reset(); }
 
     void startTest() override;
     void writePeakInfoFile(const QString& text) override;
@@ -57,10 +64,8 @@ private:
 
     Prompter& prompter_;
     AcceptRejectDecision acceptDecision_;
-    MainWindow* window_ = nullptr;
-    NewTestScreen* screen_ = nullptr;
     SettingsStore& settingsStore_;
-    AnalysisExporter* peakInfo_ = nullptr;
+    std::optional<Screens> screens_;
 };
 
 // Connects the controller's signals to the main window's controls and the
