@@ -25,7 +25,7 @@ NewTestScreen::NewTestScreen(MainWindow& window, const Parts& parts, QObject* pa
       window_(window),
       controller_(parts.controller),
       services_(parts.services),
-      panel_(parts.panel),
+      panel_(*window.newTestPanel()),
       editor_(parts.editor)
 {
     connectButtons();

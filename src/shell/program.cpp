@@ -246,7 +246,7 @@ void Program::wireHooks()
     connectRunController(*controller_, *w);
     connectBoardRun(controller_->boardRun(), *w);
     newTestScreen_ = std::make_unique<NewTestScreen>(
-        *w, NewTestScreen::Parts{services_, *controller_, *recorder_, *w->newTestPanel(), editing_->editor()});
+        *w, NewTestScreen::Parts{services_, *controller_, *recorder_, editing_->editor()});
     instrumentHost_->attach({*w, *newTestScreen_, exportTab_->analysisExporter()});
     connect(controller_.get(), &RunController::acceptRejectWindowWanted, w,
             [this] { instrumentHost_->showAcceptRejectWindow(); });
