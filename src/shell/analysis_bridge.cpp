@@ -2,6 +2,9 @@
 
 #include "common/feedback.h"
 #include "common/prompts.h"
+#include "instrument/run/run_controller.h"
+#include "shell/main_window.h"
+#include "testinfo/new_test_panel.h"
 
 namespace talvo {
 
@@ -34,6 +37,12 @@ void PromptAnalysisNotifier::busy(bool on)
         services_.feedback.showHourglass();
     else
         services_.feedback.showDefaultPointer();
+}
+
+AnalysisContext windowAnalysisContext(const SettingsModel& settings, const RunController& controller,
+                                      const Translator& texts, const MainWindow& window)
+{
+    return analysisContextFor(settings, controller.flags(), texts, window.newTestPanel()->ignoreTip());
 }
 
 } // namespace talvo

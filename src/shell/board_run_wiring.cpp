@@ -24,8 +24,6 @@ namespace talvo {
 
 namespace {
 
-constexpr int kManualControlsTab = 3;
-
 // Puts a widget at the top of a tab page, whatever layout the page has.
 void addToPage(QWidget* page, QWidget* widget)
 {
@@ -41,10 +39,10 @@ void addToPage(QWidget* page, QWidget* widget)
     }
 }
 
-MotionPanel* connectManualControls(BoardRun& run, MainWindow& w)
+void connectManualControls(BoardRun& run, MainWindow& w)
 {
     auto* panel = new MotionPanel;
-    addToPage(w.testerTabs()->widget(kManualControlsTab), panel);
+    addToPage(w.manualControlsPage(), panel);
     QObject::connect(panel->liveForceButton(), &QPushButton::clicked, &run, [&run] { run.cbPreloadingClick(); });
     // PreLoad switches the same live force (both links); its box shows the force.
     QObject::connect(w.newTestPage()->preloadButton(), &QPushButton::clicked, &run, [&run] { run.cbPreloadClick(); });
@@ -62,7 +60,6 @@ MotionPanel* connectManualControls(BoardRun& run, MainWindow& w)
         panel->forceLabel()->setText(f);
         panel->positionLabel()->setText(p);
     });
-    return panel;
 }
 
 void connectRoughness(RoughnessScan& scan, MainWindow& w)
@@ -99,12 +96,11 @@ void connectRoughness(RoughnessScan& scan, MainWindow& w)
 
 } // namespace
 
-MotionPanel* connectBoardRun(BoardRun& run, MainWindow& w)
+void connectBoardRun(BoardRun& run, MainWindow& w)
 {
-    MotionPanel* panel = connectManualControls(run, w);
+    connectManualControls(run, w);
     connectRoughness(run.roughness(), w);
     QObject::connect(&w, &MainWindow::acquisitionIntervalSet, &run, [&run](int ms) { run.setAcquisitionInterval(ms); });
-    return panel;
 }
 
 } // namespace talvo

@@ -10,9 +10,8 @@ namespace talvo {
 
 class BoardRun;
 class MainWindow;
-class MotionPanel;
 
-// Returns the manual-controls panel it put on the tester tabs.
-MotionPanel* connectBoardRun(BoardRun& run, MainWindow& window);
+// Puts the live-force and motion panel on the "Manual Controls" tab.
+void connectBoardRun(BoardRun& run, MainWindow& window);
 
 } // namespace talvo

@@ -1,5 +1,6 @@
 #include "shell/localisation.h"
 
+#include "common/numeric.h"
 #include "common/prompts.h"
 #include "shell/builtin_texts.h"
 
@@ -84,6 +85,12 @@ const QString kOptionsList = QStringLiteral(
 const QString kOptionsFrameList = QStringLiteral("fme_testsettings,fme_displaysettings,fme_devicesettings,fme_admin");
 
 } // namespace
+
+QString acceptabilityLimitLabel(const Translator& texts, float limit)
+{
+    return texts.text(QStringLiteral("Lvar_acceptlimit_high_label")) + QStringLiteral(" = ")
+         + QString::fromStdString(formatFixed(limit, 2)) + QStringLiteral("kg.");
+}
 
 // The controls of the three windows by name (letter case ignored), looked up
 // when first asked for.

@@ -29,6 +29,10 @@ namespace talvo {
 
 class Prompter;
 
+// The settings' acceptability label in the language in use: its caption, " = "
+// and the limit in kg ("... = 8.50kg.").
+QString acceptabilityLimitLabel(const Translator& texts, float limit);
+
 // The windows whose controls a language reaches.
 struct LanguageTargets {
     QWidget* mainWindow = nullptr;

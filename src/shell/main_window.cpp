@@ -10,7 +10,6 @@
 #include "results/list_pages.h"
 #include "results/results_list_view.h"
 #include "shell/manual_controls_page.h"
-#include "shell/shell_globals.h"
 #include "shell/splash_window.h"
 #include "shell/split_handle.h"
 #include "testinfo/testinfo_host.h"
@@ -56,9 +55,8 @@ QAction* addNamedAction(Host* host, const QString& name, const QString& caption)
 
 } // namespace
 
-MainWindow::MainWindow(Services& services, SettingsModel& settings, ShellGlobals& globals, TestInfoHost& testInfoHost,
-                       QWidget* parent)
-    : QMainWindow(parent), settings_(settings), globals_(globals), services_(services), testInfoHost_(testInfoHost)
+MainWindow::MainWindow(Services& services, SettingsModel& settings, TestInfoHost& testInfoHost, QWidget* parent)
+    : QMainWindow(parent), settings_(settings), services_(services), testInfoHost_(testInfoHost)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kProgramTitle);

@@ -27,7 +27,6 @@ class QAction;
 namespace talvo {
 
 struct SettingsModel;
-struct ShellGlobals;
 class ChartViewPage;
 class ExportPage;
 class ListSqlPage;
@@ -44,8 +43,10 @@ class SplitHandle;
 class MainWindow : public QMainWindow, public Feedback, public StartupView {
     Q_OBJECT
 public:
-    MainWindow(Services& services, SettingsModel& settings, ShellGlobals& globals, TestInfoHost& testInfoHost,
-               QWidget* parent = nullptr);
+    // The tester tabs, in the order they are shown.
+    enum TesterTab { NewTestTab, ListTab, SqlTab, ManualTab, PrintExportTab, GraphsTab };
+
+    MainWindow(Services& services, SettingsModel& settings, TestInfoHost& testInfoHost, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // ---- status line, pointer, progress bar ----
@@ -76,12 +77,9 @@ public:
     void showOpeningTab(int tab) override;
     // The tester tab just shown is to be prepared (start-up, tab changes): tabTasksWanted.
     void tabSpecificTasks() override;
-    // The end of the program was asked for while it was loading or running.
-    bool unloading() const { return unloading_; }
-    // The program is ending (the database could not be opened, an upgrade
-    // asks for a restart): the rest of the load sequence is skipped.
+    // The program is ending while it loads (the database could not be opened,
+    // an upgrade asks for a restart): the column order is not stored on close.
     void stopLoading() { loadStopped_ = true; }
-    bool loadStopped() const { return loadStopped_; }
 
     // ---- secondary windows (made at start-up, the window-style host with the window; kept until the end) ----
     QWidget* secondaryWindow(const QString& name) const;
@@ -115,8 +113,6 @@ public:
     QWidget* clientArea() const { return client_; }
     // The bar between the tester tabs (with the chart) and the list.
     SplitHandle* chartListSplit() const { return spl_chartlist_; }   // spl_chartlist
-    TestInfoHost& testInfoHost() { return testInfoHost_; }
-    SettingsModel& settings() { return settings_; }
 
     // The captions were set again (a language applied): the buttons placed by
     // hand take the width their captions need, and what sits beside them moves.
@@ -147,7 +143,6 @@ private:
     void unloadAll();
 
     SettingsModel& settings_;
-    ShellGlobals& globals_;
     // The program's prompter, clock and feedback, given to the modules on the tabs.
     Services& services_;
     TestInfoHost& testInfoHost_;

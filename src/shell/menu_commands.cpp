@@ -10,19 +10,12 @@
 #include "shell/main_window.h"
 #include "shell/menu_mnemonics.h"
 #include "shell/program_parts.h"
-#include "shell/shell_globals.h"
-#include "store/admin_password.h"
 #include "store/rescore.h"
 #include "store/settings_model.h"
 #include "store/store.h"
-#include "testinfo/new_test_panel.h"
 #include "results/list_pages.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QGroupBox>
-#include <QPushButton>
-#include <QTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QTabWidget>
@@ -30,9 +23,6 @@
 namespace talvo {
 
 namespace {
-
-// The tester tabs the menus show.
-enum TesterTab { NewTestTab = 0, ListTab = 1, SqlTab = 2, ManualTab = 3, PrintExportTab = 4, GraphsTab = 5 };
 
 const QString kDefaultUpdatesPage = QStringLiteral("https://www.talvo.com/client-area/software-updates/");
 
@@ -97,11 +87,11 @@ QString MenuCommands::userManualFile(const QString& languageText)
 
 void MenuCommands::showTesterTab(int tab) { window_.testerTabs()->setCurrentIndex(tab); }
 
-void MenuCommands::mnuPrintGraphsClick() { showTesterTab(PrintExportTab); }
-void MenuCommands::mnuExportDataClick() { showTesterTab(PrintExportTab); }
-void MenuCommands::mnuViewGraphsClick() { showTesterTab(GraphsTab); }
-void MenuCommands::mnuManualControlsClick() { showTesterTab(ManualTab); }
-void MenuCommands::mnuSqlClick() { showTesterTab(SqlTab); }
+void MenuCommands::mnuPrintGraphsClick() { showTesterTab(MainWindow::PrintExportTab); }
+void MenuCommands::mnuExportDataClick() { showTesterTab(MainWindow::PrintExportTab); }
+void MenuCommands::mnuViewGraphsClick() { showTesterTab(MainWindow::GraphsTab); }
+void MenuCommands::mnuManualControlsClick() { showTesterTab(MainWindow::ManualTab); }
+void MenuCommands::mnuSqlClick() { showTesterTab(MainWindow::SqlTab); }
 
 void MenuCommands::mnuDashboardexportClick() { runOutsideProgram(kDashboardUtility, {QStringLiteral("-u")}); }
 void MenuCommands::mnuCompactdbaseClick() { runOutsideProgram(kCompactCommand, {}); }
@@ -130,7 +120,7 @@ void MenuCommands::mnuRoughTestClick() { uses_.parts.roughTestClicked(); }
 
 void MenuCommands::mnuSearchTestsClick()
 {
-    showTesterTab(ListTab);
+    showTesterTab(MainWindow::ListTab);
     if (FilterCombo* kind = window_.selectionPage()->filters()->combo(ListFilter::TestType))
         kind->setFilterText(uses_.settings.curTestType);
 }
@@ -152,13 +142,10 @@ void MenuCommands::mnuCheckDbaseClick()
 
 void MenuCommands::mnuUpdateScoresClick()
 {
-    const RunFlags& flags = uses_.controller.flags();
-    const NewTestPanel* panel = window_.newTestPanel();
-    AnalysisContext context = analysisContextFor(uses_.settings, flags, uses_.services.translator,
-                                                 panel && panel->ignoreTip());
+    AnalysisContext context = windowAnalysisContext(uses_.settings, uses_.controller, uses_.services.translator, window_);
     Rescorer rescorer(uses_.store.database(), uses_.services, uses_.analysis, context, uses_.notifier);
     RescoreOptions options;
-    options.unsavedTestOnScreen = flags.newTestData;
+    options.unsavedTestOnScreen = uses_.controller.flags().newTestData;
     if (rescorer.updateAllScores(options).ran)
         uses_.testList.updateTestList();
 }

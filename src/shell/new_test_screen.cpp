@@ -25,7 +25,7 @@ NewTestScreen::NewTestScreen(MainWindow& window, const Parts& parts, QObject* pa
       window_(window),
       controller_(parts.controller),
       services_(parts.services),
-      panel_(parts.panel),
+      panel_(*window.newTestPanel()),
       editor_(parts.editor)
 {
     connectButtons();
@@ -101,7 +101,7 @@ void NewTestScreen::connectController()
 
 void NewTestScreen::newTestClicked()
 {
-    window_.testerTabs()->setCurrentIndex(0);
+    window_.testerTabs()->setCurrentIndex(MainWindow::NewTestTab);
     editor_.endEditing();
     panel_.setNewTestScreen();
     panel_.retractButton()->setVisible(true);
@@ -116,7 +116,7 @@ void NewTestScreen::startTest()
         controller_.startRefused();
         services_.prompter.msgBox(incompleteInfoMessage(IncompleteInfoCase::Testing), PromptButtons::Ok,
                                   PromptIcon::Information, incompleteInfoTitle(IncompleteInfoCase::Testing));
-        window_.testerTabs()->setCurrentIndex(0);
+        window_.testerTabs()->setCurrentIndex(MainWindow::NewTestTab);
         return;
     }
     StartRequest request;

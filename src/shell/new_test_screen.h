@@ -31,7 +31,6 @@ public:
         Services& services;
         RunController& controller;
         TestRecorder& recorder;
-        NewTestPanel& panel;
         StoredTestEditor& editor;
     };
     NewTestScreen(MainWindow& window, const Parts& parts, QObject* parent = nullptr);

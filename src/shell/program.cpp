@@ -3,7 +3,6 @@
 #include "analysis/points.h"
 #include "instrument/board/daq_board.h"
 #include "instrument/board/board_run.h"
-#include "instrument/board/board_run.h"
 #include "instrument/board/roughness_scan.h"
 #include "instrument/run/recorder.h"
 #include "instrument/run/run_controller.h"
@@ -142,7 +141,7 @@ QString Program::commandLineFrom(const QStringList& arguments)
 
 MainWindow* Program::start()
 {
-    main_ = std::make_unique<MainWindow>(services_, *settings_, *globals_, *testInfoHost_);
+    main_ = std::make_unique<MainWindow>(services_, *settings_, *testInfoHost_);
     feedback_.setTarget(main_.get());
     editing_ = std::make_unique<TestInfoEditing>(services_, *store_, *controller_, *main_);
     testList_ = std::make_unique<TestList>(services_, *settings_, *analysis_, *store_, *editing_, *main_->testList(),
@@ -244,27 +243,21 @@ void Program::wireHooks()
 {
     MainWindow* w = main_.get();
 
-    instrumentHost_->setMainWindow(w);
-    instrumentHost_->setPeakInfoWriter(&exportTab_->analysisExporter());
     connectRunController(*controller_, *w);
     connectBoardRun(controller_->boardRun(), *w);
     newTestScreen_ = std::make_unique<NewTestScreen>(
-        *w, NewTestScreen::Parts{services_, *controller_, *recorder_, *w->newTestPanel(), editing_->editor()});
-    instrumentHost_->setNewTestScreen(newTestScreen_.get());
+        *w, NewTestScreen::Parts{services_, *controller_, *recorder_, editing_->editor()});
+    instrumentHost_->attach({*w, *newTestScreen_, exportTab_->analysisExporter()});
     connect(controller_.get(), &RunController::acceptRejectWindowWanted, w,
             [this] { instrumentHost_->showAcceptRejectWindow(); });
 
-    OtherTabWidgets others;
     const ManualControlsPage& manual = *w->manualControlsPage();
-    others.selfTestCount = manual.selfTestCountBox();
-    others.calib2kg = manual.calib2kgButton();
-    others.calibZero = manual.calibZeroButton();
-    others.calibrationLabel = manual.calibrationLabel();
-    others.calibrationFrame = manual.calibrationFrame();
-    others.bestResults = w->selectionPage()->bestResultOptions();
+    const OtherTabWidgets others{*manual.selfTestCountBox(), *manual.calib2kgButton(),
+                                 *manual.calibZeroButton(),  *manual.calibrationLabel(),
+                                 *manual.calibrationFrame(), *w->selectionPage()->bestResultOptions()};
     tabCalls_ = std::make_unique<ProgramTabCalls>(*charts_, controller_->boardRun());
     tabTasks_ = std::make_unique<TabTasks>(*w, editing_->editor(), *controller_, *settings_, store_->pickLists(),
-                                           *tabCalls_, std::move(others));
+                                           *tabCalls_, others);
 }
 
 // The parts and the menus come last: they act on the main window and on
@@ -274,7 +267,7 @@ void Program::makeParts()
     MainWindow& w = *main_;
     const ShellPartsUses uses{services_, *settings_, *globals_, *store_, *controller_, *localisation_,
                               instrumentHost_->acceptDecision(), w, *testList_, *exportTab_, *tabTasks_,
-                              *newTestScreen_, *tickedTests_};
+                              *newTestScreen_};
     parts_ = options_.makeParts ? options_.makeParts(uses) : std::make_unique<ShellParts>(uses);
     ProgramParts& parts = *parts_;
     QObject* to = partsWiring_.get();
@@ -317,9 +310,7 @@ void Program::makeCharts()
 
 void Program::unwireHooks()
 {
-    instrumentHost_->setMainWindow(nullptr);
-    instrumentHost_->setNewTestScreen(nullptr);
-    instrumentHost_->setPeakInfoWriter(nullptr);
+    instrumentHost_->detach();
     // What the window and the store still tell while they go reaches no part.
     partsWiring_.reset();
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The application object: owns the program's state (settings model, analysis
-// state, shell values), its services (prompts, clock, feedback) and the run
-// controller with its board and host, hands them to the modules, creates the
-// main window and runs the start-up sequence. main() makes one; tests make
-// their own.
+// state, shell values), its services (prompts, clock, feedback, translator),
+// the store and the run controller with its board, recorder and hosts, hands
+// them to the modules, creates the main window and runs the start-up
+// sequence. main() makes one; tests make their own.
 
 #include "common/feedback.h"
 #include "common/services.h"
@@ -110,22 +110,21 @@ public:
     StoreHost& storeHost();
     // The charts of the main window, once it exists.
     ChartController* charts() const { return charts_.get(); }
+    // The results list's ticked rows and best-result values as the charts
+    // read them (made with the main window).
+    TickedTestSource* tickedTests() const { return tickedTests_.get(); }
     // True once the program was asked to end (quit hook, last window closed).
     bool endRequested() const { return endRequested_; }
     bool ended() const { return ended_; }
     // The program ended at once, without unloading (database not opened).
     bool exitedAtOnce() const { return exitedAtOnce_; }
 
-    // The program folder; the captions and messages in the plant's language;
-    // the menu commands, the tester tabs' tasks and the editing of stored tests
-    // and pick lists (made with the main window).
-    QString programFolder() const { return programFolder_; }
+    // The captions and messages in the plant's language.
     Localisation& localisation() { return *localisation_; }
     // Puts another source of translated texts in the localisation's place for
     // every module (tests); it must outlive the program.
     void setTranslator(const Translator& texts) { translator_.setTarget(&texts); }
-    MenuCommands* menus() const { return menus_.get(); }
-    TabTasks* tabTasks() const { return tabTasks_.get(); }
+    // The editing of stored tests and pick lists (made with the main window).
     TestInfoEditing* editing() const { return editing_.get(); }
 
     // Joins the arguments after the program name into one command-line text.

@@ -13,8 +13,6 @@
 
 namespace talvo {
 
-class TickedTestSource;
-
 class ProgramParts : public SecondaryWindowMaker {
 public:
     virtual ~ProgramParts() = default;
@@ -45,10 +43,6 @@ public:
     virtual void tabSpecificTasks() = 0;
     // The settings window's "Browse": another test database chosen.
     virtual void browseDatabasePath() = 0;
-
-    // The results list's ticked rows and best-result filter values, as the
-    // charts read them.
-    virtual TickedTestSource& tickedTestSource() = 0;
 
     // Starts an outside program (absolute path, arguments); false when it could
     // not be started.

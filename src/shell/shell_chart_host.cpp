@@ -9,7 +9,6 @@
 #include "results/best_result.h"
 #include "results/filter_panel.h"
 #include "results/results_list.h"
-#include "testinfo/new_test_panel.h"
 #include "export/export_page.h"
 #include "results/list_pages.h"
 
@@ -20,15 +19,14 @@ namespace talvo {
 
 AnalysisContext ShellChartHost::analysisContext()
 {
-    const bool ignoreTip = window_.newTestPanel()->ignoreTip();
-    return analysisContextFor(settings_, controller_.flags(), services_.translator, ignoreTip);
+    return windowAnalysisContext(settings_, controller_, services_.translator, window_);
 }
 
 bool ShellChartHost::suppressScoreZones() { return window_.exportPage()->panel()->suppressScoreZones(); }
 
 int ShellChartHost::strokeLength() { return controller_.linkConfig().strokeLength; }
 
-void ShellChartHost::showViewGraphsTab() { window_.testerTabs()->setCurrentIndex(5); }
+void ShellChartHost::showViewGraphsTab() { window_.testerTabs()->setCurrentIndex(MainWindow::GraphsTab); }
 
 // The ticked rows of the results list, in the order shown.
 QList<TickedRow> ListTickedTests::tickedRows(const QString& legendColumn) const

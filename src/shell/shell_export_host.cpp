@@ -1,8 +1,7 @@
-#include "results/chart_view_page.h"
 #include "shell/shell_export_host.h"
 
-#include "instrument/run/run_controller.h"
 #include "results/chart_controller.h"
+#include "results/chart_view_page.h"
 #include "shell/analysis_bridge.h"
 #include "shell/main_window.h"
 #include "testinfo/new_test_panel.h"
@@ -26,8 +25,7 @@ QString ShellExportHost::fieldCaption(const QString& labelControl)
 
 AnalysisContext ShellExportHost::analysisContext()
 {
-    AnalysisContext ctx = analysisContextFor(settings_, controller_.flags(), services_.translator,
-                                             window_.newTestPanel()->ignoreTip());
+    AnalysisContext ctx = windowAnalysisContext(settings_, controller_, services_.translator, window_);
     ctx.newTestData = charts_.showingNewTest();
     return ctx;
 }

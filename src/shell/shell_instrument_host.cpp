@@ -53,8 +53,8 @@ void ShellInstrumentHost::notReady(const QString& what, const QString& consequen
 
 void ShellInstrumentHost::startTest()
 {
-    if (screen_) {
-        screen_->startTest();
+    if (screens_) {
+        screens_->newTest.startTest();
         return;
     }
     notReady(QStringLiteral("Starting a test"), QStringLiteral("No test has been started."));
@@ -62,18 +62,18 @@ void ShellInstrumentHost::startTest()
 
 std::optional<TestInfoInForce> ShellInstrumentHost::testInfoInForce()
 {
-    const NewTestPanel* panel = window_ ? window_->newTestPanel() : nullptr;
-    if (!screen_ || !panel) {
+    if (!screens_) {
         notReady(QStringLiteral("Saving a test"), QStringLiteral("The test has NOT been saved."));
         return std::nullopt;
     }
-    return TestInfoInForce{newTestInfoFrom(*panel), checkTestDataValid(*panel), panel->scoreBox()->text()};
+    const NewTestPanel& panel = *screens_->window.newTestPanel();
+    return TestInfoInForce{newTestInfoFrom(panel), checkTestDataValid(panel), panel.scoreBox()->text()};
 }
 
 // Shown without blocking the main window.
 void ShellInstrumentHost::showAcceptRejectWindow()
 {
-    QWidget* decision = window_ ? window_->secondaryWindow(QStringLiteral("frm_AcceptDecision")) : nullptr;
+    QWidget* decision = screens_ ? screens_->window.secondaryWindow(QStringLiteral("frm_AcceptDecision")) : nullptr;
     if (!decision) {
         notReady(QStringLiteral("The accept/reject window"));
         return;
@@ -85,8 +85,8 @@ void ShellInstrumentHost::showAcceptRejectWindow()
 void ShellInstrumentHost::writePeakInfoFile(const QString& text)
 {
     // Reports its own failures, once the tester's reply has been handled.
-    if (peakInfo_) {
-        peakInfo_->writePeakInfoFile(text);
+    if (screens_) {
+        screens_->peakInfo.writePeakInfoFile(text);
         return;
     }
     notReady(QStringLiteral("Writing the peak information file"),
@@ -108,8 +108,8 @@ void connectRunController(RunController& c, MainWindow& w)
             w.newTestPage()->showDaqControls();
     });
     QObject::connect(&c, &RunController::chartTabWanted, &w, [&w](int tab) { w.showChartTab(tab); });
-    // The buttons of a good or dropped dump are the controller's (buttonEnabledChanged).
-    QObject::connect(&c, &RunController::newTestDataReady, &w, [&w] { w.testerTabs()->setCurrentIndex(5); });
+    // The buttons of a good or dropped dump are the controller's (buttonsChanged).
+    QObject::connect(&c, &RunController::newTestDataReady, &w, [&w] { w.testerTabs()->setCurrentIndex(MainWindow::GraphsTab); });
 }
 
 } // namespace talvo

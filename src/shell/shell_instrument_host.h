@@ -2,16 +2,17 @@
 // The program's side of the run controller: ShellInstrumentHost answers what the
 // controller asks of the program (start a test, store a setting,
 // the test information in force ...), and connectRunController ties the
-// controller's facts to the main window's controls. Functions that are not
-// part of the program yet tell the operator so in a box; none of them does
-// nothing.
+// controller's facts to the main window's controls. A request that comes
+// before the main window and its new-test screen exist tells the operator so
+// in a "Not Ready" box; none of them does nothing.
 
 #include "instrument/run/accept_reject.h"
 #include "instrument/run/recorder.h"
 #include "instrument/run/run_host.h"
 
 #include <QString>
-#include <functional>
+
+#include <optional>
 
 namespace talvo {
 
@@ -33,12 +34,17 @@ public:
     // Settings the controller stores go to the given store.
     ShellInstrumentHost(Prompter& prompter, const SettingsModel& settings, SettingsStore& settingsStore);
 
-    // The main window, once it exists (the accept/reject window lives there).
-    void setMainWindow(MainWindow* window) { window_ = window; }
-    // The new-test screen that starts and saves tests, once it exists.
-    void setNewTestScreen(NewTestScreen* screen) { screen_ = screen; }
-    // Where the tester's peak list is written, once the export tab exists.
-    void setPeakInfoWriter(AnalysisExporter* writer) { peakInfo_ = writer; }
+    // What the host acts on while the main window exists: the window (the
+    // accept/reject window lives there), the new-test screen that starts and
+    // saves tests, and the export tab's writer of the tester's peak list.
+    struct Screens {
+        MainWindow& window;
+        NewTestScreen& newTest;
+        AnalysisExporter& peakInfo;
+    };
+    void attach(const Screens& screens) { screens_.emplace(screens); }
+    // The window goes: what the tester still asks of it is not possible.
+    void detach() { screens_.reset(); }
 
     void startTest() override;
     void writePeakInfoFile(const QString& text) override;
@@ -58,10 +64,8 @@ private:
 
     Prompter& prompter_;
     AcceptRejectDecision acceptDecision_;
-    MainWindow* window_ = nullptr;
-    NewTestScreen* screen_ = nullptr;
     SettingsStore& settingsStore_;
-    AnalysisExporter* peakInfo_ = nullptr;
+    std::optional<Screens> screens_;
 };
 
 // Connects the controller's signals to the main window's controls and the

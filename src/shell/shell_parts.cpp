@@ -1,6 +1,5 @@
 #include "shell_parts.h"
 
-#include "common/numeric.h"
 #include "export/export.h"
 #include "instrument/board/board_run.h"
 #include "instrument/link/link_config.h"
@@ -36,8 +35,6 @@ ShellParts::ShellParts(const ShellPartsUses& uses)
 }
 
 ShellParts::~ShellParts() = default;
-
-SettingsWindow* ShellParts::settingsWindow() const { return options_; }
 
 void ShellParts::updateTestListHeaders() { uses_.testList.updateTestListHeaders(); }
 
@@ -100,9 +97,7 @@ void ShellParts::applyLanguage()
     emit captionsChanged();
     // The acceptability label of the settings reads in the language too.
     SettingsModel& m = uses_.settings;
-    m.acceptabilityLimitHighLabel = uses_.services.translator.text(QStringLiteral("Lvar_acceptlimit_high_label"))
-                                  + QStringLiteral(" = ") + QString::fromStdString(formatFixed(m.acceptLimit, 2))
-                                  + QStringLiteral("kg.");
+    m.acceptabilityLimitHighLabel = acceptabilityLimitLabel(uses_.services.translator, m.acceptLimit);
 }
 
 void ShellParts::roughTestClicked() { uses_.controller.boardRun().roughness().mnuRoughTestClick(); }

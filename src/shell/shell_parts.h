@@ -8,7 +8,6 @@
 // once the main window and the modules on its tabs exist.
 
 #include "common/services.h"
-#include "results/ticked_tests.h"
 #include "shell/program_parts.h"
 
 #include <QObject>
@@ -50,8 +49,6 @@ struct ShellPartsUses {
     ExportTab& exportTab;
     TabTasks& tabTasks;
     NewTestScreen& newTestScreen;
-    // The results list's ticked rows and best-result values, as the charts read them.
-    TickedTestSource& tickedTests;
 };
 
 // The settings window, while it exists, listens to the parts' signals and to
@@ -83,11 +80,6 @@ public:
     QWidget* makeEnterPasswordWindow(QWidget* parent) override;
 
     bool startProgram(const QString& program, const QStringList& args) override;
-
-    TickedTestSource& tickedTestSource() override { return uses_.tickedTests; }
-
-    // The settings window once made (it lives as long as the main window).
-    SettingsWindow* settingsWindow() const;
 
 signals:
     // The settings window follows the device model's enabling.

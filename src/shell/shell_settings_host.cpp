@@ -2,7 +2,6 @@
 
 #include "instrument/board/board_run.h"
 #include "instrument/run/run_controller.h"
-#include "instrument/run/run_flags.h"
 #include "shell/main_window.h"
 #include "shell/program_parts.h"
 #include "shell/shell_globals.h"
@@ -11,8 +10,6 @@
 
 #include <QAction>
 #include <QFileDialog>
-#include <QTabWidget>
-#include <QTimer>
 
 namespace talvo {
 

@@ -5,7 +5,7 @@
 #include "common/text_conversion.h"
 #include "instrument/link/link_config.h"
 #include "instrument/run/run_controller.h"
-#include "instrument/run/run_host.h"
+#include "shell/localisation.h"
 #include "shell/program_parts.h"
 #include "shell/shell_globals.h"
 #include "shell/startup_view.h"
@@ -146,10 +146,7 @@ void StartupSequence::settingDefaults()
         load(QString::fromLatin1(key));
     statement([&] {
         store_.settings().loadIntoModel(QStringLiteral("AcceptLimitHigh"));
-        m.acceptabilityLimitHighLabel = services_.translator.text(QStringLiteral("Lvar_acceptlimit_high_label"))
-                                      + QStringLiteral(" = ")
-                                      + QString::fromStdString(formatFixed(m.acceptLimit, 2))
-                                      + QStringLiteral("kg.");
+        m.acceptabilityLimitHighLabel = acceptabilityLimitLabel(services_.translator, m.acceptLimit);
     });
     statement([this] { view_.applyCustomLabels(); });
     statement([&] {

@@ -1,34 +1,27 @@
-#include "results/chart_view_page.h"
 #include "shell/tab_tasks.h"
+
 #include "instrument/board/board_run.h"
 #include "instrument/run/run_controller.h"
-
 #include "results/best_result_options.h"
+#include "results/chart_view_page.h"
 #include "results/filter_controls.h"
 #include "results/filter_panel.h"
 #include "results/list_filters.h"
-#include "instrument/run/run_flags.h"
+#include "results/list_pages.h"
 #include "shell/main_window.h"
 #include "store/pick_lists.h"
 #include "store/settings_model.h"
 #include "testinfo/new_test_panel.h"
 #include "testinfo/stored_test_editor.h"
-#include "results/list_pages.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 
 namespace talvo {
-
-namespace {
-
-enum TesterTab { NewTestTab = 0, ListTab = 1, ManualTab = 3, GraphsTab = 5 };
-
-} // namespace
 
 std::optional<ListFilter> listFilterWithLabel(const QString& label)
 {
@@ -47,25 +40,23 @@ std::optional<ListFilter> listFilterWithControl(const QString& control)
 }
 
 TabTasks::TabTasks(MainWindow& window, const StoredTestEditor& editor, RunController& run, SettingsModel& settings,
-                   PickLists& lists, TabTaskCalls& calls, OtherTabWidgets others)
-    : window_(window), editor_(editor), run_(run), settings_(settings), lists_(lists), calls_(calls),
-      others_(std::move(others))
+                   PickLists& lists, TabTaskCalls& calls, const OtherTabWidgets& others)
+    : window_(window), editor_(editor), run_(run), settings_(settings), lists_(lists), calls_(calls), others_(others)
 {
 }
 
 void TabTasks::run()
 {
     run_.suppressCapture(false);
-    if (others_.selfTestCount)
-        others_.selfTestCount->setText(QStringLiteral("1"));
+    others_.selfTestCount.setText(QStringLiteral("1"));
     window_.chartPage()->chartitButton()->hide();
     calls_.preloadSampling(false);
 
     switch (window_.testerTabs()->currentIndex()) {
-    case NewTestTab: newTestTab(); break;
-    case ListTab: listTab(); break;
-    case ManualTab: manualControlsTab(); break;
-    case GraphsTab:
+    case MainWindow::NewTestTab: newTestTab(); break;
+    case MainWindow::ListTab: listTab(); break;
+    case MainWindow::ManualTab: manualControlsTab(); break;
+    case MainWindow::GraphsTab:
         calls_.graphsShown();
         break;
     default: break;   // the chart button stays hidden
@@ -95,11 +86,9 @@ void TabTasks::listTab()
     for (const InfoFieldSpec& spec : infoFields())
         if (const auto filter = listFilterWithLabel(QLatin1String(spec.filterLabel)))
             filters->setLabelCaption(*filter, caption(spec.field));
-    if (others_.bestResults) {
-        others_.bestResults->setCaptions(caption(InfoField::Person), caption(InfoField::Custom1),
-                                         caption(InfoField::Custom3), caption(InfoField::Custom4));
-        window_.fitCaptions();   // the options may need more room now
-    }
+    others_.bestResults.setCaptions(caption(InfoField::Person), caption(InfoField::Custom1),
+                                    caption(InfoField::Custom3), caption(InfoField::Custom4));
+    window_.fitCaptions();   // the options may need more room now
     // The start date is optional: its box shows.
     filters->startDate()->checkBox()->setVisible(true);
     lists_.refreshListTables();
@@ -112,14 +101,12 @@ void TabTasks::manualControlsTab()
     run_.boardRun().manualControlsShown();
     // The tester calibrates itself on command; only the cadence tester offers it here.
     const bool temvix = settings_.curDeviceModel == QLatin1String("Temvix");
-    for (QWidget* b : {static_cast<QWidget*>(others_.calib2kg), static_cast<QWidget*>(others_.calibZero)})
-        if (b) {
-            b->setVisible(true);
-            b->setEnabled(temvix);
-        }
-    for (QWidget* w : {static_cast<QWidget*>(others_.calibrationLabel), static_cast<QWidget*>(others_.calibrationFrame)})
-        if (w)
-            w->setEnabled(temvix);
+    for (QPushButton* b : {&others_.calib2kg, &others_.calibZero}) {
+        b->setVisible(true);
+        b->setEnabled(temvix);
+    }
+    others_.calibrationLabel.setEnabled(temvix);
+    others_.calibrationFrame.setEnabled(temvix);
 }
 
 } // namespace talvo

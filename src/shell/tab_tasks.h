@@ -30,15 +30,14 @@ class StoredTestEditor;
 struct SettingsModel;
 enum class ListFilter;
 
-// Controls of the tabs that other parts of the program build; nullptr where
-// the window has none yet.
+// Controls of the tabs that other parts of the program build.
 struct OtherTabWidgets {
-    QLineEdit* selfTestCount = nullptr;      // tb_num_self_test
-    QPushButton* calib2kg = nullptr;         // cb_calib_2kg
-    QPushButton* calibZero = nullptr;        // cb_calib_zero
-    QLabel* calibrationLabel = nullptr;      // lbl_calibration
-    QGroupBox* calibrationFrame = nullptr;   // fme_calibration
-    BestResultOptions* bestResults = nullptr;   // fme_chartoptions (opt_psn_best ...)
+    QLineEdit& selfTestCount;        // tb_num_self_test
+    QPushButton& calib2kg;           // cb_calib_2kg
+    QPushButton& calibZero;          // cb_calib_zero
+    QLabel& calibrationLabel;        // lbl_calibration
+    QGroupBox& calibrationFrame;     // fme_calibration
+    BestResultOptions& bestResults;  // fme_chartoptions (opt_psn_best ...)
 };
 
 // What the tab tasks switch or read elsewhere in the program.
@@ -56,7 +55,7 @@ public:
     static constexpr int kPreloadIntervalMs = 100;
 
     TabTasks(MainWindow& window, const StoredTestEditor& editor, RunController& run, SettingsModel& settings, PickLists& lists,
-             TabTaskCalls& calls, OtherTabWidgets others = {});
+             TabTaskCalls& calls, const OtherTabWidgets& others);
 
     // TabSpecificTasks for the tab the tester tabs show now.
     void run();

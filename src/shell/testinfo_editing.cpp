@@ -6,7 +6,6 @@
 #include "results/filter_panel.h"
 #include "shell/main_window.h"
 #include "shell/tab_tasks.h"
-#include "testinfo/testinfo_host.h"
 #include "store/store.h"
 #include "testinfo/click_label.h"
 #include "testinfo/new_test_panel.h"
@@ -79,7 +78,7 @@ bool TestInfoEditing::testPending() const
     return c.state() != RunState::Idle || c.flags().newTestData || c.flags().awaitingTestData;
 }
 
-void TestInfoEditing::showNewTestTab() { window_.testerTabs()->setCurrentIndex(0); }
+void TestInfoEditing::showNewTestTab() { window_.testerTabs()->setCurrentIndex(MainWindow::NewTestTab); }
 
 void TestInfoEditing::updateTestList() { emit testListUpdateWanted(); }
 

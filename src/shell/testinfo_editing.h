@@ -35,7 +35,6 @@ public:
     ~TestInfoEditing() override;
 
     StoredTestEditor& editor() { return *editor_; }
-    PickListEditor& pickListEditor() { return *pickLists_; }
     // The delete link beside a field's filter combo (person, blade, custom 1..9).
     ClickLabel* deleteLink(InfoField f) const;
 

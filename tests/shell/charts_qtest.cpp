@@ -173,7 +173,7 @@ private slots:
         filters->combo(ListFilter::Custom1)->setFilterText(QStringLiteral("Boning"));
         filters->combo(ListFilter::Custom3)->setFilterText(QStringLiteral("Pork"));
         filters->combo(ListFilter::Custom4)->setFilterText(QStringLiteral("North"));
-        TickedTestSource& source = program.parts().tickedTestSource();
+        TickedTestSource& source = *program.tickedTests();
         QCOMPARE(source.bestResultValue(BestCurveMode::Person), QStringLiteral("Ann"));
         QCOMPARE(source.bestResultValue(BestCurveMode::Task), QStringLiteral("Boning"));
         QCOMPARE(source.bestResultValue(BestCurveMode::Department), QStringLiteral("Pork"));

@@ -19,7 +19,6 @@
 #include "shell/main_window.h"
 #include "shell/shell_parts.h"
 #include "shell/program.h"
-#include "shell/shell_globals.h"
 #include "store/settings_model.h"
 #include "store/store.h"
 #include "store/knife_test_writer.h"
@@ -322,12 +321,11 @@ struct BareWindow {
     explicit BareWindow(SettingsModel settings = {}) : model(std::move(settings)) {}
 
     SettingsModel model;
-    ShellGlobals globals;
     WindowServices ws;
     BuiltInEnglish english;
     Services services{ws.services.prompter, ws.services.clock, ws.services.feedback, english};
     BareTestInfoHost texts;
-    MainWindow window{services, model, globals, texts};
+    MainWindow window{services, model, texts};
 };
 
 inline bool tickStoredTest(Program& program, qint64 id, const QString& kind, bool only)

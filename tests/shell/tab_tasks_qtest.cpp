@@ -55,13 +55,7 @@ struct Started : StartedProgram, TabTaskCalls {
     Started()
     {
         prompter.clear();
-        OtherTabWidgets others;
-        others.selfTestCount = &selfTestCount;
-        others.calib2kg = &calib2kg;
-        others.calibZero = &calibZero;
-        others.calibrationLabel = &calibrationLabel;
-        others.calibrationFrame = &calibrationFrame;
-        others.bestResults = &bestResults;
+        const OtherTabWidgets others{selfTestCount, calib2kg, calibZero, calibrationLabel, calibrationFrame, bestResults};
         tasks = std::make_unique<TabTasks>(*window(), program().editing()->editor(), program().controller(),
                                            program().settings(), program().store().pickLists(), *this, others);
     }
