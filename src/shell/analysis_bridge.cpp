@@ -42,7 +42,7 @@ void PromptAnalysisNotifier::busy(bool on)
 AnalysisContext windowAnalysisContext(const SettingsModel& settings, const RunController& controller,
                                       const Translator& texts, const MainWindow& window)
 {
-    return analysisContextFor(settings, controller.flags(), texts, window.newTestPanel()->ignoreTip());
+    return analysisContextFor(settings, controller.flags().newTestData, texts, window.newTestPanel()->ignoreTip());
 }
 
 } // namespace talvo

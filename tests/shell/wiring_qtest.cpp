@@ -504,7 +504,8 @@ private slots:
         QCOMPARE(program.testList().model().headerData(2, Qt::Horizontal).toString(), QStringLiteral("Time"));
         // The texts of the analysis' messages.
         const AnalysisContext c =
-            analysisContextFor(program.settings(), program.controller().flags(), program.services().translator, false);
+            analysisContextFor(program.settings(), program.controller().flags().newTestData,
+                               program.services().translator, false);
         QCOMPARE(c.preloadOutsideRangeMessage1, std::string("<Lvar_PreloadOutsideRangeMessage1>"));
     }
 
@@ -518,7 +519,7 @@ private slots:
         s.defaultDevice = QStringLiteral("EDG410eQRTV");
         f.newTestData = true;
         const TestTranslator bracketed(QStringLiteral("<%1>"));
-        const AnalysisContext c = analysisContextFor(s, f, bracketed, true, true);
+        const AnalysisContext c = analysisContextFor(s, f.newTestData, bracketed, true, true);
         QVERIFY(c.curTestType == TestKind::Roughness);
         QVERIFY(c.wearMode && c.multiTestEnabled && c.newTestData && c.ignoreTipChecked && c.updatingScores);
         QCOMPARE(c.defaultDevice, std::string("EDG410eQRTV"));

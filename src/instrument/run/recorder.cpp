@@ -5,7 +5,6 @@
 #include "common/numeric.h"
 #include "instrument/run/accept_reject.h"
 #include "instrument/run/run_context.h"
-#include "instrument/run/run_flags.h"
 #include "store/database.h"
 #include "store/settings_model.h"
 #include "store/knife_test_writer.h"
@@ -49,12 +48,11 @@ RecordResult TestRecorder::record(TestKind kind, const TestInfoInForce& info)
 
 RecordResult TestRecorder::recordScored(TestKind kind, const TestInfoInForce& info)
 {
-    AnalysisContext context = analysisContextFor(p_.settings, RunFlags{}, p_.texts, info.info.ignoreTip);
-    // The kind of the test just run, whatever the results list filters by;
-    // what is recorded is always the test just run, also when a board run's
-    // stop has stopped holding it as the new test (its save was declined).
+    // What is recorded is always the test just run, also when a board run's
+    // stop has stopped holding it as the new test (its save was declined),
+    // and of the kind just run, whatever the results list filters by.
+    AnalysisContext context = analysisContextFor(p_.settings, true, p_.texts, info.info.ignoreTip);
     context.curTestType = kind;
-    context.newTestData = true;
     CurveAnalysis a(p_.analysis, context, p_.notifier);
     const Score shown = scoreTest(a, kind, info);
     RecordResult r;

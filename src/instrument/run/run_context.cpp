@@ -1,20 +1,18 @@
 #include "instrument/run/run_context.h"
 
 #include "common/translator.h"
-#include "instrument/run/run_flags.h"
 #include "store/settings_model.h"
 
 namespace talvo {
 
-AnalysisContext analysisContextFor(const SettingsModel& settings, const RunFlags& flags,
-                                   const Translator& texts,
+AnalysisContext analysisContextFor(const SettingsModel& settings, bool newTestData, const Translator& texts,
                                    bool ignoreTipTicked, bool updatingScores)
 {
     AnalysisContext c;
     c.curTestType = testKindFromText(settings.curTestType.toStdString());
     c.wearMode = settings.wearTestMode;
     c.updatingScores = updatingScores;
-    c.newTestData = flags.newTestData;
+    c.newTestData = newTestData;
     c.ignoreTipChecked = ignoreTipTicked;
     c.defaultDevice = settings.defaultDevice.toStdString();
     c.multiTestEnabled = settings.enableMultitest;

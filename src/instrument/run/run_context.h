@@ -9,11 +9,9 @@
 namespace talvo {
 
 struct SettingsModel;
-struct RunFlags;
 class Translator;
 
-AnalysisContext analysisContextFor(const SettingsModel& settings, const RunFlags& flags,
-                                   const Translator& texts,
+AnalysisContext analysisContextFor(const SettingsModel& settings, bool newTestData, const Translator& texts,
                                    bool ignoreTipTicked, bool updatingScores = false);
 
 } // namespace talvo
