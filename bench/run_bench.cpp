@@ -1,10 +1,11 @@
 // The run of a test: from the last byte of a tester's dump to the stored test
 // (framing, parsing, analysis, the one-transaction store of the row and its
-// points), and what a wait costs: the processor time used while the program
-// pauses or waits for a timed call.
+// points), what a wait costs (the processor time used while the program
+// pauses or waits for a timed call), and how close to its time a timed call comes.
 
 #include "scripted_prompter.h"
 #include "qt_bench_main.h"
+#include "staggered_waits.h"
 #include "tester_sim.h"
 
 #include "analysis/points.h"
@@ -24,6 +25,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <ctime>
 #include <memory>
 
@@ -149,11 +151,40 @@ void BM_TimedCallWaitCpu(benchmark::State& state)
     reportCpu(state, cpu, wall);
 }
 
+// Timed calls of the real clock begun at different points of the second: how
+// far from the time asked the earliest and the latest came, in ms (negative:
+// early), and how many came early (there must be none).
+void BM_TimedCallMargin(benchmark::State& state)
+{
+    SystemClock clock;
+    QObject context;
+    const int ms = int(state.range(0));
+    double earliest = 1e9, latest = -1e9;
+    int early = 0, calls = 0;
+    for (auto _ : state) {
+        const auto lengths = talvo::testing::measureStaggeredWaits(16, 71, [&](int, std::function<void()> ended) {
+            clock.callAfter(ms, &context, std::move(ended));
+        });
+        for (const auto length : lengths) {
+            const double margin = double(length.count()) / 1e6 - ms;
+            earliest = std::min(earliest, margin);
+            latest = std::max(latest, margin);
+            early += margin < 0 ? 1 : 0;
+            ++calls;
+        }
+    }
+    state.counters["earliest_ms"] = earliest;
+    state.counters["latest_ms"] = latest;
+    state.counters["early_calls"] = early;
+    state.counters["calls"] = calls;
+}
+
 } // namespace
 
 BENCHMARK(BM_LastDumpByteToStoredTest)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PauseCpu)->Arg(1000)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TimedCallWaitCpu)->Arg(1000)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TimedCallMargin)->Arg(1000)->Arg(2000)->Arg(5000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

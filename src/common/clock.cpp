@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -46,9 +47,33 @@ void SystemClock::pause(double seconds)
     }
 }
 
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+// A timed call runs when its time has come, never before: the timer is a
+// precise one (Qt makes the default timer of a wait from 2 s up a coarse one,
+// which may fire up to 5 % early), and a wake-up that still comes too soon
+// waits again for what is left.
+void callWhenDue(Steady::time_point due, QObject* context, std::function<void()> fn)
+{
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(due - Steady::now());
+    if (left.count() > 0) {
+        QTimer::singleShot(left, Qt::PreciseTimer, context,
+                           [due, context, fn = std::move(fn)]() mutable { callWhenDue(due, context, std::move(fn)); });
+        return;
+    }
+    fn();
+}
+
+} // namespace
+
 void SystemClock::callAfter(int ms, QObject* context, std::function<void()> fn)
 {
-    QTimer::singleShot(std::max(ms, 0), context, std::move(fn));
+    const std::chrono::milliseconds wait(std::max(ms, 0));
+    const Steady::time_point due = Steady::now() + wait;
+    QTimer::singleShot(wait, Qt::PreciseTimer, context,
+                       [due, context, fn = std::move(fn)]() mutable { callWhenDue(due, context, std::move(fn)); });
 }
 
 } // namespace talvo

@@ -43,7 +43,7 @@ std::unique_ptr<QMessageBox> WidgetPrompter::makeMessageBox(const PromptRequest&
         // Closes itself; the answer is the box's only button.
         QMessageBox* b = box.get();
         const int ms = int(std::clamp(r.seconds, 0.0, 3600.0) * 1000.0);
-        QTimer::singleShot(ms, b, [b] { b->done(QMessageBox::Ok); });
+        QTimer::singleShot(ms, Qt::PreciseTimer, b, [b] { b->done(QMessageBox::Ok); });
     }
     return box;
 }

@@ -1,12 +1,14 @@
-// The fake clock's timed calls and the feedback relay.
+// The fake clock's timed calls, the real clock's timed calls, and the feedback relay.
 
 #include "common/feedback.h"
 #include "fake_clock.h"
 #include "recording_feedback.h"
+#include "staggered_waits.h"
 
 #include <QObject>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 
 using namespace talvo;
@@ -61,6 +63,24 @@ TEST(FakeClockTest, PauseMovesTimeAndFiresDueCalls)
     EXPECT_TRUE(fired);
     EXPECT_EQ(clock.totalPaused(), 1.0);
     EXPECT_EQ(clock.now(), QDateTime(QDate(2026, 1, 15), QTime(10, 0, 1)));
+}
+
+// A timed call of the real clock never comes before its time (the 2 s between
+// two tests of a sequence, say). The waits begin at different points of the
+// second, since that is what an early timer depends on.
+TEST(SystemClockTest, TimedCallsNeverComeBeforeTheirTime)
+{
+    using std::chrono::milliseconds;
+    SystemClock clock;
+    QObject context;
+    const auto lengths = talvo::testing::measureStaggeredWaits(16, 71, [&](int, std::function<void()> ended) {
+        clock.callAfter(2000, &context, std::move(ended));
+    });
+    for (const auto length : lengths) {
+        ASSERT_GE(length.count(), 0) << "a timed call never came";
+        EXPECT_GE(length, milliseconds(2000)) << "came " << double((milliseconds(2000) - length).count()) / 1e6
+                                              << " ms early";
+    }
 }
 
 TEST(FeedbackRelayTest, PassesOnAndReplaysTheLastStateToANewTarget)

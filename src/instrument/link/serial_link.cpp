@@ -9,6 +9,7 @@ SerialLink::SerialLink(AwaitedQuery awaited, std::unique_ptr<LinkTransport> tran
 {
     transport_->setParent(nullptr);
     dumpWatchdog_.setSingleShot(true);
+    dumpWatchdog_.setTimerType(Qt::PreciseTimer);   // a stall is never declared before its time
     connect(&dumpWatchdog_, &QTimer::timeout, this, [this] {
         if (framer_.dumpArriving())
             emit dumpStalled();

@@ -24,6 +24,8 @@ RunController::RunController(DaqBoard& board, SettingsModel& settings, AnalysisS
 {
     qRegisterMetaType<talvo::RunButton>();
     qRegisterMetaType<talvo::RunButtons>();
+    // One port a second, never sooner: a coarse timer may tick up to 5 % early.
+    searchTimer_.setTimerType(Qt::PreciseTimer);
     searchTimer_.setInterval(kSearchIntervalMs);
     connect(&searchTimer_, &QTimer::timeout, this, &RunController::tmrCheckCommPortsTimer);
     // Nothing that the framer finds is taken up inside the receive handler.
