@@ -186,4 +186,39 @@ TEST_F(RecorderTest, DecidesOnTheScoreAtAndAroundTheLimit)
     EXPECT_EQ(storedTests(), before);
 }
 
+// A roughness result is a mean score, which the score box shows to six
+// digits; the decision takes the number shown, not the mean behind it. The
+// limit is put between the two: a mean just below it that shows as the limit
+// is rejected, a mean at or above it that shows below it is accepted.
+TEST_F(RecorderTest, DecidesAMeanScoreOnTheNumberTheScoreBoxShows)
+{
+    settings_.acceptRejectMode = true;
+    for (const std::uint32_t seed : {7u, 5u}) {   // shown above the mean, below it
+        SCOPED_TRACE(seed);
+        settings_.acceptLimit = 100.0f;
+        analysis.rawPoints = asDumpPoints(makeRoughnessScan(5000, seed));
+        const RecordResult first = recorder.record(TestKind::Roughness, completeInfo());
+        ASSERT_TRUE(first.stored()) << first.description.toStdString();
+        double sum = 0.0;
+        for (std::size_t i = 1; i < analysis.scorePoints.size(); ++i)
+            sum += analysis.scorePoints[i].force;
+        const double mean = sum / double(analysis.scorePoints.size() - 1);
+        const float shown = float(first.shownScore.toDouble());
+        const float nearMean = float(mean);
+        const bool showsAbove = shown > nearMean;
+        // The fixture's mean shows at least a float step away from itself
+        // (below it, two steps, so that a limit fits between).
+        ASSERT_TRUE(showsAbove || std::nextafter(shown, 100.0f) < nearMean)
+            << first.shownScore.toStdString() << " for " << mean;
+
+        settings_.acceptLimit = showsAbove ? shown : std::nextafter(shown, 100.0f);
+        const QString expected = showsAbove ? kDecisionReject : kDecisionAccept;
+        const RecordResult r = recorder.record(TestKind::Roughness, completeInfo());
+        ASSERT_TRUE(r.stored()) << r.description.toStdString();
+        EXPECT_EQ(r.shownScore, first.shownScore);
+        EXPECT_EQ(decision.acceptDecisionResult(), expected);
+        EXPECT_EQ(stored("AcceptDecision", *r.id).toString(), expected);
+    }
+}
+
 } // namespace

@@ -212,6 +212,11 @@ TEST_F(ResultsTest, TypedSqlWritesNoFileAnywhere)
     EXPECT_EQ(listedIDs(), (QList<qint64>{2, 3}));
     EXPECT_EQ(model().cellText(0, 2), "O'NEIL");
     EXPECT_EQ(status(), " 2 tests found");
+    list_->updateTestList("WITH RECURSIVE ids(n) AS (SELECT 1 UNION ALL SELECT n + 2 FROM ids WHERE n < 3) "
+                          "SELECT TestID, TestDate, PersonID FROM t_KnifeTests WHERE TestID IN (SELECT n FROM ids) "
+                          "ORDER BY TestID");
+    EXPECT_EQ(listedIDs(), (QList<qint64>{1, 3}));
+    EXPECT_EQ(status(), " 2 tests found");
     EXPECT_TRUE(prompter_.clean());
 }
 

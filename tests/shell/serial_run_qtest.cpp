@@ -28,6 +28,7 @@
 #include "testinfo/new_test_panel.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QGroupBox>
@@ -248,12 +249,23 @@ private slots:
         b.panel().setFieldText(InfoField::Person, QString());
         pr.expect(PromptAnswer::Ok, QStringLiteral("Please enter ALL test information prior to saving"));
         QVERIFY(b.panel().saveButton()->isEnabled());
+        QCOMPARE(b.window().testerTabs()->currentIndex(), int(MainWindow::GraphsTab));   // the dump is charted
         b.panel().saveButton()->click();
         QVERIFY2(pr.clean(), qPrintable(b.unexpected()));
         QCOMPARE(pr.lastBox().title, QStringLiteral("Incomplete Save Data"));
         QCOMPARE(b.rows(), 0);
         QCOMPARE(b.points(), 0);
         QVERIFY(!b.panel().scoreBox()->text().isEmpty());   // scored before the check
+
+        // The refusal sets the new-test screen up again, for the operator to complete the information.
+        QCOMPARE(b.window().testerTabs()->currentIndex(), int(MainWindow::NewTestTab));
+        QCOMPARE(b.panel().frame()->title(), QStringLiteral("Test Information"));
+        QCOMPARE(b.panel().startButton()->text(), QStringLiteral("Start &Test "));
+        QCOMPARE(b.panel().cancelButton()->text(), QStringLiteral("&Cancel Test"));
+        QVERIFY(!b.panel().cancelButton()->isEnabled());
+        QVERIFY(!b.panel().retractButton()->isHidden());
+        QVERIFY(!b.panel().ignoreTipBox()->isHidden());
+        QCOMPARE(b.controller().runKind(), TestKind::Sharpness);
 
         // The test is still there to be saved once the information is complete.
         QVERIFY(b.panel().saveButton()->isEnabled());

@@ -1,5 +1,6 @@
-// The main window and the settings window in each shipped language: every
-// caption a language sets fits its control (nothing is cut off). With
+// The main window and the settings window in each shipped language: the run
+// buttons carry the captions the language gives them, and every caption a
+// language sets fits its control (nothing is cut off). With
 // TALVO_SCREENSHOT_DIR set, the windows are saved there as PNG files.
 
 #include "shell_fixture.h"
@@ -7,6 +8,8 @@
 #include "shell/main_window.h"
 #include "shell/program.h"
 #include "store/settings_model.h"
+#include "testinfo/new_test_page.h"
+#include "testinfo/new_test_panel.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -79,6 +82,36 @@ class TranslatedLookTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Each run button by its own name: the language's caption for it, and no other's.
+    void runButtonsTakeTheirCaptions_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("captions");   // Start, Stop, Save, Cancel, Retract, PreLoad
+        QTest::newRow("FR") << QStringLiteral("FR-French")
+                            << QStringList{u"&Démarrer l'essai "_qs, u"&ARRÊTER l'essai"_qs, u"Enre&gistrer l'essai"_qs,
+                                           u"A&nnuler l'essai"_qs, u"Re&lever la lame"_qs, u"Précharge"_qs};
+        QTest::newRow("DE") << QStringLiteral("DE-German")
+                            << QStringList{u"&Test starten "_qs, u"STO&PP"_qs, u"Test spe&ichern"_qs,
+                                           u"Test &verwerfen"_qs, u"Klinge &zurückziehen"_qs, u"Vorlast"_qs};
+    }
+    void runButtonsTakeTheirCaptions()
+    {
+        QFETCH(QString, language);
+        QFETCH(QStringList, captions);
+        StartedProgram started;
+        Program& program = started.program();
+        program.settings().language = language;
+        program.parts().applyLanguage();
+        MainWindow* w = program.mainWindow();
+        NewTestPanel* p = w->newTestPanel();
+        const QList<QPushButton*> buttons{p->startButton(),  p->stopButton(),    p->saveButton(),
+                                          p->cancelButton(), p->retractButton(), w->newTestPage()->preloadButton()};
+        QStringList shown;
+        for (QPushButton* b : buttons)
+            shown << b->text();
+        QCOMPARE(shown, captions);
+    }
+
     void captionsFit_data()
     {
         QTest::addColumn<QString>("language");
