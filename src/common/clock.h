@@ -21,8 +21,8 @@ public:
     virtual qint64 monotonicMs() const = 0;
     // Waits the given seconds while letting events (timers, serial data, clicks) run.
     virtual void pause(double seconds) = 0;
-    // Calls fn once, on the event loop, after ms milliseconds; never when context
-    // has been destroyed meanwhile. A negative ms counts as 0.
+    // Calls fn once, on the event loop, after ms milliseconds (never sooner); never
+    // when context has been destroyed meanwhile. A negative ms counts as 0.
     virtual void callAfter(int ms, QObject* context, std::function<void()> fn) = 0;
 };
 
