@@ -71,6 +71,8 @@ void TestList::connectControls()
     connect(&view_, &TestListView::clickEnded, this, [this] {
         if (std::exchange(rebuildAfterClick_, false))
             scheduleRebuild(0);
+        if (std::exchange(refreshWaiting_, false))
+            testStored();
     });
     connect(&view_, &TestListView::backspacePressed, this, &TestList::deleteHighlightedTest);
     connect(view_.ignorePeakAction(), &QAction::triggered, this, [this] { setIgnorePeak(true); });
@@ -127,10 +129,12 @@ void TestList::updateTestList(const QString& sql)
     // Texts compare and sort as the list's locale reads them.
     store_.setTextLocale(view_.locale());
     const std::optional<Source> source = listSource(sql);
+    listed_.reset();
     if (!source) {
         // Nothing to list, or a filter that cannot be used (reported).
         services_.feedback.showDefaultPointer();
     } else if (fillFrom(*source, ticked, &error)) {
+        listed_ = source;
         updateTestListHeaders();
         if (highlighted)
             highlightTest(*highlighted);
@@ -143,6 +147,9 @@ void TestList::updateTestList(const QString& sql)
     }
     rebuilding_ = false;
     emit listRebuilt();
+    // A test stored while a box of this rebuild was open may have come after its read.
+    if (std::exchange(refreshWaiting_, false))
+        testStored();
 }
 
 std::optional<TestList::Source> TestList::listSource(const QString& sql)
@@ -171,33 +178,33 @@ bool TestList::fillFrom(const Source& source, const QSet<qint64>& ticked, QStrin
 {
     if (!store_.open())
         return false;
-    if (!source.generated)
-        return fillFromSelect(source, ticked, error);
-    std::unique_ptr<StoredTestRows> rows =
-        StoredTestRows::load(store_, source.where, source.values, sortColumn_, sortDescending_, error);
+    bool datesShown = true;
+    std::unique_ptr<ListRows> rows = readRows(source, &datesShown, error);
     if (!rows)
         return false;
-    model().setRows(std::move(rows), ticked);
+    model().setRows(std::move(rows), datesShown ? ticked : QSet<qint64>());
     return true;
 }
 
-bool TestList::fillFromSelect(const Source& source, const QSet<qint64>& ticked, QString* error)
+std::unique_ptr<ListRows> TestList::readRows(const Source& source, bool* datesShown, QString* error)
 {
+    *datesShown = true;
+    if (source.generated)
+        return StoredTestRows::load(store_, source.where, source.values, sortColumn_, sortDescending_, error);
     ListResult result;
     if (!store_.select(source.sql, source.values, QStringLiteral("TestID"), kTestListColumnCount, &result, error))
-        return false;
+        return nullptr;
     const int testIDField = fieldIndex(result.fields, QStringLiteral("TestID"));
     // Column k shows field k; field 0 only through the TestID column.
     std::vector<int> fieldOfColumn(kTestListColumnCount, -1);
     for (int c = 1; c < result.fields.size(); ++c)
         fieldOfColumn[std::size_t(c)] = c;
     // Ticks come back only where the rows show a TestDate.
-    const bool restoreTicks = fieldIndex(result.fields, QStringLiteral("TestDate"), 1) >= 0;
+    *datesShown = fieldIndex(result.fields, QStringLiteral("TestDate"), 1) >= 0;
     auto rows = std::make_unique<LoadedRows>(std::move(result.table), testIDField, std::move(fieldOfColumn),
                                              store_.textLocale());
     rows->sort(sortColumn_, sortDescending_, error);
-    model().setRows(std::move(rows), restoreTicks ? ticked : QSet<qint64>());
-    return true;
+    return rows;
 }
 
 void TestList::rebuildFailed(const QString& description)

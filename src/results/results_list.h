@@ -22,6 +22,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace talvo {
@@ -29,6 +30,7 @@ namespace talvo {
 struct AnalysisState;
 struct SettingsModel;
 class CustomSqlPanel;
+class ListRows;
 class Store;
 class TestListFilterPanel;
 class TestListModel;
@@ -58,6 +60,12 @@ public:
     void updateTestList(const QString& sql = {});
     // A rebuild from the filters after delayMs, unless another comes first.
     void scheduleRebuild(int delayMs);
+    // A test was stored: once the event under way (and any click in the
+    // list) is over, the list reads again what it lists now, without a word
+    // on the status line, and the new test shows where its filters or SELECT
+    // and the sort put it. Ticks, the highlighted test, the sort and the
+    // operator's place in the list stay.
+    void testStored();
     // Column captions from the field labels (and the filter labels with them).
     void updateTestListHeaders();
     // The 29 column captions in column order: the chart-legend choices.
@@ -112,7 +120,11 @@ private:
     void connectControls();
     std::optional<Source> listSource(const QString& sql);
     bool fillFrom(const Source& source, const QSet<qint64>& ticked, QString* error);
-    bool fillFromSelect(const Source& source, const QSet<qint64>& ticked, QString* error);
+    // The rows of a source in the list's sort order; null when they could not
+    // be read (error set). datesShown: false for a typed SELECT without a
+    // TestDate field, whose rebuild restores no ticks.
+    std::unique_ptr<ListRows> readRows(const Source& source, bool* datesShown, QString* error);
+    void refreshListedTests();
     void rebuildFailed(const QString& description);
     QSet<qint64> tickedTestIDs() const;
     void highlightTest(qint64 testID);
@@ -134,6 +146,9 @@ private:
     quint64 generation_ = 0;       // a scheduled rebuild runs only if still the newest
     bool rebuilding_ = false;
     bool rebuildAfterClick_ = false;   // a rebuild waits for the click under way
+    std::optional<Source> listed_;     // what the rows shown were read from
+    bool refreshScheduled_ = false;    // a refresh for stored tests is on its way
+    bool refreshWaiting_ = false;      // it waits for a click or a rebuild to end
 };
 
 } // namespace talvo

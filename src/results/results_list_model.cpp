@@ -109,6 +109,14 @@ std::optional<qint64> TestListModel::testID(int row) const
     return rows_->testID(row);
 }
 
+int TestListModel::rowOfTest(qint64 id) const
+{
+    for (int r = 0; r < rowCount(); ++r)
+        if (rows_->testID(r) == id)
+            return r;
+    return -1;
+}
+
 bool TestListModel::isTicked(int row) const
 {
     return row >= 0 && row < rowCount() && ticked_[std::size_t(rows_->storedRow(row))];

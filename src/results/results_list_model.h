@@ -39,6 +39,8 @@ public:
     QString cellText(int row, int column) const;
     // The row's TestID (its first column); std::nullopt when it is not a number.
     std::optional<qint64> testID(int row) const;
+    // The row (as shown) of a test; -1 when it is not listed.
+    int rowOfTest(qint64 testID) const;
     bool isTicked(int row) const;
     void setTicked(int row, bool ticked);
     // TestIDs of the ticked rows, in the order the rows are shown.

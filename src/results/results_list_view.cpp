@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 namespace talvo {
 
@@ -23,6 +24,8 @@ TestListView::TestListView(QWidget* parent) : QTableView(parent), model_(new Tes
     setWordWrap(false);
     setCornerButtonEnabled(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Rows scroll a whole row at a time: the vertical scroll is the top row.
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
 
     // Rows all of one height, never measured one by one (the list can be long).
     QHeaderView* rows = verticalHeader();
@@ -76,6 +79,52 @@ void TestListView::highlightRow(int row)
     }
     selectRow(row);
     setCurrentIndex(model_->index(row, 0));
+}
+
+TestListView::Place TestListView::place() const
+{
+    Place p;
+    p.top = verticalScrollBar()->value();
+    p.horizontal = horizontalScrollBar()->value();
+    const int highlighted = highlightedRow();
+    if (highlighted >= 0)
+        p.highlighted = model_->testID(highlighted);
+    if (const QModelIndex current = currentIndex(); current.isValid()) {
+        p.current = model_->testID(current.row());
+        p.currentColumn = current.column();
+    }
+    const int bottom = rowAt(viewport()->height() - 1);
+    const int last = bottom < 0 ? model_->rowCount() - 1 : bottom;
+    if (p.highlighted && highlighted >= p.top && highlighted <= last) {
+        p.anchor = p.highlighted;
+        p.anchorLine = highlighted - p.top;
+    } else if (p.top > 0) {
+        p.anchor = model_->testID(p.top);
+    }
+    return p;
+}
+
+void TestListView::restorePlace(const Place& p)
+{
+    // Putting the current cell back must not scroll by itself, now or when
+    // the list is next shown.
+    const bool autoScrolls = hasAutoScroll();
+    setAutoScroll(false);
+    QItemSelectionModel* selection = selectionModel();
+    if (const int row = p.current ? model_->rowOfTest(*p.current) : -1; row >= 0)
+        selection->setCurrentIndex(model_->index(row, p.currentColumn), QItemSelectionModel::NoUpdate);
+    if (const int row = p.highlighted ? model_->rowOfTest(*p.highlighted) : -1; row >= 0)
+        selection->select(model_->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    setAutoScroll(autoScrolls);
+    // The scroll range of the rows now held, before the scroll is set.
+    updateGeometries();
+    int top = 0;
+    if (p.anchor) {
+        const int row = model_->rowOfTest(*p.anchor);
+        top = row >= 0 ? row - p.anchorLine : p.top;
+    }
+    verticalScrollBar()->setValue(top);
+    horizontalScrollBar()->setValue(p.horizontal);
 }
 
 std::vector<int> TestListView::columnPositions() const
@@ -133,9 +182,12 @@ void TestListView::mouseReleaseEvent(QMouseEvent* event)
 
 void TestListView::focusOutEvent(QFocusEvent* event)
 {
-    // A release that went elsewhere (a popup took the mouse) ends the click too.
+    // A release that goes elsewhere ends the click too: a popup or another
+    // window (a box) took the mouse. Focus that the program moves within the
+    // window (the run puts it on a button) leaves the release to the list.
     QTableView::focusOutEvent(event);
-    endClick();
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
+        endClick();
 }
 
 void TestListView::endClick()

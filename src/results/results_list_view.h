@@ -6,6 +6,7 @@
 
 #include <QTableView>
 
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -32,6 +33,26 @@ public:
     void setDisplayOrder(const std::vector<int>& columns);
     // The header's sort mark on a column (std::nullopt: none).
     void showSortMark(int column, bool descending);
+
+    // Where the operator is in the list, told by tests rather than rows: the
+    // highlighted test, the test and column of the current cell, and the test
+    // whose line on screen is to stay where it is: the highlighted one while
+    // it is in view, else the top one; none when neither holds and the list
+    // is at its top, so that tests coming in at the top show.
+    struct Place {
+        std::optional<qint64> highlighted;
+        std::optional<qint64> current;
+        int currentColumn = 0;
+        std::optional<qint64> anchor;
+        int anchorLine = 0;   // lines from the top of the view
+        int top = 0;          // the top line's row
+        int horizontal = 0;   // the horizontal scroll
+    };
+    Place place() const;
+    // The same place over rows that changed: the tests found again
+    // highlighted and current, the anchor test on its line. Scrolls nothing
+    // else.
+    void restorePlace(const Place& place);
 
     // A mouse button went down in the list and has not come up yet: a click
     // is under way, and the rows must stay as they are until it ends.

@@ -148,6 +148,8 @@ MainWindow* Program::start()
                                            *main_->selectionPage()->filters(), *main_->sqlPage()->panel());
     TestList& list = *testList_;
     connect(editing_.get(), &TestInfoEditing::testListUpdateWanted, &list, [&list] { list.updateTestList(); });
+    // Each test the run stores shows in the list (where its filters take it).
+    connect(controller_.get(), &RunController::storedTestLocked, &list, &TestList::testStored);
     tickedTests_ = std::make_unique<ListTickedTests>(*testList_, *main_->selectionPage()->filters());
     connect(main_.get(), &MainWindow::programEnded, this, [this] {
         ended_ = true;
