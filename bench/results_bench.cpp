@@ -1,7 +1,8 @@
 // The results list on a database of 100,000 tests with 100 points each:
 // "View all Tests" to a shown list (and the memory the list takes), a typed
 // SELECT of everything, a filter on a text field, sorting by a column, and
-// reading the points of ticked tests.
+// reading the points of ticked tests. And on a database of a plant's few
+// thousand tests: the list taking in a test just stored.
 
 #include "analysis/points.h"
 #include "bench_database.h"
@@ -12,6 +13,7 @@
 #include "results/results_list.h"
 #include "results/results_list_model.h"
 #include "results/results_list_view.h"
+#include "store/knife_test_writer.h"
 #include "store_folder.h"
 
 #include <QApplication>
@@ -238,11 +240,106 @@ void BM_TickedTestsPoints(benchmark::State& state)
 }
 BENCHMARK(BM_TickedTestsPoints)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A list of 5,000 tests shown in a window, on a database of its own that
+// the benchmark stores tests into.
+struct StoringWorld : StoreFolder {
+    static constexpr int kTests = 5000;
+    AnalysisState analysis;
+    Host host;
+    std::unique_ptr<QWidget> window;
+    TestListView* view = nullptr;
+    TestListFilterPanel* panel = nullptr;
+    std::unique_ptr<TestList> list;
+    bool ok = false;
+
+    StoringWorld()
+    {
+        prompter_.allowUnexpected();
+        const QString path = folderPath(QStringLiteral("knifedata.tlv"));
+        if (!fillBenchDatabase(path, kTests, kSelectTests, kPointsPerTest, kSelectPoints) || !openDatabase(path))
+            return;
+        window = std::make_unique<QWidget>();
+        auto* box = new QVBoxLayout(window.get());
+        panel = new TestListFilterPanel(nullptr);
+        view = new TestListView;
+        auto* sql = new CustomSqlPanel;
+        box->addWidget(panel);
+        box->addWidget(sql);
+        box->addWidget(view, 1);
+        list = std::make_unique<TestList>(services_, settings_, analysis, *store_, host, *view, *panel, *sql);
+        window->resize(1280, 900);
+        window->show();
+        panel->viewAllBox()->setChecked(true);
+        list->updateTestList();
+        QCoreApplication::processEvents();
+        ok = list->model().rowCount() == kTests;
+    }
+
+    // One sharpness test of 300 points stored as the recorder stores it.
+    bool storeOne()
+    {
+        NewTestRow row;
+        row.TestRef = QStringLiteral("Sharpness");
+        row.TestDate = QDate(2026, 3, 2);
+        row.TestTime = QTime(10, 0, 0);
+        row.PersonID = QStringLiteral("Person 7");
+        row.Score = 7.5;
+        row.IgnorePeak = QStringLiteral("No");
+        std::vector<DataPoint> points(301);
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            points[i].distance = float(i * 100);
+            points[i].force = float(2000 + (i * 37) % 500);
+        }
+        return insertTestWithPoints(db(), row, points).has_value();
+    }
+};
+
+std::unique_ptr<StoringWorld> g_storing;
+
+// The list of every test taking in one test just stored, as the run tells it
+// after each save (a multi-test run stores one every few seconds): the list
+// read again and drawn with the operator's place kept. In the newest-first
+// order (0) and sorted by a clicked column: the person (4, a text) and the
+// score (6, a number). The store itself is not timed.
+void BM_ListTakesInStoredTest(benchmark::State& state)
+{
+    if (!g_storing)
+        g_storing = std::make_unique<StoringWorld>();
+    StoringWorld* w = g_storing.get();
+    if (!w->ok) {
+        state.SkipWithError("could not build the database");
+        return;
+    }
+    const int column = int(state.range(0));
+    if (column > 0) {
+        w->list->columnClicked(column);
+        QCoreApplication::processEvents();
+    }
+    w->list->model().setTicked(10, true);
+    w->view->highlightRow(200);
+    w->view->scrollTo(w->list->model().index(200, 0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool stored = w->storeOne();
+        state.ResumeTiming();
+        if (!stored) {
+            state.SkipWithError("could not store a test");
+            break;
+        }
+        w->list->testStored();
+        w->clock_.advance(0);
+        QCoreApplication::processEvents();
+    }
+    state.counters["rows"] = w->list->model().rowCount();
+}
+BENCHMARK(BM_ListTakesInStoredTest)->Arg(0)->Arg(4)->Arg(6)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     return runQtBenchmarks(argc, argv, [] {
         g_world.reset();
+        g_storing.reset();
     });
 }
