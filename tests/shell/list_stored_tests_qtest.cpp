@@ -7,12 +7,16 @@
 #include "shell_fixture.h"
 
 #include "instrument/run/run_controller.h"
+#include "results/list_pages.h"
 #include "results/results_list_view.h"
+#include "results/sql_panel.h"
 #include "shell/main_window.h"
 #include "shell/new_test_screen.h"
 #include "testinfo/new_test_panel.h"
 
 #include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -228,6 +232,26 @@ private slots:
         QCOMPARE(persons, sorted);
         QCOMPARE(s.model().tickedTestIDs().size(), 2);
         QVERIFY(s.prompter.clean());
+    }
+
+    // A list of the operator's own SELECT takes in the new tests by that
+    // SELECT, in its order, with the ticks kept (though it shows no TestDate);
+    // the SQL box keeps what the operator is typing meanwhile.
+    void aTypedSelectIsReadAgain()
+    {
+        ListOnScreen s(6);
+        CustomSqlPanel& panel = *s.window().sqlPage()->panel();
+        panel.setSql(QStringLiteral("SELECT TestID, PersonID FROM t_KnifeTests WHERE PersonID = 'Person 1' "
+                                    "ORDER BY TestID"));
+        panel.listButton()->click();
+        QCOMPARE(s.listed(), (QList<qint64>{2, 5}));
+        s.model().setTicked(0, true);
+        panel.sqlBox()->setPlainText(QStringLiteral("SELECT TestID, Score FROM"));
+        QCOMPARE(s.storeTest("Wear"), 7);
+        QCOMPARE(s.listed(), (QList<qint64>{2, 5, 7}));
+        QCOMPARE(s.model().cellText(2, 1), QStringLiteral("Person 1"));
+        QCOMPARE(s.model().tickedTestIDs(), QList<qint64>{2});
+        QCOMPARE(panel.sql(), QStringLiteral("SELECT TestID, Score FROM"));
     }
 
     // A test stored between the press and the release of a click on a tick
