@@ -1,7 +1,8 @@
 #pragma once
 // The results module's test list: the stored tests that match the filters of
 // the "Select Tests to View" tab (or the operator's own SELECT), shown in the
-// main window's list with their 29 columns; ticks that survive a rebuild; the
+// main window's list with their 29 columns; ticks that survive a rebuild; each
+// test a run stores taken in as it is stored; the
 // column captions, which follow the field labels; the column order the
 // operator drags, kept across runs; sorting by a clicked column; the popup
 // commands (ignore or not the initial peak, delete a test); and the ticked

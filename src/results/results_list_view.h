@@ -50,8 +50,8 @@ public:
     };
     Place place() const;
     // The same place over rows that changed: the tests found again
-    // highlighted and current, the anchor test on its line. Scrolls nothing
-    // else.
+    // highlighted and current (without scrolling to them), the anchor test on
+    // its line, the horizontal scroll as it was.
     void restorePlace(const Place& place);
 
     // A mouse button went down in the list and has not come up yet: a click
