@@ -71,7 +71,6 @@ public:
 
 // One list over the big database, shown in a window, made on first use.
 struct World : StoreFolder {
-    AnalysisState analysis;
     Host host;
     std::unique_ptr<QWidget> window;
     TestListView* view = nullptr;
@@ -98,7 +97,7 @@ struct World : StoreFolder {
         box->addWidget(panel);
         box->addWidget(sql);
         box->addWidget(view, 1);
-        list = std::make_unique<TestList>(services_, settings_, analysis, *store_, host, *view, *panel, *sql);
+        list = std::make_unique<TestList>(services_, settings_, *store_, host, *view, *panel, *sql);
         window->resize(1280, 900);
         window->show();
         QCoreApplication::processEvents();
@@ -234,7 +233,7 @@ void BM_TickedTestsPoints(benchmark::State& state)
     w->list->loadTickedTests();
     for (auto _ : state)
         benchmark::DoNotOptimize(w->list->updateTestInfo());
-    state.counters["points"] = double(w->analysis.rawPoints.size() - 1);
+    state.counters["points"] = double(w->list->tickedState().rawPoints.size() - 1);
     for (int r = 0; r < 20; ++r)
         w->list->model().setTicked(r * 4999, false);
 }

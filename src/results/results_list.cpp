@@ -31,18 +31,17 @@ int fieldIndex(const QStringList& fields, const QString& name, int from = 0)
 
 } // namespace
 
-TestList::TestList(Services& services, SettingsModel& settings, AnalysisState& analysis, Store& store,
-                   TestListHost& host, TestListView& view, TestListFilterPanel& filters, CustomSqlPanel& sqlPanel,
-                   QObject* parent)
+TestList::TestList(Services& services, SettingsModel& settings, Store& store, TestListHost& host, TestListView& view,
+                   TestListFilterPanel& filters, CustomSqlPanel& sqlPanel, QObject* parent)
     : QObject(parent),
       services_(services),
       settings_(settings),
-      analysis_(analysis),
       host_(host),
       view_(view),
       filters_(filters),
       sqlPanel_(sqlPanel),
-      store_(store)
+      store_(store),
+      points_(store.database())
 {
     filters_.bindChoices(store.pickLists());
     connectControls();

@@ -8,12 +8,17 @@
 // commands (ignore or not the initial peak, delete a test); and the ticked
 // tests with their points for the charts.
 //
+// The list keeps its ticked tests, and the points it loads for them, in an
+// analysis state of its own: nothing it does reaches the test just captured.
+//
 // The main window makes the list (TestListView) and its pages make the filters
 // and the SQL (TestListFilterPanel, CustomSqlPanel); the program makes one
 // TestList over them and its store. All
 // database work goes through TestListStore.
 
+#include "analysis/points.h"
 #include "common/services.h"
+#include "results/chart_store.h"
 #include "results/list_filters.h"
 #include "results/ticked_tests.h"
 #include "results/results_list_store.h"
@@ -28,7 +33,6 @@
 
 namespace talvo {
 
-struct AnalysisState;
 struct SettingsModel;
 class CustomSqlPanel;
 class ListRows;
@@ -51,9 +55,8 @@ class TestList : public QObject {
     Q_OBJECT
 public:
     // The filter combos offer the store's lists from here on.
-    TestList(Services& services, SettingsModel& settings, AnalysisState& analysis, Store& store,
-             TestListHost& host, TestListView& view, TestListFilterPanel& filters, CustomSqlPanel& sqlPanel,
-             QObject* parent = nullptr);
+    TestList(Services& services, SettingsModel& settings, Store& store, TestListHost& host, TestListView& view,
+             TestListFilterPanel& filters, CustomSqlPanel& sqlPanel, QObject* parent = nullptr);
     ~TestList() override;
 
     // Rebuilds the list: from the filters when sql is empty, else by running
@@ -97,6 +100,9 @@ public:
     // The points of the ticked tests into rawPoints, each test's range in its
     // record. False after a failure (reported).
     bool updateTestInfo();
+    // The list's own ticked tests (tickedTests, tickedCount) and the points
+    // updateTestInfo loaded for them.
+    const AnalysisState& tickedState() const { return ticked_; }
 
     TestListModel& model() const;
     TestListView& view() const { return view_; }
@@ -134,12 +140,13 @@ private:
 
     Services& services_;
     SettingsModel& settings_;
-    AnalysisState& analysis_;
+    AnalysisState ticked_;         // the list's own, never the test just captured
     TestListHost& host_;
     TestListView& view_;
     TestListFilterPanel& filters_;
     CustomSqlPanel& sqlPanel_;
     TestListStore store_;
+    ChartStore points_;            // the ticked tests' points
     NamedValues lastValues_;       // the values of the last generated SELECT
     int lastSortColumn_ = 0;       // 1-based; 0: none clicked yet
     std::optional<int> sortColumn_;   // 0-based; kept for the rows of later rebuilds

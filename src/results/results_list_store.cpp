@@ -1,6 +1,5 @@
 #include "results/results_list_store.h"
 
-#include "analysis/points.h"
 #include "common/numeric.h"
 #include "store/sql_connection.h"
 #include "store/store.h"
@@ -422,28 +421,6 @@ bool TestListStore::deleteTest(qint64 testID, QString* error)
     const bool ok = deleteTestWithPoints(db, testID, error);
     db.closeDBaseConnection();
     return ok;
-}
-
-bool TestListStore::appendPoints(qint64 testID, std::vector<DataPoint>& points, QString* error)
-{
-    if (!open()) {
-        if (error) *error = QStringLiteral("The test database is not open.");
-        return false;
-    }
-    Database& db = store_.database();
-    QSqlQuery q = db.selectBound(
-        QStringLiteral("SELECT Distance, Force FROM t_KnifeTestData WHERE TestID = ? ORDER BY SortKey"), {testID},
-        error);
-    if (!q.isActive())
-        return false;
-    while (q.next()) {
-        DataPoint p;
-        p.distance = toSingle(q.value(0).toDouble());
-        p.force = toSingle(q.value(1).toDouble());
-        points.push_back(p);
-    }
-    db.closeDBaseConnection();
-    return true;
 }
 
 QString TestListStore::setting(const QString& key) { return store_.settings().getDefaultSetting(key); }

@@ -20,7 +20,6 @@ class QSqlQuery;
 
 namespace talvo {
 
-struct DataPoint;
 class Store;
 
 // What one list SELECT delivered.
@@ -67,9 +66,6 @@ public:
     bool setIgnorePeak(qint64 testID, const QString& word, QString* error);
     // Deletes one test and its points in one transaction.
     bool deleteTest(qint64 testID, QString* error);
-    // The points of one test in SortKey order, appended to points (Distance and
-    // Force as stored, the rest zero).
-    bool appendPoints(qint64 testID, std::vector<DataPoint>& points, QString* error);
 
     // A setting by key, and saving one (its value taken from the settings model).
     QString setting(const QString& key);

@@ -46,13 +46,13 @@ QList<TickedRow> TestList::tickedRows(const QString& legendColumn) const
 void TestList::loadTickedTests()
 {
     const QList<TickedRow> rows = tickedRows(settings_.customLegend);
-    analysis_.tickedTests = tickedRecords(rows);
-    analysis_.tickedCount = tickedCountOf(rows);
+    ticked_.tickedTests = tickedRecords(rows);
+    ticked_.tickedCount = tickedCountOf(rows);
 }
 
 bool TestList::wasTestTicked(qint32 testID) const
 {
-    const RecordArray& ticked = analysis_.tickedTests;
+    const RecordArray& ticked = ticked_.tickedTests;
     if (ticked.size() < 2 || ticked[1].testId.empty())
         return false;
     for (std::size_t i = 1; i < ticked.size(); ++i)
@@ -64,14 +64,14 @@ bool TestList::wasTestTicked(qint32 testID) const
 QSet<qint64> TestList::tickedTestIDs() const
 {
     QSet<qint64> ids;
-    const RecordArray& ticked = analysis_.tickedTests;
+    const RecordArray& ticked = ticked_.tickedTests;
     for (std::size_t i = 1; i < ticked.size(); ++i)
         if (const auto id = wholeNumber(ticked[i].testId))
             ids.insert(*id);
     return ids;
 }
 
-bool TestList::tickedTestsSameType() const { return talvo::tickedTestsSameType(analysis_.tickedTests); }
+bool TestList::tickedTestsSameType() const { return talvo::tickedTestsSameType(ticked_.tickedTests); }
 
 QString TestList::getLegendValue(int row) const { return legendValue(row, settings_.customLegend); }
 
@@ -86,24 +86,12 @@ QString TestList::legendValue(int row, const QString& legend) const
 
 bool TestList::updateTestInfo()
 {
-    PointArray& points = analysis_.rawPoints;
-    points.assign(1, DataPoint{});
-    bool ok = true;
-    for (std::size_t i = 1; i < analysis_.tickedTests.size(); ++i) {
-        TestRecord& r = analysis_.tickedTests[i];
-        r.firstIndex = upperBound(points) + 1;
-        // A blank record (nothing ticked) or a row whose Test ID is not a number has no points.
-        const auto id = wholeNumber(r.testId);
-        QString error;
-        if (ok && id && !store_.appendPoints(*id, points, &error)) {
-            ok = false;
-            services_.prompter.msgBox(QStringLiteral("Error when updating list of selected tests\n\n") + error,
-                                      PromptButtons::Ok, PromptIcon::Critical,
-                                      QStringLiteral("Update Test List Error"));
-        }
-        r.lastIndex = upperBound(points);
-    }
+    QString error;
+    const bool ok = talvo::updateTestInfo(points_, ticked_, &error);
     services_.feedback.showDefaultPointer();
+    if (!ok)
+        services_.prompter.msgBox(QStringLiteral("Error when updating list of selected tests\n\n") + error,
+                                  PromptButtons::Ok, PromptIcon::Critical, QStringLiteral("Update Test List Error"));
     return ok;
 }
 

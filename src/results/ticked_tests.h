@@ -54,7 +54,9 @@ std::int32_t tickedCountOf(const QList<TickedRow>& rows);
 // record 1 (true for the blank set).
 bool tickedTestsSameType(const RecordArray& ticked);
 
-// UpdateTestInfo: rawPoints rebuilt from the database, the points of each
+// UpdateTestInfo, the one loader of ticked tests' points (the charts and the
+// results list each call it on a state of their own): rawPoints rebuilt from
+// the database, the points of each
 // record of tickedTests one test after another from index 1 (Distance and Force
 // only), each record's FirstIndex and LastIndex set (a test without points gets
 // LastIndex = FirstIndex - 1). False with error set when a read failed; the

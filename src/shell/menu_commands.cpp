@@ -1,5 +1,6 @@
 #include "shell/menu_commands.h"
 
+#include "analysis/points.h"
 #include "common/prompts.h"
 #include "instrument/run/run_controller.h"
 #include "results/filter_controls.h"
@@ -143,7 +144,10 @@ void MenuCommands::mnuCheckDbaseClick()
 void MenuCommands::mnuUpdateScoresClick()
 {
     AnalysisContext context = windowAnalysisContext(uses_.settings, uses_.controller, uses_.services.translator, window_);
-    Rescorer rescorer(uses_.store.database(), uses_.services, uses_.analysis, context, uses_.notifier);
+    // The stored tests are loaded and analysed in a state of their own: the
+    // test just captured stays as the run holds it.
+    AnalysisState state;
+    Rescorer rescorer(uses_.store.database(), uses_.services, state, context, uses_.notifier);
     RescoreOptions options;
     options.unsavedTestOnScreen = uses_.controller.flags().newTestData;
     if (rescorer.updateAllScores(options).ran)

@@ -15,7 +15,6 @@
 
 namespace talvo {
 
-struct AnalysisState;
 struct SettingsModel;
 class AnalysisNotifier;
 class Desktop;
@@ -35,7 +34,6 @@ public:
         SettingsModel& settings;
         Store& store;
         RunController& controller;
-        AnalysisState& analysis;
         AnalysisNotifier& notifier;
         TestList& testList;
         ProgramParts& parts;

@@ -144,7 +144,7 @@ MainWindow* Program::start()
     main_ = std::make_unique<MainWindow>(services_, *settings_, *testInfoHost_);
     feedback_.setTarget(main_.get());
     editing_ = std::make_unique<TestInfoEditing>(services_, *store_, *controller_, *main_);
-    testList_ = std::make_unique<TestList>(services_, *settings_, *analysis_, *store_, *editing_, *main_->testList(),
+    testList_ = std::make_unique<TestList>(services_, *settings_, *store_, *editing_, *main_->testList(),
                                            *main_->selectionPage()->filters(), *main_->sqlPage()->panel());
     TestList& list = *testList_;
     connect(editing_.get(), &TestInfoEditing::testListUpdateWanted, &list, [&list] { list.updateTestList(); });
@@ -160,7 +160,7 @@ MainWindow* Program::start()
     wireHooks();
     makeParts();
 
-    StartupSequence startup(services_, *store_, *controller_, *globals_, *analysis_, *parts_, *main_);
+    StartupSequence startup(services_, *store_, *controller_, *globals_, *parts_, *main_);
     startup_ = &startup;
     startup.run(options_.commandLine);
     startup_ = nullptr;
@@ -296,7 +296,7 @@ void Program::makeParts()
     if (!options_.desktop && !systemDesktop_)
         systemDesktop_ = std::make_unique<SystemDesktop>();
     const MenuCommands::Uses menuUses{programFolder_, services_, *settings_, *store_, *controller_,
-                                      *analysis_, *notifier_, *testList_, parts};
+                                      *notifier_, *testList_, parts};
     menus_ = std::make_unique<MenuCommands>(menuUses, w, options_.desktop ? *options_.desktop : *systemDesktop_);
 }
 

@@ -1,6 +1,5 @@
 #include "startup_sequence.h"
 
-#include "analysis/points.h"
 #include "common/numeric.h"
 #include "common/text_conversion.h"
 #include "instrument/link/link_config.h"
@@ -28,9 +27,9 @@ const QString kLanguages[] = {QStringLiteral("EN-English"), QStringLiteral("FR-F
 } // namespace
 
 StartupSequence::StartupSequence(Services& services, Store& store, RunController& controller, ShellGlobals& globals,
-                                 AnalysisState& analysis, ProgramParts& parts, StartupView& view)
+                                 ProgramParts& parts, StartupView& view)
     : services_(services), store_(store), controller_(controller),
-      settings_(store.settings().model()), globals_(globals), analysis_(analysis), parts_(parts), view_(view)
+      settings_(store.settings().model()), globals_(globals), parts_(parts), view_(view)
 {
 }
 
@@ -213,10 +212,6 @@ void StartupSequence::configuringPorts()
     for (const char* key : {"maxtrav", "mintrav", "calibration_const_m", "calibration_const_C"})
         load(QString::fromLatin1(key));
     statement([this] { controller_.setMultiTestRemaining(1); });
-    statement([this] {
-        analysis_.tickedTests.clear();
-        analysis_.tickedCount = 0;
-    });
 }
 
 // The acquisition timer, off.
@@ -262,10 +257,6 @@ void StartupSequence::enterDefaultData()
     // Run state back to rest.
     defaultDataStatement([this] { controller_.resetForStartup(); });
     defaultDataStatement([this] { parts_.disableExportOptions(); });
-    defaultDataStatement([this] {
-        analysis_.rawPoints.assign(2, DataPoint{});
-        analysis_.tickedTests.assign(2, TestRecord{});
-    });
 
     // The chart tab and the new-test screen.
     defaultDataStatement([&] { view_.showChartTab(m.defaultChartTab); });

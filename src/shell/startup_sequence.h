@@ -14,7 +14,6 @@
 
 namespace talvo {
 
-struct AnalysisState;
 struct SettingsModel;
 struct ShellGlobals;
 class ProgramParts;
@@ -25,7 +24,7 @@ class Store;
 class StartupSequence {
 public:
     StartupSequence(Services& services, Store& store, RunController& controller, ShellGlobals& globals,
-                    AnalysisState& analysis, ProgramParts& parts, StartupView& view);
+                    ProgramParts& parts, StartupView& view);
 
     // Runs every step; commandLine is the program's arguments as one text.
     void run(const QString& commandLine);
@@ -65,7 +64,6 @@ private:
     RunController& controller_;
     SettingsModel& settings_;
     ShellGlobals& globals_;
-    AnalysisState& analysis_;
     ProgramParts& parts_;
     StartupView& view_;
     QString step_;

@@ -31,7 +31,7 @@ protected:
         view_ = new TestListView(window_.get());
         filters_ = new TestListFilterPanel(window_.get());
         sqlPanel_ = new CustomSqlPanel(window_.get());
-        list_ = std::make_unique<TestList>(services_, settings_, analysis_, *store_, listHost_, *view_, *filters_,
+        list_ = std::make_unique<TestList>(services_, settings_, *store_, listHost_, *view_, *filters_,
                                            *sqlPanel_);
         listTests_ = std::make_unique<TestListTests>(*list_);
         listSelection_ = std::make_unique<ExportSelection>(prompter_, *listTests_, *exportStore_);

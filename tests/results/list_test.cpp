@@ -55,8 +55,8 @@ TEST_F(ResultsTest, ADamagedRowIsShownAsStored)
     // Its score reads as 0 once ticked.
     model().setTicked(row, true);
     list_->loadTickedTests();
-    ASSERT_EQ(analysis_.tickedCount, 1);
-    EXPECT_EQ(analysis_.tickedTests[1].score, 0.0f);
+    ASSERT_EQ(list_->tickedState().tickedCount, 1);
+    EXPECT_EQ(list_->tickedState().tickedTests[1].score, 0.0f);
     EXPECT_TRUE(prompter_.clean());
 }
 
@@ -405,9 +405,9 @@ TEST_F(ResultsTest, LoadTickedTestsMakesTheRecordsWithTheLegendColumn)
     panel_->viewAllBox()->setChecked(true);
     list_->updateTestList();
     list_->loadTickedTests();
-    EXPECT_EQ(analysis_.tickedCount, 0);
-    ASSERT_EQ(analysis_.tickedTests.size(), 2u);
-    EXPECT_TRUE(analysis_.tickedTests[1].testId.empty());
+    EXPECT_EQ(list_->tickedState().tickedCount, 0);
+    ASSERT_EQ(list_->tickedState().tickedTests.size(), 2u);
+    EXPECT_TRUE(list_->tickedState().tickedTests[1].testId.empty());
     EXPECT_FALSE(list_->wasTestTicked(12));
     EXPECT_TRUE(list_->tickedTestsSameType());
 
@@ -415,24 +415,24 @@ TEST_F(ResultsTest, LoadTickedTestsMakesTheRecordsWithTheLegendColumn)
     model().setTicked(rowOf(10), true);
     settings_.customLegend = "Test ID";
     list_->loadTickedTests();
-    ASSERT_EQ(analysis_.tickedCount, 2);
-    const TestRecord& r = analysis_.tickedTests[1];
+    ASSERT_EQ(list_->tickedState().tickedCount, 2);
+    const TestRecord& r = list_->tickedState().tickedTests[1];
     EXPECT_EQ(r.testId, "12");
     EXPECT_EQ(r.legendLabel, "12 - 12 - 1/03/2026");
     EXPECT_EQ(r.score, 6.0f);
     EXPECT_EQ(r.ignorePeak, "Yes");
     EXPECT_EQ(r.deviceModelUsed, "EDG410e");
     EXPECT_EQ(r.testRef, "Sharpness");
-    EXPECT_EQ(analysis_.tickedTests[2].testRef, "Roughness");
+    EXPECT_EQ(list_->tickedState().tickedTests[2].testRef, "Roughness");
     EXPECT_FALSE(list_->tickedTestsSameType());
 
     settings_.customLegend = model().caption(3);   // the person column
     list_->loadTickedTests();
-    EXPECT_EQ(analysis_.tickedTests[1].legendLabel, "12 - Ann - 1/03/2026");
+    EXPECT_EQ(list_->tickedState().tickedTests[1].legendLabel, "12 - Ann - 1/03/2026");
     // A legend choice that no column carries any more (a label renamed).
     settings_.customLegend = "Old label";
     list_->loadTickedTests();
-    EXPECT_EQ(analysis_.tickedTests[1].legendLabel, "12 -  - 1/03/2026");
+    EXPECT_EQ(list_->tickedState().tickedTests[1].legendLabel, "12 -  - 1/03/2026");
 }
 
 TEST_F(ResultsTest, UpdateTestInfoLoadsTheTickedTestsPointsBackToBack)
@@ -446,24 +446,24 @@ TEST_F(ResultsTest, UpdateTestInfoLoadsTheTickedTestsPointsBackToBack)
         model().setTicked(rowOf(id), true);
     list_->loadTickedTests();
     ASSERT_TRUE(list_->updateTestInfo());
-    const RecordArray& t = analysis_.tickedTests;
-    ASSERT_EQ(analysis_.tickedCount, 3);
+    const RecordArray& t = list_->tickedState().tickedTests;
+    ASSERT_EQ(list_->tickedState().tickedCount, 3);
     EXPECT_EQ(t[1].firstIndex, 1);
     EXPECT_EQ(t[1].lastIndex, 3);    // test 2: three points
     EXPECT_EQ(t[2].firstIndex, 4);
     EXPECT_EQ(t[2].lastIndex, 3);    // test 4: none
     EXPECT_EQ(t[3].firstIndex, 4);
     EXPECT_EQ(t[3].lastIndex, 9);    // test 5: six points
-    ASSERT_EQ(analysis_.rawPoints.size(), 10u);
-    EXPECT_EQ(analysis_.rawPoints[1].distance, 1000.0f);
-    EXPECT_EQ(analysis_.rawPoints[3].force, 203.0f);
-    EXPECT_EQ(analysis_.rawPoints[4].force, 501.0f);
+    ASSERT_EQ(list_->tickedState().rawPoints.size(), 10u);
+    EXPECT_EQ(list_->tickedState().rawPoints[1].distance, 1000.0f);
+    EXPECT_EQ(list_->tickedState().rawPoints[3].force, 203.0f);
+    EXPECT_EQ(list_->tickedState().rawPoints[4].force, 501.0f);
     // Nothing ticked: nothing read, and no box.
     for (qint64 id : {2, 4, 5})
         model().setTicked(rowOf(id), false);
     list_->loadTickedTests();
     EXPECT_TRUE(list_->updateTestInfo());
-    EXPECT_EQ(analysis_.rawPoints.size(), 1u);
+    EXPECT_EQ(list_->tickedState().rawPoints.size(), 2u);   // 0..1, no points
     EXPECT_TRUE(prompter_.clean());
 }
 

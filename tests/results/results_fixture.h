@@ -123,7 +123,7 @@ protected:
         view_ = new TestListView(window_.get());
         panel_ = new TestListFilterPanel(window_.get());
         sql_ = new CustomSqlPanel(window_.get());
-        list_ = std::make_unique<TestList>(services_, settings_, analysis_, *store_, host_, *view_, *panel_, *sql_);
+        list_ = std::make_unique<TestList>(services_, settings_, *store_, host_, *view_, *panel_, *sql_);
         store_->pickLists().refreshListTables();
     }
 
@@ -158,7 +158,6 @@ protected:
     }
     QString status() const { return feedback_.status; }
 
-    AnalysisState analysis_;
     FakeHost host_;
     std::unique_ptr<QWidget> window_;
     TestListView* view_ = nullptr;

@@ -134,6 +134,7 @@ void RunController::portLost()
 
 void RunController::resetForStartup()
 {
+    analysis_.rawPoints.assign(2, DataPoint{});   // no test captured yet
     flags_.suppressCapture = false;
     flags_.selfTestStroke = false;
     flags_.newTestData = false;
