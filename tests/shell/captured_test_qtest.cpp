@@ -59,6 +59,7 @@ enum class Action {
     KindFilter,               // another kind chosen in the list's test-kind filter
     Language,                 // another language chosen in the settings
     SettingsOk,               // the settings window opened and closed with OK
+    RoughnessScreen,          // the roughness test set up (not started)
 };
 
 const char* nameOf(Capture c)
@@ -83,6 +84,7 @@ const char* nameOf(Action a)
     case Action::KindFilter: return "test-kind filter changed";
     case Action::Language: return "language changed";
     case Action::SettingsOk: return "settings window OK";
+    case Action::RoughnessScreen: return "roughness test set up";
     }
     return "";
 }
@@ -415,6 +417,14 @@ void Bench::act(Action a)
         QVERIFY(!options->isVisible());
         break;
     }
+    case Action::RoughnessScreen:
+        // A tester that is not a roughness tester asks first.
+        if (capture_ != Capture::RoughnessScan)
+            prompter.expect(PromptAnswer::Yes);
+        w.menuAction(QStringLiteral("mnu_rough_test"))->trigger();
+        QCOMPARE(controller().runKind(), TestKind::Roughness);
+        controller().boardRun().roughness().stopPreloadTimer();
+        break;
     }
     w.testerTabs()->setCurrentIndex(MainWindow::NewTestTab);
     QCoreApplication::processEvents();
@@ -438,7 +448,8 @@ private slots:
         QFETCH(Capture, capture);
         const Action actions[] = {Action::DeleteRow,     Action::DeleteRowTickedRebuilt, Action::UpdateGraph,
                                   Action::UpdateScores,  Action::ExportRawData,          Action::TypedSql,
-                                  Action::KindFilter,    Action::Language,               Action::SettingsOk};
+                                  Action::KindFilter,    Action::Language,               Action::SettingsOk,
+                                  Action::RoughnessScreen};
         QStringList failed;
         for (Action a : actions) {
             Bench b(capture);

@@ -143,6 +143,7 @@ void RunController::resetForStartup()
 
 void RunController::beginCapture()
 {
+    capturedKind_ = runKind_;
     flags_.newTestData = true;
     flags_.lastDumpBad = false;
     flags_.testSaved = false;
@@ -269,6 +270,7 @@ void RunController::handleDump(const QString& text)
         redimPreserve(raw, n);
         for (std::int32_t i = 1; i <= n; ++i)
             raw[std::size_t(i)] = parsed.points[std::size_t(i - 1)];
+        capturedKind_ = runKind_;   // a roughness tester may have said so before its dump
     }
     flags_.newTestData = true;
     flags_.lastDumpBad = parsed.bad();

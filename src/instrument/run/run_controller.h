@@ -93,6 +93,9 @@ public:
     // when the stop has stopped holding it as the new test; the dump that Get
     // Test Data brings is saved only when it passes.
     bool canSaveNewTest() const { return !flags_.lastDumpBad; }
+    // The kind of the test just captured, as it was captured: setting up
+    // another kind of test afterwards does not change what Save stores.
+    TestKind capturedKind() const { return capturedKind_; }
     // True while the serial receive handler runs.
     bool inReceiveHandler() const { return serial_.inReceiveHandler(); }
 
@@ -348,6 +351,7 @@ private:
     int sendFailures_ = 0;                  // commands that could not go out
 
     TestKind runKind_ = TestKind::Sharpness;
+    TestKind capturedKind_ = TestKind::Sharpness;   // of the points captured last
     RunButtons buttons_ = initialButtons();
     quint64 identGeneration_ = 0;           // the identification wait armed last
     quint64 multiGeneration_ = 0;           // the multi-test gap started last

@@ -26,7 +26,7 @@ bool RunSave::saveTestData(RunController& run)
         return false;
     run.boardRun().stopAcquisition();
     services_.feedback.showHourglass();
-    const bool stored = hasTestToSave(run) && recorded(run, recorder_.record(run.runKind(), *info));
+    const bool stored = hasTestToSave(run) && recorded(run, recorder_.record(run.capturedKind(), *info));
     services_.feedback.showDefaultPointer();
     return stored;
 }

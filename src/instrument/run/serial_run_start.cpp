@@ -224,6 +224,7 @@ void RunController::startTest(const StartRequest& request)
     flags_.lastDumpBad = false;
     flags_.captureActive = true;
     analysis_.rawPoints.assign(1, DataPoint{});
+    capturedKind_ = runKind_;
     if (board) {
         setState(RunState::BoardRun);
         emit testStarted();
