@@ -32,7 +32,8 @@ struct RescoreResult {
 
 class Rescorer {
 public:
-    // state: the program's analysis state (its arrays are reused); context:
+    // state: the analysis state the stored tests are loaded into, one at a
+    // time (the program gives it one of its own, never the run's); context:
     // updatingScores is set while the run lasts; notifier: the analysis' own boxes.
     Rescorer(Database& db, const Services& services, AnalysisState& state, AnalysisContext& context,
              AnalysisNotifier& notifier);
