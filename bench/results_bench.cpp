@@ -243,7 +243,6 @@ BENCHMARK(BM_TickedTestsPoints)->Unit(benchmark::kMillisecond)->UseRealTime();
 // the benchmark stores tests into.
 struct StoringWorld : StoreFolder {
     static constexpr int kTests = 5000;
-    AnalysisState analysis;
     Host host;
     std::unique_ptr<QWidget> window;
     TestListView* view = nullptr;
@@ -265,7 +264,7 @@ struct StoringWorld : StoreFolder {
         box->addWidget(panel);
         box->addWidget(sql);
         box->addWidget(view, 1);
-        list = std::make_unique<TestList>(services_, settings_, analysis, *store_, host, *view, *panel, *sql);
+        list = std::make_unique<TestList>(services_, settings_, *store_, host, *view, *panel, *sql);
         window->resize(1280, 900);
         window->show();
         panel->viewAllBox()->setChecked(true);
