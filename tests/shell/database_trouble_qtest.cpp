@@ -41,7 +41,8 @@ void createDatabaseWithATest()
 
 // An older version's file, as a plant keeps it: the test table without the
 // columns the upgrade adds, no pick-list tables, a settings row without its
-// columns and no stored version; two sharpness tests with their points.
+// columns, no stored version and no index on the points; two sharpness tests
+// with their points.
 struct OlderTest {
     const char* person;
     const char* knife;
@@ -58,6 +59,7 @@ void createOlderDatabase()
     // Opened as it is: the file keeps the rollback journal of its version.
     QVERIFY2(c.openFile(workDb(), &error, OpenMode::Inspect), qPrintable(error));
     DbTransaction tx(c);
+    QVERIFY2(c.execBound(QStringLiteral("DROP INDEX ix_KnifeTestData_TestID_SortKey"), {}, &error), qPrintable(error));
     for (const OlderTest& t : kOlderTests) {
         QVERIFY2(c.execBound(QStringLiteral("INSERT INTO t_KnifeTests (TestRef, TestDate, TestTime, PersonID, KnifeID, "
                                             "KnifeCond, Score) VALUES ('Sharpness', '2025-03-05', '15:07:09', ?, ?, "
@@ -165,6 +167,7 @@ private slots:
         list.updateTestList();
         TestListModel& model = list.model();
         QCOMPARE(model.rowCount(), 2);
+        QVERIFY(program->store().database().lastFault() != StorageFault::ReadOnly);   // no write was tried
         for (int row = 0; row < 2; ++row) {
             const OlderTest& t = kOlderTests[1 - row];
             QCOMPARE(model.cellText(row, 0), QString::number(2 - row));
