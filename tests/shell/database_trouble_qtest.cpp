@@ -217,9 +217,32 @@ private slots:
             QCOMPARE(fields.at(16), QByteArray::number(kOlderTests[id - 1].score));
         }
 
+        // The web-upload file: each test's record and its points.
+        panel.webExportBox()->setChecked(true);
+        panel.testInfoOnlyBox()->setChecked(false);
+        prompter.expect(PromptAnswer::Ok, QStringLiteral("Export Complete"));
+        panel.exportButton()->click();
+        QVERIFY2(prompter.clean() && prompter.shown().size() == 3, qPrintable(shown(prompter)));
+        const QStringList web = QDir(out).entryList({QStringLiteral("TalvoWebExport-*.txt")});
+        QCOMPARE(web.size(), 1);
+        int records = 0, points = 0;
+        for (const QByteArray& line : fileBytes(out + web.first()).split('\n')) {
+            const QList<QByteArray> fields = line.trimmed().split('\t');
+            if (fields.first() == "KnifeData") {
+                ++points;
+            } else if (fields.first() == "KnifeTestInfo") {
+                ++records;
+                QCOMPARE(fields.size(), 33);
+                QCOMPARE(fields.at(9), QByteArray(kOlderTests[fields.at(2).toInt() - 1].knife));
+                QCOMPARE(fields.at(26), QByteArray("0"));   // AcceptLimitHigh as the upgrade fills it
+            }
+        }
+        QCOMPARE(records, 2);
+        QCOMPARE(points, kOlderTests[0].points + kOlderTests[1].points);
+
         // Exit: the column order is kept for the session, nothing more is said.
         program.reset();
-        QVERIFY2(prompter.clean() && prompter.shown().size() == 2, qPrintable(shown(prompter)));
+        QVERIFY2(prompter.clean() && prompter.shown().size() == 3, qPrintable(shown(prompter)));
         QCOMPARE(fileBytes(workDb()), before);
         QVERIFY(!QFileInfo::exists(workDb() + QStringLiteral("-journal")));
         QVERIFY(!QFileInfo::exists(workDb() + QStringLiteral("-wal")));
