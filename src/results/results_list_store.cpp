@@ -207,7 +207,7 @@ bool TestListStore::openReadOnly(QString* error)
         ro.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
         // An older file the program only reads is listed as the upgrade would
         // leave it; the views go in before the guard refuses anything but reading.
-        if (!ro.open() || !readAsUpgraded(ro, error) || !guardReadOnly(error)) {
+        if (!ro.open() || (db.readOnly() && !readAsUpgraded(ro, error)) || !guardReadOnly(error)) {
             if (error && error->isEmpty()) *error = sqlErrorText(ro.lastError());
             ro = QSqlDatabase();
             closeReadOnly();
