@@ -1,5 +1,6 @@
 #include "read_as_upgraded.h"
 
+#include "store/pick_list_table.h"
 #include "store/schema_steps.h"
 #include "store/settings_table.h"
 #include "store/stored_values.h"
@@ -89,6 +90,18 @@ bool run(const QSqlDatabase& db, const QString& sql, QString* error)
     return q.exec(sql) || failed(q, error);
 }
 
+// Writing through a view fails as writing to the read-only file does.
+bool refuseWrites(const QSqlDatabase& db, const QString& view, QString* error)
+{
+    for (const char* what : {"INSERT", "UPDATE", "DELETE"}) {
+        const QString sql = QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1_no_%2 INSTEAD OF %3 ON %1 "
+                                           "BEGIN SELECT RAISE(ABORT, 'attempt to write a readonly database'); END")
+                                .arg(view, QString::fromLatin1(what).toLower(), QLatin1String(what));
+        if (!run(db, sql, error)) return false;
+    }
+    return true;
+}
+
 bool presentAsUpgraded(const QSqlDatabase& db, const UpgradedTable& table, QString* error)
 {
     QSet<QString> present;
@@ -108,13 +121,24 @@ bool presentAsUpgraded(const QSqlDatabase& db, const UpgradedTable& table, QStri
                  .arg(table.name, fields.join(QStringLiteral(", "))),
              error))
         return false;
-    for (const char* what : {"INSERT", "UPDATE", "DELETE"}) {
-        const QString sql = QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1_no_%2 INSTEAD OF %3 ON %1 "
-                                           "BEGIN SELECT RAISE(ABORT, 'attempt to write a readonly database'); END")
-                                .arg(table.name, QString::fromLatin1(what).toLower(), QLatin1String(what));
-        if (!run(db, sql, error)) return false;
-    }
-    return true;
+    return refuseWrites(db, table.name, error);
+}
+
+// A pick list the file lacks, as the upgrade makes and fills it: the stored
+// values of its source column without trailing blanks, each once (case
+// ignored), empty ones left out, in their order and numbered from 1.
+bool presentListAsUpgraded(const QSqlDatabase& db, const PickListTable& list, QString* error)
+{
+    QSet<QString> present;
+    if (!fileColumns(db, QLatin1String(list.table), &present, error)) return false;
+    if (!present.isEmpty()) return true;
+    const QString sql =
+        QStringLiteral("CREATE TEMP VIEW IF NOT EXISTS %1 AS SELECT row_number() OVER (ORDER BY v COLLATE NOCASE) AS %2, "
+                       "v AS %3, NULL AS %4 FROM (SELECT rtrim(%5, ' ') AS v FROM main.%6 WHERE %5 IS NOT NULL "
+                       "GROUP BY rtrim(%5, ' ') COLLATE NOCASE) WHERE v <> ''")
+            .arg(QLatin1String(list.table), listIdColumn(list), listValueColumn(list), listDescriptionColumn(list),
+                 QLatin1String(list.sourceColumn), kTestsTable);
+    return run(db, sql, error) && refuseWrites(db, QLatin1String(list.table), error);
 }
 
 } // namespace
@@ -123,6 +147,8 @@ bool readAsUpgraded(const QSqlDatabase& db, QString* error)
 {
     for (const UpgradedTable& t : upgradedTables())
         if (!presentAsUpgraded(db, t, error)) return false;
+    for (const PickListTable& list : pickListTables())
+        if (!presentListAsUpgraded(db, list, error)) return false;
     return true;
 }
 

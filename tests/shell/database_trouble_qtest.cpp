@@ -22,6 +22,7 @@
 #include "store/knife_test_writer.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
@@ -161,8 +162,12 @@ private slots:
         QCOMPARE(program->store().settings().getDefaultSetting(QStringLiteral("language")), QStringLiteral("EN-English"));
         QCOMPARE(program->store().settings().getDefaultSetting(QStringLiteral("SharpScore")), QStringLiteral("8.00"));
 
-        // Listed with every cell the file holds, newest first.
+        // The pick lists hold the stored values, as the upgrade would fill them.
         TestList& list = program->testList();
+        QComboBox* person = list.filters().combo(ListFilter::Person);
+        QVERIFY(person->findText(QStringLiteral("Ann")) >= 0 && person->findText(QStringLiteral("Bob")) >= 0);
+
+        // Listed with every cell the file holds, newest first.
         list.filters().viewAllBox()->setChecked(true);
         list.updateTestList();
         TestListModel& model = list.model();

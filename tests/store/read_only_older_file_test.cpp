@@ -11,17 +11,22 @@ namespace {
 const QString kReadOnlyMessage = QStringLiteral("The database is read-only");
 
 // An older version's file that can only be read is read as the upgrade would
-// leave it, and settings saved meanwhile hold for the session without a write.
+// leave it (its columns, settings and pick lists), and settings saved
+// meanwhile hold for the session without a write.
 class ReadOnlyOlderFileTest : public StoreTest {
 protected:
-    // An older file (the base layout: no upgrade columns, a settings row of
-    // its key only) with one test, and a copy of it brought up to date by the
+    // An older file (the base layout: no upgrade columns, no pick lists, a
+    // settings row of its key only) with four tests, and a copy of it brought up to date by the
     // upgrade.
     void makeOlderFileAndItsUpgrade()
     {
         older_ = makeBaseDatabase();
-        sql(QStringLiteral("INSERT INTO t_KnifeTests (TestRef, TestDate, PersonID, Score) VALUES "
-                           "('Sharpness', '2025-03-05', 'Ann', 8.5)"));
+        // Values for the pick lists: repeated, with blanks at the end, empty, null.
+        sql(QStringLiteral("INSERT INTO t_KnifeTests (TestRef, TestDate, PersonID, KnifeID, TaskID, Score) VALUES "
+                           "('Sharpness', '2025-03-05', 'Ann', 'K2', 'Boning', 8.5), "
+                           "('Sharpness', '2025-03-06', 'Bob  ', 'K1', '', 9), "
+                           "('Sharpness', '2025-03-07', 'Ann', 'K1 ', NULL, 7), "
+                           "('Wear', '2025-03-08', 'Cy', 'K3', 'Trim', 6)"));
         db().releaseDBaseConnection();
         upgraded_ = path(QStringLiteral("upgraded.tlv"));
         ASSERT_TRUE(QFile::copy(older_, upgraded_));
@@ -52,8 +57,16 @@ protected:
             if (!d.key.isEmpty() && d.key != kVersionKey)
                 out.insert(QString(d.key), settings().getDefaultSetting(QString(d.key)));
         for (const AddedColumn& c : kAddedTestColumns)
-            out.insert(QString(c.name), scalar(QStringLiteral("SELECT %1 FROM t_KnifeTests").arg(c.name)).toString());
-        out.insert(QStringLiteral("PersonID"), scalar(QStringLiteral("SELECT PersonID FROM t_KnifeTests")).toString());
+            out.insert(QString(c.name),
+                       column(QStringLiteral("SELECT %1 FROM t_KnifeTests ORDER BY TestID").arg(c.name)).join(QLatin1Char('|')));
+        out.insert(QStringLiteral("PersonID"),
+                   column(QStringLiteral("SELECT PersonID FROM t_KnifeTests ORDER BY TestID")).join(QLatin1Char('|')));
+        for (const PickListTable& t : pickListTables())
+            out.insert(QLatin1String(t.table),
+                       column(QStringLiteral("SELECT %1 || ':' || %2 || ':' || coalesce(%3, '-') FROM %4 ORDER BY %1")
+                                  .arg(listIdColumn(t), listValueColumn(t), listDescriptionColumn(t),
+                                       QLatin1String(t.table)))
+                           .join(QLatin1Char('|')));
         return out;
     }
 
@@ -71,7 +84,9 @@ TEST_F(ReadOnlyOlderFileTest, ColumnsTheFileLacksReadAsTheUpgradeFillsThem)
     EXPECT_EQ(afterUpgrade.value(QStringLiteral("customlegend")), QStringLiteral("Test ID"));
     EXPECT_EQ(afterUpgrade.value(QStringLiteral("CustomLabel4")), QStringLiteral("CustomLabel4"));
     EXPECT_EQ(afterUpgrade.value(QStringLiteral("SharpScore")), QStringLiteral("8.00"));
-    EXPECT_EQ(afterUpgrade.value(QStringLiteral("LastExportDate")), QStringLiteral("1899-12-30"));
+    EXPECT_EQ(afterUpgrade.value(QStringLiteral("LastExportDate")).section(QLatin1Char('|'), 0, 0), QStringLiteral("1899-12-30"));
+    EXPECT_EQ(afterUpgrade.value(QStringLiteral("t_blade")), QStringLiteral("1:K1:-|2:K2:-|3:K3:-"));
+    EXPECT_EQ(afterUpgrade.value(QStringLiteral("t_custom1")), QStringLiteral("1:Boning:-|2:Trim:-"));
 
     const QByteArray before = fileBytes(older_);
     openReadOnly(older_);
@@ -89,7 +104,8 @@ TEST_F(ReadOnlyOlderFileTest, WritesToAnOlderReadOnlyFileAreRefusedAsReadOnly)
     openReadOnly(older_);
     for (const char* statement : {"UPDATE t_KnifeTests SET IgnorePeak = 'Yes'", "DELETE FROM t_KnifeTests",
                                   "INSERT INTO t_KnifeTests (TestRef) VALUES ('Wear')",
-                                  "UPDATE t_default_settings SET Lang = 'FR-French'"}) {
+                                  "UPDATE t_default_settings SET Lang = 'FR-French'",
+                                  "INSERT INTO t_person (person_value) VALUES ('Zed')"}) {
         SCOPED_TRACE(statement);
         QString error;
         EXPECT_FALSE(db().execBound(QLatin1String(statement), {}, &error));
