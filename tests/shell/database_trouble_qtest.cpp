@@ -143,6 +143,7 @@ private slots:
         WorkFolder work;
         FakeClock clock;
         createOlderDatabase();
+        if (QTest::currentTestFailed()) return;
         QVERIFY(writeFile(work.file(QStringLiteral("config.dat")), "DatabasePath=" + workDb().toUtf8() + "\r\n"));
         const QString out = work.file(QStringLiteral("out/"));
         QVERIFY(QDir().mkpath(out));
