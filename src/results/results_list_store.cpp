@@ -1,6 +1,7 @@
 #include "results/results_list_store.h"
 
 #include "common/numeric.h"
+#include "store/read_as_upgraded.h"
 #include "store/sql_connection.h"
 #include "store/store.h"
 #include "store/knife_test_writer.h"
@@ -203,7 +204,9 @@ bool TestListStore::openReadOnly(QString* error)
         QSqlDatabase ro = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
         ro.setDatabaseName(path);
         ro.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
-        if (!ro.open() || !guardReadOnly(error)) {
+        // An older file the program only reads is listed as the upgrade would
+        // leave it; the views go in before the guard refuses anything but reading.
+        if (!ro.open() || (db.readOnly() && !readAsUpgraded(ro, error)) || !guardReadOnly(error)) {
             if (error && error->isEmpty()) *error = sqlErrorText(ro.lastError());
             ro = QSqlDatabase();
             closeReadOnly();
@@ -240,8 +243,10 @@ bool TestListStore::guardReadOnly(QString* error)
 
 void TestListStore::ensurePointsIndex()
 {
-    // Older files may lack it; a file that cannot be written keeps its own
-    // indexes (the reads still work, only slower).
+    // Older files may lack it; a file open for reading only is not written to
+    // (the reads still work, only slower).
+    if (store_.database().readOnly())
+        return;
     store_.database().execBound(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_KnifeTestData_TestID_SortKey "
                                                "ON t_KnifeTestData (TestID, SortKey)"));
 }

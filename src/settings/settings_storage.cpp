@@ -16,6 +16,8 @@ std::optional<QString> SettingsStorage::storedDeviceModel() const
 {
     Database& db = store_.database();
     if (!db.openDBaseConnection()) return std::nullopt;
+    // A file open for reading only keeps what was saved for the session.
+    if (const std::optional<QVariant> kept = db.keptSetting(QStringLiteral("DeviceModel"))) return kept->toString();
     QSqlQuery q = db.selectBound(QStringLiteral("SELECT DeviceModel FROM t_default_settings ORDER BY rowid LIMIT 1"));
     std::optional<QString> model;
     if (q.isActive() && q.next()) model = q.value(0).toString();

@@ -22,7 +22,8 @@ public:
     // Saves a key, taking its value from the settings model; false (after the
     // store's own message) when the row was not written.
     bool save(const QString& key) const;
-    // The device model as it stands in the settings row; nullopt when unreadable.
+    // The device model as it stands in the settings row (or as saved for the
+    // session in a file open for reading only); nullopt when unreadable.
     std::optional<QString> storedDeviceModel() const;
 
     // Saves made while a Batch lives are kept only when commit() succeeds.

@@ -2,6 +2,7 @@
 
 #include "store/database_checks.h"
 #include "store/new_database.h"
+#include "store/read_as_upgraded.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -34,6 +35,7 @@ bool Database::openDBaseConnection()
     if (isOpen() && openPath() == path) return true;
     release();
     told_ = StorageFault::None;
+    kept_.clear();
     const bool isDefault = path == QFileInfo(defaultPath()).absoluteFilePath();
     // An empty default database: made anew (SQLite itself takes an empty file
     // for an empty database, so it cannot hold a test).
@@ -127,9 +129,15 @@ bool Database::useForReadingOnly(const QString& path, const QString& reason, con
     }
     setReadOnlyReason(reason);
     told_ = StorageFault::ReadOnly;
+    readOlderLayoutAsUpgraded();
     services_.prompter.msgBox(message, PromptButtons::Ok, PromptIcon::Exclamation);
     return true;
 }
+
+// A file of an older version that will not be upgraded is read with the
+// columns the upgrade would have given it. Where that cannot be arranged the
+// file is read as it is: what it lacks then reads as missing.
+void Database::readOlderLayoutAsUpgraded() { readAsUpgraded(handle()); }
 
 bool Database::openFailed(const QString& path, const QString& why)
 {
@@ -141,6 +149,7 @@ bool Database::openFailed(const QString& path, const QString& why)
     if (readable) {
         setReadOnlyReason(storageFaultText(StorageFault::DiskFull));
         told_ = StorageFault::ReadOnly;
+        readOlderLayoutAsUpgraded();
         return true;
     }
     host_.requestQuit();

@@ -11,13 +11,19 @@
 // (or stamped with a version it cannot read) and a full disk each get one
 // message, and the file is then used for reading only: every write is refused
 // by the engine itself. Until a file is known to be one the program may work
-// on, it is only read, so one it will not write keeps every byte.
+// on, it is only read, so one it will not write keeps every byte. A file of an
+// older version used for reading only is read as the upgrade would leave it
+// (read_as_upgraded.h).
 
 #include "common/services.h"
 #include "store/sql_connection.h"
 #include "store/store_host.h"
 
+#include <QHash>
 #include <QString>
+#include <QVariant>
+
+#include <optional>
 
 namespace talvo {
 
@@ -54,6 +60,15 @@ public:
     // these (told now or before): the caller then shows nothing of its own.
     bool reportStorageFault(StorageFault fault);
 
+    // Settings saved while the file is open for reading only, by column (case
+    // ignored): they hold until a file is opened again.
+    void keepSetting(const QString& column, const QVariant& value) { kept_.insert(column.toCaseFolded(), value); }
+    std::optional<QVariant> keptSetting(const QString& column) const
+    {
+        const auto it = kept_.constFind(column.toCaseFolded());
+        return it == kept_.constEnd() ? std::nullopt : std::optional<QVariant>(*it);
+    }
+
     // Set once the automatic database check after a failed read or refresh has
     // started: it runs at most once per run of the program.
     bool dbaseChecked() const { return checked_; }
@@ -70,6 +85,7 @@ private:
     bool openForLooking(const QString& path, Access access, QString* why);
     bool replaceLeftover(const QString& path);
     bool useForReadingOnly(const QString& path, const QString& reason, const QString& message);
+    void readOlderLayoutAsUpgraded();
     bool openFailed(const QString& path, const QString& why);
     bool reportOpenFailure(const QString& why);
 
@@ -77,6 +93,7 @@ private:
     StoreHost& host_;
     QString path_;
     bool checked_ = false;
+    QHash<QString, QVariant> kept_;
     // The fault the operator has been told about and not yet seen cleared.
     mutable StorageFault told_ = StorageFault::None;
 };

@@ -85,20 +85,6 @@ int typeCode(const QString& declared)
     return 0;
 }
 
-QVariant nullReplacement(const ColumnInfo& c)
-{
-    switch (typeCode(c.type)) {
-    case 3: return QVariant(qlonglong(0));
-    case 4: return QVariant(0.0);
-    case 7:  // the zero date of the original engine, in the stored ISO form
-        return c.type.trimmed().compare(u"TIME", Qt::CaseInsensitive) == 0 ? QStringLiteral("00:00:00")
-                                                                           : QStringLiteral("1899-12-30");
-    case 11: return QVariant(qlonglong(0));
-    case 17: return QVariant(qlonglong(1));
-    default: return QString(QLatin1String(""));
-    }
-}
-
 // DDL takes no parameters: a default (our own word) is written as a literal.
 QString defaultClause(const QString& defaultValue, bool text)
 {
@@ -142,6 +128,20 @@ bool missingEntries(const SqlConnection& c, const PickListTable& list, QSet<QStr
 }
 
 } // namespace
+
+QVariant nullRepairValue(const QString& declaredType)
+{
+    switch (typeCode(declaredType)) {
+    case 3: return QVariant(qlonglong(0));
+    case 4: return QVariant(0.0);
+    case 7:  // the zero date of the original engine, in the stored ISO form
+        return declaredType.trimmed().compare(u"TIME", Qt::CaseInsensitive) == 0 ? QStringLiteral("00:00:00")
+                                                                                 : QStringLiteral("1899-12-30");
+    case 11: return QVariant(qlonglong(0));
+    case 17: return QVariant(qlonglong(1));
+    default: return QString(QLatin1String(""));
+    }
+}
 
 bool SchemaSteps::validIdentifier(const QString& name)
 {
@@ -276,7 +276,7 @@ bool SchemaSteps::removeNulls(const QString& table, const std::function<void(dou
         // The column's name comes from the file: quoted, whatever it holds.
         const QString sql =
             QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 IS NULL").arg(table, quotedIdentifier(col.name));
-        if (!c_.execBound(sql, {nullReplacement(col)}, error)) return false;
+        if (!c_.execBound(sql, {nullRepairValue(col.type)}, error)) return false;
         if (progress) progress(double(done) / double(cols.size()));
     }
     return tx.commit(error);

@@ -11,6 +11,7 @@
 #include <QLatin1String>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <array>
 #include <functional>
@@ -24,6 +25,10 @@ struct AddedColumn {
 };
 // The thirteen t_KnifeTests columns the upgrade adds, in their order.
 extern const std::array<AddedColumn, 13> kAddedTestColumns;
+
+// What the null repair puts in a null field of a column of the declared type
+// (numbers 0, BYTE 1, yes/no 0, dates the zero date, texts the empty text).
+QVariant nullRepairValue(const QString& declaredType);
 
 class SchemaSteps {
 public:

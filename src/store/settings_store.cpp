@@ -26,7 +26,7 @@ QString SettingsStore::getDefaultSetting(const QString& key)
         return failed;
     }
     if (!db_.openDBaseConnection()) return failed;  // the open has reported it
-    const StoredSetting stored = readStoredSetting(db_, *def);
+    const StoredSetting stored = readSetting(*def);
     db_.closeDBaseConnection();
     if (!stored.ok) {
         schema_.checkAfterFailedSettingsRead();
@@ -65,7 +65,15 @@ bool SettingsStore::saveDefaultSetting(const QString& key, const QString& label)
         services_.prompter.msgBox(QStringLiteral("The administrator password was not saved: it is set only through "
                                                  "the password change, which stores it hashed."),
                                   PromptButtons::Ok, PromptIcon::Exclamation);
-    } else if (db_.openDBaseConnection()) {
+    } else if (!db_.openDBaseConnection()) {
+        // the open has reported it
+    } else if (db_.readOnly()) {
+        // The open said that nothing is saved into this file: the value holds
+        // for the session, and nothing is tried.
+        db_.keepSetting(def->column, *bound);
+        db_.closeDBaseConnection();
+        ok = true;
+    } else {
         QString error;
         ok = writeStoredSetting(db_, *def, *bound, &error);
         db_.closeDBaseConnection();
@@ -80,6 +88,13 @@ bool SettingsStore::setAdminPassword(const QString& typed)
     // Whatever was typed is a password, whatever it looks like.
     model_.curAdminPasswordHash = hashAdminPassword(typed);
     return saveDefaultSetting(kAdminPasswordKey);
+}
+
+// A setting kept for the session is read back as it was saved.
+StoredSetting SettingsStore::readSetting(const SettingDefinition& def)
+{
+    if (const std::optional<QVariant> kept = db_.keptSetting(def.column)) return StoredSetting{true, *kept, {}};
+    return readStoredSetting(db_, def);
 }
 
 void SettingsStore::reportSaveFailure(const QString& column, const QString& why)

@@ -33,8 +33,11 @@ public:
     // used only by "CustomLabel1".."CustomLabel9"). Failures show "field: ...".
     // Keys that are never written ("maxtrav", "mintrav") succeed at once.
     // Saving "devicemodel" makes it the current model and reconfigures the link,
-    // even when the write failed. Returns true when the row was written.
-    // A read-only database or a full disk is reported once (storage faults);
+    // even when the write failed. Returns true when the row was written, or
+    // when the database is open for reading only: then nothing is tried and
+    // nothing shown (the open said why), and the value is kept for the session,
+    // read back by key until a file is opened again. A read-only file or a
+    // full disk met by a write is reported once (storage faults);
     // "AdminPassword" saves only a hash (see setAdminPassword).
     bool saveDefaultSetting(const QString& key, const QString& label = {});
     // The program's one way to set the administrator password: the typed text
@@ -51,6 +54,7 @@ private:
     void reportSaveFailure(const QString& column, const QString& why);
     void reportWriteFailure(const SettingDefinition& def, const QString& why);
     void afterSave(const QString& key, const QString& value);
+    StoredSetting readSetting(const SettingDefinition& def);
 
     Database& db_;
     SettingsModel& model_;

@@ -465,6 +465,29 @@ TEST_F(SettingsWindowTest, DatabaseFailingDuringApplyKeepsEveryOldSetting)
     EXPECT_TRUE(prompter.clean());
 }
 
+// A database that can only be read: OK keeps what was changed for the
+// session (in force, and read back by key) and closes the window; nothing is
+// written, and nothing is said beyond the open's one message.
+TEST_F(SettingsWindowTest, OkOnADatabaseThatCanOnlyBeReadKeepsTheChangesForTheSession)
+{
+    Database& db = store->store.database();
+    db.releaseDBaseConnection();
+    const QByteArray before = fileBytes(dbPath_);
+    ASSERT_TRUE(makeReadOnly(dbPath_));
+    prompter.expect(PromptAnswer::Ok, QStringLiteral("The database is read-only"));
+    ASSERT_TRUE(db.openDBaseConnection());
+    combo("cbx_DisplayUnits")->setCurrentIndex(1);
+    combo("Cbx_defaultdevice")->setEditText(QStringLiteral("EDG410eQRTV"));
+    w<QPushButton>("cmdOK")->click();
+    EXPECT_TRUE(prompter.clean()) << prompter.texts().join('\n').toStdString();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(model.curDeviceModel, QStringLiteral("EDG410eQRTV"));
+    EXPECT_EQ(store->store.settings().getDefaultSetting(QStringLiteral("devicemodel")), QStringLiteral("EDG410eQRTV"));
+    EXPECT_EQ(store->store.settings().getDefaultSetting(QStringLiteral("DisplayUnits")), model.displayUnits);
+    db.releaseDBaseConnection();
+    EXPECT_EQ(fileBytes(dbPath_), before);
+}
+
 TEST_F(SettingsWindowTest, OkAppliesAndHidesButStaysOpenOnRefusal)
 {
     box("tb_SharpScore")->setText(QStringLiteral("abc"));

@@ -79,8 +79,10 @@ TEST_F(BadInputTest, AReadOnlyFileOrFolderGivesOneClearMessageAndNothingElse)
         QString error;
         EXPECT_FALSE(insertTestWithPoints(db(), NewTestRow(), std::vector<DataPoint>(3), 1, &error));
         EXPECT_EQ(error, QStringLiteral("the database is read-only"));
+        // A setting saved meanwhile holds for the session; nothing is written.
         model_.company = QStringLiteral("Other");
-        EXPECT_FALSE(settings().saveDefaultSetting(QStringLiteral("CompanyName")));
+        EXPECT_TRUE(settings().saveDefaultSetting(QStringLiteral("CompanyName")));
+        EXPECT_EQ(settings().getDefaultSetting(QStringLiteral("CompanyName")), QStringLiteral("Other"));
         EXPECT_EQ(prompter_.shown().size(), 1);
         db().releaseDBaseConnection();
         EXPECT_EQ(fileBytes(db().path()), before);

@@ -170,12 +170,12 @@ TEST_F(DatabaseChecksTest, ANewerOrUnreadableVersionIsReadOnlyAndKeepsEveryByte)
         EXPECT_TRUE(message.contains(QStringLiteral("reading only"))) << message.toStdString();
         EXPECT_TRUE(saveError.contains(version)) << saveError.toStdString();
         EXPECT_EQ(host_.splashShow + host_.quit + host_.exitNow, 0);
-        // Reading goes on, the last commit included; saving a setting is
-        // refused without another box.
+        // Reading goes on, the last commit included; a setting saved holds
+        // for the session, without a write or another box.
         EXPECT_EQ(scalar(QStringLiteral("SELECT KnifeID FROM t_KnifeTests")).toString(), QStringLiteral("K1"));
         EXPECT_EQ(scalar(QStringLiteral("SELECT UpdatedByVersion FROM t_default_settings")).toString(), version);
         model_.company = QStringLiteral("Other");
-        EXPECT_FALSE(settings().saveDefaultSetting(QStringLiteral("CompanyName")));
+        EXPECT_TRUE(settings().saveDefaultSetting(QStringLiteral("CompanyName")));
         EXPECT_EQ(prompter_.shown().size(), 1);
         QString error;
         EXPECT_FALSE(db().execBound(QStringLiteral("DELETE FROM t_KnifeTests"), {}, &error));
