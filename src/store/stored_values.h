@@ -21,6 +21,7 @@ enum class StorageFault {
     DiskFull,    // no room left on the disk (or in the file's size limit)
     IoError,     // the disk did not do what was asked (a full disk may be behind it)
     Unstorable,  // a value that cannot be stored exactly was refused
+    Busy,        // another program held the file (its write lock) past the wait
     Other,
 };
 StorageFault storageFault(const QSqlError& e);
