@@ -467,6 +467,8 @@ private slots:
                 locked = QSqlQuery(locker).exec(QStringLiteral("BEGIN IMMEDIATE"));
                 if (c.lockEnds)
                     b.clock.callAfter(8000, &guard, [&] { QSqlQuery(locker).exec(QStringLiteral("COMMIT")); });
+                // Save pressed while the save waits: the test is not stored twice.
+                b.clock.callAfter(2000, &guard, [&] { b.panel().saveButton()->click(); });
             });
 
             if (c.lockEnds) {
