@@ -28,7 +28,7 @@ StorageFault storageFault(const QSqlError& e)
     const QString text = e.databaseText();
     if (text.contains(QLatin1String("readonly database"))) return StorageFault::ReadOnly;
     if (text.contains(QLatin1String("database or disk is full"))) return StorageFault::DiskFull;
-    if (text.contains(QLatin1String("database is locked"))) return StorageFault::Busy;
+    if (!numeric && text.contains(QLatin1String("database is locked"))) return StorageFault::Busy;
     return StorageFault::Other;
 }
 
@@ -37,6 +37,8 @@ QString storageFaultText(StorageFault fault)
     switch (fault) {
     case StorageFault::ReadOnly: return QStringLiteral("the database is read-only");
     case StorageFault::DiskFull: return QStringLiteral("the disk is full");
+    case StorageFault::Busy:
+        return QStringLiteral("the database is busy: another program using it did not finish its work in time");
     default: return {};
     }
 }

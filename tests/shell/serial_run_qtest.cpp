@@ -483,6 +483,8 @@ private slots:
             QCOMPARE(pr.shown().size(), 1);
 
             if (!c.lockEnds) {
+                QVERIFY2(pr.lastBox().text.contains(QStringLiteral("another program using it")),
+                         qPrintable(pr.lastBox().text));
                 QVERIFY2(pr.lastBox().text.contains(QStringLiteral("The multi-test sequence has stopped.")),
                          qPrintable(pr.lastBox().text));
                 // No next test took the place of the one not stored.
