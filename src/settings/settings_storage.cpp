@@ -28,8 +28,17 @@ std::optional<QString> SettingsStorage::storedDeviceModel() const
 
 SettingsStorage::Batch::Batch(const SettingsStorage& storage) : store_(storage.store_)
 {
-    if (store_.database().openDBaseConnection()) tx_ = std::make_unique<DbTransaction>(store_.database());
+    Database& db = store_.database();
+    if (!db.openDBaseConnection()) return;
+    opened_ = true;
+    // Another program writing the same file: wait for it and try again.
+    db.retryWhileBusy([&] {
+        tx_ = std::make_unique<DbTransaction>(db);
+        return tx_->active();
+    });
 }
+
+QString SettingsStorage::Batch::beginError() const { return tx_ ? tx_->beginError() : QString(); }
 
 SettingsStorage::Batch::~Batch() = default;
 

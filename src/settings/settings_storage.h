@@ -34,12 +34,16 @@ public:
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
         // False when the database could not be opened (the open has told the
-        // operator) or no transaction could begin.
+        // operator) or no transaction could begin (opened() true, and
+        // beginError() says why).
         bool active() const;
+        bool opened() const { return opened_; }
+        QString beginError() const;
         bool commit(QString* error);
 
     private:
         Store& store_;
+        bool opened_ = false;
         std::unique_ptr<DbTransaction> tx_;
     };
 

@@ -143,8 +143,11 @@ bool SettingsWindow::apply()
     bool saved = false;
     {
         SettingsStorage::Batch batch(storage_);
-        if (!batch.active()) return false;   // the database could not be opened; the operator has been told
-        saved = saveApplyKeys() && batch.commit(&error);
+        if (!batch.opened()) return false;   // the database could not be opened; the operator has been told
+        if (batch.active())
+            saved = saveApplyKeys() && batch.commit(&error);
+        else
+            error = batch.beginError();   // another program kept the file busy
     }   // not committed: every save of this Apply is undone
     if (!saved) {
         for (int i = 0; i < 3; ++i) model_.*kThresholds[i].value = before[i];

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <sqlite3.h>
 #include <unistd.h>
 
 namespace talvo {
@@ -36,6 +37,8 @@ bool Database::openDBaseConnection()
     release();
     told_ = StorageFault::None;
     kept_.clear();
+    onNetworkShare_ = probe_ && probe_(QFileInfo(path).absolutePath());
+    setRollbackJournal(onNetworkShare_);
     const bool isDefault = path == QFileInfo(defaultPath()).absoluteFilePath();
     // An empty default database: made anew (SQLite itself takes an empty file
     // for an empty database, so it cannot hold a test).
@@ -57,8 +60,15 @@ bool Database::openWith(const QString& path, Access access, QString* why)
     case Access::FileReadOnly: return openFile(path, why, OpenMode::ReadOnly);
     case Access::FolderReadOnly:
         // Reading a WAL file needs its index file; where the folder does not
-        // hold one and cannot take one, the file is read as unchanging.
-        return openFile(path, why, OpenMode::ReadOnly) || openFile(path, why, OpenMode::Frozen);
+        // hold one and cannot take one, the file is read as unchanging. Not on
+        // a network share: another computer may write it meanwhile.
+        if (openFile(path, why, OpenMode::ReadOnly)) return true;
+        if (!onNetworkShare_) return openFile(path, why, OpenMode::Frozen);
+        if (why)
+            *why += QStringLiteral("\n\nThe folder is on a network share and cannot be written to from this "
+                                   "computer; a file that other computers may write is not read without its "
+                                   "journal.");
+        return false;
     }
     return false;
 }
@@ -144,7 +154,7 @@ bool Database::openFailed(const QString& path, const QString& why)
     if (!openFailedForFullDisk(lastFault(), bytesAvailableFor(path))) return reportOpenFailure(why);
     // A full disk: one message, and the file is read as it stands when it can be.
     QString ignored;
-    const bool readable = openFile(path, &ignored, OpenMode::Frozen);
+    const bool readable = openFile(path, &ignored, onNetworkShare_ ? OpenMode::ReadOnly : OpenMode::Frozen);
     services_.prompter.msgBox(diskFullAtOpenMessage(path, readable), PromptButtons::Ok, PromptIcon::Exclamation);
     if (readable) {
         setReadOnlyReason(storageFaultText(StorageFault::DiskFull));
@@ -183,6 +193,30 @@ bool Database::reportStorageFault(StorageFault fault)
     services_.prompter.msgBox(fault == StorageFault::DiskFull ? diskFullMessage(path) : readOnlyWriteMessage(path),
                               PromptButtons::Ok, PromptIcon::Exclamation);
     return true;
+}
+
+bool Database::retryWhileBusy(const std::function<bool()>& write)
+{
+    sqlite3* engine = engineHandle(handle());
+    const qint64 start = services_.clock.monotonicMs();
+    qint64 spent = 0;
+    for (;;) {
+        // Each try waits for the other write in the engine, where the event
+        // loop does not run: a short wait keeps the program answering.
+        if (engine) sqlite3_busy_timeout(engine, qMax(0, retry_.waitMs));
+        const bool ok = write();
+        if (engine) sqlite3_busy_timeout(engine, kBusyTimeoutMs);
+        if (ok || lastFault() != StorageFault::Busy) return ok;
+        // A busy try counts its whole wait and the pause after it, also where
+        // the program's clock does not see the engine's wait.
+        spent = qMax(spent + retry_.waitMs + retry_.pauseMs,
+                     services_.clock.monotonicMs() - start + retry_.pauseMs);
+        if (spent > retry_.boundMs) return false;
+        services_.clock.pause(retry_.pauseMs / 1000.0);
+        // The connection may have closed or changed files meanwhile.
+        if (!isOpen()) return false;
+        engine = engineHandle(handle());
+    }
 }
 
 void Database::writeSucceeded() const

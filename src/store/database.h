@@ -16,6 +16,7 @@
 // (read_as_upgraded.h).
 
 #include "common/services.h"
+#include "store/network_folder.h"
 #include "store/sql_connection.h"
 #include "store/store_host.h"
 
@@ -25,10 +26,23 @@
 
 #include <optional>
 
+#include <functional>
+
 namespace talvo {
 
 // The default database file name, in the working folder.
 inline const QString kDefaultDatabaseName = QStringLiteral("knifedata.tlv");
+
+// How a write that finds the file held by another program's write is tried
+// again: each try waits up to waitMs for the other write to end; between tries
+// the program pauses pauseMs on its clock (events keep running); no try starts
+// once boundMs have passed since the first (each busy try counted as its whole
+// wait and pause).
+struct BusyRetry {
+    int waitMs = 250;
+    int pauseMs = 250;
+    qint64 boundMs = 15000;
+};
 
 class Database : public SqlConnection {
     Q_OBJECT
@@ -69,6 +83,20 @@ public:
         return it == kept_.constEnd() ? std::nullopt : std::optional<QVariant>(*it);
     }
 
+    // Runs write (one whole transaction, rolled back when it fails) and runs it
+    // again while it fails because another program holds the file, within the
+    // bound of busyRetry(). True when a try got through; otherwise lastFault()
+    // tells why the last one failed.
+    bool retryWhileBusy(const std::function<bool()>& write);
+    BusyRetry busyRetry() const { return retry_; }
+    void setBusyRetry(const BusyRetry& retry) { retry_ = retry; }
+
+    // Tells whether a folder is on a network filesystem (statfs by default).
+    void setNetworkFolderProbe(NetworkFolderProbe probe) { probe_ = std::move(probe); }
+    // The database in use lies on a network filesystem: it has a rollback
+    // journal and is never read as unchanging.
+    bool onNetworkShare() const { return onNetworkShare_; }
+
     // Set once the automatic database check after a failed read or refresh has
     // started: it runs at most once per run of the program.
     bool dbaseChecked() const { return checked_; }
@@ -94,6 +122,10 @@ private:
     QString path_;
     bool checked_ = false;
     QHash<QString, QVariant> kept_;
+
+    BusyRetry retry_;
+    NetworkFolderProbe probe_ = onNetworkFilesystem;
+    bool onNetworkShare_ = false;
     // The fault the operator has been told about and not yet seen cleared.
     mutable StorageFault told_ = StorageFault::None;
 };

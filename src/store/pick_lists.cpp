@@ -39,10 +39,11 @@ bool PickLists::refreshSource(DataSource s, QString* error)
         if (error) *error = sqlErrorText(model->lastError());
         return false;
     }
-    // The lists are short: read them whole so combos see every entry. The
-    // test table itself is read as views scroll.
-    if (s != DataSource::KnifeTests)
-        while (model->canFetchMore()) model->fetchMore();
+    // Every source is read whole, the test table too: a query left part-read
+    // keeps its read open, and the connection would go on seeing the file as
+    // it was then, neither seeing another program's new tests nor able to
+    // write after them.
+    while (model->canFetchMore()) model->fetchMore();
     return true;
 }
 

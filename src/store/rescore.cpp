@@ -118,6 +118,10 @@ public:
     // Handles one test; false when the run stops (failure set).
     bool rescore(const TestRow& row)
     {
+        // Nothing is written outside a transaction (one that could not begin
+        // because another program kept the file busy).
+        if (!tx_->active())
+            return stop(row.id, updateFailure(row.id, tx_->beginError()));
         QString error;
         const int n = readPoints(points_, r_.state_, row.id, &error);
         if (n < 0)

@@ -86,7 +86,7 @@ bool SqlConnection::openFile(const QString& path, QString* error, OpenMode mode)
 
 bool SqlConnection::openHandle(QSqlDatabase& db, const QString& absolute, OpenMode mode, QString* error)
 {
-    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
+    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs);
     if (mode == OpenMode::ReadOnly || mode == OpenMode::Frozen) options += QStringLiteral(";QSQLITE_OPEN_READONLY");
     if (mode == OpenMode::Frozen) {
         // immutable=1: SQLite reads the file without its WAL index and locks,
@@ -125,7 +125,7 @@ bool SqlConnection::readSchema(QSqlDatabase& db, const QString& absolute, QStrin
 void SqlConnection::applyJournalSettings()
 {
     QSqlQuery q(handle());
-    q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    q.exec(rollbackJournal_ ? QStringLiteral("PRAGMA journal_mode=DELETE") : QStringLiteral("PRAGMA journal_mode=WAL"));
     q.exec(QStringLiteral("PRAGMA synchronous=FULL"));
 }
 
@@ -212,7 +212,9 @@ DbTransaction::DbTransaction(SqlConnection& connection) : c_(connection)
         return;
     }
     if (c_.transactionDepth_ == 0) {
-        if (!c_.runPlain(QStringLiteral("BEGIN"), &beginError_)) return;
+        // A read-only connection writes nothing: its transaction stays a read.
+        const QString begin = c_.readOnly() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE");
+        if (!c_.runPlain(begin, &beginError_)) return;
         c_.rollbackOnly_ = false;
     }
     ++c_.transactionDepth_;

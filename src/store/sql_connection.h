@@ -24,6 +24,10 @@ struct sqlite3;
 
 namespace talvo {
 
+// How long a statement waits for another program's write to end before it
+// fails as busy.
+inline constexpr int kBusyTimeoutMs = 5000;
+
 // Result of looking at a file before it is opened.
 enum class DatabaseFileState { Ok, Missing, NotADatabase, Unreadable };
 DatabaseFileState checkDatabaseFile(const QString& path, QString* description = nullptr);
@@ -57,8 +61,14 @@ public:
     // synchronous=FULL. False with the reason in error otherwise; a missing
     // file or one that is not a database is never created or replaced.
     bool openFile(const QString& path, QString* error = nullptr, OpenMode mode = OpenMode::ReadWrite);
-    // WAL journal and synchronous=FULL on a file opened for inspection.
+    // The journal and synchronous=FULL on a file opened for inspection: WAL,
+    // or a rollback journal where the file is shared over a network.
     void applyJournalSettings();
+    // A rollback journal instead of WAL from the next open (or
+    // applyJournalSettings()) on: WAL keeps its index in memory shared on one
+    // computer, which programs on other computers cannot see.
+    void setRollbackJournal(bool rollback) { rollbackJournal_ = rollback; }
+    bool rollbackJournal() const { return rollbackJournal_; }
     // Really closes the connection (shutdown, tests, before the file changes).
     void release();
 
@@ -112,6 +122,7 @@ private:
     QString name_;
     QString openPath_;
     OpenMode mode_ = OpenMode::ReadWrite;
+    bool rollbackJournal_ = false;
     QString readOnlyReason_;
     int transactionDepth_ = 0;
     bool rollbackOnly_ = false;
@@ -120,7 +131,11 @@ private:
 
 // One transaction on a connection: begun on construction, rolled back on
 // destruction unless commit() succeeded. A transaction begun inside another
-// joins it; the outer one then commits or rolls back both.
+// joins it; the outer one then commits or rolls back both. On a connection that
+// may write it begins as a write (BEGIN IMMEDIATE): it waits for another
+// program's write to end before it reads anything, so a commit of that program
+// can only make it wait, never leave it reading an older state it cannot write
+// after.
 class DbTransaction {
 public:
     explicit DbTransaction(SqlConnection& connection);

@@ -7,6 +7,8 @@ namespace talvo {
 namespace {
 
 // SQLite's primary result codes (the low byte of an extended code).
+constexpr int kSqliteBusy = 5;
+constexpr int kSqliteLocked = 6;
 constexpr int kSqliteReadOnly = 8;
 constexpr int kSqliteIoErr = 10;
 constexpr int kSqliteFull = 13;
@@ -21,10 +23,12 @@ StorageFault storageFault(const QSqlError& e)
     if (numeric && code == kSqliteReadOnly) return StorageFault::ReadOnly;
     if (numeric && code == kSqliteFull) return StorageFault::DiskFull;
     if (numeric && code == kSqliteIoErr) return StorageFault::IoError;
+    if (numeric && (code == kSqliteBusy || code == kSqliteLocked)) return StorageFault::Busy;
     // Some driver paths (a failed COMMIT) keep only the engine's message.
     const QString text = e.databaseText();
     if (text.contains(QLatin1String("readonly database"))) return StorageFault::ReadOnly;
     if (text.contains(QLatin1String("database or disk is full"))) return StorageFault::DiskFull;
+    if (!numeric && text.contains(QLatin1String("database is locked"))) return StorageFault::Busy;
     return StorageFault::Other;
 }
 
@@ -33,6 +37,8 @@ QString storageFaultText(StorageFault fault)
     switch (fault) {
     case StorageFault::ReadOnly: return QStringLiteral("the database is read-only");
     case StorageFault::DiskFull: return QStringLiteral("the disk is full");
+    case StorageFault::Busy:
+        return QStringLiteral("the database is busy: another program using it did not finish its work in time");
     default: return {};
     }
 }

@@ -13,22 +13,24 @@
 
 namespace talvo {
 
-// What a failed statement means for the operator. Read-only and full-disk
-// failures get a plain description instead of the driver's text.
+// What a failed statement means for the operator. Read-only, full-disk and
+// busy failures get a plain description instead of the driver's text.
 enum class StorageFault {
     None,
     ReadOnly,    // the file, its folder or the connection cannot be written
     DiskFull,    // no room left on the disk (or in the file's size limit)
     IoError,     // the disk did not do what was asked (a full disk may be behind it)
     Unstorable,  // a value that cannot be stored exactly was refused
+    Busy,        // another program held the file (its write lock) past the wait
     Other,
 };
 StorageFault storageFault(const QSqlError& e);
-// The plain description of a read-only or full-disk fault, else empty.
+// The plain description of a read-only, full-disk or busy fault, else empty.
 QString storageFaultText(StorageFault fault);
 
 // The driver's description of an error, for boxes; "the database is
-// read-only" and "the disk is full" in place of the driver's text for those.
+// read-only", "the disk is full" and "the database is busy ..." in place of
+// the driver's text for those.
 QString sqlErrorText(const QSqlError& e);
 
 // A name read from a database file (a column, a table) written as an SQL

@@ -488,6 +488,35 @@ TEST_F(SettingsWindowTest, OkOnADatabaseThatCanOnlyBeReadKeepsTheChangesForTheSe
     EXPECT_EQ(fileBytes(dbPath_), before);
 }
 
+// Another program keeps the database busy for longer than Apply waits: the
+// operator is told that nothing was saved; once it is done, Apply saves.
+TEST_F(SettingsWindowTest, ApplyWhileAnotherProgramKeepsTheDatabaseBusySaysSo)
+{
+    unlock();
+    Database& db = store->store.database();
+    db.setBusyRetry({20, 100, 300});
+    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other_program"));
+    other.setDatabaseName(db.openPath().isEmpty() ? db.path() : db.openPath());
+    ASSERT_TRUE(other.open());
+    ASSERT_TRUE(QSqlQuery(other).exec(QStringLiteral("BEGIN IMMEDIATE")));
+    box("tb_Company")->setText(QStringLiteral("NewCo"));
+    prompter.expect(PromptAnswer::Ok, QStringLiteral("The settings could not be saved, so none of them have been changed."));
+
+    EXPECT_FALSE(window->apply());
+    EXPECT_TRUE(prompter.clean()) << prompter.texts().join('\n').toStdString();
+    EXPECT_TRUE(window->isVisible());
+
+    QSqlQuery(other).exec(QStringLiteral("ROLLBACK"));
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("other_program"));
+    EXPECT_EQ(stored(QStringLiteral("CompanyName")).toString(), QStringLiteral("Acme"));
+    prompter.clear();
+    EXPECT_TRUE(window->apply());
+    EXPECT_EQ(stored(QStringLiteral("CompanyName")).toString(), QStringLiteral("NewCo"));
+    EXPECT_TRUE(prompter.clean()) << prompter.texts().join('\n').toStdString();
+}
+
 TEST_F(SettingsWindowTest, OkAppliesAndHidesButStaysOpenOnRefusal)
 {
     box("tb_SharpScore")->setText(QStringLiteral("abc"));

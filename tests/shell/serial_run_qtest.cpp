@@ -424,12 +424,99 @@ private slots:
         QCOMPARE(b.tester->testsStarted(), 3);
     }
 
+    // Another program holds the database's write lock while test 2 of a
+    // sequence of 4 is saved: a lock that ends within the save's bound makes
+    // it wait and every test is stored; one that lasts stops the sequence with
+    // test 2 kept on screen, and Save stores it once the lock is gone.
+    void multiTestSaveWaitsForAnotherProgramOrStopsTheSequence()
+    {
+        struct Case {
+            const char* name;
+            BusyRetry retry;
+            bool lockEnds;
+        };
+        const Case cases[] = {
+            {"the lock ends after 8 s", {20, 1000, 15000}, true},
+            {"the lock lasts", {20, 1000, 3000}, false},
+        };
+        for (const Case& c : cases) {
+            RunBench b([](sim::Options& o) {
+                o.endReport = "E";
+                o.peakStepPerTest = 400;
+            });
+            QVERIFY(b.started);
+            ScriptedPrompter& pr = b.prompter;
+            b.program->store().database().setBusyRetry(c.retry);
+            SettingsModel& s = b.program->settings();
+            s.enableMultitest = true;
+            s.cyclesMultitest = QStringLiteral("4");
+            b.controller().multiTestSettingsChanged();
+            b.clock.advance(1.0);   // the results list's rebuild left waiting by start-up
+            QCoreApplication::processEvents();
+
+            // The lock is taken when test 2's data is asked for.
+            QSqlDatabase locker = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("locker"));
+            locker.setDatabaseName(b.db());
+            QVERIFY(locker.open());
+            QObject guard;
+            int dumps = 0;
+            bool locked = false;
+            QObject::connect(&b.controller(), &RunController::commandSent, &guard, [&](const QString& cmd) {
+                if (cmd != QLatin1String("D") || ++dumps != 2)
+                    return;
+                locked = QSqlQuery(locker).exec(QStringLiteral("BEGIN IMMEDIATE"));
+                if (c.lockEnds)
+                    b.clock.callAfter(8000, &guard, [&] { QSqlQuery(locker).exec(QStringLiteral("COMMIT")); });
+                // Save pressed while the save waits: the test is not stored twice.
+                b.clock.callAfter(2000, &guard, [&] { b.panel().saveButton()->click(); });
+            });
+
+            if (c.lockEnds) {
+                pr.expect(PromptAnswer::Ok, QStringLiteral("Multi-Testing Complete"));
+            } else {
+                pr.expect(PromptAnswer::Ok, QStringLiteral("Error Saving Data: "));
+            }
+            b.panel().startButton()->click();
+            QVERIFY2(b.runUntil([&] { return pr.remaining() == 0 && b.runOver(); }), c.name);
+            QVERIFY2(locked, c.name);
+            QVERIFY2(pr.clean(), qPrintable(c.name + b.unexpected()));
+            QCOMPARE(pr.shown().size(), 1);
+
+            if (!c.lockEnds) {
+                QVERIFY2(pr.lastBox().text.contains(QStringLiteral("another program using it")),
+                         qPrintable(pr.lastBox().text));
+                QVERIFY2(pr.lastBox().text.contains(QStringLiteral("The multi-test sequence has stopped.")),
+                         qPrintable(pr.lastBox().text));
+                // No next test took the place of the one not stored.
+                QCOMPARE(b.tester->testsStarted(), 2);
+                QCOMPARE(b.rows(), 1);
+                QVERIFY(b.panel().saveButton()->isEnabled());
+                QVERIFY(!b.controller().flags().testSaved);
+                QSqlQuery(locker).exec(QStringLiteral("ROLLBACK"));
+                b.panel().saveButton()->click();
+                QVERIFY2(pr.clean(), qPrintable(b.unexpected()));
+            }
+            const int stored = c.lockEnds ? 4 : 2;
+            QCOMPARE(b.tester->testsStarted(), stored);
+            QCOMPARE(b.rows(), stored);
+            QCOMPARE(b.points(), stored * kPoints);
+            for (int k = 0; k < stored; ++k)
+                QCOMPARE(b.value(QStringLiteral("SELECT MaxForce FROM t_KnifeTests WHERE TestID = %1").arg(k + 1))
+                             .toDouble(),
+                         analyse(b.curve, k, 400).maxForce);
+            locker.close();
+            locker = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("locker"));
+        }
+    }
+
     void failedSaveSaysSoStoresNothingAndCanBeRepeated()
     {
         RunBench b;
         QVERIFY(b.started);
         ScriptedPrompter& pr = b.prompter;
         Database& db = b.program->store().database();
+        db.setBusyRetry({20, 250, 1000});   // a lock that lasts fails within a second
         QVERIFY(db.openDBaseConnection());
         struct Failure {
             QString name;

@@ -18,6 +18,16 @@ int RunController::multiTestCycles() const
 
 void RunController::multiTestSettingsChanged() { flags_.multiTestRemaining = std::int16_t(multiTestCycles()); }
 
+// The test stays on screen for Save; the tester's end of retract (or the end
+// of the dump) then ends the run instead of starting the next test.
+bool RunController::testNotStored()
+{
+    if (!(settings_.enableMultitest && flags_.multiTestActive))
+        return false;
+    flags_.multiTestActive = false;
+    return true;
+}
+
 // Whether a multi-test check is to follow the dump being handled: the framer
 // hands one over after a dump when the tester sent its end report.
 bool RunController::multiTestCheckDue() const

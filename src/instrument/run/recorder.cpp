@@ -134,7 +134,13 @@ RecordResult TestRecorder::store(const NewTestRow& row, RecordResult r)
         return r;
     }
     QString error;
-    r.id = insertTestWithPoints(p_.database, row, p_.analysis.rawPoints, 1, &error);
+    // Another program writing the same file makes the save wait and try
+    // again; the whole transaction is tried each time.
+    p_.database.retryWhileBusy([&] {
+        error.clear();
+        r.id = insertTestWithPoints(p_.database, row, p_.analysis.rawPoints, 1, &error);
+        return r.id.has_value();
+    });
     p_.database.closeDBaseConnection();
     if (!r.id) {
         r.failedStep = RecordStep::Statement;

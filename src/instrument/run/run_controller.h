@@ -161,6 +161,9 @@ public:
     void multiTestCheck();
     // The settings window changed the multi-test box or its count.
     void multiTestSettingsChanged();
+    // The test just captured was not stored: a multi-test sequence stops, so
+    // that no next test takes its place on screen. True when one was running.
+    bool testNotStored();
     void cbStopClick();
     void cbCancelTestClick();
     void cbRetractKnifeClick();

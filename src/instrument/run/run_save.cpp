@@ -7,10 +7,13 @@
 #include "instrument/run/run_controller.h"
 #include "store/settings_model.h"
 
+#include <QScopedValueRollback>
+
 namespace talvo {
 
 namespace {
 const QString kSaveErrorTitle = QStringLiteral("Data Save Error");
+const QString kSequenceStopped = QStringLiteral("\r\n\r\nThe multi-test sequence has stopped.");
 } // namespace
 
 RunSave::RunSave(Services& services, const SettingsModel& settings, const AnalysisState& analysis,
@@ -21,6 +24,9 @@ RunSave::RunSave(Services& services, const SettingsModel& settings, const Analys
 
 bool RunSave::saveTestData(RunController& run)
 {
+    if (saving_)
+        return false;   // Save pressed again while the save waits for the database
+    const QScopedValueRollback<bool> saving(saving_, true);
     const std::optional<TestInfoInForce> info = info_.testInfoInForce();
     if (!info || !confirmSaveAgain(run))
         return false;
@@ -45,12 +51,14 @@ bool RunSave::confirmSaveAgain(RunController& run)
 bool RunSave::hasTestToSave(RunController& run)
 {
     if (upperBound(analysis_.rawPoints) < 2) {
+        run.testNotStored();
         services_.feedback.showDefaultPointer();
         services_.prompter.msgBox(QStringLiteral("There is no test data to save!"), PromptButtons::Ok,
                                   PromptIcon::Information, QStringLiteral("No Test Data"));
         return false;
     }
     if (!run.canSaveNewTest()) {
+        run.testNotStored();
         services_.feedback.showDefaultPointer();
         services_.prompter.msgBox(QStringLiteral("The test data received from the device is damaged or incomplete "
                                                  "and cannot be saved.\r\n\r\nPlease run the test again."),
@@ -69,15 +77,17 @@ bool RunSave::recorded(RunController& run, const RecordResult& result)
         run.testRecorded();
         return true;
     case RecordStep::IncompleteInfo:
+        run.testNotStored();
         run.testInfoIncomplete();
         return false;
     case RecordStep::Evaluating:
+        run.testNotStored();
         services_.prompter.msgBox(result.step, PromptButtons::Ok, PromptIcon::Exclamation, kSaveErrorTitle);
         return false;
     case RecordStep::Decision:
     case RecordStep::Connection:
     case RecordStep::Statement:
-        saveError(result.step, result.description);
+        saveError(result.step, result.description + (run.testNotStored() ? kSequenceStopped : QString()));
         return false;
     }
     return false;

@@ -4,7 +4,8 @@
 // acquisition stops, a test that is missing or damaged is refused, and the
 // recorder scores, decides and stores it. Each failed step is told; the run
 // controller goes on after a stored test, or sets the screen up again for
-// incomplete information. A failed store keeps the test on screen, savable again.
+// incomplete information. A failed store keeps the test on screen, savable
+// again, and ends a multi-test sequence so that no next test replaces it.
 
 #include "instrument/run/recorder.h"
 
@@ -33,6 +34,7 @@ private:
     bool confirmSaveAgain(RunController& run);
     bool hasTestToSave(RunController& run);
     bool recorded(RunController& run, const RecordResult& result);
+    bool notStored(RunController& run);
     void saveError(const QString& step, const QString& description);
 
     Services& services_;
@@ -40,6 +42,8 @@ private:
     const AnalysisState& analysis_;
     TestRecorder& recorder_;
     TestInfoSource& info_;
+    // A save is under way (it may wait for the database with events running).
+    bool saving_ = false;
 };
 
 } // namespace talvo
