@@ -69,14 +69,33 @@ public:
     void editTestInfo(qint64) override {}
 };
 
-// One list over the big database, shown in a window, made on first use.
-struct World : StoreFolder {
+// A results list over the open database, shown in a window.
+struct ListWindow : StoreFolder {
     Host host;
     std::unique_ptr<QWidget> window;
     TestListView* view = nullptr;
     TestListFilterPanel* panel = nullptr;
     std::unique_ptr<TestList> list;
     bool ok = false;
+
+    void showList()
+    {
+        window = std::make_unique<QWidget>();
+        auto* box = new QVBoxLayout(window.get());
+        panel = new TestListFilterPanel(nullptr);
+        view = new TestListView;
+        auto* sql = new CustomSqlPanel;
+        box->addWidget(panel);
+        box->addWidget(sql);
+        box->addWidget(view, 1);
+        list = std::make_unique<TestList>(services_, settings_, *store_, host, *view, *panel, *sql);
+        window->resize(1280, 900);
+        window->show();
+    }
+};
+
+// One list over the big database, shown in a window, made on first use.
+struct World : ListWindow {
 
     World()
     {
@@ -89,17 +108,7 @@ struct World : StoreFolder {
             return;
         if (!openDatabase(path))
             return;
-        window = std::make_unique<QWidget>();
-        auto* box = new QVBoxLayout(window.get());
-        panel = new TestListFilterPanel(nullptr);
-        view = new TestListView;
-        auto* sql = new CustomSqlPanel;
-        box->addWidget(panel);
-        box->addWidget(sql);
-        box->addWidget(view, 1);
-        list = std::make_unique<TestList>(services_, settings_, *store_, host, *view, *panel, *sql);
-        window->resize(1280, 900);
-        window->show();
+        showList();
         QCoreApplication::processEvents();
         ok = true;
     }
@@ -241,14 +250,8 @@ BENCHMARK(BM_TickedTestsPoints)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A list of 5,000 tests shown in a window, on a database of its own that
 // the benchmark stores tests into.
-struct StoringWorld : StoreFolder {
+struct StoringWorld : ListWindow {
     static constexpr int kTests = 5000;
-    Host host;
-    std::unique_ptr<QWidget> window;
-    TestListView* view = nullptr;
-    TestListFilterPanel* panel = nullptr;
-    std::unique_ptr<TestList> list;
-    bool ok = false;
 
     StoringWorld()
     {
@@ -256,17 +259,7 @@ struct StoringWorld : StoreFolder {
         const QString path = folderPath(QStringLiteral("knifedata.tlv"));
         if (!fillBenchDatabase(path, kTests, kSelectTests, kPointsPerTest, kSelectPoints) || !openDatabase(path))
             return;
-        window = std::make_unique<QWidget>();
-        auto* box = new QVBoxLayout(window.get());
-        panel = new TestListFilterPanel(nullptr);
-        view = new TestListView;
-        auto* sql = new CustomSqlPanel;
-        box->addWidget(panel);
-        box->addWidget(sql);
-        box->addWidget(view, 1);
-        list = std::make_unique<TestList>(services_, settings_, *store_, host, *view, *panel, *sql);
-        window->resize(1280, 900);
-        window->show();
+        showList();
         panel->viewAllBox()->setChecked(true);
         list->updateTestList();
         QCoreApplication::processEvents();

@@ -75,11 +75,7 @@ struct BoardProgram {
     void fillTestInfo()
     {
         NewTestPanel* p = w->newTestPanel();
-        p->enableTestInfoEntry();
-        for (InfoField f : {InfoField::Person, InfoField::Blade, InfoField::BladeCondition, InfoField::Custom1,
-                            InfoField::Custom2, InfoField::Custom3, InfoField::Custom4, InfoField::Custom5,
-                            InfoField::Custom6, InfoField::Custom7, InfoField::Custom8, InfoField::Custom9})
-            p->setFieldText(f, QStringLiteral("x"));
+        fillRequiredInfo(*p);
     }
     bool advanceUntil(const std::function<bool()>& pred, double seconds)
     {

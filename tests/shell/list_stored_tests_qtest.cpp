@@ -67,11 +67,7 @@ struct ListOnScreen {
         s.defaultDevice = QStringLiteral("EDG520e");
         program->newTestScreen()->newTestClicked();
         NewTestPanel& p = *window().newTestPanel();
-        p.enableTestInfoEntry();
-        for (InfoField f : {InfoField::Blade, InfoField::BladeCondition, InfoField::Custom1, InfoField::Custom2,
-                            InfoField::Custom3, InfoField::Custom4, InfoField::Custom5, InfoField::Custom6,
-                            InfoField::Custom7, InfoField::Custom8, InfoField::Custom9})
-            p.setFieldText(f, QStringLiteral("x"));
+        fillRequiredInfo(p);
         p.setFieldText(InfoField::Person, QStringLiteral("Person 1"));
         window().resize(1000, 720);
         window().testerTabs()->setCurrentIndex(MainWindow::ListTab);

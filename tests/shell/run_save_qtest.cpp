@@ -35,11 +35,7 @@ struct SaveBench {
         s.defaultDevice = QStringLiteral("EDG520e");
         program->newTestScreen()->newTestClicked();
         NewTestPanel& p = panel();
-        p.enableTestInfoEntry();
-        for (InfoField f : {InfoField::Person, InfoField::Blade, InfoField::BladeCondition, InfoField::Custom1,
-                            InfoField::Custom2, InfoField::Custom3, InfoField::Custom4, InfoField::Custom5,
-                            InfoField::Custom6, InfoField::Custom7, InfoField::Custom8, InfoField::Custom9})
-            p.setFieldText(f, QStringLiteral("x"));
+        fillRequiredInfo(p);
     }
     NewTestPanel& panel() { return *program->mainWindow()->newTestPanel(); }
     RunController& controller() { return program->controller(); }

@@ -22,6 +22,7 @@
 #include "store/settings_model.h"
 #include "store/store.h"
 #include "store/knife_test_writer.h"
+#include "testinfo/new_test_panel.h"
 #include "testinfo/testinfo_host.h"
 
 #include <QCoreApplication>
@@ -135,6 +136,17 @@ auto analysedAlone(PointArray points, TestKind kind, bool ignoreTipBox, Result r
     a.detectPeaks();
     a.generateScores(kind);
     return result(a, st);
+}
+
+// Opens the new-test panel's entry and fills every required field (all but
+// the memo) with text, so that a save is not refused for its information.
+inline void fillRequiredInfo(NewTestPanel& p, const QString& text = QStringLiteral("x"))
+{
+    p.enableTestInfoEntry();
+    for (InfoField f : {InfoField::Person, InfoField::Blade, InfoField::BladeCondition, InfoField::Custom1,
+                        InfoField::Custom2, InfoField::Custom3, InfoField::Custom4, InfoField::Custom5,
+                        InfoField::Custom6, InfoField::Custom7, InfoField::Custom8, InfoField::Custom9})
+        p.setFieldText(f, text);
 }
 
 // Ticks the stored test id in the program's results list, after showing the
