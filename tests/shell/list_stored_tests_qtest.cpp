@@ -29,34 +29,14 @@ namespace {
 
 const QString kRetract = QStringLiteral("Test has been saved.  Would you like to retract the blade now?");
 
-// Sharpness tests 1..count by "Person 0", "Person 1" and "Person 2" in turn,
-// stored as the program stores them, before the program under test starts.
-void prepareDatabase(int count)
-{
-    ScriptedPrompter prompter;
-    prompter.allowUnexpected();
-    auto p = startProgram();
-    Database& db = p->store().database();
-    QVERIFY(db.openDBaseConnection());
-    for (int i = 0; i < count; ++i) {
-        NewTestRow r;
-        r.TestRef = QStringLiteral("Sharpness");
-        r.TestDate = QDate(2026, 2, 1 + i % 28);
-        r.TestTime = QTime(9, i % 60, 0);
-        r.PersonID = QStringLiteral("Person %1").arg(i % 3);
-        r.Score = 7 + (i % 6) * 0.5;
-        r.IgnorePeak = QStringLiteral("No");
-        QVERIFY(insertTestWithPoints(db, r, std::vector<DataPoint>(3), 1).has_value());
-    }
-}
-
 // The program on its window, the list on its tab ("Select Tests to View")
 // built by the start-up, and the new-test screen filled in with the person
 // "Person 1", so that a new test sorts among the stored ones.
 struct ListOnScreen {
     explicit ListOnScreen(int stored)
     {
-        prepareDatabase(stored);
+        // Sharpness tests 1..stored by "Person 0", "Person 1" and "Person 2" in turn.
+        prepareDatabase(QStringList(stored, QStringLiteral("Sharpness")));
         prompter.allowUnexpected();
         Program::Options o;
         o.clock = &clock;

@@ -26,30 +26,6 @@ using namespace talvo::testing;
 
 namespace {
 
-// One ordinary run that makes the working folder's database, with tests of
-// the given kinds (TestIDs 1, 2, ...) and the settings the test asks for.
-void prepareDatabase(const QStringList& kinds, const std::function<void(Store&)>& more = {})
-{
-    ScriptedPrompter prompter;
-    prompter.allowUnexpected();
-    auto p = startProgram();
-    Database& db = p->store().database();
-    QVERIFY(db.openDBaseConnection());
-    for (int i = 0; i < kinds.size(); ++i) {
-        NewTestRow r;
-        r.TestRef = kinds[i];
-        r.TestDate = QDate(2026, 2, 1 + i % 28);
-        r.TestTime = QTime(9, i % 60, 0);
-        r.PersonID = QStringLiteral("Person %1").arg(i % 3);
-        r.Score = 7 + (i % 6) * 0.5;
-        r.IgnorePeak = QStringLiteral("No");
-        QVERIFY(insertTestWithPoints(db, r, std::vector<DataPoint>(3), 1).has_value());
-    }
-    if (more)
-        more(p->store());
-    p.reset();
-}
-
 } // namespace
 
 class ResultsListTest : public QObject {
