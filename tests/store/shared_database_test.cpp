@@ -5,6 +5,7 @@
 // network share gets a rollback journal and is never read as unchanging.
 // (The same with two real processes: shared_process_test.cpp.)
 
+#include "shared_points.h"
 #include "store_fixture.h"
 
 #include "analysis/points.h"
@@ -19,21 +20,6 @@ namespace {
 
 // More tests than a Qt SQL model fetches in its first batch (256 rows).
 constexpr int kSeededTests = 300;
-
-NewTestRow testRow(const QString& knife)
-{
-    NewTestRow r;
-    r.TestRef = QStringLiteral("Sharpness");
-    r.TestDate = QDate(2026, 3, 2);
-    r.TestTime = QTime(9, 30, 0);
-    r.KnifeID = knife;
-    r.PersonID = QStringLiteral("Ana");
-    r.Score = 8.25;
-    r.IgnorePeak = QStringLiteral("No");
-    r.TestType = QStringLiteral("Standard Mode");
-    r.ScoreType = QStringLiteral("Average");
-    return r;
-}
 
 std::vector<DataPoint> points(int n)
 {
@@ -83,12 +69,12 @@ TEST_F(SharedDatabaseTest, PickListsLeaveNoReadOpenBehindThem)
 
     auto other = otherProgram();
     QString error;
-    ASSERT_TRUE(insertTestWithPoints(*other, testRow(QStringLiteral("other")), points(20), 1, &error))
+    ASSERT_TRUE(insertTestWithPoints(*other, sharedTestRow(QStringLiteral("other")), points(20), 1, &error))
         << error.toStdString();
 
     ASSERT_TRUE(db().openDBaseConnection());
     EXPECT_EQ(testCount(), kSeededTests + 1) << "the other program's test is not seen";
-    const auto id = insertTestWithPoints(db(), testRow(QStringLiteral("mine")), points(20), 1, &error);
+    const auto id = insertTestWithPoints(db(), sharedTestRow(QStringLiteral("mine")), points(20), 1, &error);
     EXPECT_TRUE(id) << error.toStdString();
     model_.company = QStringLiteral("Plant North");
     EXPECT_TRUE(settings().saveDefaultSetting(QStringLiteral("CompanyName")));
@@ -112,7 +98,7 @@ TEST_F(SharedDatabaseTest, WriteTransactionTakesTheWriteLockBeforeItReads)
     EXPECT_EQ(testCount(), kSeededTests);
 
     QString otherError;
-    EXPECT_FALSE(insertTestWithPoints(*other, testRow(QStringLiteral("other")), points(5), 1, &otherError));
+    EXPECT_FALSE(insertTestWithPoints(*other, sharedTestRow(QStringLiteral("other")), points(5), 1, &otherError));
     EXPECT_EQ(other->lastFault(), StorageFault::Busy) << otherError.toStdString();
 
     QString error;
@@ -121,7 +107,7 @@ TEST_F(SharedDatabaseTest, WriteTransactionTakesTheWriteLockBeforeItReads)
     EXPECT_TRUE(tx.commit(&error)) << error.toStdString();
 
     // Once it is over the other program's write gets through.
-    EXPECT_TRUE(insertTestWithPoints(*other, testRow(QStringLiteral("other")), points(5), 1, &otherError))
+    EXPECT_TRUE(insertTestWithPoints(*other, sharedTestRow(QStringLiteral("other")), points(5), 1, &otherError))
         << otherError.toStdString();
 }
 
@@ -151,7 +137,7 @@ TEST_F(SharedDatabaseTest, SaveRetriesWhileAnotherProgramHoldsTheFile)
         QString error;
         const bool ok = db().retryWhileBusy([&] {
             ++tries;
-            id = insertTestWithPoints(db(), testRow(QStringLiteral("retried")), points(30), 1, &error);
+            id = insertTestWithPoints(db(), sharedTestRow(QStringLiteral("retried")), points(30), 1, &error);
             return id.has_value();
         });
         EXPECT_EQ(ok, c.stored) << error.toStdString();
@@ -220,7 +206,7 @@ TEST_F(NetworkShareTest, SharedFileGetsARollbackJournalAndIsNeverReadAsUnchangin
         EXPECT_EQ(db().onNetworkShare(), network);
         EXPECT_EQ(journalMode(), network ? QStringLiteral("delete") : QStringLiteral("wal"));
         QString error;
-        EXPECT_TRUE(insertTestWithPoints(db(), testRow(QStringLiteral("k")), points(5), 1, &error))
+        EXPECT_TRUE(insertTestWithPoints(db(), sharedTestRow(QStringLiteral("k")), points(5), 1, &error))
             << error.toStdString();
         db().releaseDBaseConnection();
     }

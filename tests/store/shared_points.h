@@ -27,13 +27,14 @@ inline std::vector<DataPoint> sharedTestPoints(int run, int n)
     return pts;
 }
 
-inline NewTestRow sharedTestRow(int run, int n)
+// A stored sharpness test of the given knife.
+inline NewTestRow sharedTestRow(const QString& knife)
 {
     NewTestRow r;
     r.TestRef = QStringLiteral("Sharpness");
     r.TestDate = QDate(2026, 3, 2);
     r.TestTime = QTime(10, 0, 0);
-    r.KnifeID = sharedTestKnife(run, n);
+    r.KnifeID = knife;
     r.PersonID = QStringLiteral("shared");
     r.IgnorePeak = QStringLiteral("No");
     r.TestType = QStringLiteral("Standard Mode");
@@ -41,5 +42,7 @@ inline NewTestRow sharedTestRow(int run, int n)
     r.Score = 8.25;
     return r;
 }
+
+inline NewTestRow sharedTestRow(int run, int n) { return sharedTestRow(sharedTestKnife(run, n)); }
 
 } // namespace talvo
