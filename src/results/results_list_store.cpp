@@ -195,15 +195,16 @@ bool TestListStore::openReadOnly(QString* error)
         if (error) *error = QStringLiteral("The test database is not open.");
         return false;
     }
-    if (path == readOnlyPath_ && QSqlDatabase::database(connectionName_, false).isOpen())
+    if (path == readOnlyPath_ && db.openMode() == readOnlyMode_
+        && QSqlDatabase::database(connectionName_, false).isOpen())
         return true;
     closeReadOnly();
     // A file the list has not read yet: make sure per-test point reads use the index.
     ensurePointsIndex();
     {
         QSqlDatabase ro = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
-        ro.setDatabaseName(path);
-        ro.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+        // The file read as the database in use reads it.
+        db.configureReader(ro);
         // An older file the program only reads is listed as the upgrade would
         // leave it; the views go in before the guard refuses anything but reading.
         if (!ro.open() || (db.readOnly() && !readAsUpgraded(ro, error)) || !guardReadOnly(error)) {
@@ -214,6 +215,7 @@ bool TestListStore::openReadOnly(QString* error)
         }
     }
     readOnlyPath_ = path;
+    readOnlyMode_ = db.openMode();
     return true;
 }
 

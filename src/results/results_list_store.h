@@ -21,6 +21,7 @@ class QSqlQuery;
 namespace talvo {
 
 class Store;
+enum class OpenMode;
 
 // What one list SELECT delivered.
 struct ListResult {
@@ -92,6 +93,7 @@ private:
     Store& store_;
     QString connectionName_;
     QString readOnlyPath_;
+    OpenMode readOnlyMode_{};   // how the database in use had the file open then
     std::unique_ptr<TextRules> text_;
 };
 

@@ -84,7 +84,10 @@ bool SqlConnection::openFile(const QString& path, QString* error, OpenMode mode)
     return true;
 }
 
-bool SqlConnection::openHandle(QSqlDatabase& db, const QString& absolute, OpenMode mode, QString* error)
+namespace {
+
+// The file and the connect options of a connection that opens it in mode.
+void setFileAndOptions(QSqlDatabase& db, const QString& absolute, OpenMode mode)
 {
     QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs);
     if (mode == OpenMode::ReadOnly || mode == OpenMode::Frozen) options += QStringLiteral(";QSQLITE_OPEN_READONLY");
@@ -98,8 +101,25 @@ bool SqlConnection::openHandle(QSqlDatabase& db, const QString& absolute, OpenMo
         db.setDatabaseName(absolute);
     }
     db.setConnectOptions(options);
+}
+
+} // namespace
+
+bool SqlConnection::openHandle(QSqlDatabase& db, const QString& absolute, OpenMode mode, QString* error)
+{
+    setFileAndOptions(db, absolute, mode);
     if (db.open()) return true;
     return noteFailure(db.lastError(), error);
+}
+
+bool SqlConnection::configureReader(QSqlDatabase& reader) const
+{
+    if (!isOpen()) return false;
+    // A file read as unchanging cannot be read otherwise (its folder would
+    // have to take the WAL index); any other is read through its journal and
+    // locks, so that the reader sees what is written meanwhile.
+    setFileAndOptions(reader, openPath_, mode_ == OpenMode::Frozen ? OpenMode::Frozen : OpenMode::ReadOnly);
+    return true;
 }
 
 // Reading the schema proves the file is a usable database (a truncated or

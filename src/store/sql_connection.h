@@ -82,6 +82,12 @@ public:
     QString readOnlyReason() const { return readOnlyReason_; }
     // Absolute path of the open file; empty when closed.
     QString openPath() const { return openPath_; }
+    // How the open file was opened.
+    OpenMode openMode() const { return mode_; }
+    // Sets up another connection (not yet open) to read the open file as
+    // this one reads it, for reading only: as unchanging exactly where this
+    // one reads it so. False when this connection is closed.
+    bool configureReader(QSqlDatabase& reader) const;
     // The Qt connection (valid while open).
     QSqlDatabase handle() const;
 

@@ -254,6 +254,75 @@ private slots:
         QVERIFY(!QFileInfo::exists(workDb() + QStringLiteral("-wal")));
     }
 
+    // A file of this version (WAL, as the program keeps it) in a folder that
+    // cannot be written: after the one message, the list shows every test
+    // with its cells, and the charts and the export read them.
+    void currentFileInReadOnlyFolderIsListedChartedAndExported()
+    {
+        WorkFolder work;
+        FakeClock clock;
+        const int pointsOf[] = {300, 250, 200};
+        {
+            ScriptedPrompter prompter;
+            prompter.allowUnexpected();
+            auto program = startProgram();
+            for (int i = 0; i < 3; ++i)
+                QVERIFY(storeTest(*program, makeSharpnessCurve(pointsOf[i], quint32(i + 1)),
+                                  QStringLiteral("Sharpness"), 8.5 + i) == i + 1);
+        }
+        QCOMPARE(valueOn(workDb(), "PRAGMA journal_mode").toString().toLower(), QStringLiteral("wal"));
+        const QString out = work.file(QStringLiteral("out/"));
+        QVERIFY(QDir().mkpath(out));
+        const QByteArray before = fileBytes(workDb());
+        ReadOnly locked(work.dir.path());
+        if (!locked.ok()) QSKIP("cannot make it read-only here");
+
+        ScriptedPrompter prompter;
+        prompter.expect(PromptAnswer::Ok, QStringLiteral("The database is read-only"));
+        auto program = startProgram();
+        QVERIFY2(prompter.clean(), qPrintable(shown(prompter)));
+        QVERIFY(program->store().database().readOnly());
+
+        TestList& list = program->testList();
+        list.filters().viewAllBox()->setChecked(true);
+        list.updateTestList();
+        QVERIFY2(prompter.clean() && prompter.shown().size() == 1, qPrintable(shown(prompter)));
+        TestListModel& model = list.model();
+        QCOMPARE(model.rowCount(), 3);
+        for (int row = 0; row < 3; ++row) {
+            const int id = 3 - row;   // newest first
+            QCOMPARE(model.cellText(row, 0), QString::number(id));
+            QCOMPARE(model.cellText(row, 1), QStringLiteral("1/14/2026"));
+            QCOMPARE(model.cellText(row, 3), QStringLiteral("Ann"));
+            QCOMPARE(model.cellText(row, 5), QString::number(8.5 + id - 1));
+            QCOMPARE(model.cellText(row, 19), QStringLiteral("Sharpness"));
+            model.setTicked(row, true);
+        }
+
+        program->mainWindow()->chartPage()->chartTabs()->setCurrentIndex(0);
+        program->mainWindow()->selectionPage()->updateGraphButton()->click();
+        QVERIFY2(prompter.clean() && prompter.shown().size() == 1, qPrintable(shown(prompter)));
+        ChartAdapter& chart = program->charts()->chart();
+        QCOMPARE(chart.seriesCount(), 3);
+        for (int s = 0; s < 3; ++s) QCOMPARE(chart.pointCount(s), pointsOf[2 - s]);
+
+        ExportPanel& panel = program->exportTab().panel();
+        panel.setDestination(out);
+        panel.optExportAll()->setChecked(true);
+        panel.exportDataBox()->setChecked(true);
+        panel.exportInfoBox()->setChecked(true);
+        prompter.expect(PromptAnswer::Ok, QStringLiteral("Export Complete"));
+        panel.exportButton()->click();
+        QVERIFY2(prompter.clean() && prompter.shown().size() == 2, qPrintable(shown(prompter)));
+        for (int id = 1; id <= 3; ++id)
+            QCOMPARE(fileBytes(out + QStringLiteral("TestData %1.txt").arg(id)).count("\r\n"), pointsOf[id - 1] + 1);
+        QCOMPARE(fileBytes(out + QStringLiteral("TestInfo.txt")).count("\r\n"), 4);
+
+        program.reset();
+        QVERIFY2(prompter.clean() && prompter.shown().size() == 2, qPrintable(shown(prompter)));
+        QCOMPARE(fileBytes(workDb()), before);
+    }
+
     // A file a newer version wrote: one message naming both versions; the
     // program works with it for reading only and writes nothing to it.
     void newerVersionIsReadOnlyAndUntouched()
