@@ -74,6 +74,29 @@ int onlyReading(void*, int action, const char*, const char*, const char*, const 
     }
 }
 
+// The list cannot read the file: which file, and why (never the SQL code).
+QString notReadText(const QString& path, const QSqlError& e)
+{
+    QString why = e.databaseText().trimmed();
+    if (why.isEmpty() || storageFault(e) != StorageFault::Other)
+        why = sqlErrorText(e);
+    while (why.endsWith(u'.'))
+        why.chop(1);
+    return QStringLiteral("The test database \"%1\" could not be read: %2.").arg(path, why);
+}
+
+// Reading the schema proves that the connection can read the file (it is
+// opened only when first used).
+bool readable(const QSqlDatabase& ro, const QString& path, QString* error)
+{
+    QSqlQuery q(ro);
+    if (q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && q.next())
+        return true;
+    if (error)
+        *error = notReadText(path, q.lastError());
+    return false;
+}
+
 } // namespace
 
 // Texts compared as a reader of the list's locale compares them: letters of
@@ -207,8 +230,9 @@ bool TestListStore::openReadOnly(QString* error)
         db.configureReader(ro);
         // An older file the program only reads is listed as the upgrade would
         // leave it; the views go in before the guard refuses anything but reading.
-        if (!ro.open() || (db.readOnly() && !readAsUpgraded(ro, error)) || !guardReadOnly(error)) {
-            if (error && error->isEmpty()) *error = sqlErrorText(ro.lastError());
+        if (!ro.open() || !readable(ro, path, error) || (db.readOnly() && !readAsUpgraded(ro, error))
+            || !guardReadOnly(error)) {
+            if (error && error->isEmpty()) *error = notReadText(path, ro.lastError());
             ro = QSqlDatabase();
             closeReadOnly();
             return false;

@@ -25,14 +25,15 @@ bool readAsUnchanging(const QSqlDatabase& db)
 
 class ReadOnlyListTest : public ResultsTest {
 protected:
-    // The list's own connections (the database in use is not among them).
-    QList<QSqlDatabase> listConnections() const
+    // For each open connection of the list's (the database in use is not
+    // among them): whether it reads its file as unchanging.
+    QList<bool> listConnectionsUnchanging() const
     {
-        QList<QSqlDatabase> out;
+        QList<bool> out;
         const QString mainName = store_->database().handle().connectionName();
         for (const QString& name : QSqlDatabase::connectionNames()) {
             const QSqlDatabase c = QSqlDatabase::database(name, false);
-            if (name != mainName && c.isOpen()) out << c;
+            if (name != mainName && c.isOpen()) out << readAsUnchanging(c);
         }
         return out;
     }
@@ -80,9 +81,7 @@ TEST_F(ReadOnlyListTest, AFileInAFolderThatCannotBeWrittenIsListedWhole)
         EXPECT_EQ(model().cellText(rowOf(12), 3), QStringLiteral("Ann"));
         EXPECT_EQ(model().cellText(rowOf(12), 17), QStringLiteral("100 percent"));
         EXPECT_EQ(status().trimmed(), QStringLiteral("30 tests found"));
-        const QList<QSqlDatabase> connections = listConnections();
-        ASSERT_EQ(connections.size(), 1);
-        EXPECT_EQ(readAsUnchanging(connections.first()), c.unchanging);
+        EXPECT_EQ(listConnectionsUnchanging(), QList<bool>{c.unchanging});
 
         // A ticked test's points come through.
         model().setTicked(rowOf(5), true);
@@ -97,6 +96,21 @@ TEST_F(ReadOnlyListTest, AFileInAFolderThatCannotBeWrittenIsListedWhole)
         window_.reset();
         db().releaseDBaseConnection();
     }
+}
+
+// A file the list cannot read (here gone from its folder while the program
+// has it open): the list's box names the file and says why, not the SQL code.
+TEST_F(ReadOnlyListTest, AFileTheListCannotReadIsNamedInItsBox)
+{
+    addFixtureTests(3);
+    const QString file = db().openPath();
+    ASSERT_TRUE(QFile::rename(file, folderPath(QStringLiteral("moved.tlv"))));
+    makeList();
+    prompter_.expect(PromptAnswer::Ok, QStringLiteral("The test database \"%1\" could not be read: ").arg(file));
+    panel_->viewAllBox()->setChecked(true);
+    list_->updateTestList();
+    EXPECT_TRUE(prompter_.clean()) << prompter_.unexpected().join(u'|').toStdString();
+    EXPECT_EQ(model().rowCount(), 0);
 }
 
 } // namespace
