@@ -1,8 +1,9 @@
 #pragma once
 // Every database access of the results list in one place: the list's SELECTs
-// (on a read-only connection of its own, one statement at a time), the
-// ignore-tip word, deleting a test with its points, the points of a test, the
-// list's settings, and the index that keeps per-test point reads quick.
+// (on a read-only connection of its own that reads the file as the database
+// in use reads it, one statement at a time), the ignore-tip word, deleting a
+// test with its points, the points of a test, the list's settings, and the
+// index that keeps per-test point reads quick.
 
 #include "results/list_filters.h"
 #include "results/list_table.h"
