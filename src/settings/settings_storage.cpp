@@ -2,9 +2,7 @@
 
 #include "store/store.h"
 
-#include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QUuid>
 
 namespace talvo {
 
@@ -57,25 +55,7 @@ bool SettingsStorage::Batch::commit(QString* error)
 
 bool SettingsStorage::isProgramDatabase(const QString& path, QString* why) const
 {
-    if (checkDatabaseFile(path, why) != DatabaseFileState::Ok) return false;
-    bool has = false;
-    const QString name = QStringLiteral("settings_check_") + QUuid::createUuid().toString(QUuid::Id128);
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (db.open()) {
-            QSqlQuery q(db);
-            q.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
-            q.addBindValue(QStringLiteral("t_default_settings"));
-            has = q.exec() && q.next() && q.value(0).toInt() > 0;
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    if (!has && why)
-        *why = QStringLiteral("The file \"%1\" is not a test database of this program.").arg(path);
-    return has;
+    return store_.database().isProgramDatabase(path, why);
 }
 
 QString SettingsStorage::databasePath() const { return store_.database().path(); }

@@ -55,15 +55,21 @@ Database::Access Database::accessTo(const QString& path) const
 
 bool Database::openWith(const QString& path, Access access, QString* why)
 {
+    return openWith(*this, path, access, onNetworkShare_, why);
+}
+
+bool Database::openWith(SqlConnection& connection, const QString& path, Access access, bool networkShare,
+                        QString* why)
+{
     switch (access) {
-    case Access::Writable: return openFile(path, why, OpenMode::Inspect);
-    case Access::FileReadOnly: return openFile(path, why, OpenMode::ReadOnly);
+    case Access::Writable: return connection.openFile(path, why, OpenMode::Inspect);
+    case Access::FileReadOnly: return connection.openFile(path, why, OpenMode::ReadOnly);
     case Access::FolderReadOnly:
         // Reading a WAL file needs its index file; where the folder does not
         // hold one and cannot take one, the file is read as unchanging. Not on
         // a network share: another computer may write it meanwhile.
-        if (openFile(path, why, OpenMode::ReadOnly)) return true;
-        if (!onNetworkShare_) return openFile(path, why, OpenMode::Frozen);
+        if (connection.openFile(path, why, OpenMode::ReadOnly)) return true;
+        if (!networkShare) return connection.openFile(path, why, OpenMode::Frozen);
         if (why)
             *why += QStringLiteral("\n\nThe folder is on a network share and cannot be written to from this "
                                    "computer; a file that other computers may write is not read without its "
@@ -71,6 +77,28 @@ bool Database::openWith(const QString& path, Access access, QString* why)
         return false;
     }
     return false;
+}
+
+bool Database::isProgramDatabase(const QString& path, QString* why) const
+{
+    if (checkDatabaseFile(path, why) != DatabaseFileState::Ok) return false;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const QString folder = QFileInfo(absolute).absolutePath();
+    // Only read: a file that is merely looked at keeps every byte.
+    const Access access = accessTo(absolute) == Access::FolderReadOnly ? Access::FolderReadOnly : Access::FileReadOnly;
+    SqlConnection reader(QStringLiteral("talvo_check"));
+    QString error;
+    if (!openWith(reader, absolute, access, probe_ && probe_(folder), &error)) {
+        if (why) *why = error;
+        return false;
+    }
+    QSqlQuery q = reader.selectBound(
+        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+        {QStringLiteral("t_default_settings")});
+    const bool has = q.next() && q.value(0).toInt() > 0;
+    q = QSqlQuery();
+    if (!has && why) *why = QStringLiteral("The file \"%1\" is not a test database of this program.").arg(path);
+    return has;
 }
 
 // Opens the file, looks at it, and puts it to use for work or for reading only.

@@ -97,6 +97,12 @@ public:
     // journal and is never read as unchanging.
     bool onNetworkShare() const { return onNetworkShare_; }
 
+    // True when path is an existing test database of this program (an SQLite
+    // file holding the settings table), read only, as this database would be
+    // read there: as unchanging where its folder cannot be written (never on a
+    // network share). Otherwise why holds the reason.
+    bool isProgramDatabase(const QString& path, QString* why) const;
+
     // Set once the automatic database check after a failed read or refresh has
     // started: it runs at most once per run of the program.
     bool dbaseChecked() const { return checked_; }
@@ -109,6 +115,8 @@ private:
     enum class Access { Writable, FileReadOnly, FolderReadOnly };
     Access accessTo(const QString& path) const;
     bool openWith(const QString& path, Access access, QString* why);
+    static bool openWith(SqlConnection& connection, const QString& path, Access access, bool networkShare,
+                         QString* why);
     bool openInspected(const QString& path, bool isDefault);
     bool openForLooking(const QString& path, Access access, QString* why);
     bool replaceLeftover(const QString& path);

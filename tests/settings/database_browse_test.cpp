@@ -4,6 +4,8 @@
 
 #include <QSqlDatabase>
 
+#include <functional>
+
 using namespace talvo;
 using namespace talvo::test;
 
@@ -13,18 +15,30 @@ class BrowseTest : public SettingsWindowTest {
 protected:
     QString file(const QString& name) const { return QDir::current().filePath(name); }
     QByteArray pathFile() const { return fileBytes(file(QStringLiteral("config.dat"))); }
+    // Runs work on a connection of its own to the file at path.
+    static bool onPlainConnection(const QString& path, const std::function<bool(QSqlDatabase&)>& work)
+    {
+        bool ok = false;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plain"));
+            db.setDatabaseName(path);
+            ok = db.open() && work(db);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("plain"));
+        return ok;
+    }
     // An SQLite file without the settings table.
+    static bool sqliteFile(const QString& path)
+    {
+        return onPlainConnection(path, [](QSqlDatabase& db) {
+            return QSqlQuery(db).exec(QStringLiteral("CREATE TABLE notes (x TEXT)"));
+        });
+    }
     QString otherSqliteFile()
     {
         const QString p = file(QStringLiteral("other.tlv"));
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
-            db.setDatabaseName(p);
-            EXPECT_TRUE(db.open());
-            QSqlQuery(db).exec(QStringLiteral("CREATE TABLE notes (x TEXT)"));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        EXPECT_TRUE(sqliteFile(p));
         return p;
     }
 };
@@ -83,6 +97,80 @@ TEST_F(BrowseTest, AnythingElseIsRefusedAndTheOldPathStays)
     }
     // The database in use still works.
     EXPECT_EQ(stored(QStringLiteral("CompanyName")).toString(), QStringLiteral("Acme"));
+}
+
+// An archived database in a folder that cannot be written is read the way the
+// database in use would read it there: as unchanging where WAL could not be
+// read otherwise, but never on a network share, where another computer may
+// write it. A file that is not a database of this program is still refused.
+TEST_F(BrowseTest, AFileInAFolderThatCannotBeWrittenIsCheckedAsTheDatabaseInUseReadsIt)
+{
+    struct Case {
+        const char* folder;
+        const char* journal;
+        bool network;
+        const char* refusal;   // empty: taken
+    };
+    const Case cases[] = {{"local-wal", "WAL", false, ""},
+                          {"local-rollback", "DELETE", false, ""},
+                          {"share-rollback", "DELETE", true, ""},
+                          {"share-wal", "WAL", true, "network share"}};
+    QString shareFolder;
+    store->store.database().setNetworkFolderProbe(
+        [&shareFolder](const QString& folder) { return !shareFolder.isEmpty() && folder == shareFolder; });
+    unlock();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const QString folder = file(QLatin1String(c.folder));
+        ASSERT_TRUE(QDir().mkdir(folder));
+        const QString archived = folder + QStringLiteral("/archived.tlv");
+        const QString notOurs = folder + QStringLiteral("/other.tlv");
+        QString error;
+        ASSERT_TRUE(createDatabase(archived, &error)) << error.toStdString();
+        ASSERT_TRUE(sqliteFile(notOurs));
+        for (const QString& f : {archived, notOurs})
+            ASSERT_TRUE(onPlainConnection(f, [&](QSqlDatabase& db) {
+                QSqlQuery q(db);
+                return q.exec(QStringLiteral("PRAGMA journal_mode=") + QLatin1String(c.journal)) &&
+                       (f != archived || q.exec(QStringLiteral("UPDATE t_default_settings SET CompanyName = 'Archive'")));
+            }));
+        const QByteArray archivedBytes = fileBytes(archived);
+        ReadOnly locked(folder);
+        if (!locked.ok()) GTEST_SKIP() << "the folder cannot be made read-only here";
+        shareFolder = c.network ? folder : QString();
+
+        // A file that cannot be read there is refused for that reason.
+        prompter.clear();
+        prompter.expect(PromptAnswer::Ok, *c.refusal ? QLatin1String(c.refusal)
+                                                     : QLatin1String("is not a test database of this program"));
+        chooser.answer = notOurs;
+        EXPECT_FALSE(window->cbDatabasePathClick());
+        EXPECT_TRUE(prompter.clean()) << prompter.texts().join('\n').toStdString();
+        EXPECT_EQ(store->store.database().path(), dbPath_);
+
+        prompter.clear();
+        if (*c.refusal) {
+            prompter.expect(PromptAnswer::Ok, QLatin1String(c.refusal));
+        } else {
+            // Taken: the window then reads its settings from it, for reading only.
+            prompter.expect(PromptAnswer::Ok, QStringLiteral("The database is read-only"));
+        }
+        chooser.answer = archived;
+        EXPECT_EQ(window->cbDatabasePathClick(), !*c.refusal);
+        EXPECT_TRUE(prompter.clean()) << prompter.texts().join('\n').toStdString();
+        EXPECT_EQ(store->store.database().path(), *c.refusal ? dbPath_ : archived);
+        if (!*c.refusal) {
+            EXPECT_EQ(box("tb_Company")->text(), QStringLiteral("Archive"));
+        }
+        EXPECT_EQ(fileBytes(archived), archivedBytes);
+
+        // Back to the database of the test before the folder is writable again.
+        store->store.database().releaseDBaseConnection();
+        store->store.database().setPath(dbPath_);
+        model.databasePathText = dbPath_;
+        makeWindow();
+        unlock();
+    }
 }
 
 TEST_F(BrowseTest, PathFileThatCannotBeWrittenKeepsTheOldPath)
