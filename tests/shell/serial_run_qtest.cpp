@@ -510,6 +510,60 @@ private slots:
         }
     }
 
+    // While Save waits for another program's write, the operator's Start, Get
+    // Test Data and Cancel leave the test being saved alone: it is stored
+    // once, with the points it was scored on, when the database is free again.
+    void runButtonsWaitForASaveUnderWay()
+    {
+        struct Case {
+            const char* name;
+            std::function<QPushButton*(RunBench&)> button;
+        };
+        const Case cases[] = {
+            {"Start", [](RunBench& b) { return b.panel().startButton(); }},
+            {"Get Test Data", [](RunBench& b) { return b.window().newTestPage()->getTestDataButton(); }},
+            {"Cancel", [](RunBench& b) { return b.panel().cancelButton(); }},
+        };
+        for (const Case& c : cases) {
+            RunBench b;
+            QVERIFY(b.started);
+            ScriptedPrompter& pr = b.prompter;
+            b.program->store().database().setBusyRetry({20, 1000, 3000});   // a lock that lasts fails within 3 s
+            pr.expect(PromptAnswer::No, QStringLiteral("Do you want to save this test?"));
+            b.panel().startButton()->click();
+            QVERIFY2(b.runUntil([&] { return pr.remaining() == 0 && b.runOver(); }), c.name);
+            QVERIFY2(c.button(b)->isEnabled(), c.name);
+
+            QSqlDatabase locker = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("locker"));
+            locker.setDatabaseName(b.db());
+            QVERIFY(locker.open());
+            QVERIFY(QSqlQuery(locker).exec(QStringLiteral("BEGIN IMMEDIATE")));
+            QObject guard;
+            b.clock.callAfter(1000, &guard, [&] { c.button(b)->click(); });
+            pr.expect(PromptAnswer::Ok, QStringLiteral("Error Saving Data: "));
+            b.panel().saveButton()->click();
+            QVERIFY2(pr.clean(), qPrintable(c.name + b.unexpected()));
+            // The run is where the failed save left it: the test on screen, savable.
+            QVERIFY2(b.idle(), c.name);
+            QVERIFY2(b.panel().saveButton()->isEnabled(), c.name);
+            QCOMPARE(b.tester->testsStarted(), 1);
+            QCOMPARE(b.rows(), 0);
+
+            QSqlQuery(locker).exec(QStringLiteral("ROLLBACK"));
+            pr.expect(PromptAnswer::No, QStringLiteral("Would you like to retract the blade now?"));
+            b.panel().saveButton()->click();
+            QVERIFY2(b.runUntil([&] { return pr.remaining() == 0 && b.runOver(); }), c.name);
+            QVERIFY2(pr.clean(), qPrintable(c.name + b.unexpected()));
+            QCOMPARE(b.tester->testsStarted(), 1);
+            QCOMPARE(b.rows(), 1);
+            QCOMPARE(b.points(), kPoints);
+            QCOMPARE(b.value(QStringLiteral("SELECT MaxForce FROM t_KnifeTests")).toDouble(), analyse(b.curve).maxForce);
+            locker.close();
+            locker = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("locker"));
+        }
+    }
+
     void failedSaveSaysSoStoresNothingAndCanBeRepeated()
     {
         RunBench b;
