@@ -564,6 +564,63 @@ private slots:
         }
     }
 
+    // The window closed while Save waits for another program's write: the
+    // program ends once the save has ended and told its outcome, never in
+    // the middle of it (a box or a wait would no longer run then).
+    void closingTheWindowDuringASaveEndsTheProgramAfterIt()
+    {
+        struct Case {
+            const char* name;
+            bool lockEnds;
+        };
+        // The lock ends between the window's close and the save's next try, or lasts.
+        const Case cases[] = {{"the lock ends", true}, {"the lock lasts", false}};
+        for (const Case& c : cases) {
+            RunBench b;
+            QVERIFY(b.started);
+            ScriptedPrompter& pr = b.prompter;
+            b.program->store().database().setBusyRetry({20, 1000, 15000});
+            pr.expect(PromptAnswer::No, QStringLiteral("Do you want to save this test?"));
+            b.panel().startButton()->click();
+            QVERIFY2(b.runUntil([&] { return pr.remaining() == 0 && b.runOver(); }), c.name);
+
+            QSqlDatabase locker = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("locker"));
+            locker.setDatabaseName(b.db());
+            QVERIFY(locker.open());
+            QVERIFY(QSqlQuery(locker).exec(QStringLiteral("BEGIN IMMEDIATE")));
+            QObject guard;
+            if (c.lockEnds)
+                b.clock.callAfter(1500, &guard, [&] { QSqlQuery(locker).exec(QStringLiteral("COMMIT")); });
+            b.clock.callAfter(1800, &guard, [&] { b.window().close(); });
+            int ends = 0, rowsAtEnd = -1;
+            qsizetype boxesAtEnd = -1;
+            QObject::connect(b.program.get(), &Program::finished, &guard, [&] {
+                ++ends;
+                rowsAtEnd = b.rows();
+                boxesAtEnd = pr.shown().size();
+            });
+            if (c.lockEnds) {
+                pr.expect(PromptAnswer::No, QStringLiteral("Would you like to retract the blade now?"));
+            } else {
+                // The column order written at the close meets the lock too, and says so.
+                pr.expect(PromptAnswer::Ok, QStringLiteral("field: ListColumnOrder"));
+                pr.expect(PromptAnswer::Ok, QStringLiteral("Error Saving Data: "));
+            }
+            b.panel().saveButton()->click();
+            QVERIFY2(pr.clean(), qPrintable(c.name + b.unexpected()));
+            QCOMPARE(ends, 1);
+            QCOMPARE(rowsAtEnd, c.lockEnds ? 1 : 0);
+            QCOMPARE(boxesAtEnd, pr.shown().size());   // the save's box came before the end
+            QVERIFY2(b.program->ended(), c.name);
+            if (c.lockEnds)
+                QCOMPARE(b.points(), kPoints);
+            QSqlQuery(locker).exec(QStringLiteral("ROLLBACK"));
+            locker.close();
+            locker = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("locker"));
+        }
+    }
+
     void failedSaveSaysSoStoresNothingAndCanBeRepeated()
     {
         RunBench b;
