@@ -621,6 +621,50 @@ private slots:
         }
     }
 
+    // Save pressed again in the gap of a multi-test sequence while another
+    // program writes: the next test starts once that save has ended.
+    void multiTestGapWaitsForASaveUnderWay()
+    {
+        RunBench b([](sim::Options& o) {
+            o.endReport = "E";
+            o.peakStepPerTest = 400;
+        });
+        QVERIFY(b.started);
+        ScriptedPrompter& pr = b.prompter;
+        b.program->store().database().setBusyRetry({20, 1000, 15000});
+        SettingsModel& s = b.program->settings();
+        s.enableMultitest = true;
+        s.cyclesMultitest = QStringLiteral("2");
+        b.controller().multiTestSettingsChanged();
+        b.clock.advance(1.0);   // the results list's rebuild left waiting by start-up
+        QCoreApplication::processEvents();
+
+        b.panel().startButton()->click();
+        QVERIFY(b.runUntil([&] { return b.rows() == 1 && b.controller().state() == RunState::MultiTestWait; }));
+        QSqlDatabase locker = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("locker"));
+        locker.setDatabaseName(b.db());
+        QVERIFY(locker.open());
+        QVERIFY(QSqlQuery(locker).exec(QStringLiteral("BEGIN IMMEDIATE")));
+        QObject guard;
+        b.clock.callAfter(3000, &guard, [&] { QSqlQuery(locker).exec(QStringLiteral("COMMIT")); });
+        // The gap ends while this save waits for the lock.
+        QVERIFY(b.panel().saveButton()->isEnabled());
+        b.panel().saveButton()->click();
+        QCOMPARE(b.rows(), 2);
+
+        pr.expect(PromptAnswer::Ok, QStringLiteral("Multi-Testing Complete"));
+        QVERIFY(b.runUntil([&] { return pr.remaining() == 0 && b.runOver(); }));
+        QVERIFY2(pr.clean(), qPrintable(b.unexpected()));
+        QCOMPARE(b.tester->testsStarted(), 2);
+        QCOMPARE(b.rows(), 3);
+        QCOMPARE(b.points(), 3 * kPoints);
+        QCOMPARE(b.value(QStringLiteral("SELECT MaxForce FROM t_KnifeTests WHERE TestID = 3")).toDouble(),
+                 analyse(b.curve, 1, 400).maxForce);
+        locker.close();
+        locker = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("locker"));
+    }
+
     void failedSaveSaysSoStoresNothingAndCanBeRepeated()
     {
         RunBench b;

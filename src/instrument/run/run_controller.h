@@ -322,6 +322,7 @@ private:
     int multiTestCycles() const;
     bool multiTestCheckDue() const;
     void multiTestAwaitsRetract();
+    void startNextOfSequence(quint64 generation);
     // settings_load.cpp
     struct LoadStep {
         QChar c;
