@@ -39,6 +39,7 @@ public:
             onSave();
         return true;
     }
+    bool saving() const override { return false; }
     void startTest() override {}
     void writePeakInfoFile(const QString&) override {}
     bool saveDefaultSetting(const QString&) override { return true; }

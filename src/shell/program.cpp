@@ -152,8 +152,17 @@ MainWindow* Program::start()
     connect(controller_.get(), &RunController::storedTestLocked, &list, &TestList::testStored);
     tickedTests_ = std::make_unique<ListTickedTests>(*testList_, *main_->selectionPage()->filters());
     connect(main_.get(), &MainWindow::programEnded, this, [this] {
-        ended_ = true;
-        emit finished();
+        // A save waiting for the database is finished first: once the program
+        // ends, no wait and no box would run any more, and the test would be
+        // lost without a word.
+        const auto end = [this] {
+            ended_ = true;
+            emit finished();
+        };
+        if (controller_->saveUnderWay())
+            connect(controller_.get(), &RunController::saveEnded, this, end, Qt::SingleShotConnection);
+        else
+            end();
     });
     makeCharts();
     makeExportTab();

@@ -75,6 +75,7 @@ public:
             onSave();
         return saveStores;
     }
+    bool saving() const override { return false; }
     void startTest() override
     {
         calls << QStringLiteral("startTest");

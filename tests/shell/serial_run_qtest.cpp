@@ -510,6 +510,161 @@ private slots:
         }
     }
 
+    // While Save waits for another program's write, the operator's Start, Get
+    // Test Data and Cancel leave the test being saved alone: it is stored
+    // once, with the points it was scored on, when the database is free again.
+    void runButtonsWaitForASaveUnderWay()
+    {
+        struct Case {
+            const char* name;
+            std::function<QPushButton*(RunBench&)> button;
+        };
+        const Case cases[] = {
+            {"Start", [](RunBench& b) { return b.panel().startButton(); }},
+            {"Get Test Data", [](RunBench& b) { return b.window().newTestPage()->getTestDataButton(); }},
+            {"Cancel", [](RunBench& b) { return b.panel().cancelButton(); }},
+        };
+        for (const Case& c : cases) {
+            RunBench b;
+            QVERIFY(b.started);
+            ScriptedPrompter& pr = b.prompter;
+            b.program->store().database().setBusyRetry({20, 1000, 3000});   // a lock that lasts fails within 3 s
+            pr.expect(PromptAnswer::No, QStringLiteral("Do you want to save this test?"));
+            b.panel().startButton()->click();
+            QVERIFY2(b.runUntil([&] { return pr.remaining() == 0 && b.runOver(); }), c.name);
+            QVERIFY2(c.button(b)->isEnabled(), c.name);
+
+            QSqlDatabase locker = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("locker"));
+            locker.setDatabaseName(b.db());
+            QVERIFY(locker.open());
+            QVERIFY(QSqlQuery(locker).exec(QStringLiteral("BEGIN IMMEDIATE")));
+            QObject guard;
+            b.clock.callAfter(1000, &guard, [&] { c.button(b)->click(); });
+            pr.expect(PromptAnswer::Ok, QStringLiteral("Error Saving Data: "));
+            b.panel().saveButton()->click();
+            QVERIFY2(pr.clean(), qPrintable(c.name + b.unexpected()));
+            // The run is where the failed save left it: the test on screen, savable.
+            QVERIFY2(b.idle(), c.name);
+            QVERIFY2(b.panel().saveButton()->isEnabled(), c.name);
+            QCOMPARE(b.tester->testsStarted(), 1);
+            QCOMPARE(b.rows(), 0);
+
+            QSqlQuery(locker).exec(QStringLiteral("ROLLBACK"));
+            pr.expect(PromptAnswer::No, QStringLiteral("Would you like to retract the blade now?"));
+            b.panel().saveButton()->click();
+            QVERIFY2(b.runUntil([&] { return pr.remaining() == 0 && b.runOver(); }), c.name);
+            QVERIFY2(pr.clean(), qPrintable(c.name + b.unexpected()));
+            QCOMPARE(b.tester->testsStarted(), 1);
+            QCOMPARE(b.rows(), 1);
+            QCOMPARE(b.points(), kPoints);
+            QCOMPARE(b.value(QStringLiteral("SELECT MaxForce FROM t_KnifeTests")).toDouble(), analyse(b.curve).maxForce);
+            locker.close();
+            locker = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("locker"));
+        }
+    }
+
+    // The window closed while Save waits for another program's write: the
+    // program ends once the save has ended and told its outcome, never in
+    // the middle of it (a box or a wait would no longer run then).
+    void closingTheWindowDuringASaveEndsTheProgramAfterIt()
+    {
+        struct Case {
+            const char* name;
+            bool lockEnds;
+        };
+        // The lock ends between the window's close and the save's next try, or lasts.
+        const Case cases[] = {{"the lock ends", true}, {"the lock lasts", false}};
+        for (const Case& c : cases) {
+            RunBench b;
+            QVERIFY(b.started);
+            ScriptedPrompter& pr = b.prompter;
+            b.program->store().database().setBusyRetry({20, 1000, 15000});
+            pr.expect(PromptAnswer::No, QStringLiteral("Do you want to save this test?"));
+            b.panel().startButton()->click();
+            QVERIFY2(b.runUntil([&] { return pr.remaining() == 0 && b.runOver(); }), c.name);
+
+            QSqlDatabase locker = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("locker"));
+            locker.setDatabaseName(b.db());
+            QVERIFY(locker.open());
+            QVERIFY(QSqlQuery(locker).exec(QStringLiteral("BEGIN IMMEDIATE")));
+            QObject guard;
+            if (c.lockEnds)
+                b.clock.callAfter(1500, &guard, [&] { QSqlQuery(locker).exec(QStringLiteral("COMMIT")); });
+            b.clock.callAfter(1800, &guard, [&] { b.window().close(); });
+            int ends = 0, rowsAtEnd = -1;
+            qsizetype boxesAtEnd = -1;
+            QObject::connect(b.program.get(), &Program::finished, &guard, [&] {
+                ++ends;
+                rowsAtEnd = b.rows();
+                boxesAtEnd = pr.shown().size();
+            });
+            if (c.lockEnds) {
+                pr.expect(PromptAnswer::No, QStringLiteral("Would you like to retract the blade now?"));
+            } else {
+                // The column order written at the close meets the lock too, and says so.
+                pr.expect(PromptAnswer::Ok, QStringLiteral("field: ListColumnOrder"));
+                pr.expect(PromptAnswer::Ok, QStringLiteral("Error Saving Data: "));
+            }
+            b.panel().saveButton()->click();
+            QVERIFY2(pr.clean(), qPrintable(c.name + b.unexpected()));
+            QCOMPARE(ends, 1);
+            QCOMPARE(rowsAtEnd, c.lockEnds ? 1 : 0);
+            QCOMPARE(boxesAtEnd, pr.shown().size());   // the save's box came before the end
+            QVERIFY2(b.program->ended(), c.name);
+            if (c.lockEnds)
+                QCOMPARE(b.points(), kPoints);
+            QSqlQuery(locker).exec(QStringLiteral("ROLLBACK"));
+            locker.close();
+            locker = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("locker"));
+        }
+    }
+
+    // Save pressed again in the gap of a multi-test sequence while another
+    // program writes: the next test starts once that save has ended.
+    void multiTestGapWaitsForASaveUnderWay()
+    {
+        RunBench b([](sim::Options& o) {
+            o.endReport = "E";
+            o.peakStepPerTest = 400;
+        });
+        QVERIFY(b.started);
+        ScriptedPrompter& pr = b.prompter;
+        b.program->store().database().setBusyRetry({20, 1000, 15000});
+        SettingsModel& s = b.program->settings();
+        s.enableMultitest = true;
+        s.cyclesMultitest = QStringLiteral("2");
+        b.controller().multiTestSettingsChanged();
+        b.clock.advance(1.0);   // the results list's rebuild left waiting by start-up
+        QCoreApplication::processEvents();
+
+        b.panel().startButton()->click();
+        QVERIFY(b.runUntil([&] { return b.rows() == 1 && b.controller().state() == RunState::MultiTestWait; }));
+        QSqlDatabase locker = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("locker"));
+        locker.setDatabaseName(b.db());
+        QVERIFY(locker.open());
+        QVERIFY(QSqlQuery(locker).exec(QStringLiteral("BEGIN IMMEDIATE")));
+        QObject guard;
+        b.clock.callAfter(3000, &guard, [&] { QSqlQuery(locker).exec(QStringLiteral("COMMIT")); });
+        // The gap ends while this save waits for the lock.
+        QVERIFY(b.panel().saveButton()->isEnabled());
+        b.panel().saveButton()->click();
+        QCOMPARE(b.rows(), 2);
+
+        pr.expect(PromptAnswer::Ok, QStringLiteral("Multi-Testing Complete"));
+        QVERIFY(b.runUntil([&] { return pr.remaining() == 0 && b.runOver(); }));
+        QVERIFY2(pr.clean(), qPrintable(b.unexpected()));
+        QCOMPARE(b.tester->testsStarted(), 2);
+        QCOMPARE(b.rows(), 3);
+        QCOMPARE(b.points(), 3 * kPoints);
+        QCOMPARE(b.value(QStringLiteral("SELECT MaxForce FROM t_KnifeTests WHERE TestID = 3")).toDouble(),
+                 analyse(b.curve, 1, 400).maxForce);
+        locker.close();
+        locker = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("locker"));
+    }
+
     void failedSaveSaysSoStoresNothingAndCanBeRepeated()
     {
         RunBench b;

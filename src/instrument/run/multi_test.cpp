@@ -59,6 +59,22 @@ void RunController::multiTestAwaitsRetract()
         PromptButtons::Ok, PromptIcon::Information, QStringLiteral("Multi-Test"));
 }
 
+// The end of the gap: the next test starts, once a save that waits for the
+// database (Save pressed again in the gap) has ended.
+void RunController::startNextOfSequence(quint64 generation)
+{
+    if (generation != multiGeneration_ || state_ != RunState::MultiTestWait)
+        return;   // stopped or cancelled meanwhile
+    if (saveUnderWay()) {
+        connect(
+            this, &RunController::saveEnded, this, [this, generation] { startNextOfSequence(generation); },
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+        return;
+    }
+    setState(RunState::Idle);
+    host_.startTest();
+}
+
 void RunController::multiTestCheck()
 {
     flags_.retractInProgress = false;
@@ -78,12 +94,7 @@ void RunController::multiTestCheck()
         setState(RunState::MultiTestWait);
         setButton(RunButton::Stop, true);   // the operator may end the sequence during the gap
         const quint64 generation = ++multiGeneration_;
-        services_.clock.callAfter(kMultiTestGapMs, this, [this, generation] {
-            if (generation != multiGeneration_ || state_ != RunState::MultiTestWait)
-                return;   // stopped or cancelled meanwhile
-            setState(RunState::Idle);
-            host_.startTest();
-        });
+        services_.clock.callAfter(kMultiTestGapMs, this, [this, generation] { startNextOfSequence(generation); });
         return;
     }
     finishRun();

@@ -93,6 +93,8 @@ void RunController::offerBoardTestAtStop()
 
 void RunController::cbCancelTestClick()
 {
+    if (saveUnderWay())
+        return;   // the test being saved stays
     finishRun();
     clearRxBuffer();
     flags_.multiTestActive = false;
@@ -176,6 +178,8 @@ void RunController::boardTestFailed()
 
 void RunController::cbGetTestDataClick()
 {
+    if (saveUnderWay())
+        return;   // its dump would take the place of the test being saved
     clearRxBuffer();
     beginCapture();
     analysis_.rawPoints.assign(1, DataPoint{});
@@ -212,6 +216,15 @@ void RunController::showEditButtons(bool open)
     setButton(RunButton::Cancel, open);
     setCaption(RunButton::Save, services_.translator.text(QStringLiteral("Lvar_savedata_updatetest")));
     setButton(RunButton::Save, open);
+}
+
+bool RunController::saveTestData()
+{
+    const bool outermost = !saveUnderWay();
+    const bool stored = saving_.saveTestData(*this);
+    if (outermost)
+        emit saveEnded();
+    return stored;
 }
 
 void RunController::testStored()

@@ -174,7 +174,11 @@ public:
     // the kind, the link, the buttons.
     void newTestScreen();
     // Saves the test just captured (savetestdata): true when it was stored.
-    bool saveTestData() { return saving_.saveTestData(*this); }
+    bool saveTestData();
+    // A save is under way. It may wait for the database with events running;
+    // meanwhile nothing may start, fetch or drop a test, since the save still
+    // stores the test on screen.
+    bool saveUnderWay() const { return saving_.saving(); }
     // The test just run has been stored.
     void testStored();
     // After the recording stored the test: it is locked, and the run goes on
@@ -271,6 +275,8 @@ signals:
     void newTestScreenWanted();
     // Acceptance mode: a test was stored, its decision is to be shown.
     void acceptRejectWindowWanted();
+    // A save has ended, stored or not.
+    void saveEnded();
 
 private:
     // run_controller.cpp
@@ -316,6 +322,7 @@ private:
     int multiTestCycles() const;
     bool multiTestCheckDue() const;
     void multiTestAwaitsRetract();
+    void startNextOfSequence(quint64 generation);
     // settings_load.cpp
     struct LoadStep {
         QChar c;

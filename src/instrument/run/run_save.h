@@ -21,6 +21,8 @@ public:
     virtual ~TestSaving() = default;
     // True when the test was stored.
     virtual bool saveTestData(RunController& run) = 0;
+    // A save is under way: it may be waiting for the database while events run.
+    virtual bool saving() const = 0;
 };
 
 class RunSave final : public TestSaving {
@@ -29,6 +31,7 @@ public:
             TestInfoSource& info);
 
     bool saveTestData(RunController& run) override;
+    bool saving() const override { return saving_; }
 
 private:
     bool confirmSaveAgain(RunController& run);

@@ -91,7 +91,7 @@ bool RunController::typedNumbersValid()
 
 void RunController::cbStartClick()
 {
-    if (!buttons_[RunButton::Start].enabled)
+    if (!buttons_[RunButton::Start].enabled || saveUnderWay())
         return;
     if (state_ != RunState::Idle) {
         // A run is going on: a second one may not interleave with it.
@@ -198,8 +198,9 @@ QString RunController::startCommand(int testLength) const
 void RunController::startTest(const StartRequest& request)
 {
     const bool board = !link_.serialLinkInUse;
-    // A board run checks what it needs (and the preload) before anything changes.
-    if (board && !boardRun_->readyToStart()) {
+    // A board run checks what it needs (and the preload) before anything changes;
+    // a save under way still stores the test on screen.
+    if (saveUnderWay() || (board && !boardRun_->readyToStart())) {
         startRefused();
         return;
     }
