@@ -149,7 +149,7 @@ void MenuCommands::mnuUpdateScoresClick()
     AnalysisState state;
     Rescorer rescorer(uses_.store.database(), uses_.services, state, context, uses_.notifier);
     RescoreOptions options;
-    options.unsavedTestOnScreen = uses_.controller.flags().newTestData;
+    options.unsavedTestOnScreen = uses_.controller.flags().newTestData && !uses_.controller.flags().testSaved;
     if (rescorer.updateAllScores(options).ran)
         uses_.testList.updateTestList();
 }

@@ -287,11 +287,19 @@ private slots:
         QVERIFY(b.runUntil([&] { return pr.remaining() == 0 && b.runOver(); }));
         QCOMPARE(b.rows(), 0);
         QVERIFY(b.panel().saveButton()->isEnabled());
+        // Update Scores says that the test on screen is not saved only while it is not.
+        QAction* updateScores = b.window().menuAction(QStringLiteral("mnu_update_scores"));
+        pr.expect(PromptAnswer::No, QStringLiteral("The test on screen has not been saved."));
+        updateScores->trigger();
+        QVERIFY2(pr.clean(), qPrintable(b.unexpected()));
 
         pr.expect(PromptAnswer::No, QStringLiteral("Would you like to retract the blade now?"));
         b.panel().saveButton()->click();
         QCOMPARE(b.rows(), 1);
         QCOMPARE(b.panel().saveButton()->text(), QStringLiteral("Test Saved"));
+        pr.expect(PromptAnswer::Ok, QStringLiteral("All test scores have been updated"));
+        updateScores->trigger();
+        QVERIFY2(pr.clean(), qPrintable(b.unexpected()));
 
         // Again: asked first; No stores nothing more.
         pr.expect(PromptAnswer::No, QStringLiteral("This test has already been saved.\r\n\nAre you sure you want to save it again?"));
@@ -504,6 +512,15 @@ private slots:
                 QCOMPARE(b.value(QStringLiteral("SELECT MaxForce FROM t_KnifeTests WHERE TestID = %1").arg(k + 1))
                              .toDouble(),
                          analyse(b.curve, k, 400).maxForce);
+            if (!c.lockEnds) {
+                // The sequence has stopped: the next Start begins a whole new one.
+                pr.expect(PromptAnswer::Ok, QStringLiteral("Multi-Testing Complete"));
+                b.panel().startButton()->click();
+                QVERIFY2(b.runUntil([&] { return pr.remaining() == 0 && b.runOver(); }), c.name);
+                QVERIFY2(pr.clean(), qPrintable(c.name + b.unexpected()));
+                QCOMPARE(b.tester->testsStarted(), 2 + 4);
+                QCOMPARE(b.rows(), 2 + 4);
+            }
             locker.close();
             locker = QSqlDatabase();
             QSqlDatabase::removeDatabase(QStringLiteral("locker"));

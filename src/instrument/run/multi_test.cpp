@@ -19,12 +19,14 @@ int RunController::multiTestCycles() const
 void RunController::multiTestSettingsChanged() { flags_.multiTestRemaining = std::int16_t(multiTestCycles()); }
 
 // The test stays on screen for Save; the tester's end of retract (or the end
-// of the dump) then ends the run instead of starting the next test.
+// of the dump) then ends the run instead of starting the next test, and the
+// next Start begins a whole sequence again.
 bool RunController::testNotStored()
 {
     if (!(settings_.enableMultitest && flags_.multiTestActive))
         return false;
     flags_.multiTestActive = false;
+    flags_.multiTestReload = true;
     return true;
 }
 
