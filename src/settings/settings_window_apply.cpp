@@ -32,7 +32,7 @@ const ThresholdBox kThresholds[] = {
 };
 
 // The keys Apply writes from the window, in the order it writes them (the
-// device model comes last, through the link).
+// device model last; the link is configured for it once all are stored).
 const char* const kApplyKeys[] = {"DisplayUnits", "SharpScore", "VerySharpScore", "ExtremelySharpScore",
                                   "AcceptLimitHigh", "CompanyName", "SiteName", "AutoUploadData",
                                   "AskBeforeUploading", "DashboardUsername", "DashboardPassword",
@@ -120,8 +120,10 @@ bool SettingsWindow::saveApplyKeys()
         return false;
     for (const char* key : {"EnableEditLists", "ShowMinMaxScore", "TestDuration", "SampleRate"})
         if (!save(key)) return false;
-    // The device model last: applying it also reconfigures the link.
-    parts_.link.applyDeviceModel();
+    // The device model last, always written (the link takes it from the row).
+    // The link is configured for it only after the commit: its questions are
+    // boxes, and nothing may run into these writes while one is open.
+    if (!storage_.save(QStringLiteral("devicemodel"))) return false;
     return storage_.storedDeviceModel() == model_.defaultDevice;
 }
 
@@ -139,6 +141,7 @@ bool SettingsWindow::apply()
     }
 
     const double before[] = {model_.sharpThreshold, model_.verySharpThreshold, model_.extremelySharpThreshold};
+    const QString deviceBefore = model_.curDeviceModel;
     QString error;
     bool saved = false;
     {
@@ -151,6 +154,7 @@ bool SettingsWindow::apply()
     }   // not committed: every save of this Apply is undone
     if (!saved) {
         for (int i = 0; i < 3; ++i) model_.*kThresholds[i].value = before[i];
+        model_.curDeviceModel = deviceBefore;   // the link still has the model it had
         services_.prompter.msgBox(
             QStringLiteral("The settings could not be saved, so none of them have been changed.")
                 + (error.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + error)
@@ -158,6 +162,8 @@ bool SettingsWindow::apply()
             PromptButtons::Ok, PromptIcon::Exclamation);
         return false;
     }
+    // Configured (the board questions asked) once nothing is being written.
+    parts_.link.configureForDeviceModel();
     afterApply();
     if (!appliedValues_.isEmpty()) appliedValues_ = applyValues();
     return true;

@@ -23,6 +23,8 @@ void InstrumentTesterLink::configurePorts() { controller_.configurePorts(); }
 
 void InstrumentTesterLink::applyDeviceModel() { controller_.cbxDefltDevValidate(); }
 
+void InstrumentTesterLink::configureForDeviceModel() { controller_.configureForDefaultDevice(); }
+
 LinkConfig& InstrumentTesterLink::config() { return controller_.linkConfig(); }
 
 } // namespace talvo

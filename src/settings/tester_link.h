@@ -26,6 +26,9 @@ public:
     virtual void configurePorts() = 0;
     // The model of the settings window applied: stored, configured, grip box and stroke length.
     virtual void applyDeviceModel() = 0;
+    // The same for a model stored already: configured, grip box and stroke
+    // length (the board questions may be asked).
+    virtual void configureForDeviceModel() = 0;
     // The link's per-model values (sample rate, load-cell gain and offset).
     virtual LinkConfig& config() = 0;
 };
@@ -43,6 +46,7 @@ public:
     void closePort() override;
     void configurePorts() override;
     void applyDeviceModel() override;
+    void configureForDeviceModel() override;
     LinkConfig& config() override;
 
 private:

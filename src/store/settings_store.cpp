@@ -118,12 +118,15 @@ void SettingsStore::reportWriteFailure(const SettingDefinition& def, const QStri
     reportSaveFailure(def.column, why);
 }
 
-// The device model saved (or not) becomes the current one, and the link follows it.
+// The device model saved (or not) becomes the current one, and the link follows
+// it. Inside a transaction the link waits for its end (whoever holds it
+// configures the link then): configuring may ask the board questions, and
+// nothing may run into a transaction while a box is open.
 void SettingsStore::afterSave(const QString& key, const QString& value)
 {
     if (key != kDeviceModelKey) return;
     model_.curDeviceModel = value;
-    host_.configurePorts();
+    if (!db_.inTransaction()) host_.configurePorts();
 }
 
 void SettingsStore::loadIntoModel(const QString& key)

@@ -105,8 +105,16 @@ struct RecordingLink final : TesterLink {
         if (settingsStore)
             settingsStore->saveDefaultSetting(QStringLiteral("devicemodel"));
     }
+    // Notes whether the settings' transaction was still open.
+    void configureForDeviceModel() override
+    {
+        log << QStringLiteral("configureForDeviceModel");
+        configuredInTransaction = database && database->inTransaction();
+    }
     LinkConfig& config() override { return cfg; }
     SettingsStore* settingsStore = nullptr;   // where the model is stored
+    const SqlConnection* database = nullptr;
+    std::optional<bool> configuredInTransaction;
 };
 
 struct RecordingLoader final : TesterSettingsLoader {
@@ -157,6 +165,7 @@ protected:
         ASSERT_TRUE(createDatabase(dbPath_, &error)) << error.toStdString();
         store->store.database().setPath(dbPath_);
         link.settingsStore = &store->store.settings();
+        link.database = &store->store.database();
         sql(QStringLiteral("UPDATE t_default_settings SET DeviceModel = 'EDG520e', SampleRate = 50, TestDuration = 10, "
                            "BrdNumber = 1, COMPortNum = 6, SharpScore = 800, VerySharpScore = 900, "
                            "ExtremelySharpScore = 950, CompanyName = 'Acme', SiteName = 'North', "

@@ -356,7 +356,9 @@ TEST_F(SettingsWindowTest, ApplySavesEveryApplyKey)
     EXPECT_EQ(box("tb_ExtremelySharpScore")->text(), QStringLiteral("9.50"));
     EXPECT_FLOAT_EQ(model.sharpThreshold, 8.46f);
     EXPECT_EQ(host.listEdit, std::optional<bool>(false));
-    EXPECT_EQ(log, (QStringList{"applyDeviceModel", "listEdit 0", "updateTestModeLabel"}));
+    EXPECT_EQ(log, (QStringList{"configureForDeviceModel", "listEdit 0", "updateTestModeLabel"}));
+    // Configured (with the board questions it may ask) after the settings were committed.
+    EXPECT_EQ(link.configuredInTransaction, std::optional<bool>(false));
     EXPECT_TRUE(prompter.clean()) << prompter.unexpected().join('\n').toStdString();
 }
 
@@ -453,7 +455,7 @@ TEST_F(SettingsWindowTest, DatabaseFailingDuringApplyKeepsEveryOldSetting)
     EXPECT_EQ(stored(QStringLiteral("CompanyName")).toString(), QStringLiteral("Acme"));
     EXPECT_EQ(stored(QStringLiteral("DashboardPassword")).toString(), QStringLiteral("s3cret!"));
     EXPECT_FLOAT_EQ(model.sharpThreshold, 8.0f);
-    EXPECT_FALSE(log.contains(QStringLiteral("applyDeviceModel")));
+    EXPECT_FALSE(log.contains(QStringLiteral("configureForDeviceModel")));
     EXPECT_TRUE(window->isVisible());
 
     // The database mended, the same Apply goes through.

@@ -9,6 +9,7 @@
 #include "analysis/analysis.h"
 #include "instrument/board/board_run.h"
 #include "instrument/run/run_controller.h"
+#include "settings/settings_window.h"
 #include "shell/shell_instrument_host.h"
 #include "shell/main_window.h"
 #include "shell/new_test_screen.h"
@@ -17,6 +18,7 @@
 #include "testinfo/new_test_panel.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -59,6 +61,24 @@ struct SaveBench {
     int rows() const { return value(QStringLiteral("SELECT count(*) FROM t_KnifeTests")).toInt(); }
     int points() const { return value(QStringLiteral("SELECT count(*) FROM t_KnifeTestData")).toInt(); }
     QString unexpected() const { return prompter.unexpected().join('\n'); }
+    SettingsWindow* settingsWindow() const
+    {
+        return qobject_cast<SettingsWindow*>(program->mainWindow()->secondaryWindow(QStringLiteral("frmOptions")));
+    }
+    // While the first box whose text holds words is on screen, the run's save
+    // runs (a multi-test run or an automatic save goes on under a box); what
+    // it returned, nullopt when no such box came.
+    std::optional<bool>* saveUnderBox(const QString& words)
+    {
+        underBox.reset();
+        prompter.onShow = [this, words] {
+            if (underBox || !prompter.lastBox().text.contains(words)) return;
+            underBox = false;   // a box of the save itself does not start it again
+            underBox = save();
+        };
+        return &underBox;
+    }
+    std::optional<bool> underBox;
 
     WorkFolder folder;
     FakeClock clock{QDateTime(QDate(2026, 1, 15), QTime(10, 0, 0))};
@@ -229,6 +249,73 @@ private slots:
         QVERIFY2(b.prompter.clean(), qPrintable(b.unexpected()));
         QVERIFY(!tickingWhileAsked);
         QVERIFY(!run.acquisitionActive());
+    }
+
+    // A box shown while the settings are being written (here the store's own
+    // message about a setting it could not write) lets the run go on. A save
+    // made meanwhile is never reported stored when the settings' rollback
+    // then takes it away: it is refused with a message, the test stays on
+    // screen, and Save stores it once the box is gone.
+    void aSaveUnderABoxOfAFailingApplyIsRefusedNotLost()
+    {
+        SaveBench b;
+        SettingsWindow* options = b.settingsWindow();
+        QVERIFY(options);
+        QString error;
+        QVERIFY2(execOn(b.db(), {QStringLiteral("CREATE TRIGGER fail_units BEFORE UPDATE OF DisplayUnits ON "
+                                                "t_default_settings BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END")},
+                        &error),
+                 qPrintable(error));
+        auto* units = options->findChild<QComboBox*>(QStringLiteral("cbx_DisplayUnits"));
+        units->setCurrentIndex(units->currentIndex() == 0 ? 1 : 0);
+        b.holdTest(TestKind::Sharpness, asDumpPoints(makeSharpnessCurve(300)));
+        const std::optional<bool>* saved = b.saveUnderBox(QStringLiteral("field: DisplayUnits"));
+        // The save's box comes first: it is shown while the store's box is open.
+        b.prompter.expect(PromptAnswer::Ok, QStringLiteral("the test was not written"))
+            .expect(PromptAnswer::Ok, QStringLiteral("field: DisplayUnits"))
+            .expect(PromptAnswer::Ok, QStringLiteral("none of them have been changed"));
+        QVERIFY(!options->apply());
+        b.prompter.onShow = nullptr;
+        QVERIFY(saved->has_value());
+        QCOMPARE(b.rows(), **saved ? 1 : 0);   // what the run was told is what the file holds
+        QVERIFY2(!**saved, "the save under the box was reported stored");
+        QVERIFY2(b.prompter.clean(), qPrintable(b.unexpected()));
+        QVERIFY(b.prompter.texts().join('\n').contains(QStringLiteral("still on screen and can be saved again")));
+        QVERIFY(b.controller().flags().newTestData);
+
+        b.prompter.clear();
+        b.prompter.expect(PromptAnswer::No, kRetract);
+        QVERIFY(b.save());
+        QVERIFY2(b.prompter.clean(), qPrintable(b.unexpected()));
+        QCOMPARE(b.rows(), 1);
+        QCOMPARE(b.points(), 300);
+    }
+
+    // Apply asks the link's questions for a board model (a board that does not
+    // answer here) after the settings are stored: a save made while one is
+    // open is stored at once, and Apply keeps every setting.
+    void applyAsksTheBoardQuestionsAfterTheSettingsAreStored()
+    {
+        SaveBench b;
+        SettingsWindow* options = b.settingsWindow();
+        QVERIFY(options);
+        options->findChild<QComboBox*>(QStringLiteral("Cbx_defaultdevice"))->setEditText(QStringLiteral("GRV-62"));
+        b.holdTest(TestKind::Sharpness, asDumpPoints(makeSharpnessCurve(300)));
+        const std::optional<bool>* saved = b.saveUnderBox(QStringLiteral("Is the Board Number correct"));
+        b.prompter.expect(PromptAnswer::No, kRetract)
+            .expect(PromptAnswer::Yes, QStringLiteral("Is the Board Number correct for the PCMCIA Card?"))
+            .expect(PromptAnswer::Ok, QStringLiteral("Error configuring ports."))
+            .expect(PromptAnswer::Ok, QStringLiteral("Error updating and/or validating default device"));
+        QVERIFY(options->apply());
+        QVERIFY2(b.prompter.clean(), qPrintable(b.unexpected()));
+        b.prompter.onShow = nullptr;
+        QVERIFY2(saved->has_value(), qPrintable(b.prompter.texts().join('\n')));
+        QVERIFY2(**saved, qPrintable(b.prompter.texts().join('\n')));
+        QCOMPARE(b.rows(), 1);
+        QCOMPARE(b.points(), 300);
+        QCOMPARE(b.value(QStringLiteral("SELECT DeviceModel FROM t_default_settings")).toString(),
+                 QStringLiteral("GRV-62"));
+        QCOMPARE(b.program->settings().curDeviceModel, QStringLiteral("GRV-62"));
     }
 };
 

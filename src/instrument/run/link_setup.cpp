@@ -144,11 +144,21 @@ bool RunController::initialiseBoard()
 
 void RunController::cbxDefltDevValidate()
 {
+    try {
+        host_.saveDefaultSetting(QStringLiteral("devicemodel"));
+    } catch (const std::exception&) {
+        services_.prompter.msgBox(QStringLiteral("Error updating and/or validating default device"));
+        return;
+    }
+    configureForDefaultDevice();
+}
+
+void RunController::configureForDefaultDevice()
+{
     const auto fail = [this] {
         services_.prompter.msgBox(QStringLiteral("Error updating and/or validating default device"));
     };
     try {
-        host_.saveDefaultSetting(QStringLiteral("devicemodel"));
         configurePorts();
         if (link_.daqInUse && !initialiseBoard())
             return fail();

@@ -238,6 +238,8 @@ public:
     // reconfigure, initialise the board for board models, grip-test box and
     // stroke length.
     void cbxDefltDevValidate();
+    // The same for a device model already stored: everything but the store.
+    void configureForDefaultDevice();
 
 signals:
     void stateChanged(talvo::RunState state);
