@@ -357,8 +357,9 @@ TEST_F(SettingsWindowTest, ApplySavesEveryApplyKey)
     EXPECT_FLOAT_EQ(model.sharpThreshold, 8.46f);
     EXPECT_EQ(host.listEdit, std::optional<bool>(false));
     EXPECT_EQ(log, (QStringList{"configureForDeviceModel", "listEdit 0", "updateTestModeLabel"}));
-    // Configured (with the board questions it may ask) after the settings were committed.
+    // Configured (with the board questions it may ask) once, after the settings were committed.
     EXPECT_EQ(link.configuredInTransaction, std::optional<bool>(false));
+    EXPECT_EQ(store->host.configurePortsCalls, 0);
     EXPECT_TRUE(prompter.clean()) << prompter.unexpected().join('\n').toStdString();
 }
 
@@ -549,6 +550,10 @@ TEST_F(SettingsWindowTest, DeviceModelThatCannotBeStoredUndoesTheApply)
     EXPECT_EQ(stored(QStringLiteral("DisplayUnits")).toString(), QStringLiteral("Metric"));
     EXPECT_EQ(stored(QStringLiteral("DeviceModel")).toString(), QStringLiteral("EDG520e"));
     EXPECT_FALSE(log.contains(QStringLiteral("updateTestModeLabel")));
+    // The model in force and the link stay those of the stored model.
+    EXPECT_EQ(model.curDeviceModel, QStringLiteral("EDG520e"));
+    EXPECT_FALSE(log.contains(QStringLiteral("configureForDeviceModel")));
+    EXPECT_EQ(store->host.configurePortsCalls, 0);
 }
 
 } // namespace
