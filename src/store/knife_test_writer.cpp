@@ -161,16 +161,6 @@ std::optional<qint64> insertTestWithPoints(SqlConnection& c, const NewTestRow& r
     PointRows rows;
     if (!storedPoints(points, firstIndex, &rows, error)) return std::nullopt;
 
-    // A test is stored only by a commit of its own: joined to a transaction
-    // still open (another task of the program writing, e.g. settings whose box
-    // is on screen), it could be reported stored and then rolled back with it.
-    if (c.inTransaction()) {
-        c.noteRefusal(StorageFault::Other,
-                      QStringLiteral("The database is in the middle of another change (such as settings being saved), "
-                                     "so the test was not written. Close the open message first."),
-                      error);
-        return std::nullopt;
-    }
     DbTransaction tx(c);
     if (!tx.active()) {
         if (error) *error = QStringLiteral("Cannot begin a transaction: %1").arg(tx.beginError());

@@ -111,33 +111,6 @@ TEST_F(TestWriterTest, AFailureStoresNothing)
     EXPECT_FALSE(insertTestWithPoints(db(), row(), points({{0, 0}}), 1, &error));
 }
 
-// A test is stored by a commit of its own. Met by another change's open
-// transaction (settings whose failure box is on screen), the save is refused
-// at once and says so: joined, it would be reported stored and then go with
-// that change's rollback.
-TEST_F(TestWriterTest, ASaveInsideAnotherChangesTransactionIsRefusedNotJoined)
-{
-    for (const bool outerKept : {false, true}) {
-        SCOPED_TRACE(outerKept ? "outer committed" : "outer rolled back");
-        QString error;
-        {
-            DbTransaction outer(db());
-            ASSERT_TRUE(outer.active());
-            ASSERT_TRUE(db().execBound(QStringLiteral("UPDATE t_default_settings SET CompanyName = 'Acme'")));
-            EXPECT_FALSE(insertTestWithPoints(db(), row(), points({{0, 0}, {1, 1}, {2, 2}}), 1, &error));
-            EXPECT_TRUE(error.contains(QStringLiteral("the test was not written"))) << error.toStdString();
-            EXPECT_NE(db().lastFault(), StorageFault::Busy);   // nothing to wait for: the change is ours
-            if (outerKept) EXPECT_TRUE(outer.commit());
-        }
-        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM t_KnifeTests")).toInt(), 0);
-        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM t_KnifeTestData")).toInt(), 0);
-    }
-    // Once the change has ended, the same save goes in.
-    QString error;
-    ASSERT_TRUE(insertTestWithPoints(db(), row(), points({{0, 0}, {1, 1}, {2, 2}}), 1, &error)) << error.toStdString();
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM t_KnifeTestData")).toInt(), 2);
-}
-
 // Text is stored exactly or not at all: a lone UTF-16 surrogate and the
 // noncharacters U+FFFE and U+FFFF would come back as another character, so a
 // test holding one is refused whole, with a message; any other text, pairs of
