@@ -80,6 +80,9 @@ public:
     // "the database is read-only".
     void setReadOnlyReason(const QString& reason) { readOnlyReason_ = reason; }
     QString readOnlyReason() const { return readOnlyReason_; }
+    // A transaction (DbTransaction) is open on the connection: a transaction
+    // begun now joins it, and its outer one decides whether it is kept.
+    bool inTransaction() const { return transactionDepth_ > 0; }
     // Absolute path of the open file; empty when closed.
     QString openPath() const { return openPath_; }
     // How the open file was opened.

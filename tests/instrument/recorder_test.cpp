@@ -141,6 +141,36 @@ TEST_F(RecorderTest, AFailedStepStoresNothingAndSaysWhich)
     }
 }
 
+// A save made while another task of the program holds a transaction open
+// (its box on screen) is refused and says so, whatever that task then does:
+// joined, the test would be reported stored and go with its rollback. Once
+// the task has ended, the same test is stored.
+TEST_F(RecorderTest, ASaveIntoAnotherTasksOpenTransactionIsRefused)
+{
+    for (const bool taskKept : {false, true}) {
+        SCOPED_TRACE(taskKept ? "task committed" : "task rolled back");
+        RecordResult r;
+        {
+            ASSERT_TRUE(db().openDBaseConnection());
+            DbTransaction task(db());
+            ASSERT_TRUE(task.active());
+            ASSERT_TRUE(db().execBound(QStringLiteral("UPDATE t_default_settings SET CompanyName = 'Acme'")));
+            r = recordSharpness();
+            if (taskKept) EXPECT_TRUE(task.commit());
+        }
+        EXPECT_EQ(r.failedStep, RecordStep::Statement);
+        EXPECT_FALSE(r.stored());
+        EXPECT_TRUE(r.description.contains(QStringLiteral("the test was not written"))) << r.description.toStdString();
+        EXPECT_TRUE(r.description.contains(QStringLiteral("still on screen and can be saved again")));
+        EXPECT_EQ(storedTests(), 0);
+        EXPECT_EQ(storedPoints(), 0);
+    }
+    const RecordResult r = recordSharpness();
+    ASSERT_TRUE(r.stored()) << r.description.toStdString();
+    EXPECT_EQ(storedTests(), 1);
+    EXPECT_EQ(storedPoints(), 300);
+}
+
 // Acceptance mode decides on the score itself, whatever text is on screen:
 // below the limit accepts, at it or above rejects; the decision is stored
 // with the test. A result that is not a number decides nothing and stores nothing.

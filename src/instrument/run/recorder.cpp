@@ -134,13 +134,23 @@ RecordResult TestRecorder::store(const NewTestRow& row, RecordResult r)
         return r;
     }
     QString error;
-    // Another program writing the same file makes the save wait and try
-    // again; the whole transaction is tried each time.
-    p_.database.retryWhileBusy([&] {
-        error.clear();
-        r.id = insertTestWithPoints(p_.database, row, p_.analysis.rawPoints, 1, &error);
-        return r.id.has_value();
-    });
+    if (p_.database.inTransaction()) {
+        // A test is stored only by a commit of its own. A transaction still
+        // open belongs to another task of the program whose box is on screen
+        // (settings being applied, scores being updated): joined to it, the
+        // test would be reported stored and then go with its rollback. Waiting
+        // is no way out: that task goes on only once this save has returned.
+        error = QStringLiteral("The database is in the middle of another change (settings being saved or scores "
+                               "being updated), so the test was not written. Close the open message first.");
+    } else {
+        // Another program writing the same file makes the save wait and try
+        // again; the whole transaction is tried each time.
+        p_.database.retryWhileBusy([&] {
+            error.clear();
+            r.id = insertTestWithPoints(p_.database, row, p_.analysis.rawPoints, 1, &error);
+            return r.id.has_value();
+        });
+    }
     p_.database.closeDBaseConnection();
     if (!r.id) {
         r.failedStep = RecordStep::Statement;
