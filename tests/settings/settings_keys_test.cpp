@@ -1,6 +1,7 @@
 // Every control with its key: what typing or choosing does to the stored
 // setting, when it is saved, and what is refused.
 
+#include "other_program_lock.h"
 #include "settings_fixture.h"
 
 #include <QTest>
@@ -9,6 +10,7 @@
 
 using namespace talvo;
 using namespace talvo::test;
+using talvo::testing::OtherProgramLock;
 
 namespace {
 
@@ -498,21 +500,17 @@ TEST_F(SettingsWindowTest, ApplyWhileAnotherProgramKeepsTheDatabaseBusySaysSo)
     unlock();
     Database& db = store->store.database();
     db.setBusyRetry({20, 100, 300});
-    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other_program"));
-    other.setDatabaseName(db.openPath().isEmpty() ? db.path() : db.openPath());
-    ASSERT_TRUE(other.open());
-    ASSERT_TRUE(QSqlQuery(other).exec(QStringLiteral("BEGIN IMMEDIATE")));
-    box("tb_Company")->setText(QStringLiteral("NewCo"));
-    prompter.expect(PromptAnswer::Ok, QStringLiteral("The settings could not be saved, so none of them have been changed."));
+    {
+        OtherProgramLock other(db.openPath().isEmpty() ? db.path() : db.openPath());
+        ASSERT_TRUE(other.lock());
+        box("tb_Company")->setText(QStringLiteral("NewCo"));
+        prompter.expect(PromptAnswer::Ok,
+                        QStringLiteral("The settings could not be saved, so none of them have been changed."));
 
-    EXPECT_FALSE(window->apply());
-    EXPECT_TRUE(prompter.clean()) << prompter.texts().join('\n').toStdString();
-    EXPECT_TRUE(window->isVisible());
-
-    QSqlQuery(other).exec(QStringLiteral("ROLLBACK"));
-    other.close();
-    other = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("other_program"));
+        EXPECT_FALSE(window->apply());
+        EXPECT_TRUE(prompter.clean()) << prompter.texts().join('\n').toStdString();
+        EXPECT_TRUE(window->isVisible());
+    }   // the other program lets go
     EXPECT_EQ(stored(QStringLiteral("CompanyName")).toString(), QStringLiteral("Acme"));
     prompter.clear();
     EXPECT_TRUE(window->apply());

@@ -6,6 +6,7 @@
 
 #include "fake_clock.h"
 #include "run_until.h"
+#include "other_program_lock.h"
 #include "shell_fixture.h"
 
 #include "instrument/board/board_run.h"
@@ -463,18 +464,17 @@ private slots:
             QCoreApplication::processEvents();
 
             // The lock is taken when test 2's data is asked for.
-            QSqlDatabase locker = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("locker"));
-            locker.setDatabaseName(b.db());
-            QVERIFY(locker.open());
+            OtherProgramLock locker(b.db());
+            QVERIFY(locker.isOpen());
             QObject guard;
             int dumps = 0;
             bool locked = false;
             QObject::connect(&b.controller(), &RunController::commandSent, &guard, [&](const QString& cmd) {
                 if (cmd != QLatin1String("D") || ++dumps != 2)
                     return;
-                locked = QSqlQuery(locker).exec(QStringLiteral("BEGIN IMMEDIATE"));
+                locked = locker.lock();
                 if (c.lockEnds)
-                    b.clock.callAfter(8000, &guard, [&] { QSqlQuery(locker).exec(QStringLiteral("COMMIT")); });
+                    b.clock.callAfter(8000, &guard, [&] { locker.commit(); });
                 // Save pressed while the save waits: the test is not stored twice.
                 b.clock.callAfter(2000, &guard, [&] { b.panel().saveButton()->click(); });
             });
@@ -500,7 +500,7 @@ private slots:
                 QCOMPARE(b.rows(), 1);
                 QVERIFY(b.panel().saveButton()->isEnabled());
                 QVERIFY(!b.controller().flags().testSaved);
-                QSqlQuery(locker).exec(QStringLiteral("ROLLBACK"));
+                locker.rollback();
                 b.panel().saveButton()->click();
                 QVERIFY2(pr.clean(), qPrintable(b.unexpected()));
             }
@@ -521,9 +521,6 @@ private slots:
                 QCOMPARE(b.tester->testsStarted(), 2 + 4);
                 QCOMPARE(b.rows(), 2 + 4);
             }
-            locker.close();
-            locker = QSqlDatabase();
-            QSqlDatabase::removeDatabase(QStringLiteral("locker"));
         }
     }
 
@@ -551,10 +548,8 @@ private slots:
             QVERIFY2(b.runUntil([&] { return pr.remaining() == 0 && b.runOver(); }), c.name);
             QVERIFY2(c.button(b)->isEnabled(), c.name);
 
-            QSqlDatabase locker = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("locker"));
-            locker.setDatabaseName(b.db());
-            QVERIFY(locker.open());
-            QVERIFY(QSqlQuery(locker).exec(QStringLiteral("BEGIN IMMEDIATE")));
+            OtherProgramLock locker(b.db());
+            QVERIFY(locker.lock());
             QObject guard;
             b.clock.callAfter(1000, &guard, [&] { c.button(b)->click(); });
             pr.expect(PromptAnswer::Ok, QStringLiteral("Error Saving Data: "));
@@ -566,7 +561,7 @@ private slots:
             QCOMPARE(b.tester->testsStarted(), 1);
             QCOMPARE(b.rows(), 0);
 
-            QSqlQuery(locker).exec(QStringLiteral("ROLLBACK"));
+            locker.rollback();
             pr.expect(PromptAnswer::No, QStringLiteral("Would you like to retract the blade now?"));
             b.panel().saveButton()->click();
             QVERIFY2(b.runUntil([&] { return pr.remaining() == 0 && b.runOver(); }), c.name);
@@ -575,9 +570,6 @@ private slots:
             QCOMPARE(b.rows(), 1);
             QCOMPARE(b.points(), kPoints);
             QCOMPARE(b.value(QStringLiteral("SELECT MaxForce FROM t_KnifeTests")).toDouble(), analyse(b.curve).maxForce);
-            locker.close();
-            locker = QSqlDatabase();
-            QSqlDatabase::removeDatabase(QStringLiteral("locker"));
         }
     }
 
@@ -601,13 +593,11 @@ private slots:
             b.panel().startButton()->click();
             QVERIFY2(b.runUntil([&] { return pr.remaining() == 0 && b.runOver(); }), c.name);
 
-            QSqlDatabase locker = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("locker"));
-            locker.setDatabaseName(b.db());
-            QVERIFY(locker.open());
-            QVERIFY(QSqlQuery(locker).exec(QStringLiteral("BEGIN IMMEDIATE")));
+            OtherProgramLock locker(b.db());
+            QVERIFY(locker.lock());
             QObject guard;
             if (c.lockEnds)
-                b.clock.callAfter(1500, &guard, [&] { QSqlQuery(locker).exec(QStringLiteral("COMMIT")); });
+                b.clock.callAfter(1500, &guard, [&] { locker.commit(); });
             b.clock.callAfter(1800, &guard, [&] { b.window().close(); });
             int ends = 0, rowsAtEnd = -1;
             qsizetype boxesAtEnd = -1;
@@ -631,10 +621,7 @@ private slots:
             QVERIFY2(b.program->ended(), c.name);
             if (c.lockEnds)
                 QCOMPARE(b.points(), kPoints);
-            QSqlQuery(locker).exec(QStringLiteral("ROLLBACK"));
-            locker.close();
-            locker = QSqlDatabase();
-            QSqlDatabase::removeDatabase(QStringLiteral("locker"));
+            locker.rollback();
         }
     }
 
@@ -658,12 +645,10 @@ private slots:
 
         b.panel().startButton()->click();
         QVERIFY(b.runUntil([&] { return b.rows() == 1 && b.controller().state() == RunState::MultiTestWait; }));
-        QSqlDatabase locker = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("locker"));
-        locker.setDatabaseName(b.db());
-        QVERIFY(locker.open());
-        QVERIFY(QSqlQuery(locker).exec(QStringLiteral("BEGIN IMMEDIATE")));
+        OtherProgramLock locker(b.db());
+        QVERIFY(locker.lock());
         QObject guard;
-        b.clock.callAfter(3000, &guard, [&] { QSqlQuery(locker).exec(QStringLiteral("COMMIT")); });
+        b.clock.callAfter(3000, &guard, [&] { locker.commit(); });
         // The gap ends while this save waits for the lock.
         QVERIFY(b.panel().saveButton()->isEnabled());
         b.panel().saveButton()->click();
@@ -677,9 +662,6 @@ private slots:
         QCOMPARE(b.points(), 3 * kPoints);
         QCOMPARE(b.value(QStringLiteral("SELECT MaxForce FROM t_KnifeTests WHERE TestID = 3")).toDouble(),
                  analyse(b.curve, 1, 400).maxForce);
-        locker.close();
-        locker = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("locker"));
     }
 
     void failedSaveSaysSoStoresNothingAndCanBeRepeated()
@@ -697,7 +679,7 @@ private slots:
         auto run = [&db](const QString& sql) { QVERIFY2(db.execBound(sql), qPrintable(sql)); };
         const int pages = b.value(QStringLiteral("PRAGMA page_count")).toInt();
         // Another program holds the database locked while the test is saved.
-        std::optional<QSqlDatabase> locker;
+        std::optional<OtherProgramLock> locker;
         const QList<Failure> failures = {
             {QStringLiteral("points refused"),
              [&] { run(QStringLiteral("CREATE TRIGGER no_points BEFORE INSERT ON t_KnifeTestData "
@@ -707,17 +689,10 @@ private slots:
              [&] { run(QStringLiteral("PRAGMA max_page_count = 1073741823")); }},
             {QStringLiteral("locked database"),
              [&] {
-                 locker = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("locker"));
-                 locker->setDatabaseName(b.db());
-                 QVERIFY(locker->open());
-                 QVERIFY(QSqlQuery(*locker).exec(QStringLiteral("BEGIN IMMEDIATE")));
+                 locker.emplace(b.db());
+                 QVERIFY(locker->lock());
              },
-             [&] {
-                 QSqlQuery(*locker).exec(QStringLiteral("ROLLBACK"));
-                 locker->close();
-                 locker.reset();
-                 QSqlDatabase::removeDatabase(QStringLiteral("locker"));
-             }},
+             [&] { locker.reset(); }},
         };
         pr.expect(PromptAnswer::No, QStringLiteral("Do you want to save this test?"));
         b.panel().startButton()->click();
