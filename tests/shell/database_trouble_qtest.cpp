@@ -79,6 +79,28 @@ void createOlderDatabase()
 
 QString shown(const ScriptedPrompter& p) { return p.texts().join('\n') + '\n' + p.unexpected().join('\n'); }
 
+// The ticked tests charted as raw data; the chart they make.
+ChartAdapter& chartTickedTests(Program& program)
+{
+    program.mainWindow()->chartPage()->chartTabs()->setCurrentIndex(0);
+    program.mainWindow()->selectionPage()->updateGraphButton()->click();
+    return program.charts()->chart();
+}
+
+// Every test exported as test-data files and one test-information file into
+// out, answered "Export Complete"; the export panel, for more.
+ExportPanel& exportAllTests(Program& program, ScriptedPrompter& prompter, const QString& out)
+{
+    ExportPanel& panel = program.exportTab().panel();
+    panel.setDestination(out);
+    panel.optExportAll()->setChecked(true);
+    panel.exportDataBox()->setChecked(true);
+    panel.exportInfoBox()->setChecked(true);
+    prompter.expect(PromptAnswer::Ok, QStringLiteral("Export Complete"));
+    panel.exportButton()->click();
+    return panel;
+}
+
 void verifyNoStatementShown(const ScriptedPrompter& p)
 {
     for (const QString& t : p.texts()) {
@@ -191,22 +213,14 @@ private slots:
         }
 
         // Charted: both tests with all their points.
-        program->mainWindow()->chartPage()->chartTabs()->setCurrentIndex(0);
-        program->mainWindow()->selectionPage()->updateGraphButton()->click();
+        ChartAdapter& chart = chartTickedTests(*program);
         QVERIFY2(prompter.clean() && prompter.shown().size() == 1, qPrintable(shown(prompter)));
-        ChartAdapter& chart = program->charts()->chart();
         QCOMPARE(chart.seriesCount(), 2);
         QCOMPARE(chart.pointCount(0), kOlderTests[1].points);
         QCOMPARE(chart.pointCount(1), kOlderTests[0].points);
 
         // Exported: every test's points and its information.
-        ExportPanel& panel = program->exportTab().panel();
-        panel.setDestination(out);
-        panel.optExportAll()->setChecked(true);
-        panel.exportDataBox()->setChecked(true);
-        panel.exportInfoBox()->setChecked(true);
-        prompter.expect(PromptAnswer::Ok, QStringLiteral("Export Complete"));
-        panel.exportButton()->click();
+        ExportPanel& panel = exportAllTests(*program, prompter, out);
         QVERIFY2(prompter.clean() && prompter.shown().size() == 2, qPrintable(shown(prompter)));
         for (int id = 1; id <= 2; ++id)
             QCOMPARE(fileBytes(out + QStringLiteral("TestData %1.txt").arg(id)).count("\r\n"),
@@ -299,20 +313,12 @@ private slots:
             model.setTicked(row, true);
         }
 
-        program->mainWindow()->chartPage()->chartTabs()->setCurrentIndex(0);
-        program->mainWindow()->selectionPage()->updateGraphButton()->click();
+        ChartAdapter& chart = chartTickedTests(*program);
         QVERIFY2(prompter.clean() && prompter.shown().size() == 1, qPrintable(shown(prompter)));
-        ChartAdapter& chart = program->charts()->chart();
         QCOMPARE(chart.seriesCount(), 3);
         for (int s = 0; s < 3; ++s) QCOMPARE(chart.pointCount(s), pointsOf[2 - s]);
 
-        ExportPanel& panel = program->exportTab().panel();
-        panel.setDestination(out);
-        panel.optExportAll()->setChecked(true);
-        panel.exportDataBox()->setChecked(true);
-        panel.exportInfoBox()->setChecked(true);
-        prompter.expect(PromptAnswer::Ok, QStringLiteral("Export Complete"));
-        panel.exportButton()->click();
+        ExportPanel& panel = exportAllTests(*program, prompter, out);
         QVERIFY2(prompter.clean() && prompter.shown().size() == 2, qPrintable(shown(prompter)));
         for (int id = 1; id <= 3; ++id)
             QCOMPARE(fileBytes(out + QStringLiteral("TestData %1.txt").arg(id)).count("\r\n"), pointsOf[id - 1] + 1);
