@@ -318,7 +318,7 @@ private slots:
         QCOMPARE(chart.seriesCount(), 3);
         for (int s = 0; s < 3; ++s) QCOMPARE(chart.pointCount(s), pointsOf[2 - s]);
 
-        ExportPanel& panel = exportAllTests(*program, prompter, out);
+        exportAllTests(*program, prompter, out);
         QVERIFY2(prompter.clean() && prompter.shown().size() == 2, qPrintable(shown(prompter)));
         for (int id = 1; id <= 3; ++id)
             QCOMPARE(fileBytes(out + QStringLiteral("TestData %1.txt").arg(id)).count("\r\n"), pointsOf[id - 1] + 1);
