@@ -315,7 +315,7 @@ void TestList::columnClicked(int column)
 void TestList::setIgnorePeak(bool ignore)
 {
     const int row = view_.highlightedRow();
-    if (row < 0)
+    if (row < 0 || store_.refuseChangeWhenReadOnly())
         return;
     const auto id = model().testID(row);
     QString error = QStringLiteral("The row's Test ID is not a number.");
@@ -331,7 +331,7 @@ void TestList::setIgnorePeak(bool ignore)
 void TestList::deleteHighlightedTest()
 {
     const int row = view_.highlightedRow();
-    if (row < 0)
+    if (row < 0 || store_.refuseChangeWhenReadOnly())
         return;
     // Read before asking: the list may be rebuilt while the question is open.
     const QString rowText = model().cellText(row, 0);

@@ -81,7 +81,9 @@ public:
     // A column header clicked (1-based): ascending, or reversed when it is the
     // column clicked last.
     void columnClicked(int column);
-    // IgnorePeak of the highlighted test set to "Yes" (ignore) or "No".
+    // IgnorePeak of the highlighted test set to "Yes" (ignore) or "No". This
+    // and the delete are refused with one message on a database open for
+    // reading only, before anything is asked.
     void setIgnorePeak(bool ignore);
     // Asks, then deletes the highlighted test with its points.
     void deleteHighlightedTest();

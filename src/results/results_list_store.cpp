@@ -429,6 +429,8 @@ bool TestListStore::fetchTestRows(const std::vector<qint64>& ids, QHash<qint64, 
     return true;
 }
 
+bool TestListStore::refuseChangeWhenReadOnly() { return store_.database().refuseChangeWhenReadOnly(); }
+
 bool TestListStore::setIgnorePeak(qint64 testID, const QString& word, QString* error)
 {
     if (!open()) {

@@ -64,6 +64,9 @@ public:
     // The 29 cell texts of the given tests, by TestID (tests not found are left out).
     bool fetchTestRows(const std::vector<qint64>& ids, QHash<qint64, QStringList>* cells, QString* error);
 
+    // A change the operator asked for, on a file open for reading only: told
+    // (Database::refuseChangeWhenReadOnly) and true; nothing is to be tried.
+    bool refuseChangeWhenReadOnly();
     // IgnorePeak of one test set to "Yes" or "No".
     bool setIgnorePeak(qint64 testID, const QString& word, QString* error);
     // Deletes one test and its points in one transaction.

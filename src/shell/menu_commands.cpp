@@ -132,6 +132,8 @@ void MenuCommands::mnuCheckDbaseClick()
 {
     Feedback& fb = uses_.services.feedback;
     Store& store = uses_.store;
+    // A file open for reading only can be neither upgraded nor repaired.
+    if (store.database().refuseChangeWhenReadOnly()) return;
     fb.updateStatusBar(QStringLiteral("Checking Database..."));
     fb.showHourglass();
     store.schema().updateDatabase(true);

@@ -223,6 +223,14 @@ bool Database::reportStorageFault(StorageFault fault)
     return true;
 }
 
+bool Database::refuseChangeWhenReadOnly()
+{
+    if (!readOnly()) return false;
+    services_.prompter.msgBox(readOnlyChangeRefusedMessage(openPath(), readOnlyReason()), PromptButtons::Ok,
+                              PromptIcon::Exclamation);
+    return true;
+}
+
 bool Database::retryWhileBusy(const std::function<bool()>& write)
 {
     sqlite3* engine = engineHandle(handle());

@@ -73,6 +73,11 @@ public:
     // quietly until a write gets through again. True when the fault was one of
     // these (told now or before): the caller then shows nothing of its own.
     bool reportStorageFault(StorageFault fault);
+    // A change the operator asked for (a delete, an edit, a repair ...): when
+    // the file is open for reading only, one box says so and that nothing was
+    // changed, and the answer is true: the caller then asks and tries nothing.
+    // Told every time, since each is asked for anew.
+    bool refuseChangeWhenReadOnly();
 
     // Settings saved while the file is open for reading only, by column (case
     // ignored): they hold until a file is opened again.

@@ -102,6 +102,12 @@ QString readOnlyWriteMessage(const QString& path)
     return QStringLiteral("The database is read-only: \"%1\" cannot be written to. Nothing was saved.").arg(path);
 }
 
+QString readOnlyChangeRefusedMessage(const QString& path, const QString& reason)
+{
+    const QString why = reason.isEmpty() ? QStringLiteral("it cannot be written to") : reason;
+    return QStringLiteral("The database \"%1\" is open for reading only: %2. Nothing was changed.").arg(path, why);
+}
+
 QString diskFullMessage(const QString& path)
 {
     return QStringLiteral("The disk is full: nothing more can be saved into \"%1\" until there is room on the disk "

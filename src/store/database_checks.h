@@ -41,6 +41,9 @@ qint64 bytesAvailableFor(const QString& path);
 QString readOnlyFileMessage(const QString& path);
 QString readOnlyFolderMessage(const QString& path);
 QString readOnlyWriteMessage(const QString& path);
+// A change the operator asked for on a file open for reading only; reason
+// says why it is (empty: the file or its folder cannot be written to).
+QString readOnlyChangeRefusedMessage(const QString& path, const QString& reason);
 QString diskFullMessage(const QString& path);
 QString diskFullAtOpenMessage(const QString& path, bool readable);
 QString newerVersionMessage(const QString& path, const QString& storedVersion);

@@ -64,6 +64,7 @@ bool PickLists::refreshListTables()
 
 bool PickLists::deleteAllTests()
 {
+    if (db_.refuseChangeWhenReadOnly()) return false;
     Prompter& p = services_.prompter;
     if (p.msgBox(QStringLiteral("Are you sure you want to Delete ALL Tests?  This process cannot be undone."),
                  PromptButtons::OkCancel, PromptIcon::None, QStringLiteral("WARNING: Delete ALL Tests"))

@@ -363,6 +363,8 @@ bool Rescorer::confirmWithUnsavedTest()
 
 RescoreResult Rescorer::updateAllScores(const RescoreOptions& options)
 {
+    // Nothing is analysed for scores that cannot be written.
+    if (db_.refuseChangeWhenReadOnly()) return {};
     if (options.unsavedTestOnScreen && !confirmWithUnsavedTest()) return {};
 
     // A just-captured test stays as it is: its arrays and values come back

@@ -39,7 +39,8 @@ public:
              AnalysisNotifier& notifier);
 
     // The menu command: updatingScores on, the ticked set emptied, every test
-    // re-scored, updatingScores off (also when the run fails part-way).
+    // re-scored, updatingScores off (also when the run fails part-way). On a
+    // file open for reading only it says so and does nothing.
     RescoreResult updateAllScores(const RescoreOptions& options = {});
     // Walks the tests in TestID order and reports at the end.
     RescoreResult rescoreAllTests(const RescoreOptions& options = {});

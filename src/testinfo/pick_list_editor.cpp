@@ -86,7 +86,7 @@ void PickListEditor::addValueClicked(InfoField f)
 {
     const PickListTable* list = pickListOf(f);
     QLabel* promptLabel = panel_.label(f);
-    if (!list || !promptLabel)
+    if (!list || !promptLabel || db_.refuseChangeWhenReadOnly())
         return;
     const QString answer = services_.prompter
                                .inputBox(text("Lvar_AddNewListValueMsg") + promptLabel->text(),
@@ -129,7 +129,7 @@ bool PickListEditor::addListValue(const PickListTable& list, const QString& valu
 bool PickListEditor::deleteValueClicked(InfoField f, const QString& filterText)
 {
     const PickListTable* list = pickListOf(f);
-    if (!list)
+    if (!list || db_.refuseChangeWhenReadOnly())
         return false;
     if (filterText.isEmpty()) {
         message(text("Lvar_NoValueSelectedToDelete"));

@@ -4,7 +4,9 @@
 // add link beside an entry combo adds a value to its list, the delete link
 // beside a filter combo deletes the value shown there (refused while a stored
 // test uses it), and "Update Dropdown Lists" re-reads every list. Texts and
-// values longer than their database columns are refused with a message.
+// values longer than their database columns are refused with a message, and
+// so is every list change on a database open for reading only, before
+// anything is asked.
 
 #include "common/services.h"
 #include "testinfo/testinfo_fields.h"

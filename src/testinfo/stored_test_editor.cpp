@@ -97,6 +97,8 @@ void StoredTestEditor::cancelClicked()
 
 bool StoredTestEditor::saveUpdatedInfo(qint32 testId)
 {
+    if (db_.refuseChangeWhenReadOnly())
+        return false;   // edit mode and the entered values stay
     if (!checkTestDataValid(panel_)) {
         showIncompleteInfoMessage(services_.prompter, IncompleteInfoCase::Saving);
         return false;

@@ -5,6 +5,8 @@
 // row (never its scores, data or analysis), its cancel button leaves without
 // writing. Editing is refused while a test runs or a just-run test waits to
 // be saved, so that test can never be saved with another test's information.
+// On a database open for reading only the save says so and changes nothing;
+// the edit stays open with what was entered.
 // The edit mode is the editor's own: the new-test screen asks it where its
 // save and cancel buttons go. Those buttons' captions and states belong to the
 // run control; the editor says what they are to show (editButtonsWanted).

@@ -8,6 +8,8 @@
 
 namespace talvo {
 
+bool TestInfoDatabase::refuseChangeWhenReadOnly() { return db_.refuseChangeWhenReadOnly(); }
+
 std::optional<int> TestInfoDatabase::updateTestInfo(qint32 testId, const ColumnValues& values, QString* error)
 {
     if (!db_.openDBaseConnection())

@@ -23,6 +23,10 @@ public:
 
     using ColumnValues = QList<QPair<QString, QVariant>>;
 
+    // A change the operator asked for, on a file open for reading only: told
+    // (Database::refuseChangeWhenReadOnly) and true; nothing is to be tried.
+    bool refuseChangeWhenReadOnly();
+
     // Writes the given columns of t_KnifeTests for one test. The number of rows
     // written (0: no such test), or std::nullopt on failure (error set unless
     // the connection could not be opened).
