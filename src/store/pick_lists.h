@@ -35,10 +35,10 @@ public:
     // automatic database check once per run (then goes on), afterwards reports
     // and stops. Emits refreshed() at the end. True when every source was read.
     bool refreshListTables();
-    // Asks "Are you sure you want to Delete ALL Tests? ..." (on a file open for
-    // reading only it says that instead) and on OK deletes
-    // every test and its points in one transaction, confirms and has the results
-    // list rebuilt. True when tests were deleted.
+    // Asks "Are you sure you want to Delete ALL Tests? ..." and on OK deletes
+    // every test and its points in one transaction, confirms and has the
+    // results list rebuilt. True when tests were deleted. On a file open for
+    // reading only it says so instead and asks nothing.
     bool deleteAllTests();
 
 signals:
