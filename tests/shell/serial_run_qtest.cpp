@@ -105,6 +105,14 @@ struct RunBench {
     }
     bool idle() { return controller().state() == RunState::Idle && !controller().flags().awaitingTestData; }
     bool runOver() { return idle() && panel().startButton()->isEnabled(); }
+    // Multi-test on with the given count of tests, as the settings window leaves it.
+    void multiTest(int count)
+    {
+        SettingsModel& s = program->settings();
+        s.enableMultitest = true;
+        s.cyclesMultitest = QString::number(count);
+        controller().multiTestSettingsChanged();
+    }
     QString unexpected() const { return prompter.unexpected().join('\n'); }
 
     WorkFolder folder;
@@ -405,10 +413,7 @@ private slots:
             o.peakStepPerTest = 400;
         });
         QVERIFY(b.started);
-        SettingsModel& s = b.program->settings();
-        s.enableMultitest = true;
-        s.cyclesMultitest = QStringLiteral("3");
-        b.controller().multiTestSettingsChanged();
+        b.multiTest(3);
         QStringList statuses;
         QObject::connect(&b.controller(), &RunController::commandSent, [&](const QString& cmd) {
             if (cmd.startsWith(QLatin1Char('T')))
@@ -456,10 +461,7 @@ private slots:
             QVERIFY(b.started);
             ScriptedPrompter& pr = b.prompter;
             b.program->store().database().setBusyRetry(c.retry);
-            SettingsModel& s = b.program->settings();
-            s.enableMultitest = true;
-            s.cyclesMultitest = QStringLiteral("4");
-            b.controller().multiTestSettingsChanged();
+            b.multiTest(4);
             b.clock.advance(1.0);   // the results list's rebuild left waiting by start-up
             QCoreApplication::processEvents();
 
@@ -636,10 +638,7 @@ private slots:
         QVERIFY(b.started);
         ScriptedPrompter& pr = b.prompter;
         b.program->store().database().setBusyRetry({20, 1000, 15000});
-        SettingsModel& s = b.program->settings();
-        s.enableMultitest = true;
-        s.cyclesMultitest = QStringLiteral("2");
-        b.controller().multiTestSettingsChanged();
+        b.multiTest(2);
         b.clock.advance(1.0);   // the results list's rebuild left waiting by start-up
         QCoreApplication::processEvents();
 
@@ -917,10 +916,7 @@ private slots:
     {
         RunBench b;
         QVERIFY(b.started);
-        SettingsModel& s = b.program->settings();
-        s.enableMultitest = true;
-        s.cyclesMultitest = QStringLiteral("3");
-        b.controller().multiTestSettingsChanged();
+        b.multiTest(3);
         ScriptedPrompter& pr = b.prompter;
         b.clock.advance(1.0);   // the results list's rebuild left waiting by start-up
         QCoreApplication::processEvents();
