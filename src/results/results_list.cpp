@@ -219,13 +219,11 @@ void TestList::rebuildFailed(const QString& description)
 
 void TestList::highlightTest(qint64 testID)
 {
-    for (int r = 0; r < model().rowCount(); ++r) {
-        if (model().testID(r) == testID) {
-            view_.highlightRow(r);
-            view_.scrollTo(model().index(r, 0));
-            return;
-        }
-    }
+    const int row = model().rowOfTest(testID);
+    if (row < 0)
+        return;
+    view_.highlightRow(row);
+    view_.scrollTo(model().index(row, 0));
 }
 
 std::optional<qint64> TestList::highlightedTestID() const

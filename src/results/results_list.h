@@ -2,11 +2,11 @@
 // The results module's test list: the stored tests that match the filters of
 // the "Select Tests to View" tab (or the operator's own SELECT), shown in the
 // main window's list with their 29 columns; ticks that survive a rebuild; each
-// test a run stores taken in as it is stored; the
-// column captions, which follow the field labels; the column order the
-// operator drags, kept across runs; sorting by a clicked column; the popup
-// commands (ignore or not the initial peak, delete a test); and the ticked
-// tests with their points for the charts.
+// test a run stores taken in as it is stored; the column captions, which
+// follow the field labels; the column order the operator drags, kept across
+// runs; sorting by a clicked column; the popup commands (ignore or not the
+// initial peak, delete a test); and the ticked tests with their points for the
+// charts.
 //
 // The list keeps its ticked tests, and the points it loads for them, in an
 // analysis state of its own: nothing it does reaches the test just captured.

@@ -90,10 +90,9 @@ public:
 
     // Runs write (one whole transaction, rolled back when it fails) and runs it
     // again while it fails because another program holds the file, within the
-    // bound of busyRetry(). True when a try got through; otherwise lastFault()
+    // bound set by setBusyRetry(). True when a try got through; otherwise lastFault()
     // tells why the last one failed.
     bool retryWhileBusy(const std::function<bool()>& write);
-    BusyRetry busyRetry() const { return retry_; }
     void setBusyRetry(const BusyRetry& retry) { retry_ = retry; }
 
     // Tells whether a folder is on a network filesystem (statfs by default).

@@ -2,7 +2,8 @@
 // The pick-list data sources: one QSqlQueryModel per data source
 // (pick_list_table.h), always on the database in use, re-read whole by
 // refreshListTables (no query is left open on the connection); the entry and
-// filter combos take their lists from these models. Also deleteAllTests, the menu command that empties the test table.
+// filter combos take their lists from these models. Also deleteAllTests, the
+// menu command that empties the test table.
 
 #include "common/services.h"
 #include "store/database.h"

@@ -68,7 +68,6 @@ public:
     // applyJournalSettings()) on: WAL keeps its index in memory shared on one
     // computer, which programs on other computers cannot see.
     void setRollbackJournal(bool rollback) { rollbackJournal_ = rollback; }
-    bool rollbackJournal() const { return rollbackJournal_; }
     // Really closes the connection (shutdown, tests, before the file changes).
     void release();
 

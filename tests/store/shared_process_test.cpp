@@ -125,6 +125,21 @@ protected:
 
 // Each "saved" line names a test that is there; no other line but the
 // expected ones.
+// The two get ready, go at once, end their work, check what they see and end.
+void runTogether(Child& a, Child& b)
+{
+    ASSERT_TRUE(a.readUntil(QStringLiteral("ready"))) << a.all().toStdString();
+    ASSERT_TRUE(b.readUntil(QStringLiteral("ready"))) << b.all().toStdString();
+    a.tell("go");
+    b.tell("go");
+    ASSERT_TRUE(a.readUntil(QStringLiteral("done"))) << a.all().toStdString();
+    ASSERT_TRUE(b.readUntil(QStringLiteral("done"))) << b.all().toStdString();
+    a.tell("check");
+    b.tell("check");
+    EXPECT_TRUE(a.finish()) << a.all().toStdString();
+    EXPECT_TRUE(b.finish()) << b.all().toStdString();
+}
+
 void expectSavedAll(const Child& c, int count)
 {
     EXPECT_EQ(c.starting(QStringLiteral("saved ")).size(), count) << c.all().toStdString();
@@ -138,16 +153,7 @@ TEST_F(SharedProcessTest, TwoProgramsSavingAtOnceStoreEveryTestOnce)
     // Two folders whose path files name the same file.
     Child a({QStringLiteral("save"), folder(QStringLiteral("a")), QStringLiteral("1"), QString::number(kTestsPerChild)});
     Child b({QStringLiteral("save"), folder(QStringLiteral("b")), QStringLiteral("2"), QString::number(kTestsPerChild)});
-    ASSERT_TRUE(a.readUntil(QStringLiteral("ready"))) << a.all().toStdString();
-    ASSERT_TRUE(b.readUntil(QStringLiteral("ready"))) << b.all().toStdString();
-    a.tell("go");
-    b.tell("go");
-    ASSERT_TRUE(a.readUntil(QStringLiteral("done"))) << a.all().toStdString();
-    ASSERT_TRUE(b.readUntil(QStringLiteral("done"))) << b.all().toStdString();
-    a.tell("check");
-    b.tell("check");
-    EXPECT_TRUE(a.finish()) << a.all().toStdString();
-    EXPECT_TRUE(b.finish()) << b.all().toStdString();
+    ASSERT_NO_FATAL_FAILURE(runTogether(a, b));
 
     expectSavedAll(a, kTestsPerChild);
     expectSavedAll(b, kTestsPerChild);
@@ -164,16 +170,7 @@ TEST_F(SharedProcessTest, OneSavesWhileTheOtherRescoresAndExports)
     const QString f = folder(QStringLiteral("one"));
     Child saver({QStringLiteral("save"), f, QStringLiteral("3"), QString::number(kTestsPerChild)});
     Child other({QStringLiteral("rescore"), f, QStringLiteral("4")});
-    ASSERT_TRUE(saver.readUntil(QStringLiteral("ready"))) << saver.all().toStdString();
-    ASSERT_TRUE(other.readUntil(QStringLiteral("ready"))) << other.all().toStdString();
-    saver.tell("go");
-    other.tell("go");
-    ASSERT_TRUE(saver.readUntil(QStringLiteral("done"))) << saver.all().toStdString();
-    ASSERT_TRUE(other.readUntil(QStringLiteral("done"))) << other.all().toStdString();
-    saver.tell("check");
-    other.tell("check");
-    EXPECT_TRUE(saver.finish()) << saver.all().toStdString();
-    EXPECT_TRUE(other.finish()) << other.all().toStdString();
+    ASSERT_NO_FATAL_FAILURE(runTogether(saver, other));
 
     expectSavedAll(saver, kTestsPerChild);
     // Every round re-scored and exported every test it saw, at least the seed.

@@ -37,7 +37,6 @@ private:
     bool confirmSaveAgain(RunController& run);
     bool hasTestToSave(RunController& run);
     bool recorded(RunController& run, const RecordResult& result);
-    bool notStored(RunController& run);
     void saveError(const QString& step, const QString& description);
 
     Services& services_;
